@@ -1,0 +1,44 @@
+#pragma once
+// Ini files as the system writes them: section and key names in any letter case, keys kept in
+// file order, raw values (no escaping or quoting), 8-bit or BOM text. Every write goes to the
+// file at once, atomically (written beside and renamed over).
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class IniFile
+{
+public:
+    explicit IniFile(QString fileName);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    const QString& fileName() const { return m_fileName; }
+
+    QString readString(const QString& section, const QString& key, const QString& def = {}) const;
+    void writeString(const QString& section, const QString& key, const QString& value);
+    int readInteger(const QString& section, const QString& key, int def) const;  // decimal or $hex / 0x
+    void writeInteger(const QString& section, const QString& key, int value);
+    bool readBool(const QString& section, const QString& key, bool def) const;    // "0" = false, other ints true
+    void writeBool(const QString& section, const QString& key, bool value);       // "1" / "0"
+    double readFloat(const QString& section, const QString& key, double def) const; // global FormatSettings
+    void writeFloat(const QString& section, const QString& key, double value);
+
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    QStringList readSections() const;
+    QStringList readSection(const QString& section) const;         // key names in file order
+    QStringList readSectionValues(const QString& section) const;   // "key=value" lines in file order
+    void eraseSection(const QString& section);
+    void deleteKey(const QString& section, const QString& key);
+
+private:
+    struct Data;
+    void load() const;      // re-reads the file when it changed on disk
+    void save();
+    QString m_fileName;
+    mutable std::unique_ptr<Data> m_data;
+};

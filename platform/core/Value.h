@@ -1,0 +1,69 @@
+#pragma once
+// Value: the system's variant. Unassigned and Null are distinct; conversions follow the
+// platform's rules (Null/Unassigned convert to 0, "" or False only where noted, otherwise raise).
+
+#include "Currency.h"
+#include "DateTime.h"
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <variant>
+
+class Value;
+using ValueList = QList<Value>;
+
+enum class ValueType { Unassigned, Null, Bool, Int32, Int64, Double, Currency, DateTime, String, Array };
+
+// The platform's variant type codes, reported by varType().
+enum VarTypeCode : int {
+    varEmpty = 0, varNull = 1, varSmallint = 2, varInteger = 3, varSingle = 4, varDouble = 5,
+    varCurrency = 6, varDate = 7, varOleStr = 8, varBoolean = 11, varShortInt = 16, varByte = 17,
+    varWord = 18, varLongWord = 19, varInt64 = 20, varUInt64 = 21, varString = 256, varUString = 258,
+    varArray = 0x2000
+};
+
+class Value
+{
+public:
+    Value() = default;                                   // Unassigned
+    Value(bool v) : m_type(ValueType::Bool), m_data(v) {}
+    Value(int v) : m_type(ValueType::Int32), m_data(int64_t(v)) {}
+    Value(int64_t v) : m_type(ValueType::Int64), m_data(v) {}
+    Value(double v) : m_type(ValueType::Double), m_data(v) {}
+    Value(Currency v) : m_type(ValueType::Currency), m_data(v) {}
+    Value(const QString& v) : m_type(ValueType::String), m_data(v) {}
+    Value(const char* v) : Value(QString::fromUtf8(v)) {}
+    Value(const ValueList& v) : m_type(ValueType::Array), m_data(v) {}
+    static Value null();
+    static Value fromDateTime(TDateTime dt);
+
+    ValueType type() const { return m_type; }
+    int varType() const;                 // the platform's type code
+    bool isNull() const { return m_type == ValueType::Null; }
+    bool isUnassigned() const { return m_type == ValueType::Unassigned; }
+    bool isEmptyOrNull() const { return isNull() || isUnassigned(); }  // VarIsNull or VarIsEmpty
+    bool isString() const { return m_type == ValueType::String; }
+    bool isNumeric() const;              // integer, float or currency
+    bool isArray() const { return m_type == ValueType::Array; }
+
+    // Conversions. Strings are parsed with the global FormatSettings; a failure raises
+    // EVariantError (Null/Unassigned -> 0/""/False for toString and numbers where the platform
+    // allows: toString gives "", numbers raise EVariantError for Null).
+    bool toBool() const;
+    int toInt() const;                   // EIntOverflow outside 32 bits
+    int64_t toInt64() const;
+    double toDouble() const;
+    Currency toCurrency() const;
+    TDateTime toDateTime() const;
+    QString toString() const;            // Null and Unassigned give ""
+    const ValueList& toList() const;     // EVariantError when not an array
+
+    // Equality as the platform compares variants: same kind of value and equal content;
+    // numbers compare by value across integer/float/currency; strings case-sensitively.
+    bool operator==(const Value& o) const;
+    bool operator!=(const Value& o) const { return !(*this == o); }
+
+private:
+    ValueType m_type = ValueType::Unassigned;
+    std::variant<std::monostate, bool, int64_t, double, Currency, QString, ValueList> m_data;
+};
