@@ -1,9 +1,15 @@
-#include <QApplication>
+#include "MainBlock.h"
+#include "uExceptionHandlerVx.h"
 
-// Temporary entry point until the start-up sequence lands.
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kavrel"));
-    return 0;
+    StartExceptionTracking();
+    int exitCode = 0;
+    {
+        ApplicationObject app(argc, argv);
+        InitApplication(app);
+        exitCode = RunMainBlock(app);
+    }
+    StopExceptionTracking();
+    return exitCode;
 }

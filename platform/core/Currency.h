@@ -1,6 +1,7 @@
 #pragma once
 // Money, weights, volumes and margins: a fixed-point number with four decimals.
-// Sums are exact; products and conversions round half to even; overflow raises.
+// Sums are exact; products and conversions round half to even. Overflow raises: integer
+// arithmetic EIntOverflow, conversion from a double EOverflow, division by zero EZeroDivide.
 
 #include <QString>
 #include <cstdint>

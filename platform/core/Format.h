@@ -31,7 +31,9 @@ double StrToFloat(const QString& s, const FormatSettings& fs = formatSettings())
 bool TryStrToFloat(const QString& s, double& out, const FormatSettings& fs = formatSettings());
 Currency StrToCurr(const QString& s, const FormatSettings& fs = formatSettings());
 bool TryStrToCurr(const QString& s, Currency& out, const FormatSettings& fs = formatSettings());
-int StrToInt(const QString& s);                 // accepts "$hex", "0x" and a sign; blanks around are trimmed
+// Integers: leading blanks, a sign, decimal digits or hexadecimal behind "$", "0x" or "x";
+// nothing may follow (the platform's strict conversion). Hexadecimal may use the sign bit.
+int StrToInt(const QString& s);
 bool TryStrToInt(const QString& s, int& out);
 int64_t StrToInt64(const QString& s);
 bool TryStrToInt64(const QString& s, int64_t& out);
@@ -45,3 +47,5 @@ QString DateTimeToStr(TDateTime dt, const FormatSettings& fs = formatSettings())
 // Parses a date (and time) written in the short date format; EConvertError when it is no date.
 TDateTime StrToDate(const QString& s, const FormatSettings& fs = formatSettings());
 TDateTime StrToDateTime(const QString& s, const FormatSettings& fs = formatSettings());
+bool TryStrToDate(const QString& s, TDateTime& out, const FormatSettings& fs = formatSettings());
+bool TryStrToDateTime(const QString& s, TDateTime& out, const FormatSettings& fs = formatSettings());

@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 struct FormatSettings
 {
@@ -17,9 +18,23 @@ struct FormatSettings
     QString shortTimeFormat = QStringLiteral("h:nn");
     QString longTimeFormat = QStringLiteral("h:nn:ss");
     QString currencyString = QStringLiteral("$");
+    QString timeAMString = QStringLiteral("AM");
+    QString timePMString = QStringLiteral("PM");
+    // Names for "mmm", "mmmm" (12 each) and "ddd", "dddd" (7 each, Sunday first).
+    QStringList shortMonthNames = defaultNames(0);
+    QStringList longMonthNames = defaultNames(1);
+    QStringList shortDayNames = defaultNames(2);
+    QStringList longDayNames = defaultNames(3);
 
     static FormatSettings fromLocale(const QLocale& locale);
     static FormatSettings invariant();   // "." and "," ("en-US" like)
+
+    // Converts a Qt date/time pattern (d M y h H m s AP) into the platform's letters
+    // (d m yyyy h n s ampm); a lone two-digit year becomes "yyyy".
+    static QString fromQtPattern(const QString& qtPattern, bool widenYear);
+
+private:
+    static QStringList defaultNames(int which);   // English names
 };
 
 // The process-wide settings (the platform's global FormatSettings).

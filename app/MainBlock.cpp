@@ -1,0 +1,73 @@
+#include "MainBlock.h"
+
+#include "SysUtilsVxGui.h"
+#include "uAwbSezn.h"
+#include "uAwbSpol.h"
+#include "uExceptionHandler.h"
+#include "uTab.h"
+#include "report/ReportResources.h"
+
+#include <memory>
+
+namespace {
+
+// The handler of the run; cleared before it is freed.
+TExceptionHandler* ExceptionHandler = nullptr;
+
+}  // namespace
+
+void InitApplication(ApplicationObject& App)
+{
+    InitAwbSpol();
+    App.setApplicationName(QStringLiteral("Kavrel"));
+    App.setApplicationDisplayName(QStringLiteral("Kavrel"));
+    InstallSysUtilsVxGuiHooks();
+    TTab::ReportResourceLoader = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
+}
+
+int RunMainBlock(ApplicationObject& App, const TMainBlockOptions& Options)
+{
+    auto handler = std::make_unique<TExceptionHandler>(true);
+    ExceptionHandler = handler.get();
+    ExceptionHandler->FCleanUpProc = nullptr;
+
+    std::unique_ptr<TTab> tab;
+    try {
+        tab = std::make_unique<TTab>(nullptr, Options.ProgramFolder);
+    } catch (...) {
+        App.handleException(nullptr, std::current_exception());
+    }
+    // Without its data module the program cannot go on, whatever the exception was (an abort
+    // is not shown, but ends the start all the same).
+    if (!tab && !App.terminated())
+        App.terminate();
+    if (App.terminated()) {
+        ExceptionHandler = nullptr;
+        return 0;
+    }
+    ExceptionHandler->FTerminateOnError = false;
+
+    std::unique_ptr<TfAwbSezn> mainWindow;
+    try {
+        mainWindow = std::make_unique<TfAwbSezn>(nullptr);
+        TFormVx::SetMainForm(mainWindow.get());
+        mainWindow->showMinimized();
+        if (Options.OnMainWindow)
+            Options.OnMainWindow(*mainWindow);
+    } catch (...) {
+        App.handleException(nullptr, std::current_exception());
+    }
+
+    int exitCode = 0;
+    if (mainWindow && !App.terminated())
+        exitCode = App.exec();
+
+    // Shutdown: the handler first (out of its global before it goes), then the main window and
+    // the data module.
+    ExceptionHandler = nullptr;
+    handler.reset();
+    TFormVx::SetMainForm(nullptr);
+    mainWindow.reset();
+    tab.reset();
+    return exitCode;
+}

@@ -1,0 +1,51 @@
+#include "uAwbSpol.h"
+
+#include "AppUtilsVx.h"
+#include "SysUtilsVx.h"
+#include "core/AppInfo.h"
+#include "uExceptDlgAWB.h"
+#include "uTab.h"
+#include "gui/FormStateStore.h"
+
+void ShowApplicationException(const Exception& E, bool TerminateOnError, const TDebugThreadVx* Thread,
+                              bool DisplayExceptions)
+{
+    Q_UNUSED(TerminateOnError);
+    if (dynamic_cast<const EAbort*>(&E) || !DisplayExceptions)
+        return;
+    try {
+        if (const auto* error = dynamic_cast<const EErrorVx*>(&E))
+            ShowMessageBox(E.message(), error->Ikona());
+        else
+            TfExceptDlgVx::ShowException<TfExceptDlgAWB>(E, Thread);
+    } catch (...) {
+        // The display itself failed: show that failure, then say where it happened. Nothing
+        // of it may escape, this is the last display there is.
+        try {
+            WithException(std::current_exception(),
+                          [](const Exception& failure) { TfExceptDlgVx::ShowException<TfExceptDlgAWB>(failure); });
+            ShowMessageBox(QStringLiteral("An error in AppOnException has occured!"), MB_OK | MB_ICONHAND);
+        } catch (...) {
+            qCritical("An error in AppOnException has occured!");
+        }
+    }
+}
+
+QString ProgramVersionText()
+{
+    return ProgramFileVersion().toString3();
+}
+
+const FormStateManager* IniPropStorageManEh1()
+{
+    static FormStateManager manager;
+    manager.setFileName(Tab ? Tab->FormStateFile() : QString());
+    return &manager;
+}
+
+void InitAwbSpol()
+{
+    // PROGRESS CONTROLLER NOT BUILT YET: once TProgressBarVx exists, declare here
+    //   class TProgressBarAWB : public TProgressBarVx {};
+    // and set ProgressBarClass := TProgressBarAWB before any progress controller is created.
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Shared routines of the application: the display of unhandled exceptions, the program
+// version text and the progress-bar class.
+
+#include "uExceptionHandlerVx.h"
+#include <QString>
+
+// Shows an unhandled exception: an abort is ignored, an EErrorVx becomes a message box with its
+// icon, anything else opens the exception report dialog. Nothing is shown while
+// DisplayExceptions is off. TerminateOnError plays no part here.
+void ShowApplicationException(const Exception& E, bool TerminateOnError, const TDebugThreadVx* Thread,
+                              bool DisplayExceptions);
+
+// The program's file version as "major.minor.release" ("0.0.0" without version information).
+QString ProgramVersionText();
+
+class FormStateManager;
+
+// The form-state storage of the data module: the file "FS.ini" of the program folder.
+const FormStateManager* IniPropStorageManEh1();
+
+// Installs the application's classes into the library's class variables; the program's start
+// calls it first.
+void InitAwbSpol();

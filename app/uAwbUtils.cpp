@@ -1,0 +1,280 @@
+#include "uAwbUtils.h"
+
+#include "StrUtilsVx.h"
+#include "dbUtilsVx.h"
+#include "data/DataSet.h"
+#include "uTab.h"
+#include <QStringView>
+#include <array>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool IsTextField(const Field& f)
+{
+    return IsStringFieldType(f.dataType()) || IsMemoFieldType(f.dataType());
+}
+
+// A lone CR would end the line on reading and cut the value in two, so it is stored as a
+// line break (CR LF) like the ones the edits produce.
+QString LoneCrToLineBreak(const QString& s)
+{
+    QString out;
+    out.reserve(s.size() + 8);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        out += s[i];
+        if (s[i] == QLatin1Char('\r') && (i + 1 == s.size() || s[i + 1] != QLatin1Char('\n')))
+            out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString CellValue(const Field& f)
+{
+    if (IsTextField(f) && !f.isNull()) {
+        const QString s = f.asString();
+        if (s.contains(QLatin1Char('\r')))
+            return EscapeLineBreaks(LoneCrToLineBreak(s), true);
+    }
+    return FieldToText(&f, true);
+}
+
+void AppendRecordLine(QString& out, const char* tag, const DataSet& ds)
+{
+    out += QLatin1String(tag);
+    out += QLatin1Char('\t');
+    for (const auto& f : ds.fields()) {
+        out += f->fieldName();
+        out += QLatin1Char('=');
+        out += CellValue(*f);
+        out += QLatin1Char('\t');
+    }
+    out += kCrLf;
+}
+
+void AppendTableLines(QString& out, const char* tag, DataSet& ds)
+{
+    ds.first();
+    while (!ds.eof()) {
+        AppendRecordLine(out, tag, ds);
+        ds.next();
+    }
+}
+
+void Post(DataSet* ds)
+{
+    if (ds)
+        PostIfEditing(ds);
+}
+
+// One line of a document text, cut into cells at TABs (a trailing TAB adds no cell).
+class CellReader
+{
+public:
+    explicit CellReader(QStringView line) : m_rest(line), m_done(line.isEmpty()) {}
+    bool next(QStringView& cell)
+    {
+        if (m_done)
+            return false;
+        const qsizetype tab = m_rest.indexOf(QLatin1Char('\t'));
+        if (tab < 0) {
+            cell = m_rest;
+            m_done = true;
+        } else {
+            cell = m_rest.left(tab);
+            m_rest = m_rest.mid(tab + 1);
+            m_done = m_rest.isEmpty();
+        }
+        return true;
+    }
+
+private:
+    QStringView m_rest;
+    bool m_done;
+};
+
+// Cuts a text into lines: CR LF, a lone CR and a lone LF each end a line.
+template <typename Fn>
+void ForEachLine(QStringView text, Fn&& fn)
+{
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        fn(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        fn(text.mid(start));
+}
+
+// Field lookup by name in any letter case; files written here hold the fields in table
+// order, so the field after the last one found is tried first.
+class FieldFinder
+{
+public:
+    explicit FieldFinder(DataSet& ds) : m_ds(ds) {}
+    Field* find(QStringView name)
+    {
+        const auto& fields = m_ds.fields();
+        if (m_hint < fields.size() &&
+            QStringView(fields[m_hint]->fieldName()).compare(name, Qt::CaseInsensitive) == 0)
+            return fields[m_hint++].get();
+        Field* f = m_ds.findField(name.toString());
+        if (f)
+            m_hint = size_t(f->index()) + 1;
+        return f;
+    }
+    void restart() { m_hint = 0; }
+
+private:
+    DataSet& m_ds;
+    size_t m_hint = 0;
+};
+
+void AssignCells(CellReader& cells, DataSet& ds)
+{
+    FieldFinder finder(ds);
+    QStringView cell;
+    while (cells.next(cell)) {
+        const qsizetype eq = cell.indexOf(QLatin1Char('='));
+        const QStringView name = eq < 0 ? cell : cell.left(eq);
+        Field* f = finder.find(name);
+        // Calculated fields are written for readers of the file but recomputed by the table.
+        if (!f || f->isCalculated())
+            continue;
+        TextToField(f, eq < 0 ? QString() : cell.mid(eq + 1).toString(), false);
+    }
+}
+
+void StartRecord(DataSet& ds, bool isMaster)
+{
+    if (isMaster) {
+        if (!ds.isEditing())
+            ds.edit();
+    } else {
+        ds.append();
+    }
+}
+
+[[noreturn]] void NoTagLine()
+{
+    throw EDocumentFormat(QStringLiteral(
+        "The text is not a document: its first line does not start with \"Header_1\"."));
+}
+
+QString AgentCompany()
+{
+    return Tab ? Tab->AppNG().Agent_Company : QString();
+}
+
+void SetOnMaster(DataSet& master, const char* fieldName, const Value& v, bool onlyWhenNull)
+{
+    Field* f = master.findField(QLatin1String(fieldName));
+    if (!f || (onlyWhenNull && !f->isNull()))
+        return;
+    if (!master.isEditing())
+        master.edit();
+    f->setValue(v);
+}
+
+} // namespace
+
+void SplitNameValue(const QString& cell, QString& name, QString& value)
+{
+    const qsizetype eq = cell.indexOf(QLatin1Char('='));
+    if (eq < 0) {
+        name = cell;
+        value.clear();
+    } else {
+        name = cell.left(eq);
+        value = cell.mid(eq + 1);
+    }
+}
+
+QString WriteAwbDocument(DataSet& master, DataSet& goods, DataSet& otherCharges, DataSet& dim)
+{
+    QString out;
+    out.reserve(4096);
+    AppendRecordLine(out, kTagMaster, master);
+    AppendTableLines(out, kTagGoods, goods);
+    AppendTableLines(out, kTagOtherCharges, otherCharges);
+    AppendTableLines(out, kTagDim, dim);
+    return out;
+}
+
+QString WriteFblDocument(DataSet& master)
+{
+    QString out;
+    out.reserve(2048);
+    AppendRecordLine(out, kTagMaster, master);
+    return out;
+}
+
+void ReadAwbDocument(const QString& text, DataSet& master, bool headerOnly, DataSet* dim,
+                     DataSet* otherCharges, DataSet* goods)
+{
+    const std::array<std::pair<const char*, DataSet*>, 4> tags = {{
+        {kTagMaster, &master}, {kTagGoods, goods}, {kTagOtherCharges, otherCharges}, {kTagDim, dim}}};
+    DataSet* table = nullptr;
+    bool known = false;   // a tag line was seen, so untagged lines have a table (or are skipped)
+    ForEachLine(text, [&](QStringView line) {
+        CellReader cells(line);
+        QStringView tag;
+        if (!cells.next(tag))
+            return;   // an empty line changes nothing
+        Post(&master);
+        Post(goods);
+        Post(otherCharges);
+        for (const auto& [name, ds] : tags) {
+            if (tag == QLatin1String(name)) {
+                table = ds;
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            NoTagLine();
+        // Skipped: a detail line in header-only mode, or a table the caller did not pass.
+        if (!table || (headerOnly && table != &master))
+            return;
+        StartRecord(*table, table == &master);
+        AssignCells(cells, *table);
+        PostIfEditing(table);
+    });
+    SetOnMaster(master, "Lock", false, true);
+    SetOnMaster(master, "UseAsAgreed", false, true);
+    SetOnMaster(master, "NameIssuing", AgentCompany(), false);
+    Post(&master);
+    Post(goods);
+    Post(otherCharges);
+    Post(dim);
+}
+
+void ReadFblDocument(const QString& text, DataSet& master)
+{
+    QString source = text;
+    source.replace(QLatin1String("#Variant"), QLatin1String("#Null"), Qt::CaseInsensitive);
+    bool known = false;
+    ForEachLine(source, [&](QStringView line) {
+        CellReader cells(line);
+        QStringView tag;
+        if (!cells.next(tag))
+            return;
+        Post(&master);
+        if (tag == QLatin1String(kTagMaster))
+            known = true;
+        if (!known)
+            NoTagLine();
+        StartRecord(master, true);
+        AssignCells(cells, master);
+        PostIfEditing(&master);
+    });
+    SetOnMaster(master, "Agent_Name", AgentCompany(), false);
+    Post(&master);
+}

@@ -1,0 +1,53 @@
+#include "uExceptDlgAWB.h"
+
+#include "AppUtilsVx.h"
+#include "uInputChyba.h"
+#include "uTab.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+TfExceptDlgAWB::TfExceptDlgAWB(QWidget* AOwner)
+    : TfExceptDlgVx(AOwner)
+{
+    setObjectName(QStringLiteral("fExceptDlgAWB"));
+    Label1 = new QLabel(QStringLiteral("The application encountered a problem. Please click 'Send' to send a bug "
+                                       "report to the software vendor. Your personal data will not be sent."),
+                        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    // The note takes the inherited caption's place, which stays empty and takes no room.
+    TopLayout->removeWidget(LCaption);
+    LCaption->hide();
+    LCaption->setFixedHeight(0);
+    TopLayout->addWidget(Label1, 0, 1);
+
+    SendBtn->setText(QStringLiteral("&Send"));
+    SendBtn->setToolTip(QStringLiteral("Send a bugreport via e-mail"));
+    DetailsBtn->setText(QStringLiteral("&Details"));
+    DetailsBtn->setToolTip(QStringLiteral("Show or hide more information"));
+    InitComponents();
+}
+
+void TfExceptDlgAWB::FormPaint(QPainter& Canvas)
+{
+    PaintErrorIcon(Canvas, Label1->y());
+}
+
+void TfExceptDlgAWB::SendBtnClick()
+{
+    // The bug-report dialog opens over this one, which stays behind it until the answer.
+    setEnabled(false);
+    bool sent = false;
+    try {
+        sent = TfInputChyba::InputChyba(Tab ? Tab->AppNG().Agent_Company : QString(), ReportAsText());
+    } catch (const std::exception&) {
+        sent = false;   // this dialog is the display of errors: it cannot show its own
+    }
+    setEnabled(true);
+    if (sent)
+        Confirm();
+    else
+        TrySetFocus(SendBtn);
+}

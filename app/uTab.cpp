@@ -1,0 +1,179 @@
+#include "uTab.h"
+
+#include "FileUtilsVx.h"
+#include "StrUtilsVx.h"
+#include "SysUtilsVx.h"
+#include "uExceptDlgVxState.h"
+#include "core/Exceptions.h"
+#include "core/Format.h"
+#include "core/IniFile.h"
+#include "report/ReportResources.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TTab* Tab = nullptr;
+std::function<void(const QString& folder)> TTab::ReportResourceLoader;
+
+namespace {
+
+const QString SetApp = QStringLiteral("setApp");
+const QString CopyNamesSection = QStringLiteral("CopyNames");
+const QString CopyNamesBLSection = QStringLiteral("CopyNamesBL");
+
+// A folder path with one trailing separator.
+QString WithSeparator(const QString& folder)
+{
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
+        return folder;
+    return folder + QDir::separator();
+}
+
+// The start of the module fails with an assertion error naming this unit.
+[[noreturn]] void FailAssertion(const QString& message, int line)
+{
+    throw EAssertionFailed(message, QStringLiteral("uTab"), line);
+}
+
+// Text read the way every settings number except the margins is read: the platform's float
+// reading with the user's decimal separator; anything else gives the default.
+Currency ReadNumber(const IniFile& ini, const QString& key, Currency def)
+{
+    double value = 0;
+    if (!TryStrToFloat(ini.readString(SetApp, key), value))
+        return def;
+    return ToCurrency(value);
+}
+
+// A margin: "." or "," as the decimal separator, blanks ignored; present but unreadable is 0.
+Currency ReadMargin(const IniFile& ini, const QString& key, Currency def)
+{
+    if (!ini.valueExists(SetApp, key))
+        return def;
+    return ToCurrency(StrToFloatVx(ini.readString(SetApp, key), false, false));
+}
+
+}  // namespace
+
+TTab::TTab(QObject* owner, const QString& programFolder)
+    : QObject(owner), FAppDir(programFolder.isEmpty() ? GetAppDir() : WithSeparator(programFolder))
+{
+    Tab = this;
+    try {
+        MakeFolders();
+        FIniApp = std::make_unique<IniFile>(FAppDir + QStringLiteral("KavrelApp.ini"));
+        ReadIni();
+        FFormStateFile = FAppDir + QStringLiteral("FS.ini");
+        ChooseReportResources();
+    } catch (...) {
+        Tab = nullptr;
+        throw;
+    }
+}
+
+TTab::~TTab()
+{
+    if (Tab == this)
+        Tab = nullptr;
+}
+
+void TTab::MakeFolders()
+{
+    const QString& appDir = FAppDir;
+    FAdrData = appDir + QStringLiteral("data") + QDir::separator();
+    // One level only: the program folder itself must be there.
+    if (!QFileInfo(FAdrData).isDir() && !QDir().mkdir(FAdrData))
+        FailAssertion(QStringLiteral("The data folder %1 does not exist and cannot be created.")
+                          .arg(QDir::toNativeSeparators(FAdrData)),
+                      __LINE__);
+
+    FAdrIniFiles = appDir + QStringLiteral("set") + QDir::separator();
+    if (!QFileInfo(FAdrIniFiles).isDir())
+        QDir().mkdir(FAdrIniFiles);   // not used further; a failure does not matter
+}
+
+void TTab::ChooseReportResources()
+{
+    const QString& appDir = FAppDir;
+    FReportResourceFolder = QFileInfo::exists(appDir + ReportResources::fileNames().first())
+        ? appDir
+        : ReportResourcesFallbackFolder(appDir);
+    if (!QFileInfo(FReportResourceFolder).isDir())
+        FailAssertion(QStringLiteral("The report resource folder %1 does not exist.")
+                          .arg(QDir::toNativeSeparators(FReportResourceFolder)),
+                      __LINE__);
+    if (ReportResourceLoader)
+        ReportResourceLoader(FReportResourceFolder);
+}
+
+void TTab::ReadIni()
+{
+    const IniFile& ini = *FIniApp;
+    const TAppNG def;
+    TAppNG a;
+    a.Agent_Adr1 = ini.readString(SetApp, QStringLiteral("agent_adr1"));
+    a.Agent_Adr2 = ini.readString(SetApp, QStringLiteral("agent_adr2"));
+    a.Agent_Adr3 = ini.readString(SetApp, QStringLiteral("agent_adr3"));
+    a.Agent_Adr4 = ini.readString(SetApp, QStringLiteral("agent_adr4"));
+    a.Agent_Logo = ini.readString(SetApp, QStringLiteral("agent_logo"));
+    a.DimFactor = ReadNumber(ini, QStringLiteral("DimFactor"), def.DimFactor);
+    a.TiskKopie = ini.readInteger(SetApp, QStringLiteral("TiskKopie"), def.TiskKopie);
+    a.TiskKopieBL = ini.readInteger(SetApp, QStringLiteral("TiskKopieBL"), def.TiskKopieBL);
+    a.ZipCodeFirst = ini.readInteger(SetApp, QStringLiteral("ZipCodeFirst"), def.ZipCodeFirst) != 0;
+    a.DefPrinterName = ini.readString(SetApp, QStringLiteral("DefPrinterName"));
+    a.LeftMarginAwb = ReadMargin(ini, QStringLiteral("LeftMarginAwb"), def.LeftMarginAwb);
+    a.TopMarginAwb = ReadMargin(ini, QStringLiteral("TopMarginAwb"), def.TopMarginAwb);
+    a.LeftMarginFIATA = ReadMargin(ini, QStringLiteral("LeftMarginFIATA"), def.LeftMarginFIATA);
+    a.TopMarginFIATA = ReadMargin(ini, QStringLiteral("TopMarginFIATA"), def.TopMarginFIATA);
+    a.LeftMarginMorvane = ReadMargin(ini, QStringLiteral("LeftMarginMorvane"), def.LeftMarginMorvane);
+    a.TopMarginMorvane = ReadMargin(ini, QStringLiteral("TopMarginMorvane"), def.TopMarginMorvane);
+    a.LeftMarginKTV = ReadMargin(ini, QStringLiteral("LeftMarginKTV"), def.LeftMarginKTV);
+    a.TopMarginKTV = ReadMargin(ini, QStringLiteral("TopMarginKTV"), def.TopMarginKTV);
+    a.Reverse = ini.readInteger(SetApp, QStringLiteral("Reverse"), def.Reverse) != 0;
+
+    const QString dataDir = ini.readString(SetApp, QStringLiteral("DataDir"));
+    if (!dataDir.isEmpty())   // neither checked nor created
+        FAdrData = WithSeparator(QDir::current().absoluteFilePath(dataDir));
+
+    a.Agent_Company = ini.readString(SetApp, QStringLiteral("agent_company"));
+    a.Support_Email = ini.readString(SetApp, QStringLiteral("support_email"));
+    ReadIniStrArray(ini, CopyNamesSection, a.CopyNames);
+    ReadIniStrArray(ini, CopyNamesBLSection, a.CopyNamesBL);
+    FAppNG = a;
+    ReportRecipient = FAppNG.Support_Email;
+}
+
+void TTab::WriteIni()
+{
+    IniFile& ini = *FIniApp;
+    const TAppNG& a = FAppNG;
+    try {
+        ini.writeString(SetApp, QStringLiteral("agent_adr1"), a.Agent_Adr1);
+        ini.writeString(SetApp, QStringLiteral("agent_adr2"), a.Agent_Adr2);
+        ini.writeString(SetApp, QStringLiteral("agent_adr3"), a.Agent_Adr3);
+        ini.writeString(SetApp, QStringLiteral("agent_adr4"), a.Agent_Adr4);
+        ini.writeString(SetApp, QStringLiteral("agent_logo"), a.Agent_Logo);
+        ini.writeString(SetApp, QStringLiteral("DimFactor"), FloatToStr(a.DimFactor.toDouble()));
+        ini.writeInteger(SetApp, QStringLiteral("TiskKopie"), a.TiskKopie);
+        ini.writeInteger(SetApp, QStringLiteral("TiskKopieBL"), a.TiskKopieBL);
+        ini.writeBool(SetApp, QStringLiteral("ZIPCodeFirst"), a.ZipCodeFirst);
+        ini.writeString(SetApp, QStringLiteral("DefPrinterName"), a.DefPrinterName);
+        ini.writeString(SetApp, QStringLiteral("LeftMarginAwb"), CurrToStr(a.LeftMarginAwb));
+        ini.writeString(SetApp, QStringLiteral("TopMarginAwb"), CurrToStr(a.TopMarginAwb));
+        ini.writeString(SetApp, QStringLiteral("LeftMarginFIATA"), CurrToStr(a.LeftMarginFIATA));
+        ini.writeString(SetApp, QStringLiteral("TopMarginFIATA"), CurrToStr(a.TopMarginFIATA));
+        ini.writeString(SetApp, QStringLiteral("LeftMarginMorvane"), CurrToStr(a.LeftMarginMorvane));
+        ini.writeString(SetApp, QStringLiteral("TopMarginMorvane"), CurrToStr(a.TopMarginMorvane));
+        ini.writeString(SetApp, QStringLiteral("LeftMarginKTV"), CurrToStr(a.LeftMarginKTV));
+        ini.writeString(SetApp, QStringLiteral("TopMarginKTV"), CurrToStr(a.TopMarginKTV));
+        ini.writeBool(SetApp, QStringLiteral("Reverse"), a.Reverse);
+        WriteIniStrArray(ini, CopyNamesSection, a.CopyNames);
+        WriteIniStrArray(ini, CopyNamesBLSection, a.CopyNamesBL);
+    } catch (const EInOutError&) {
+        const QString folder = WithSeparator(QDir::toNativeSeparators(QFileInfo(ini.fileName()).absolutePath()));
+        RaiseErrorVx(Format(QStringLiteral("Unable to save settings. Please make sure that the directory %s \r\n"
+                                           "exists and you have write permissions to that directory."),
+                            {folder}),
+                     IkonaInformation);
+    }
+}

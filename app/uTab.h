@@ -1,0 +1,98 @@
+#pragma once
+// The application's data module: the settings record and its file "KavrelApp.ini", the data
+// folder of the document files, the form-state file "FS.ini" and the report engine's resource
+// folder. Non-visual: the visual layers take what they need from it (see ReportResourceLoader
+// and FormStateFile).
+
+#include "uClassVx.h"
+#include "core/Currency.h"
+#include <QCoreApplication>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class IniFile;
+
+// The settings record. Copied by value; the default member values are the values a missing key
+// gives.
+struct TAppNG
+{
+    QString Agent_Adr1;
+    QString Agent_Adr2;
+    QString Agent_Adr3;
+    QString Agent_Adr4;
+    QString Agent_Logo;
+    Currency DimFactor = Currency::fromRaw(1666667);   // kg of volume weight per m3
+    int TiskKopie = 1;
+    QString DefPrinterName;
+    Currency LeftMarginAwb = Currency::fromInt(1);     // page margins in mm
+    Currency TopMarginAwb = Currency::fromInt(1);
+    int TiskKopieBL = 1;
+    Currency LeftMarginFIATA = Currency::fromInt(1);
+    Currency TopMarginFIATA = Currency::fromInt(1);
+    Currency LeftMarginMorvane = Currency::fromInt(1);
+    Currency TopMarginMorvane = Currency::fromInt(1);
+    Currency LeftMarginKTV = Currency::fromInt(1);
+    Currency TopMarginKTV = Currency::fromInt(1);
+    bool ZipCodeFirst = true;
+    StringArray CopyNames;
+    StringArray CopyNamesBL;
+    bool Reverse = true;
+    QString Agent_Company;
+    QString Support_Email;
+
+    bool operator==(const TAppNG&) const = default;
+};
+
+class TTab : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Makes the data and settings folders, opens "KavrelApp.ini", reads the settings, names
+    // "FS.ini" and loads the report engine's resource files. Raises EAssertionFailed when the
+    // data folder can neither be found nor made, or the resource folder does not exist.
+    // programFolder (with a trailing separator) is the folder of the program's own file
+    // unless a caller names another.
+    explicit TTab(QObject* owner = QCoreApplication::instance(), const QString& programFolder = {});
+    ~TTab() override;
+
+    // The data folder of the document files, with a trailing separator.
+    const QString& AdrData() const { return FAdrData; }
+    // Program folder + "set" (made at creation, not used further).
+    const QString& AdrIniFiles() const { return FAdrIniFiles; }
+    // The settings file "KavrelApp.ini"; every read and write goes straight to the file.
+    IniFile& IniApp() const { return *FIniApp; }
+    const TAppNG& AppNG() const { return FAppNG; }
+    void SetAppNG(const TAppNG& value) { FAppNG = value; }
+    // The form-state file: program folder + "FS.ini".
+    const QString& FormStateFile() const { return FFormStateFile; }
+    // The folder the report engine's resource files were loaded from (with a trailing separator).
+    const QString& ReportResourceFolder() const { return FReportResourceFolder; }
+
+    // Loads AppNG (and "DataDir") from the settings file and sets the bug-report recipient.
+    void ReadIni();
+    // Stores AppNG into the settings file. A write the file refuses becomes an EErrorVx.
+    void WriteIni();
+
+    // Loads the report engine's resource files of a folder into its table. The program's
+    // visual start-up installs the report layer's loader before the module is made; without
+    // one (non-visual use) the folder is only checked.
+    static std::function<void(const QString& folder)> ReportResourceLoader;
+
+private:
+    void MakeFolders();
+    void ChooseReportResources();
+
+    QString FAppDir;
+    QString FAdrData;
+    QString FAdrIniFiles;
+    std::unique_ptr<IniFile> FIniApp;
+    TAppNG FAppNG;
+    QString FFormStateFile;
+    QString FReportResourceFolder;
+};
+
+// The data module of the run (set while it exists).
+extern TTab* Tab;

@@ -1,0 +1,117 @@
+// Loading the AWB list: 10,000 document files read header-only into the list table, as the
+// main window does at start, side by side with reading the same files' bytes alone.
+// Run: build/bench/bench_DocumentList  (the ratio of the two times is the figure to watch).
+#include "uAwbUtils.h"
+
+#include "FileUtilsVx.h"
+#include "core/CodePage.h"
+#include "data/MemTable.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kFiles = 10000;
+
+struct Corpus
+{
+    QTemporaryDir dir;
+    QStringList names;
+
+    Corpus()
+    {
+        SetSystemCodePage(1250);
+        MemTable master(AwbMasterFieldDefs()), goods(AwbGoodsFieldDefs()),
+            other(AwbOtherChargesFieldDefs()), dim(AwbDimFieldDefs());
+        for (DataSet* ds : {static_cast<DataSet*>(&master), static_cast<DataSet*>(&goods),
+                            static_cast<DataSet*>(&other), static_cast<DataSet*>(&dim)})
+            ds->open();
+        master.append();
+        for (const auto& f : master.fields())
+            if (IsStringFieldType(f->dataType()))
+                f->setAsString(QStringLiteral("Žluťoučký kůň %1").arg(f->fieldName()).left(f->size()));
+        master.fieldByName("ppWeightCharge")->setAsCurrency(Currency::fromRaw(12345678));
+        master.post();
+        for (int i = 0; i < 3; ++i) {
+            goods.append();
+            goods.fieldByName("PCS")->setAsInteger(i + 1);
+            goods.fieldByName("Weight")->setAsCurrency(Currency::fromInt(10 * i));
+            goods.post();
+            dim.append();
+            dim.fieldByName("Pcs")->setAsInteger(1);
+            dim.fieldByName("Length")->setAsInteger(120);
+            dim.post();
+        }
+        for (int i = 0; i < kFiles; ++i) {
+            master.edit();
+            master.fieldByName("Identification")->setAsString(QStringLiteral("AWB-%1").arg(i));
+            master.post();
+            const QString name = QStringLiteral("awb%1.kvf").arg(i, 6, 10, QLatin1Char('0'));
+            AppendTextToFile(dir.filePath(name), WriteAwbDocument(master, goods, other, dim), true);
+            names << name;
+        }
+    }
+};
+
+Corpus& TheCorpus()
+{
+    static Corpus corpus;
+    return corpus;
+}
+
+std::unique_ptr<MemTable> NewList()
+{
+    QList<FieldDef> defs;
+    for (const auto& [name, size] : {std::pair{"Identification", 20}, {"HAWB", 20}, {"MAWB", 15},
+                                     {"NameShipper", 50}, {"Destination", 50}, {"soubor", 100}}) {
+        FieldDef d;
+        d.name = QLatin1String(name);
+        d.size = size;
+        defs << d;
+    }
+    auto list = std::make_unique<MemTable>(defs);
+    list->open();
+    return list;
+}
+
+void BM_RawBytes(benchmark::State& state)
+{
+    Corpus& c = TheCorpus();
+    const QString folder = c.dir.path() + QDir::separator();
+    for (auto _ : state) {
+        qint64 total = 0;
+        for (const QString& name : c.names) {
+            QFile f(folder + name);
+            if (f.open(QIODevice::ReadOnly))
+                total += f.readAll().size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+void BM_ListHeaders(benchmark::State& state)
+{
+    Corpus& c = TheCorpus();
+    const QString folder = c.dir.path() + QDir::separator();
+    for (auto _ : state) {
+        auto list = NewList();
+        Field* soubor = list->fieldByName("soubor");
+        for (const QString& name : c.names) {
+            const QString text = LoadTextFile(folder + name);
+            list->append();
+            ReadAwbDocument(text, *list, true, nullptr, nullptr, nullptr);
+            soubor->setAsString(name);
+            list->post();
+        }
+        benchmark::DoNotOptimize(list->recordCount());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_RawBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ListHeaders)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_MAIN();

@@ -1,0 +1,172 @@
+#include "CodePage.h"
+
+#include <QStringDecoder>
+#include <atomic>
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+std::atomic<int> g_codePage{0};   // 0 = not yet taken from the locale
+
+// One iconv conversion descriptor, closed with its owner.
+class Iconv
+{
+public:
+    Iconv(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Iconv()
+    {
+        if (valid())
+            iconv_close(m_cd);
+    }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+    bool valid() const { return m_cd != iconv_t(-1); }
+    // Converts as much as it can; returns false on an invalid sequence at `in`.
+    bool run(const char*& in, size_t& inLeft, QByteArray& out)
+    {
+        char buf[4096];
+        while (inLeft > 0) {
+            char* dst = buf;
+            size_t dstLeft = sizeof buf;
+            char* src = const_cast<char*>(in);
+            const size_t r = iconv(m_cd, &src, &inLeft, &dst, &dstLeft);
+            in = src;
+            out.append(buf, qsizetype(sizeof buf - dstLeft));
+            if (r == size_t(-1) && errno != E2BIG)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+QByteArray iconvName(int codePage)
+{
+    return "CP" + QByteArray::number(codePage);
+}
+
+int utf8Length(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 1;
+}
+
+} // namespace
+
+int CodePageForLocale(const QLocale& locale)
+{
+    switch (locale.language()) {
+    case QLocale::Czech: case QLocale::Slovak: case QLocale::Polish: case QLocale::Hungarian:
+    case QLocale::Slovenian: case QLocale::Croatian: case QLocale::Romanian: case QLocale::Albanian:
+    case QLocale::Bosnian:
+        return 1250;
+    case QLocale::Serbian:
+        return locale.script() == QLocale::LatinScript ? 1250 : 1251;
+    case QLocale::Russian: case QLocale::Ukrainian: case QLocale::Bulgarian: case QLocale::Belarusian:
+    case QLocale::Macedonian: case QLocale::Kazakh: case QLocale::Kyrgyz: case QLocale::Tatar:
+    case QLocale::Mongolian: case QLocale::Tajik:
+        return 1251;
+    case QLocale::Greek:
+        return 1253;
+    case QLocale::Turkish: case QLocale::Azerbaijani: case QLocale::Uzbek:
+        return locale.script() == QLocale::CyrillicScript ? 1251 : 1254;
+    case QLocale::Hebrew:
+        return 1255;
+    case QLocale::Arabic: case QLocale::Persian: case QLocale::Urdu:
+        return 1256;
+    case QLocale::Lithuanian: case QLocale::Latvian: case QLocale::Estonian:
+        return 1257;
+    case QLocale::Vietnamese:
+        return 1258;
+    default:
+        return 1252;
+    }
+}
+
+int SystemCodePage()
+{
+    int cp = g_codePage.load();
+    if (cp == 0) {
+        cp = CodePageForLocale(QLocale::system());
+        int expected = 0;
+        if (!g_codePage.compare_exchange_strong(expected, cp))
+            cp = expected;   // another thread (or a test) set it first
+    }
+    return cp;
+}
+
+void SetSystemCodePage(int codePage)
+{
+    g_codePage.store(codePage);
+}
+
+QString DecodeText(const QByteArray& bytes, int codePage)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder dec(QStringDecoder::Utf16, QStringDecoder::Flag::Stateless);
+        QString s = dec(bytes);   // the decoder reads and drops the BOM
+        if (!s.isEmpty() && s.front() == QChar(0xFEFF))
+            s.remove(0, 1);
+        return s;
+    }
+    Iconv cd("UTF-8", iconvName(codePage).constData());
+    if (!cd.valid())
+        return QString::fromLatin1(bytes);
+    QByteArray utf8;
+    const char* in = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (!cd.run(in, left, utf8)) {
+        // A byte the code page leaves undefined stands for the character of the same number,
+        // as Windows reads it; nothing is dropped.
+        utf8 += QString(QChar(uchar(*in))).toUtf8();
+        ++in;
+        --left;
+    }
+    return QString::fromUtf8(utf8);
+}
+
+QByteArray EncodeText(const QString& text, int codePage, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    const QByteArray utf8 = text.toUtf8();
+    Iconv cd(iconvName(codePage).constData(), "UTF-8");
+    if (!cd.valid()) {
+        if (ok)
+            *ok = false;
+        return text.toLatin1();
+    }
+    QByteArray out;
+    const char* in = utf8.constData();
+    size_t left = size_t(utf8.size());
+    while (!cd.run(in, left, out)) {
+        if (ok)
+            *ok = false;
+        out += '?';
+        const size_t skip = std::min<size_t>(size_t(utf8Length(uchar(*in))), left);
+        in += skip;
+        left -= skip;
+    }
+    return out;
+}
+
+QByteArray EncodeTextForFile(const QString& text, int codePage)
+{
+    bool ok = true;
+    QByteArray bytes = EncodeText(text, codePage, &ok);
+    if (ok)
+        return bytes;
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}

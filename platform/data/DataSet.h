@@ -1,0 +1,280 @@
+#pragma once
+// A data set: named, typed fields over an ordered list of records held in memory, with a
+// cursor, the edit/insert/post cycle, events and notification of data sources.
+//
+// Records are vectors of Values (data and calculated fields alike, in field order).
+// Events are std::function members; a before-event that throws EAbort abandons the operation
+// and leaves data and state unchanged (the EAbort passes on to the caller, which treats it
+// as a silent cancel).
+
+#include "data/Field.h"
+#include <QList>
+#include <QObject>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DataSource;
+
+enum DataSetState : int { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
+
+// Notifications from a data set to its data sources and their links.
+enum class DataEvent : int {
+    FieldChange,      // info.field changed in the pending edit
+    RecordChange,     // the current record changed as a whole
+    DataSetChange,    // records added, removed or reloaded
+    DataSetScroll,    // the cursor moved (info.distance)
+    LayoutChange,     // field list or field visibility changed
+    UpdateRecord,     // controls: write pending edits into the fields now
+    UpdateState,      // the state changed
+    CheckBrowseMode,  // the data set is about to leave edit/insert state
+    ActiveChange,     // opened or closed
+    // Row-precise notifications for models. Rows count the pending insert as a row.
+    RowsInserted,     // info.row, info.count
+    RowsRemoved,      // info.row, info.count
+    RowChanged,       // info.row
+    Reset             // rows changed in a way not described row by row
+};
+
+struct DataEventInfo
+{
+    Field* field = nullptr;
+    int distance = 0;
+    int row = -1;
+    int count = 0;
+};
+
+enum LocateOption : int { loCaseInsensitive = 1, loPartialKey = 2 };
+using LocateOptions = int;
+
+using Bookmark = uint64_t;   // 0: none
+
+using DataSetNotifyEvent = std::function<void(DataSet&)>;
+
+class DataSet : public QObject
+{
+public:
+    explicit DataSet(QObject* parent = nullptr);
+    ~DataSet() override;
+
+    // Fields. The field list can change only while the data set is closed.
+    Field* addField(const FieldDef& def);
+    void addFields(const QList<FieldDef>& defs);
+    void clearFields();
+    int fieldCount() const { return int(m_fields.size()); }
+    Field* field(int index) const;                       // ERangeError outside
+    Field* findField(const QString& name) const;         // any letter case; nullptr when absent
+    Field* fieldByName(const QString& name) const;       // EDatabaseError "Field 'X' not found"
+    const std::vector<std::unique_ptr<Field>>& fields() const { return m_fields; }
+    QList<FieldDef> fieldDefs() const;
+    bool hasCalcFields() const { return m_calcFieldCount > 0; }
+
+    // Opening and closing. Closing drops the records unless keepDataOnClose.
+    void open();
+    void close();
+    bool active() const { return m_state != dsInactive; }
+    void setActive(bool active) { active ? open() : close(); }
+    bool keepDataOnClose() const { return m_keepDataOnClose; }
+    void setKeepDataOnClose(bool keep) { m_keepDataOnClose = keep; }
+    DataSetState state() const { return m_state; }
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool canModify() const { return active() && !m_readOnly; }
+
+    // Editing.
+    void edit();          // on an empty data set: insert
+    void insert();        // a new record before the current one
+    void append();        // a new record after the last one
+    void post();
+    void cancel();
+    void deleteRecord();  // the cursor goes to the next record, or the new last one
+    void checkBrowseMode();   // posts a modified pending edit, cancels an unmodified one
+    void refresh();           // posts or cancels a pending edit and redisplays the records
+    void updateRecord();      // asks the controls to write their pending edits
+    bool modified() const { return m_modified; }
+    bool isEditing() const { return m_state == dsEdit || m_state == dsInsert; }
+
+    // Cursor.
+    void first();
+    void last();
+    void next() { moveBy(1); }
+    void prior() { moveBy(-1); }
+    int moveBy(int distance);   // the distance actually moved
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty() const;       // no records (a pending insert does not count)
+    int recordCount() const { return int(m_records.size()); }
+    int recNo() const;          // 1-based; 0 when there is no current record
+    void setRecNo(int recNo);
+    int currentIndex() const { return m_cursor; }   // 0-based record index, -1 when none
+    Bookmark bookmark() const;
+    Bookmark bookmarkAt(int recordIndex) const;   // 0 outside
+    bool bookmarkValid(Bookmark b) const;
+    void gotoBookmark(Bookmark b);   // EDatabaseError "Record not found"
+    int indexOfBookmark(Bookmark b) const;   // -1 when gone
+    // Fields "A;B" matched against one value or a list of values.
+    bool locate(const QString& fieldNames, const Value& keyValues, LocateOptions options = 0);
+    // The first record index from `from` on that matches, without moving; -1 when none.
+    int find(const QString& fieldNames, const Value& keyValues, LocateOptions options = 0,
+             int from = 0) const;
+
+    // Controls (data links) stop following the data set until the matching enable.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // Reading any record without moving the cursor or posting.
+    Value value(int recordIndex, int fieldIndex) const;
+    Value value(int recordIndex, const Field* field) const;
+    Value value(int recordIndex, const QString& fieldName) const;
+    const std::vector<Value>& record(int recordIndex) const;   // ERangeError outside
+    // Display text of a field in a given record (through the field's get-text handler).
+    QString displayText(int recordIndex, const Field* field) const;
+    QString text(int recordIndex, const Field* field) const;
+
+    // Bulk work without per-record events: emptyTable, appendRecord, sort. Links get one
+    // reset when the outermost bulk update ends (or at once outside one).
+    void beginBulkUpdate();
+    void endBulkUpdate();
+    bool inBulkUpdate() const { return m_bulkCount > 0; }
+    void emptyTable();    // also cancels a pending edit
+    // Appends a record (values in field order, missing ones null, converted to the field
+    // types) without events; the cursor stays where it is (or goes to the first record).
+    void appendRecord(const std::vector<Value>& values);
+    void appendRecord(std::initializer_list<Value> values)
+    {
+        appendRecord(std::vector<Value>(values));
+    }
+    // Stable sort by fields "A;B" (a "-" before a name sorts that one descending).
+    void sort(const QString& fieldNames);
+    // Stable sort with the caller's order of two records (values in field order).
+    using RecordLess = std::function<bool(const std::vector<Value>&, const std::vector<Value>&)>;
+    void sort(const RecordLess& less);
+    // Writes one value of a stored record in place (converted to the field's type, calculated
+    // fields recomputed) without data-set events; links see the row change. Not for the
+    // record being edited.
+    void setRecordValue(int recordIndex, const Field* field, const Value& value);
+    // Recomputes the calculated fields of every record (no events).
+    void recalcAll();
+
+    // Events (swappable).
+    DataSetNotifyEvent beforeOpen, afterOpen, beforeClose, afterClose;
+    DataSetNotifyEvent beforeInsert, afterInsert, beforeEdit, afterEdit;
+    DataSetNotifyEvent beforePost, afterPost, beforeCancel, afterCancel;
+    DataSetNotifyEvent beforeDelete, afterDelete, beforeScroll, afterScroll;
+    DataSetNotifyEvent onCalcFields, onNewRecord;
+
+    // For fields and links.
+    const Value& activeValue(int fieldIndex) const;
+    void setFieldValue(Field* field, const Value& converted);
+    // The row of the current record as models count rows (pending insert included); -1 when none.
+    int currentRow() const;
+    // The model row at which the pending insert shows; -1 when none.
+    int pendingRow() const { return m_state == dsInsert ? m_insertPos : -1; }
+    // Whether field changes run the calculation at once (default true).
+    bool autoCalcFields() const { return m_autoCalcFields; }
+    void setAutoCalcFields(bool on) { m_autoCalcFields = on; }
+
+private:
+    friend class DataSource;
+    friend class Field;
+    friend class RecordScope;
+    struct Record
+    {
+        Bookmark id = 0;
+        std::vector<Value> values;
+    };
+
+    void checkActive() const;
+    void checkInactive() const;
+    void checkEditing() const;
+    void checkRecordIndex(int recordIndex) const;
+    void setState(DataSetState s);
+    void dataEvent(DataEvent event, const DataEventInfo& info = {});
+    void notifySources(DataEvent event, const DataEventInfo& info);
+    void fire(const DataSetNotifyEvent& event);
+    void calculateFields(std::vector<Value>& values);
+    void startInsert(bool atEnd);
+    void finishEditState();
+    std::vector<Value> newRecordValues() const;
+    void checkRequiredFields() const;
+    void setCursor(int index);
+    int moveCursor(int distance);
+    bool matches(const std::vector<Value>& values, const QList<const Field*>& fields,
+                 const QList<Value>& keys, LocateOptions options) const;
+    void resetRows();
+    void notifyRows(DataEvent event, int row);
+    void addSource(DataSource* source);
+    void removeSource(DataSource* source);
+
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, int> m_fieldIndex;   // case-folded name -> index
+    QHash<QString, int> m_exactIndex;   // name as defined -> index
+    int m_calcFieldCount = 0;
+    std::vector<Record> m_records;
+    std::vector<Value> m_editBuffer;
+    int m_cursor = -1;
+    int m_insertPos = -1;             // record index a pending insert will take
+    int m_cursorBeforeInsert = -1;
+    Bookmark m_nextId = 1;
+    DataSetState m_state = dsInactive;
+    DataSetState m_stateBeforeCalc = dsInactive;
+    std::vector<Value>* m_calcTarget = nullptr;
+    mutable const std::vector<Value>* m_scope = nullptr;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+    bool m_readOnly = false;
+    bool m_keepDataOnClose = false;
+    bool m_autoCalcFields = true;
+    int m_disableCount = 0;
+    bool m_pendingChange = false;     // something happened while controls were disabled
+    int m_bulkCount = 0;
+    bool m_bulkChanged = false;
+    QList<DataSource*> m_sources;
+};
+
+// While alive, the fields of the data set read record `recordIndex` (no cursor move, no
+// events); for get-text handlers that read other fields of "their" record.
+class RecordScope
+{
+public:
+    RecordScope(const DataSet& dataSet, int recordIndex);
+    ~RecordScope();
+    RecordScope(const RecordScope&) = delete;
+    RecordScope& operator=(const RecordScope&) = delete;
+
+private:
+    const DataSet& m_dataSet;
+    const std::vector<Value>* m_saved;
+};
+
+// Disables the controls of a data set for its lifetime.
+class ControlsDisabled
+{
+public:
+    explicit ControlsDisabled(DataSet& dataSet) : m_dataSet(dataSet) { m_dataSet.disableControls(); }
+    ~ControlsDisabled() { m_dataSet.enableControls(); }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    DataSet& m_dataSet;
+};
+
+// Runs a bulk update for its lifetime.
+class BulkUpdate
+{
+public:
+    explicit BulkUpdate(DataSet& dataSet) : m_dataSet(dataSet) { m_dataSet.beginBulkUpdate(); }
+    ~BulkUpdate() { m_dataSet.endBulkUpdate(); }
+    BulkUpdate(const BulkUpdate&) = delete;
+    BulkUpdate& operator=(const BulkUpdate&) = delete;
+
+private:
+    DataSet& m_dataSet;
+};

@@ -1,0 +1,196 @@
+// Reading records in place and the bulk work on the record store.
+#include "data/DataSet.h"
+
+#include <algorithm>
+
+// ---- reading records in place ----
+
+void DataSet::checkRecordIndex(int recordIndex) const
+{
+    if (recordIndex < 0 || recordIndex >= recordCount())
+        throw ERangeError(QStringLiteral("Record index %1 out of range").arg(recordIndex));
+}
+
+const std::vector<Value>& DataSet::record(int recordIndex) const
+{
+    checkRecordIndex(recordIndex);
+    return m_records[size_t(recordIndex)].values;
+}
+
+Value DataSet::value(int recordIndex, int fieldIndex) const
+{
+    const std::vector<Value>& r = record(recordIndex);
+    if (fieldIndex < 0 || size_t(fieldIndex) >= r.size())
+        throw ERangeError(QStringLiteral("Field index out of range"));
+    const Value& v = r[size_t(fieldIndex)];
+    return v.isUnassigned() ? Value::null() : v;
+}
+
+Value DataSet::value(int recordIndex, const Field* field) const
+{
+    return value(recordIndex, field->index());
+}
+
+Value DataSet::value(int recordIndex, const QString& fieldName) const
+{
+    return value(recordIndex, fieldByName(fieldName)->index());
+}
+
+QString DataSet::displayText(int recordIndex, const Field* field) const
+{
+    RecordScope scope(*this, recordIndex);
+    return field->displayText();
+}
+
+QString DataSet::text(int recordIndex, const Field* field) const
+{
+    RecordScope scope(*this, recordIndex);
+    return field->text();
+}
+
+RecordScope::RecordScope(const DataSet& dataSet, int recordIndex)
+    : m_dataSet(dataSet), m_saved(dataSet.m_scope)
+{
+    m_dataSet.m_scope = &dataSet.record(recordIndex);
+}
+
+RecordScope::~RecordScope()
+{
+    m_dataSet.m_scope = m_saved;
+}
+
+// ---- bulk work ----
+
+void DataSet::beginBulkUpdate()
+{
+    ++m_bulkCount;
+}
+
+void DataSet::endBulkUpdate()
+{
+    if (m_bulkCount == 0 || --m_bulkCount > 0 || !m_bulkChanged)
+        return;
+    m_bulkChanged = false;
+    resetRows();
+}
+
+void DataSet::emptyTable()
+{
+    checkActive();
+    m_editBuffer.clear();
+    m_modified = false;
+    m_insertPos = -1;
+    m_records.clear();
+    m_cursor = -1;
+    m_bof = m_eof = true;
+    setState(dsBrowse);
+    resetRows();
+}
+
+void DataSet::appendRecord(const std::vector<Value>& values)
+{
+    checkActive();
+    if (isEditing())
+        throw EDatabaseError(QStringLiteral("Dataset in edit or insert mode"));
+    Record r;
+    r.id = m_nextId++;
+    r.values = newRecordValues();
+    const size_t n = std::min(values.size(), m_fields.size());
+    for (size_t i = 0; i < n; ++i)
+        r.values[i] = m_fields[i]->convert(values[i]);
+    calculateFields(r.values);
+    m_records.push_back(std::move(r));
+    if (m_cursor < 0) {
+        m_cursor = 0;
+        m_bof = true;
+    }
+    m_eof = false;
+    if (m_bulkCount > 0) {
+        m_bulkChanged = true;
+        return;
+    }
+    notifyRows(DataEvent::RowsInserted, recordCount() - 1);
+}
+
+namespace {
+
+int compareValues(const Value& a, const Value& b, FieldType type)
+{
+    if (a.isEmptyOrNull() || b.isEmptyOrNull())   // nulls first
+        return int(b.isEmptyOrNull()) - int(a.isEmptyOrNull());
+    if (IsCurrencyFieldType(type)) {
+        const Currency x = a.toCurrency(), y = b.toCurrency();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (IsIntegerFieldType(type)) {
+        const int64_t x = a.toInt64(), y = b.toInt64();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (IsNumericFieldType(type) || IsDateTimeFieldType(type)) {
+        const double x = IsDateTimeFieldType(type) ? a.toDateTime() : a.toDouble();
+        const double y = IsDateTimeFieldType(type) ? b.toDateTime() : b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (type == ftBoolean)
+        return int(a.toBool()) - int(b.toBool());
+    return a.toString().localeAwareCompare(b.toString());
+}
+
+}  // namespace
+
+void DataSet::sort(const QString& fieldNames)
+{
+    struct Key
+    {
+        const Field* field;
+        bool descending;
+    };
+    QList<Key> keys;
+    for (QString name : fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        name = name.trimmed();
+        const bool desc = name.startsWith(QLatin1Char('-'));
+        keys.append({fieldByName(desc ? name.mid(1) : name), desc});
+    }
+    sort([&keys](const std::vector<Value>& x, const std::vector<Value>& y) {
+        for (const Key& k : keys) {
+            const size_t i = size_t(k.field->index());
+            const int c = compareValues(x[i], y[i], k.field->dataType());
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
+void DataSet::sort(const RecordLess& less)
+{
+    checkActive();
+    checkBrowseMode();
+    const Bookmark current = bookmark();
+    std::stable_sort(m_records.begin(), m_records.end(),
+                     [&less](const Record& x, const Record& y) { return less(x.values, y.values); });
+    m_cursor = current ? indexOfBookmark(current) : m_cursor;
+    resetRows();
+}
+
+void DataSet::setRecordValue(int recordIndex, const Field* field, const Value& value)
+{
+    checkActive();
+    if (m_state == dsEdit && recordIndex == m_cursor)
+        throw EDatabaseError(QStringLiteral("Record is being edited"));
+    const Value converted = field->convert(value);
+    checkRecordIndex(recordIndex);
+    std::vector<Value>& values = m_records[size_t(recordIndex)].values;
+    values[size_t(field->index())] = converted;
+    if (!field->isCalculated())
+        calculateFields(values);
+    if (m_bulkCount > 0) {
+        m_bulkChanged = true;
+        return;
+    }
+    DataEventInfo info;
+    info.row = (m_state == dsInsert && recordIndex >= m_insertPos) ? recordIndex + 1 : recordIndex;
+    dataEvent(DataEvent::RowChanged, info);
+    if (recordIndex == m_cursor && m_state == dsBrowse)
+        dataEvent(DataEvent::RecordChange);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Short notification sounds: the desktop's beep, or a sound file played in the background.
+
+#include <QString>
+
+class SystemSound
+{
+public:
+    // The desktop's alert sound (MessageBeep); kind is the message-box icon flag, unused here
+    // because the desktop has one alert sound.
+    static void beep(int kind = 0);
+    // Plays a sound file asynchronously when the file exists and a player is installed.
+    static void playFile(const QString& fileName);
+};

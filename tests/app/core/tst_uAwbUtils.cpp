@@ -1,0 +1,329 @@
+// Document files: writing, reading back, header-only list reading and files written by the
+// Windows program (code page 1250, CR LF, decimal comma, any field order and letter case).
+#include "uAwbUtils.h"
+
+#include "FileUtilsVx.h"
+#include "core/CodePage.h"
+#include "core/Exceptions.h"
+#include "core/FormatSettings.h"
+#include "data/MemTable.h"
+#include "uTab.h"
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+FormatSettings Czech()
+{
+    FormatSettings fs = FormatSettings::invariant();
+    fs.decimalSeparator = QLatin1Char(',');
+    fs.thousandSeparator = QChar(0xA0);
+    return fs;
+}
+
+QString Fixture(const char* name)
+{
+    return QStringLiteral(KV_TEST_DATA "/documents/") + QLatin1String(name);
+}
+
+struct AwbTables
+{
+    MemTable master{AwbMasterFieldDefs()};
+    MemTable goods{AwbGoodsFieldDefs()};
+    MemTable other{AwbOtherChargesFieldDefs()};
+    MemTable dim{AwbDimFieldDefs()};
+    AwbTables()
+    {
+        // Stand-in calculation: the dimension table computes its own volume.
+        dim.onCalcFields = [](DataSet& ds) {
+            const int64_t cm3 = int64_t(ds.fieldByName("Pcs")->asInteger()) *
+                                ds.fieldByName("Length")->asInteger() *
+                                ds.fieldByName("Breadth")->asInteger() *
+                                ds.fieldByName("Height")->asInteger();
+            ds.fieldByName("Volume")->setAsCurrency(Currency::fromRaw(cm3 / 100));
+        };
+        for (DataSet* ds : {static_cast<DataSet*>(&master), static_cast<DataSet*>(&goods),
+                            static_cast<DataSet*>(&other), static_cast<DataSet*>(&dim)})
+            ds->open();
+    }
+    void read(const QString& text) { ReadAwbDocument(text, master, false, &dim, &other, &goods); }
+    QString write() { return WriteAwbDocument(master, goods, other, dim); }
+};
+
+// The list of the main window: a few of the master's fields and the file name.
+std::unique_ptr<MemTable> AwbList()
+{
+    QList<FieldDef> defs;
+    for (const auto& [name, size] : {std::pair{"Identification", 20}, {"HAWB", 20}, {"MAWB", 15},
+                                     {"NameShipper", 50}, {"Destination", 50}, {"soubor", 100}}) {
+        FieldDef d;
+        d.name = QLatin1String(name);
+        d.size = size;
+        defs << d;
+    }
+    auto list = std::make_unique<MemTable>(defs);
+    list->open();
+    return list;
+}
+
+void SetRecord(DataSet& ds, std::initializer_list<std::pair<const char*, Value>> values)
+{
+    for (const auto& [name, v] : values)
+        ds.fieldByName(QLatin1String(name))->setValue(v);
+    ds.post();
+}
+
+QStringList Lines(const QString& text)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+class TestAwbUtils : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { SetSystemCodePage(1250); }
+
+    void awbWritesOneLinePerRecordInTableOrder()
+    {
+        AwbTables t;
+        t.master.append();
+        SetRecord(t.master, {{"Identification", "X-1"}});
+        for (int pcs : {1, 2}) {
+            t.goods.append();
+            SetRecord(t.goods, {{"PCS", pcs}});
+        }
+        t.dim.append();
+        SetRecord(t.dim, {{"Pcs", 1}, {"Length", 10}, {"Breadth", 10}, {"Height", 10}});
+
+        const QString text = t.write();
+        QVERIFY(text.endsWith(QStringLiteral("\t\r\n")));
+        const QStringList lines = Lines(text);
+        QCOMPARE(lines.size(), 4);
+        const char* tags[] = {"Header_1", "Header_2", "Header_2", "Header_4"};
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY2(lines[i].startsWith(QLatin1String(tags[i]) + QLatin1Char('\t')), qPrintable(lines[i]));
+            QVERIFY(lines[i].endsWith(QLatin1Char('\t')));
+        }
+        // Every field in table order, calculated ones included, null as the token.
+        const QStringList cells = lines[0].split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+        QCOMPARE(cells.size(), 1 + 75);
+        QCOMPARE(cells[1], QStringLiteral("NameShipper=#Null"));
+        QCOMPARE(cells.last(), QStringLiteral("VolTotal=#Null"));
+        QVERIFY(lines[3].contains(QStringLiteral("\tVolume=1\t")));
+        QVERIFY(t.goods.eof());
+    }
+
+    void awbRoundTripsFieldForField()
+    {
+        FormatSettingsScope cz(Czech());
+        AwbTables a;
+        a.master.append();
+        SetRecord(a.master, {{"NameShipper", QStringLiteral("Příliš žluťoučký kůň")},
+                             {"Goods", QStringLiteral("line one\r\nline\ttwo = three")},
+                             {"AccountingInfo", QStringLiteral("lone\rCR")},
+                             {"ppWeightCharge", Currency::fromRaw(123450)},
+                             {"AgentDate", Value::fromDateTime(EncodeDate(2016, 3, 7) + EncodeTime(14, 5, 0, 0))},
+                             {"Lock", true}, {"UseAsAgreed", false}});
+        a.goods.append();
+        SetRecord(a.goods, {{"PCS", 3}, {"Weight", Currency::fromRaw(125000)}, {"Unit", "K"}});
+        a.other.append();
+        SetRecord(a.other, {{"Code", "AWC"}, {"Price", Currency::fromInt(150)}, {"Agent", false}});
+        a.dim.append();
+        SetRecord(a.dim, {{"Pcs", 2}, {"Length", 120}, {"Breadth", 80}, {"Height", 100},
+                          {"TW", Currency::fromInt(250)}});
+        const QString text = a.write();
+
+        // Read back under a decimal point: the numbers do not depend on the locale.
+        FormatSettingsScope en(FormatSettings::invariant());
+        AwbTables b;
+        b.read(text);
+        QCOMPARE(b.goods.recordCount(), 1);
+        QCOMPARE(b.other.recordCount(), 1);
+        QCOMPARE(b.dim.recordCount(), 1);
+        const std::pair<MemTable*, MemTable*> pairs[] = {
+            {&a.goods, &b.goods}, {&a.other, &b.other}, {&a.dim, &b.dim}};
+        for (const auto& [x, y] : pairs) {
+            x->first();
+            y->first();
+            for (int i = 0; i < x->fieldCount(); ++i)
+                QCOMPARE(y->field(i)->value(), x->field(i)->value());
+        }
+        for (int i = 0; i < a.master.fieldCount(); ++i) {
+            const QString name = a.master.field(i)->fieldName();
+            if (name == QLatin1String("NameIssuing") || name == QLatin1String("AccountingInfo"))
+                continue;
+            QVERIFY2(b.master.field(i)->value() == a.master.field(i)->value(), qPrintable(name));
+        }
+        // A lone CR is stored as a line break, so the text stays whole.
+        QCOMPARE(b.master.fieldByName("AccountingInfo")->asString(), QStringLiteral("lone\r\nCR"));
+        QCOMPARE(b.dim.fieldByName("Volume")->asCurrency(), Currency::fromRaw(19200000));
+    }
+
+    void fblRoundTrips()
+    {
+        MemTable a(FblMasterFieldDefs());
+        a.open();
+        a.append();
+        SetRecord(a, {{"Consignor_1", QStringLiteral("Šťastný export")}, {"Insurance", 2},
+                      {"TextDetail", QStringLiteral("a\r\nb\tc")}, {"blno", "BL-1"}});
+        const QString text = WriteFblDocument(a);
+        QCOMPARE(Lines(text).size(), 1);
+        QVERIFY(text.startsWith(QStringLiteral("Header_1\tConsignor_1=")));
+        QVERIFY(text.endsWith(QStringLiteral("\tblno=BL-1\t\r\n")));
+
+        MemTable b(FblMasterFieldDefs());
+        b.open();
+        ReadFblDocument(text, b);
+        QCOMPARE(b.recordCount(), 1);
+        for (int i = 0; i < a.fieldCount(); ++i)
+            if (a.field(i)->fieldName() != QLatin1String("Agent_name"))
+                QCOMPARE(b.field(i)->value(), a.field(i)->value());
+    }
+
+    void windowsAwbFileReadsAsWritten()
+    {
+        FormatSettingsScope en(FormatSettings::invariant());
+        AwbTables t;
+        t.read(LoadTextFile(Fixture("awb160307_140559.kvf")));
+        QCOMPARE(t.master.fieldByName("NameShipper")->asString(),
+                 QStringLiteral("Dopravní společnost Žluťoučký kůň s.r.o."));
+        QCOMPARE(t.master.fieldByName("Goods")->asString(),
+                 QStringLiteral("Machine parts=spare\r\nline two\tend"));
+        QCOMPARE(t.master.fieldByName("ppWeightCharge")->asCurrency(), Currency::fromRaw(12345000));
+        QVERIFY(t.master.fieldByName("ccTotal")->isNull());
+        QCOMPARE(t.master.fieldByName("AgentDate")->asDateTime(),
+                 EncodeDate(2016, 3, 7) + EncodeTime(14, 5, 0, 0));
+        QCOMPARE(t.master.fieldByName("Lock")->asBoolean(), true);
+        QCOMPARE(t.master.fieldByName("UseAsAgreed")->value(), Value(false));   // absent: False
+        QCOMPARE(t.goods.recordCount(), 2);
+        t.goods.first();
+        QCOMPARE(t.goods.fieldByName("Weight")->asCurrency(), Currency::fromRaw(125000));
+        QVERIFY(t.goods.fieldByName("ItemNo")->isNull());
+        t.goods.last();
+        QCOMPARE(t.goods.fieldByName("PCS")->asInteger(), 1);
+        QCOMPARE(t.other.fieldByName("Agent")->asBoolean(), true);
+        // The file's calculated volume is replaced by the table's own.
+        QCOMPARE(t.dim.fieldByName("Volume")->asCurrency(), Currency::fromRaw(19200000));
+        QCOMPARE(t.dim.fieldByName("TW")->asCurrency(), Currency::fromInt(250));
+    }
+
+    void companyReplacesIssuingAgentAndFblAgent()
+    {
+        QTemporaryDir dir;
+        IniFileSeed(dir.path(), QStringLiteral("Forwarding Ltd."));
+        std::unique_ptr<TTab> tab;
+        try {
+            tab = std::make_unique<TTab>(nullptr, dir.path());
+        } catch (const Exception& e) {
+            QSKIP(qPrintable(QStringLiteral("data module unavailable here: ") + e.message()));
+        }
+        AwbTables t;
+        t.read(LoadTextFile(Fixture("awb160307_140559.kvf")));
+        QCOMPARE(t.master.fieldByName("NameIssuing")->asString(), QStringLiteral("Forwarding Ltd."));
+
+        MemTable fbl(FblMasterFieldDefs());
+        fbl.open();
+        ReadFblDocument(LoadTextFile(Fixture("Fbl160307_140600.kvf")), fbl);
+        QCOMPARE(fbl.fieldByName("Agent_name")->asString(), QStringLiteral("Forwarding Ltd."));
+    }
+
+    void windowsFblFileReadsVariantAsNull()
+    {
+        MemTable t(FblMasterFieldDefs());
+        t.open();
+        ReadFblDocument(LoadTextFile(Fixture("Fbl160307_140600.kvf")), t);
+        QVERIFY(t.fieldByName("Insurance")->isNull());
+        QCOMPARE(t.fieldByName("Consignor_1")->asString(), QStringLiteral("Šťastný export a.s."));
+        QCOMPARE(t.fieldByName("TextDetail")->asString(), QStringLiteral("10 cartons\r\npřevodovky\t1200 kg"));
+        QCOMPARE(t.fieldByName("blno")->asString(), QStringLiteral("BL-2016/01"));
+    }
+
+    void headerOnlyFillsTheListRowAlone()
+    {
+        auto list = AwbList();
+        list->append();
+        ReadAwbDocument(LoadTextFile(Fixture("awb160307_140559.kvf")), *list, true, nullptr, nullptr, nullptr);
+        list->fieldByName("soubor")->setAsString(QStringLiteral("awb160307_140559.kvf"));
+        list->post();
+        QCOMPARE(list->recordCount(), 1);
+        QCOMPARE(list->fieldByName("Identification")->asString(), QStringLiteral("123-45678901"));
+        QCOMPARE(list->fieldByName("HAWB")->asString(), QStringLiteral("H-77"));
+        QCOMPARE(list->fieldByName("MAWB")->asString(), QStringLiteral("M-99"));
+        QCOMPARE(list->fieldByName("Destination")->asString(), QStringLiteral("Praha"));
+        // Header-only ignores detail lines even when their tables are passed.
+        AwbTables t;
+        ReadAwbDocument(LoadTextFile(Fixture("awb160307_140559.kvf")), t.master, true, &t.dim,
+                        &t.other, &t.goods);
+        QCOMPARE(t.goods.recordCount() + t.other.recordCount() + t.dim.recordCount(), 0);
+    }
+
+    void textsAreCutToTheFieldSize()
+    {
+        AwbTables t;
+        t.read(QStringLiteral("Header_1\tHAWB=%1\t\r\n").arg(QString(30, QLatin1Char('7'))));
+        QCOMPARE(t.master.fieldByName("HAWB")->asString(), QString(20, QLatin1Char('7')));
+    }
+
+    void linesWithoutTagFollowThePreviousTable()
+    {
+        // A lone CR from an old file splits a record; the rest stays with its table, and
+        // unknown tags, empty lines and missing fields are no errors.
+        AwbTables t;
+        t.read(QStringLiteral("Header_1\tIdentification=A\t\r\n\r\nrest\tHAWB=H\t\nHeader_9\tMAWB=M\t\r\n"));
+        QCOMPARE(t.master.recordCount(), 1);
+        QCOMPARE(t.master.fieldByName("Identification")->asString(), QStringLiteral("A"));
+        QCOMPARE(t.master.fieldByName("HAWB")->asString(), QStringLiteral("H"));
+        QCOMPARE(t.master.fieldByName("MAWB")->asString(), QStringLiteral("M"));
+    }
+
+    void damagedFilesRaiseClearErrors()
+    {
+        AwbTables t;
+        QVERIFY_THROWS_EXCEPTION(EDocumentFormat, t.read(LoadTextFile(Fixture("awb_damaged.kvf"))));
+        MemTable fbl(FblMasterFieldDefs());
+        fbl.open();
+        QVERIFY_THROWS_EXCEPTION(EDocumentFormat, ReadFblDocument(QStringLiteral("x=1\t\r\n"), fbl));
+
+        // A bad date ends the reading; what was read so far stays.
+        AwbTables u;
+        QVERIFY_THROWS_EXCEPTION(EConvertError, u.read(LoadTextFile(Fixture("awb_baddate.kvf"))));
+        QCOMPARE(u.master.fieldByName("Identification")->asString(), QStringLiteral("OK-1"));
+    }
+
+    void splitNameValue_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "A=1" << "A" << "1";
+        QTest::newRow("value with =") << "Goods=a=b" << "Goods" << "a=b";
+        QTest::newRow("no =") << "Header_1" << "Header_1" << "";
+        QTest::newRow("empty value") << "A=" << "A" << "";
+    }
+    void splitNameValue()
+    {
+        QFETCH(QString, cell);
+        QString name, value;
+        SplitNameValue(cell, name, value);
+        QTEST(name, "name");
+        QTEST(value, "value");
+    }
+
+private:
+    static void IniFileSeed(const QString& folder, const QString& company)
+    {
+        AppendTextToFile(folder + QStringLiteral("/KavrelApp.ini"),
+                         QStringLiteral("[setApp]\r\nagent_company=%1\r\n").arg(company), true);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAwbUtils)
+#include "tst_uAwbUtils.moc"

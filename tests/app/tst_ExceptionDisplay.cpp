@@ -1,0 +1,332 @@
+// The application's display of unhandled exceptions and the bug report.
+
+#include "ApplicationObjectTestMain.h"
+#include "DialogAnswerer.h"
+#include "ProgramFolderFixture.h"
+#include "SysUtilsVx.h"
+#include "UserDlg.h"
+#include "uAwbSpol.h"
+#include "uExceptDlgAWB.h"
+#include "uExceptionHandler.h"
+#include "uInputChyba.h"
+#include "uTab.h"
+#include "gui/MailHandoff.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+
+namespace {
+
+const QEvent::Type ThrowEvent = QEvent::Type(QEvent::User + 1);
+
+// A widget whose event handler throws what it is given.
+class Thrower : public QWidget
+{
+public:
+    std::function<void()> action;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != ThrowEvent)
+            return QWidget::event(e);
+        action();
+        return true;
+    }
+    void fire()
+    {
+        QEvent e(ThrowEvent);
+        QCoreApplication::sendEvent(this, &e);
+    }
+};
+
+// Answers the modal forms: the exception dialog (default: OK) and the bug-report dialog
+// (default: Cancel).
+struct Forms
+{
+    QList<QString> classes;
+    std::function<void(TfExceptDlgAWB&)> onException;
+    std::function<void(TfInputChyba&)> onBugReport;
+    TModalRunnerScope scope{[this](TFormVx& form) {
+        classes.append(QString::fromLatin1(form.metaObject()->className()));
+        if (auto* dlg = qobject_cast<TfExceptDlgAWB*>(&form)) {
+            QTRY_VERIFY(dlg->OkBtn->isEnabled());
+            if (onException)
+                onException(*dlg);
+            if (dlg->isVisible())
+                dlg->OkBtn->click();
+        } else if (auto* input = qobject_cast<TfInputChyba*>(&form)) {
+            if (onBugReport)
+                onBugReport(*input);
+            if (input->isVisible())
+                input->btnClose->click();
+        }
+    }};
+};
+
+// Catches the mails handed to the mail program.
+struct MailCatcher
+{
+    QList<MailMessage> mails;
+    bool accept = true;
+    MailHandoff::Provider previous;
+    MailCatcher()
+    {
+        previous = MailHandoff::setProvider([this](const MailMessage& m) {
+            mails.append(m);
+            return accept;
+        });
+    }
+    ~MailCatcher() { MailHandoff::setProvider(previous); }
+};
+
+[[noreturn]] Q_NEVER_INLINE void ThrowFromPrintButton()
+{
+    throw ERangeError(QStringLiteral("List index out of bounds (3)"));
+}
+
+void SaveScreenshot(QWidget& w, const QString& name)
+{
+    w.grab().save(QStringLiteral("/tmp/%1.png").arg(name));
+}
+
+}  // namespace
+
+class tst_ExceptionDisplay : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFolderFixture> m_folder;
+    std::unique_ptr<TTab> m_tab;
+    std::unique_ptr<TExceptionHandler> m_handler;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_folder = std::make_unique<ProgramFolderFixture>();
+        m_folder->writeFile(QStringLiteral("KavrelApp.ini"),
+                            "[setApp]\r\nagent_company=ACME Freight & Co.\r\nsupport_email=support@example.com\r\n");
+        m_tab = std::make_unique<TTab>(nullptr, m_folder->path());
+        m_handler = std::make_unique<TExceptionHandler>(false);
+        m_tab->ReadIni();   // the handler's creation reset the recipient
+    }
+
+    void cleanupTestCase()
+    {
+        m_handler.reset();
+        m_tab.reset();
+    }
+
+    void abortShowsNothing()
+    {
+        DialogAnswerer boxes;
+        Forms forms;
+        Thrower t;
+        t.action = [] { Abort(); };
+        t.fire();
+        QVERIFY(forms.classes.isEmpty());
+        QVERIFY(boxes.done());
+        QVERIFY(boxes.shown().isEmpty());
+    }
+
+    void userErrorIsAMessageBoxWithItsIcon()
+    {
+        DialogAnswerer boxes;
+        QImage icon;
+        boxes.onShow([&icon](const DialogInfo& info) {
+            for (const QLabel* l : info.window->findChildren<QLabel*>())
+                if (!l->pixmap().isNull())
+                    icon = l->pixmap().toImage();
+        });
+        boxes.answer(QStringLiteral("The AWB number is not valid"), QStringLiteral("OK"));
+        Forms forms;
+        Thrower t;
+        t.action = [] { RaiseErrorVx(QStringLiteral("The AWB number is not valid"), IkonaWarning); };
+        t.fire();
+        QVERIFY(boxes.done());
+        QVERIFY(forms.classes.isEmpty());
+        QCOMPARE(icon, TUserDlg::SystemIconPixmap(icWarning).toImage());
+        QCOMPARE(boxes.last().text, QStringLiteral("The AWB number is not valid"));
+    }
+
+    void otherExceptionsOpenTheReportDialog()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("fAwb"));
+        auto* edit = new QLineEdit(&window);
+        edit->setObjectName(QStringLiteral("EditWeight"));
+        Thrower* t = new Thrower;
+        t->setParent(&window);
+        window.show();
+        window.activateWindow();
+        edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+
+        Forms forms;
+        QString message, details;
+        forms.onException = [&](TfExceptDlgAWB& dlg) {
+            message = dlg.TextLabel->toPlainText();
+            dlg.DetailsBtn->click();
+            details = dlg.DetailsMemo->toPlainText();
+            QCOMPARE(dlg.Label1->text(),
+                     QStringLiteral("The application encountered a problem. Please click 'Send' to send a bug "
+                                    "report to the software vendor. Your personal data will not be sent."));
+            QCOMPARE(dlg.SendBtn->text(), QStringLiteral("&Send"));
+            QCOMPARE(dlg.DetailsBtn->text(), QStringLiteral("<< &Details"));
+            QCOMPARE(dlg.SendBtn->toolTip(), QStringLiteral("Send a bugreport via e-mail"));
+            QCOMPARE(dlg.windowTitle(), QStringLiteral("KavrelTest"));
+            SaveScreenshot(dlg, QStringLiteral("A_exception_dialog_details"));
+            dlg.DetailsBtn->click();
+            SaveScreenshot(dlg, QStringLiteral("A_exception_dialog"));
+        };
+        t->action = [] { ThrowFromPrintButton(); };
+        t->fire();
+        QCOMPARE(forms.classes, QList<QString>{QStringLiteral("TfExceptDlgAWB")});
+        QCOMPARE(message, QStringLiteral("List index out of bounds (3)."));
+        for (const char* part : {"Exception class: ERangeError", "ThrowFromPrintButton", "System           : ",
+                                 "Memory           : ", "Hierarchy of active controls:", "EditWeight"})
+            QVERIFY2(details.contains(QLatin1String(part)), part);
+        QVERIFY(!ApplicationObject::instance()->terminated());   // the program goes on
+    }
+
+    void bugReportReachesTheMailProgram()
+    {
+        MailCatcher catcher;
+        Forms forms;
+        QString stackList;
+        bool closedAfterSend = false;
+        forms.onException = [&](TfExceptDlgAWB& dlg) {
+            stackList = dlg.ReportAsText();
+            dlg.SendBtn->click();
+            closedAfterSend = !dlg.isVisible();
+        };
+        forms.onBugReport = [](TfInputChyba& dlg) {
+            QCOMPARE(dlg.windowTitle(), QStringLiteral("Send a bugreport"));
+            QCOMPARE(dlg.SelectedSeverity(), 1);
+            SaveScreenshot(dlg, QStringLiteral("A_bugreport_dialog"));
+            dlg.SeverityButtons[3]->click();
+            QTest::keyClicks(dlg.MEChyba, QStringLiteral("Printing AWB 123 & #4 fails: 100% + more"));
+            QTest::keyClick(dlg.MEChyba, Qt::Key_Return);
+            QTest::keyClicks(dlg.MEChyba, QStringLiteral("second line"));
+            dlg.btnOK->click();
+        };
+        TfExceptDlgVx::ShowException<TfExceptDlgAWB>(EConvertError(QStringLiteral("Report me")));
+        QCOMPARE(forms.classes, (QList<QString>{"TfExceptDlgAWB", "TfInputChyba"}));
+        QVERIFY(closedAfterSend);
+        QCOMPARE(catcher.mails.size(), 1);
+        const MailMessage& m = catcher.mails[0];
+        QCOMPARE(m.recipient, QStringLiteral("support@example.com"));
+        QCOMPARE(m.subject, QStringLiteral("Bugreport"));
+        QCOMPARE(m.body, QStringLiteral("Printing AWB 123 & #4 fails: 100% + more\r\nsecond line\r\n\r\n"
+                                        "Severity: Critical\r\nVersion: ")
+                             + GetProgramFileVersion() + QStringLiteral("\r\n\r\nStack list:\r\n") + stackList
+                             + QStringLiteral("\r\n\r\nCompany name: ACME Freight & Co."));
+    }
+
+    void unsentReportBringsTheDialogBack_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("cancelled") << 0;
+        QTest::newRow("mail program refused") << 1;
+        QTest::newRow("mail hand-off failed") << 2;
+    }
+
+    void unsentReportBringsTheDialogBack()
+    {
+        QFETCH(int, how);
+        MailCatcher catcher;
+        catcher.accept = how != 1;
+        const auto thrower = how == 2 ? MailHandoff::setProvider([](const MailMessage&) -> bool {
+            throw EInOutError(QStringLiteral("xdg-email is missing"));
+        })
+                                      : MailHandoff::Provider();
+        Forms forms;
+        bool backAfterSend = false;
+        forms.onException = [&](TfExceptDlgAWB& dlg) {
+            dlg.SendBtn->click();
+            backAfterSend = dlg.isVisible() && dlg.isEnabled();
+        };
+        forms.onBugReport = [how](TfInputChyba& dlg) {
+            if (how == 0)
+                dlg.btnClose->click();
+            else
+                dlg.btnOK->click();
+        };
+        TfExceptDlgVx::ShowException<TfExceptDlgAWB>(EConvertError(QStringLiteral("Not sent")));
+        if (how == 2)
+            MailHandoff::setProvider(thrower);
+        QVERIFY(backAfterSend);
+        QCOMPARE(forms.classes, (QList<QString>{"TfExceptDlgAWB", "TfInputChyba"}));
+    }
+
+    void severityWordIsTheItemsFirstWord_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("0") << 0 << QStringLiteral("Trivial");
+        QTest::newRow("1") << 1 << QStringLiteral("Minor");
+        QTest::newRow("2") << 2 << QStringLiteral("Major");
+        QTest::newRow("3") << 3 << QStringLiteral("Critical");
+    }
+
+    void severityWordIsTheItemsFirstWord()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, word);
+        const QString body = BugReportBody(QStringLiteral("d"), TfInputChyba::SeverityItems().at(item),
+                                           QStringLiteral("c"), QStringLiteral("s"));
+        QVERIFY2(body.contains(QStringLiteral("\r\nSeverity: ") + word + QStringLiteral("\r\n")), qPrintable(body));
+    }
+
+    void failingDisplayIsShownAndNamed()
+    {
+        DialogAnswerer boxes;
+        boxes.answer(QStringLiteral("An error in AppOnException has occured!"), QStringLiteral("OK"));
+        int runs = 0;
+        QString shownSecond;
+        TModalRunnerScope scope([&](TFormVx& form) {
+            auto& dlg = static_cast<TfExceptDlgVx&>(form);
+            if (++runs == 1)
+                throw EInOutError(QStringLiteral("display broke"));
+            shownSecond = dlg.TextLabel->toPlainText();
+            dlg.OkBtn->click();
+        });
+        ShowApplicationException(EConvertError(QStringLiteral("original")), false, nullptr, true);
+        QCOMPARE(runs, 2);
+        QCOMPARE(shownSecond, QStringLiteral("display broke."));
+        QVERIFY(boxes.done());
+    }
+
+    void displaySwitchedOffShowsNothing()
+    {
+        DialogAnswerer boxes;
+        Forms forms;
+        ShowApplicationException(EConvertError(QStringLiteral("hidden")), false, nullptr, false);
+        ShowApplicationException(EErrorVx(QStringLiteral("hidden"), IkonaInformation), false, nullptr, false);
+        QVERIFY(forms.classes.isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
+    }
+
+    void workerThreadExceptionNamesItsThread()
+    {
+        Forms forms;
+        QString details;
+        forms.onException = [&](TfExceptDlgAWB& dlg) { details = dlg.DetailsMemo->toPlainText(); };
+        std::unique_ptr<QThread> thread(QThread::create([] {
+            try {
+                throw EConvertError(QStringLiteral("from the worker"));
+            } catch (...) {
+                HandOverThreadException(QStringLiteral("ExportWorker"));
+            }
+        }));
+        thread->start();
+        QVERIFY(thread->wait(5000));
+        QTRY_COMPARE(forms.classes.size(), 1);
+        QVERIFY2(details.contains(QLatin1String("Thread: ExportWorker")), qPrintable(details));
+    }
+};
+
+KV_APPLICATION_OBJECT_TEST_MAIN(tst_ExceptionDisplay)
+#include "tst_ExceptionDisplay.moc"

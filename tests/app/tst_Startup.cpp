@@ -1,0 +1,139 @@
+// The program's start-up and shutdown.
+
+#include "ApplicationObjectTestMain.h"
+#include "MainBlock.h"
+#include "ProgramFolderFixture.h"
+#include "uAwbSezn.h"
+#include "uAwbSpol.h"
+#include "uExceptDlgAWB.h"
+#include "uTab.h"
+#include "report/ReportResources.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Counts the exception dialogs and closes them with OK.
+struct ExceptionDialogs
+{
+    QStringList messages;
+    TModalRunnerScope scope{[this](TFormVx& form) {
+        auto* dlg = qobject_cast<TfExceptDlgAWB*>(&form);
+        QVERIFY(dlg);
+        messages.append(dlg->TextLabel->toPlainText());
+        QTRY_VERIFY(dlg->OkBtn->isEnabled());
+        dlg->OkBtn->click();
+    }};
+};
+
+const QEvent::Type ThrowEvent = QEvent::Type(QEvent::User + 1);
+
+class Thrower : public QObject
+{
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == ThrowEvent)
+            throw EConvertError(QStringLiteral("after the start"));
+        return QObject::event(e);
+    }
+};
+
+}  // namespace
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { InitApplication(*ApplicationObject::instance()); }
+
+    void startsWithDefaultsAndEndsWithTheMainWindow()
+    {
+        ProgramFolderFixture folder;
+        ExceptionDialogs dialogs;
+        TMainBlockOptions options;
+        options.ProgramFolder = folder.path();
+        bool sawMainWindow = false;
+        options.OnMainWindow = [&](TfAwbSezn& w) {
+            sawMainWindow = true;
+            QVERIFY(Tab);
+            QCOMPARE(Tab->AppNG(), TAppNG{});
+            QCOMPARE(Tab->AdrData(), folder.path() + QStringLiteral("data") + QDir::separator());
+            QCOMPARE(TFormVx::MainForm(), &w);
+            QVERIFY(w.windowState() & Qt::WindowMinimized);
+            QCOMPARE(w.LVersion->text(), QStringLiteral("Version ") + ProgramVersionText());
+            QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Kavrel"));
+            QCOMPARE(ReportResources::instance().get(QStringLiteral("preview.print")), QStringLiteral("Print"));
+            QTimer::singleShot(0, &w, [&w] { w.btnClose->click(); });
+        };
+        QCOMPARE(RunMainBlock(*ApplicationObject::instance(), options), 0);
+        QVERIFY(sawMainWindow);
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(Tab, nullptr);
+        QCOMPARE(TFormVx::MainForm(), nullptr);
+        QVERIFY(!ApplicationObject::instance()->hasExceptionEvents());
+    }
+
+    void exceptionAfterTheStartIsShownAndTheProgramGoesOn()
+    {
+        ProgramFolderFixture folder;
+        ExceptionDialogs dialogs;
+        Thrower thrower;
+        TMainBlockOptions options;
+        options.ProgramFolder = folder.path();
+        bool stillThere = false;
+        options.OnMainWindow = [&](TfAwbSezn& w) {
+            QCoreApplication::postEvent(&thrower, new QEvent(ThrowEvent));
+            QTimer::singleShot(50, &w, [&] {
+                stillThere = w.isVisible() && !ApplicationObject::instance()->terminated();
+                w.btnClose->click();
+            });
+        };
+        QCOMPARE(RunMainBlock(*ApplicationObject::instance(), options), 0);
+        QCOMPARE(dialogs.messages, QStringList{QStringLiteral("after the start.")});
+        QVERIFY(stillThere);
+    }
+
+    void theProgramReallyStarts()
+    {
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../kavrel/kavrel");
+        if (!QFileInfo(program).isExecutable())
+            QSKIP("the program is not built");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(program, {});
+        QVERIFY(p.waitForStarted(5000));
+        QVERIFY2(!p.waitForFinished(1500), p.readAllStandardError().constData());   // still running
+        p.terminate();
+        QVERIFY(p.waitForFinished(5000));
+    }
+
+    // Last: the application stays terminated afterwards.
+    void dataFolderThatCannotBeMadeEndsTheStart()
+    {
+        ProgramFolderFixture folder;
+        folder.writeFile(QStringLiteral("data"), "a file where the data folder belongs");
+        ExceptionDialogs dialogs;
+        TMainBlockOptions options;
+        options.ProgramFolder = folder.path();
+        bool sawMainWindow = false;
+        options.OnMainWindow = [&](TfAwbSezn&) { sawMainWindow = true; };
+        QCOMPARE(RunMainBlock(*ApplicationObject::instance(), options), 0);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].contains(QLatin1String("uTab")), qPrintable(dialogs.messages[0]));
+        QVERIFY(!sawMainWindow);
+        QVERIFY(ApplicationObject::instance()->terminated());
+        QCOMPARE(Tab, nullptr);
+        QVERIFY(!ApplicationObject::instance()->hasExceptionEvents());
+    }
+};
+
+KV_APPLICATION_OBJECT_TEST_MAIN(tst_Startup)
+#include "tst_Startup.moc"

@@ -1,0 +1,120 @@
+#include "core/CodePage.h"
+
+#include <QTest>
+
+namespace {
+const QString kCzech = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy. ĚŠČŘŽÝÁÍÉŤĎŮÚŇÓ");
+}
+
+class tst_CodePage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void localeTable_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("codePage");
+        QTest::newRow("cs") << "cs_CZ" << 1250;
+        QTest::newRow("sk") << "sk_SK" << 1250;
+        QTest::newRow("pl") << "pl_PL" << 1250;
+        QTest::newRow("hu") << "hu_HU" << 1250;
+        QTest::newRow("ru") << "ru_RU" << 1251;
+        QTest::newRow("uk") << "uk_UA" << 1251;
+        QTest::newRow("sr cyrillic") << "sr_RS" << 1251;
+        QTest::newRow("sr latin") << "sr_Latn_RS" << 1250;
+        QTest::newRow("el") << "el_GR" << 1253;
+        QTest::newRow("tr") << "tr_TR" << 1254;
+        QTest::newRow("he") << "he_IL" << 1255;
+        QTest::newRow("ar") << "ar_EG" << 1256;
+        QTest::newRow("lt") << "lt_LT" << 1257;
+        QTest::newRow("et") << "et_EE" << 1257;
+        QTest::newRow("vi") << "vi_VN" << 1258;
+        QTest::newRow("en") << "en_US" << 1252;
+        QTest::newRow("de") << "de_DE" << 1252;
+        QTest::newRow("C") << "C" << 1252;
+    }
+    void localeTable()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, codePage);
+        QCOMPARE(CodePageForLocale(QLocale(locale)), codePage);
+    }
+
+    void systemCodePageCanBeSet()
+    {
+        const int before = SystemCodePage();
+        SetSystemCodePage(1251);
+        QCOMPARE(SystemCodePage(), 1251);
+        SetSystemCodePage(before);
+    }
+
+    void czechRoundTrip()
+    {
+        bool ok = false;
+        const QByteArray bytes = EncodeText(kCzech, 1250, &ok);
+        QVERIFY(ok);
+        QCOMPARE(bytes.size(), kCzech.size());   // one byte per character
+        QCOMPARE(uchar(bytes[1]), uchar(0xF8));   // 'ř' in 1250
+        QCOMPARE(DecodeText(bytes, 1250), kCzech);
+    }
+
+    void textOutsideCodePage()
+    {
+        bool ok = true;
+        const QByteArray bytes = EncodeText(QStringLiteral("a€ř😀b"), 1252, &ok);
+        QVERIFY(!ok);
+        QCOMPARE(bytes, QByteArray("a\x80??b"));   // one '?' per character, also outside the BMP
+    }
+
+    void fileTextKeepsEveryCharacter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<bool>("bom");
+        QTest::newRow("czech in 1250") << kCzech << 1250 << false;
+        QTest::newRow("czech in 1252") << kCzech << 1252 << true;
+        QTest::newRow("russian in 1250") << QStringLiteral("Привет") << 1250 << true;
+        QTest::newRow("russian in 1251") << QStringLiteral("Привет") << 1251 << false;
+        QTest::newRow("ascii") << QStringLiteral("[Sekce]\r\nklic=hodnota") << 1252 << false;
+        QTest::newRow("empty") << QString() << 1250 << false;
+    }
+    void fileTextKeepsEveryCharacter()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, codePage);
+        QFETCH(bool, bom);
+        const QByteArray bytes = EncodeTextForFile(text, codePage);
+        QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), bom);
+        // Read back under any code page: the BOM wins, otherwise the code page it was written in.
+        QCOMPARE(DecodeText(bytes, bom ? 1257 : codePage), text);
+    }
+
+    void bomDetection_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF\xC5\x99" "a") << QStringLiteral("řa");
+        QTest::newRow("utf-16le") << QByteArray("\xFF\xFE\x59\x01\x61\x00", 6) << QStringLiteral("řa");
+        QTest::newRow("utf-16be") << QByteArray("\xFE\xFF\x01\x59\x00\x61", 6) << QStringLiteral("řa");
+        QTest::newRow("bom only") << QByteArray("\xEF\xBB\xBF") << QString();
+        QTest::newRow("no bom is 1250") << QByteArray("\xF8" "a") << QStringLiteral("řa");
+        QTest::newRow("utf-8 without bom is 8-bit") << QByteArray("\xC5\x99") << QStringLiteral("Ĺ™");
+    }
+    void bomDetection()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(DecodeText(bytes, 1250), text);
+    }
+
+    void undefinedBytesAreKept()
+    {
+        // 0x81 has no character in 1252 (nor in 1250); it is read as U+0081, not dropped.
+        const QString s = DecodeText(QByteArray("a\x81" "b"), 1252);
+        QCOMPARE(s, QString(QStringLiteral("a") + QChar(0x81) + QStringLiteral("b")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_CodePage)
+#include "tst_CodePage.moc"

@@ -1,0 +1,273 @@
+#include "core/CodePage.h"
+#include "core/Exceptions.h"
+#include "core/FormatSettings.h"
+#include "core/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+QString dataFile(const char* name)
+{
+    return QStringLiteral(KV_TEST_DATA "/core/") + QLatin1String(name);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Limits the size of files this process may write, for as long as it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);   // a failed write, not a dead process
+        rlimit l = m_saved;
+        l.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int);
+};
+
+const QString kCzech = QStringLiteral("Příliš žluťoučký kůň");
+
+} // namespace
+
+class tst_IniFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("%1.ini").arg(QTest::currentTestFunction()));
+        SetSystemCodePage(1250);
+    }
+
+    void readsHandWrittenFile_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("trimmed value") << "Main" << "Name" << "Kavrel";
+        QTest::newRow("any case") << "MAIN" << "name" << "Kavrel";
+        QTest::newRow("empty value") << "Main" << "NoValue" << "";
+        QTest::newRow("missing key") << "Main" << "Nothing" << "<def>";
+        QTest::newRow("missing section") << "None" << "Name" << "<def>";
+        QTest::newRow("value with equals") << "CopyNames" << "third" << "Copy=with equals";
+        QTest::newRow("comment is no key") << "" << "; settings written by hand" << "<def>";
+    }
+    void readsHandWrittenFile()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const IniFile ini(dataFile("hand.ini"));
+        QCOMPARE(ini.readString(section, key, QStringLiteral("<def>")), value);
+    }
+
+    void typedReads()
+    {
+        FormatSettingsScope scope(FormatSettings::invariant());
+        const IniFile ini(dataFile("hand.ini"));
+        QCOMPARE(ini.readInteger(QStringLiteral("Main"), QStringLiteral("Count"), 0), 12);
+        QCOMPARE(ini.readInteger(QStringLiteral("Main"), QStringLiteral("Hex"), 0), 31);
+        QCOMPARE(ini.readInteger(QStringLiteral("Main"), QStringLiteral("Name"), -1), -1);
+        QCOMPARE(ini.readBool(QStringLiteral("Main"), QStringLiteral("flag"), false), true);
+        QCOMPARE(ini.readBool(QStringLiteral("Main"), QStringLiteral("missing"), true), true);
+        QCOMPARE(ini.readFloat(QStringLiteral("Main"), QStringLiteral("Ratio"), 0), 1.5);
+        QCOMPARE(ini.readFloat(QStringLiteral("Main"), QStringLiteral("Name"), 7.0), 7.0);
+    }
+
+    void sectionsAndOrder()
+    {
+        const IniFile ini(dataFile("hand.ini"));
+        QCOMPARE(ini.readSections(), (QStringList{"Main", "CopyNames", "main"}));
+        QCOMPARE(ini.readSection(QStringLiteral("copynames")), (QStringList{"CopyNames0", "second", "third"}));
+        QCOMPARE(ini.readSectionValues(QStringLiteral("CopyNames")),
+                 (QStringList{"CopyNames0=Original", "second=Copy for the shipper", "third=Copy=with equals"}));
+        QVERIFY(ini.sectionExists(QStringLiteral("COPYNAMES")));
+        QVERIFY(ini.valueExists(QStringLiteral("Main"), QStringLiteral("novalue")));
+        QVERIFY(!ini.valueExists(QStringLiteral("Main"), QStringLiteral("Nothing")));
+    }
+
+    void missingFileReadsEmpty()
+    {
+        const IniFile ini(m_dir.filePath(QStringLiteral("no/such/file.ini")));
+        QVERIFY(ini.readSections().isEmpty());
+        QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("x")), QStringLiteral("x"));
+    }
+
+    void writesGoToFileAtOnce()
+    {
+        IniFile ini(m_path);
+        ini.writeString(QStringLiteral("Main"), QStringLiteral("B"), QStringLiteral("2"));
+        ini.writeString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("1"));
+        ini.writeString(QStringLiteral("Other"), QStringLiteral("X"), QStringLiteral("y"));
+        ini.writeString(QStringLiteral("MAIN"), QStringLiteral("b"), QStringLiteral("3"));   // same key, any case
+        ini.writeInteger(QStringLiteral("Main"), QStringLiteral("N"), -5);
+        ini.writeBool(QStringLiteral("Main"), QStringLiteral("F"), true);
+        QCOMPARE(readAll(m_path), QByteArray("[Main]\r\nB=3\r\nA=1\r\nN=-5\r\nF=1\r\n[Other]\r\nX=y\r\n"));
+        // A second object sees it all, keys in file order.
+        const IniFile other(m_path);
+        QCOMPARE(other.readSection(QStringLiteral("main")), (QStringList{"B", "A", "N", "F"}));
+    }
+
+    void valuesAreRaw()
+    {
+        IniFile ini(m_path);
+        const QString raw = QStringLiteral("\"quoted\" ; not a comment \\n %20");
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), raw);
+        QCOMPARE(IniFile(m_path).readString(QStringLiteral("S"), QStringLiteral("K")), raw);
+    }
+
+    void lineBreaksCannotAddKeys()
+    {
+        IniFile ini(m_path);
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("a\r\n[Evil]\nX=1"));
+        const IniFile back(m_path);
+        QCOMPARE(back.readSections(), QStringList{"S"});
+        QCOMPARE(back.readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("a  [Evil] X=1"));
+    }
+
+    void floatUsesGlobalSettings()
+    {
+        FormatSettings cz = FormatSettings::invariant();
+        cz.decimalSeparator = QLatin1Char(',');
+        FormatSettingsScope scope(cz);
+        IniFile ini(m_path);
+        ini.writeFloat(QStringLiteral("S"), QStringLiteral("F"), 2.5);
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("F")), QStringLiteral("2,5"));
+        QCOMPARE(ini.readFloat(QStringLiteral("S"), QStringLiteral("F"), 0), 2.5);
+    }
+
+    void eraseSectionAndDeleteKey()
+    {
+        writeAll(m_path, readAll(dataFile("hand.ini")));
+        IniFile ini(m_path);
+        ini.eraseSection(QStringLiteral("MAIN"));   // both sections of that name
+        QCOMPARE(ini.readSections(), QStringList{"CopyNames"});
+        ini.deleteKey(QStringLiteral("CopyNames"), QStringLiteral("SECOND"));
+        QCOMPARE(ini.readSection(QStringLiteral("CopyNames")), (QStringList{"CopyNames0", "third"}));
+        const QByteArray bytes = readAll(m_path);
+        QVERIFY(bytes.startsWith("; settings written by hand\r\n[CopyNames]"));   // the comment stays
+        QVERIFY(!bytes.contains("Kavrel"));
+        ini.eraseSection(QStringLiteral("None"));   // nothing to erase: no error
+    }
+
+    void eightBitAndBomText_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("1250") << "cp1250.ini";
+        QTest::newRow("utf-8 bom") << "utf8bom.ini";
+    }
+    void eightBitAndBomText()
+    {
+        QFETCH(QString, file);
+        writeAll(m_path, readAll(dataFile(file.toLatin1().constData())));
+        IniFile ini(m_path);
+        QCOMPARE(ini.readString(QStringLiteral("Texty"), QStringLiteral("Pozdrav")), kCzech);
+        // A write keeps the file's form.
+        const QByteArray before = readAll(m_path);
+        ini.writeString(QStringLiteral("Texty"), QStringLiteral("Dalsi"), QStringLiteral("ďábelské ódy"));
+        QCOMPARE(readAll(m_path).startsWith("\xEF\xBB\xBF"), before.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(IniFile(m_path).readString(QStringLiteral("Texty"), QStringLiteral("Dalsi")),
+                 QStringLiteral("ďábelské ódy"));
+    }
+
+    void textOutsideCodePageSwitchesToUtf8()
+    {
+        IniFile ini(m_path);
+        ini.writeString(QStringLiteral("S"), QStringLiteral("A"), kCzech);
+        QVERIFY(!readAll(m_path).startsWith("\xEF\xBB\xBF"));   // fits 1250
+        ini.writeString(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("Привет"));
+        QVERIFY(readAll(m_path).startsWith("\xEF\xBB\xBF"));
+        const IniFile back(m_path);
+        QCOMPARE(back.readString(QStringLiteral("S"), QStringLiteral("A")), kCzech);
+        QCOMPARE(back.readString(QStringLiteral("S"), QStringLiteral("B")), QStringLiteral("Привет"));
+    }
+
+    void rereadsWhenChangedOnDisk()
+    {
+        IniFile ini(m_path);
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("1"));
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("1"));
+        IniFile other(m_path);
+        other.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("22"));
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("22"));
+        // A write through the first object keeps the other's change.
+        ini.writeString(QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("x"));
+        QCOMPARE(IniFile(m_path).readSectionValues(QStringLiteral("S")), (QStringList{"K=22", "L=x"}));
+    }
+
+    void failedWriteLeavesOldFile()
+    {
+        IniFile ini(m_path);
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("old"));
+        const QByteArray before = readAll(m_path);
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY_THROWS_EXCEPTION(EInOutError,
+                ini.writeString(QStringLiteral("S"), QStringLiteral("Big"), QString(100000, QLatin1Char('x'))));
+        }
+        QCOMPARE(readAll(m_path), before);
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("Big"), QStringLiteral("none")), QStringLiteral("none"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral("failedWrite")).size(), 1);
+    }
+
+    void readOnlyFolderLeavesOldFile()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        const QString sub = m_dir.filePath(QStringLiteral("ro"));
+        QVERIFY(QDir().mkpath(sub));
+        const QString path = sub + QStringLiteral("/x.ini");
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("old"));
+        QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner);
+        QVERIFY_THROWS_EXCEPTION(EInOutError, ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new")));
+        QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(IniFile(path).readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("old"));
+    }
+
+    void writeIntoMissingFolderFails()
+    {
+        IniFile ini(m_dir.filePath(QStringLiteral("missing/x.ini")));
+        QVERIFY_THROWS_EXCEPTION(EInOutError, ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+QTEST_GUILESS_MAIN(tst_IniFile)
+#include "tst_IniFile.moc"

@@ -1,0 +1,646 @@
+// Data-aware controls on real widgets: the edit cycle (typing edits the record, leaving writes
+// the field, a set-text error keeps the focus, Esc reverts), following the data set, and the
+// value rules of each control.
+
+#include "gui/DbCheckBox.h"
+#include "gui/DbComboBox.h"
+#include "gui/DbDateEdit.h"
+#include "gui/DbLineEdit.h"
+#include "gui/DbMemo.h"
+#include "gui/DbNumberEdit.h"
+#include "gui/DbRadioGroup.h"
+
+#include "core/Format.h"
+#include "core/FormatSettings.h"
+#include "data/DataSource.h"
+#include "data/MemTable.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// Like the program's application object: an exception that escapes an event handler ends in
+// notify(), which hands it on (here: records its class).
+class CatchingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const Exception& e) {
+            caught.append(e.className());
+            return false;
+        }
+    }
+    QStringList caught;
+};
+
+// The errors that reached the application's handler so far (posted ones included).
+QStringList takeCaught()
+{
+    QCoreApplication::processEvents();
+    auto* app = static_cast<CatchingApplication*>(QCoreApplication::instance());
+    return std::exchange(app->caught, {});
+}
+
+QList<FieldDef> fieldDefs()
+{
+    auto def = [](const char* name, FieldType type, int size = 0) {
+        FieldDef d;
+        d.name = QString::fromLatin1(name);
+        d.type = type;
+        d.size = size;
+        return d;
+    };
+    return {def("Name", ftString, 10), def("Note", ftMemo), def("Lock", ftBoolean),
+            def("Code", ftString, 2),  def("Insurance", ftInteger), def("Day", ftDate),
+            def("Amount", ftCurrency), def("Pieces", ftInteger)};
+}
+
+// A window with one control of each kind on a two-record table, and a plain edit to move the
+// focus to.
+struct Fixture
+{
+    Fixture()
+    {
+        table.setFieldDefs(fieldDefs());
+        table.open();
+        table.appendRecord({Value("Alpha"), Value("one\r\ntwo"), Value(true), Value("PP"), Value(2),
+                            Value::fromDateTime(EncodeDate(2024, 3, 15)), Value(Currency::fromDouble(12.5)),
+                            Value(3)});
+        table.appendRecord({Value("Beta"), Value::null(), Value::null(), Value("CC"), Value::null(),
+                            Value::null(), Value::null(), Value::null()});
+        table.first();
+        source.setDataSet(&table);
+
+        auto* layout = new QVBoxLayout(&window);
+        auto bind = [&](auto* control, const char* fieldName) {
+            control->setDataSource(&source);
+            control->setDataField(QString::fromLatin1(fieldName));
+            layout->addWidget(control);
+            return control;
+        };
+        edit = bind(new DbLineEdit, "Name");
+        memo = bind(new DbMemo, "Note");
+        check = bind(new DbCheckBox(QStringLiteral("Lock")), "Lock");
+        combo = new DbComboBox;
+        combo->addItems({QString(), QStringLiteral("PP"), QStringLiteral("CC")});
+        bind(combo, "Code");
+        radio = new DbRadioGroup(QStringLiteral("Cargo Insurance through the undersigned"));
+        radio->setItems({QStringLiteral("<-->"), QStringLiteral("not covered"),
+                         QStringLiteral("Covered according to attached Policy")});
+        radio->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+        bind(radio, "Insurance");
+        date = bind(new DbDateEdit, "Day");
+        number = bind(new DbNumberEdit, "Amount");
+        other = new QLineEdit;
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        active = QTest::qWaitForWindowActive(&window);
+    }
+
+    Field* field(const char* name) { return table.fieldByName(QString::fromLatin1(name)); }
+
+    // Puts the focus into a control the way a user does.
+    static bool enter(QWidget* w)
+    {
+        w->setFocus(Qt::TabFocusReason);
+        return w->hasFocus();
+    }
+    void leave() { other->setFocus(Qt::TabFocusReason); }
+
+    FormatSettingsScope settings{FormatSettings::invariant()};
+    bool active = false;
+    MemTable table;
+    DataSource source;
+    QWidget window;
+    DbLineEdit* edit;
+    DbMemo* memo;
+    DbCheckBox* check;
+    DbComboBox* combo;
+    DbRadioGroup* radio;
+    DbDateEdit* date;
+    DbNumberEdit* number;
+    QLineEdit* other;
+};
+
+} // namespace
+
+class tst_DbControls : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup() { QCOMPARE(takeCaught(), QStringList{}); }   // no unexpected error
+    void showsRecordAndFollowsScrolling();
+    void typingPutsRecordIntoEdit();
+    void leavingWritesTextToField();
+    void setTextErrorKeepsFocus();
+    void escRevertsToFieldText();
+    void resetShowsFieldAgain();
+    void maxLengthIsFieldSize();
+    void readOnlyRules_data();
+    void readOnlyRules();
+    void readOnlyDropsTyping();
+    void memoStoresCrLf();
+    void checkBoxNullAndClick();
+    void comboBoxChoosesValue();
+    void radioGroupNullAndClick();
+    void dateEditEmpty_data();
+    void dateEditEmpty();
+    void dateEditWritesDateOrNull();
+    void numberEditSeparatorsAndFormat_data();
+    void numberEditSeparatorsAndFormat();
+    void numberEditRangeAndUnbound();
+    void rememberedEntries();
+    void unboundEditIsPlain();
+};
+
+void tst_DbControls::initTestCase()
+{
+    QVERIFY(QGuiApplication::platformName() == QLatin1String("offscreen")
+            || !QGuiApplication::platformName().isEmpty());
+}
+
+void tst_DbControls::showsRecordAndFollowsScrolling()
+{
+    Fixture f;
+    QCOMPARE(f.edit->text(), QStringLiteral("Alpha"));
+    QCOMPARE(f.memo->toPlainText(), QStringLiteral("one\ntwo"));
+    QVERIFY(f.check->isChecked());
+    QCOMPARE(f.combo->currentIndex(), 1);
+    QCOMPARE(f.radio->itemIndex(), 2);
+    QCOMPARE(f.date->text(), DateToStr(EncodeDate(2024, 3, 15)));
+    QCOMPARE(f.number->text(), f.field("Amount")->displayText());
+
+    f.table.next();
+    QCOMPARE(f.edit->text(), QStringLiteral("Beta"));
+    QCOMPARE(f.memo->toPlainText(), QString());
+    QVERIFY(!f.check->isChecked());
+    QCOMPARE(f.combo->currentIndex(), 2);
+    QCOMPARE(f.radio->itemIndex(), -1);
+    QCOMPARE(f.date->text(), QString());
+    QCOMPARE(f.number->text(), QString());
+
+    // A field changed by code shows at once.
+    f.table.edit();
+    f.field("Name")->setAsString(QStringLiteral("Gamma"));
+    QCOMPARE(f.edit->text(), QStringLiteral("Gamma"));
+
+    // Closing the data set empties the controls.
+    f.table.cancel();
+    f.table.close();
+    QCOMPARE(f.edit->text(), QString());
+    QVERIFY(f.edit->isReadOnly());
+}
+
+void tst_DbControls::typingPutsRecordIntoEdit()
+{
+    Fixture f;
+    QVERIFY(Fixture::enter(f.edit));
+    QCOMPARE(f.table.state(), dsBrowse);
+    f.edit->end(false);
+    QTest::keyClicks(f.edit, QStringLiteral("X"));
+    QCOMPARE(f.table.state(), dsEdit);
+    QCOMPARE(f.edit->text(), QStringLiteral("AlphaX"));
+    QVERIFY(f.edit->isValueModified());
+    QCOMPARE(f.field("Name")->asString(), QStringLiteral("Alpha"));   // not before leaving
+
+    // A change without a key (a completion, paste from the menu) edits the record as well and
+    // keeps the new text.
+    f.table.cancel();
+    QCOMPARE(f.edit->text(), QStringLiteral("Alpha"));
+    f.memo->insertPlainText(QStringLiteral("pasted "));
+    QCOMPARE(f.table.state(), dsEdit);
+    QVERIFY(f.memo->isValueModified());
+    QCOMPARE(f.memo->toPlainText(), QStringLiteral("pasted one\ntwo"));
+    f.table.post();
+    QCOMPARE(f.field("Note")->asString(), QStringLiteral("pasted one\r\ntwo"));
+}
+
+void tst_DbControls::leavingWritesTextToField()
+{
+    Fixture f;
+    QVERIFY(Fixture::enter(f.edit));
+    f.edit->selectAll();
+    QTest::keyClicks(f.edit, QStringLiteral("Brno"));
+    f.leave();
+    QVERIFY(!f.edit->hasFocus());
+    QCOMPARE(f.field("Name")->asString(), QStringLiteral("Brno"));
+    QVERIFY(!f.edit->isValueModified());
+    f.table.post();
+    QCOMPARE(f.table.value(0, QStringLiteral("Name")).toString(), QStringLiteral("Brno"));
+
+    // A post while the edit still holds the typed text takes that text first.
+    QVERIFY(Fixture::enter(f.edit));
+    f.edit->selectAll();
+    QTest::keyClicks(f.edit, QStringLiteral("Plzen"));
+    f.table.post();
+    QCOMPARE(f.table.value(0, QStringLiteral("Name")).toString(), QStringLiteral("Plzen"));
+}
+
+void tst_DbControls::setTextErrorKeepsFocus()
+{
+    Fixture f;
+    f.field("Name")->onSetText = [](Field&, const QString& text) {
+        throw EConvertError(QStringLiteral("'%1' is not a valid name").arg(text));
+    };
+    QVERIFY(Fixture::enter(f.edit));
+    f.edit->selectAll();
+    QTest::keyClicks(f.edit, QStringLiteral("bad"));
+    // The error goes on to whoever handles exceptions of the event (the application's handler).
+    f.leave();
+    QCOMPARE(takeCaught(), QStringList{QStringLiteral("EConvertError")});
+    QVERIFY(f.edit->hasFocus());
+    QCOMPARE(f.edit->text(), QStringLiteral("bad"));
+    QVERIFY(f.edit->isValueModified());
+    QCOMPARE(f.field("Name")->asString(), QStringLiteral("Alpha"));
+
+    // Corrected, the text goes through.
+    f.field("Name")->onSetText = nullptr;
+    f.leave();
+    QVERIFY(!f.edit->hasFocus());
+    QCOMPARE(f.field("Name")->asString(), QStringLiteral("bad"));
+}
+
+void tst_DbControls::escRevertsToFieldText()
+{
+    Fixture f;
+    QVERIFY(Fixture::enter(f.edit));
+    f.edit->selectAll();
+    QTest::keyClicks(f.edit, QStringLiteral("zz"));
+    QTest::keyClick(f.edit, Qt::Key_Escape);
+    QCOMPARE(f.edit->text(), QStringLiteral("Alpha"));
+    QVERIFY(!f.edit->isValueModified());
+    f.leave();
+    QCOMPARE(f.field("Name")->asString(), QStringLiteral("Alpha"));
+
+    QVERIFY(Fixture::enter(f.memo));
+    QTest::keyClicks(f.memo, QStringLiteral("more"));
+    QTest::keyClick(f.memo, Qt::Key_Escape);
+    QCOMPARE(f.memo->toPlainText(), QStringLiteral("one\ntwo"));
+}
+
+void tst_DbControls::resetShowsFieldAgain()
+{
+    Fixture f;
+    // A get-text that depends on something outside the field: reset shows its new answer.
+    QString suffix;
+    f.field("Name")->onGetText = [&suffix](Field& field, QString& text, bool) {
+        text = field.defaultText(true) + suffix;
+    };
+    f.edit->reset();
+    QCOMPARE(f.edit->text(), QStringLiteral("Alpha"));
+    suffix = QStringLiteral("!");
+    QCOMPARE(f.edit->text(), QStringLiteral("Alpha"));
+    f.edit->reset();
+    QCOMPARE(f.edit->text(), QStringLiteral("Alpha!"));
+}
+
+void tst_DbControls::maxLengthIsFieldSize()
+{
+    Fixture f;
+    QCOMPARE(f.edit->maxLength(), 10);
+    QVERIFY(Fixture::enter(f.edit));
+    f.edit->selectAll();
+    QTest::keyClicks(f.edit, QStringLiteral("0123456789ABC"));
+    QCOMPARE(f.edit->text(), QStringLiteral("0123456789"));
+    QVERIFY(f.number->maxLength() > 10);   // no size limit on a number
+}
+
+void tst_DbControls::readOnlyRules_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("browse with autoEdit") << "" << false;
+    QTest::newRow("field read-only") << "field" << true;
+    QTest::newRow("data set read-only") << "dataset" << true;
+    QTest::newRow("control read-only") << "control" << true;
+    QTest::newRow("no autoEdit, browsing") << "noAutoEdit" << true;
+    QTest::newRow("no autoEdit, editing") << "noAutoEditEditing" << false;
+    QTest::newRow("unknown field") << "unknownField" << true;
+}
+
+void tst_DbControls::readOnlyRules()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, readOnly);
+    Fixture f;
+    if (setup == QLatin1String("field"))
+        f.field("Name")->setReadOnly(true);
+    else if (setup == QLatin1String("dataset"))
+        f.table.setReadOnly(true);
+    else if (setup == QLatin1String("control"))
+        f.edit->setDbReadOnly(true);
+    else if (setup.startsWith(QLatin1String("noAutoEdit")))
+        f.source.setAutoEdit(false);
+    else if (setup == QLatin1String("unknownField"))
+        f.edit->setDataField(QStringLiteral("Nope"));
+    if (setup == QLatin1String("noAutoEditEditing"))
+        f.table.edit();
+    f.edit->reset();   // read-only settings of fields and sets are noticed on the next refresh
+    QCOMPARE(f.edit->isReadOnly(), readOnly);
+    QCOMPARE(f.edit->canChangeValue(), !readOnly);
+}
+
+void tst_DbControls::readOnlyDropsTyping()
+{
+    Fixture f;
+    f.source.setAutoEdit(false);
+    f.edit->reset();
+    QVERIFY(Fixture::enter(f.edit));
+    QTest::keyClicks(f.edit, QStringLiteral("x"));
+    QCOMPARE(f.edit->text(), QStringLiteral("Alpha"));
+    QCOMPARE(f.table.state(), dsBrowse);
+
+    // Clicks on the check box, combo and radio group change nothing either.
+    QTest::mouseClick(f.check, Qt::LeftButton, {}, QPoint(5, f.check->height() / 2));
+    QVERIFY(f.check->isChecked());
+    f.radio->button(0)->click();
+    QCOMPARE(f.radio->itemIndex(), 2);
+    QCOMPARE(f.field("Insurance")->asInteger(), 2);
+    QCOMPARE(f.table.state(), dsBrowse);
+}
+
+void tst_DbControls::memoStoresCrLf()
+{
+    Fixture f;
+    QVERIFY(Fixture::enter(f.memo));
+    f.memo->selectAll();
+    QTest::keyClicks(f.memo, QStringLiteral("first"));
+    QTest::keyClick(f.memo, Qt::Key_Return);   // a new line, not the next control
+    QVERIFY(f.memo->hasFocus());
+    QTest::keyClicks(f.memo, QStringLiteral("second"));
+    QCOMPARE(f.table.state(), dsEdit);
+    f.leave();
+    QCOMPARE(f.field("Note")->asString(), QStringLiteral("first\r\nsecond"));
+
+    // Stored breaks of any kind show as lines.
+    f.field("Note")->setAsString(QStringLiteral("a\r\nb\rc\nd"));
+    QCOMPARE(f.memo->toPlainText(), QStringLiteral("a\nb\nc\nd"));
+    QCOMPARE(f.memo->blockCount(), 4);
+    QCOMPARE(DbMemo::toStoredText(QStringLiteral("a\nb\r\nc")), QStringLiteral("a\r\nb\r\nc"));
+}
+
+void tst_DbControls::checkBoxNullAndClick()
+{
+    Fixture f;
+    f.table.next();   // Lock is null
+    QVERIFY(f.field("Lock")->isNull());
+    QVERIFY(!f.check->isChecked());
+
+    f.check->click();
+    QVERIFY(f.check->isChecked());
+    QCOMPARE(f.table.state(), dsEdit);
+    QCOMPARE(f.field("Lock")->value(), Value(true));
+    f.check->click();
+    QCOMPARE(f.field("Lock")->value(), Value(false));
+
+    // A refused write shows the field's value again and reports the error.
+    f.field("Lock")->onValidate = [](Field&) { throw EConvertError(QStringLiteral("locked")); };
+    f.check->click();
+    QCOMPARE(takeCaught(), QStringList{QStringLiteral("EConvertError")});
+    QVERIFY(!f.check->isChecked());
+    QCOMPARE(f.field("Lock")->value(), Value(false));
+}
+
+void tst_DbControls::comboBoxChoosesValue()
+{
+    Fixture f;
+    // With keys, the field holds the key and the item shows its caption.
+    f.combo->clear();
+    f.combo->addItems({QStringLiteral("FIATA"), QStringLiteral("morvane"), QStringLiteral("KTV")});
+    f.combo->setKeyItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    QCOMPARE(f.combo->currentIndex(), -1);   // "PP" is no key
+    f.table.edit();
+    f.field("Code")->setAsString(QStringLiteral("2"));
+    QCOMPARE(f.combo->currentText(), QStringLiteral("morvane"));
+    f.table.cancel();
+
+    QVERIFY(Fixture::enter(f.combo));
+    QTest::keyClick(f.combo, Qt::Key_Down);   // a closed combo steps to the next item
+    QCOMPARE(f.combo->currentIndex(), 0);
+    QCOMPARE(f.table.state(), dsEdit);
+    QCOMPARE(f.field("Code")->asString(), QStringLiteral("1"));
+    QCOMPARE(f.combo->currentKey(), QStringLiteral("1"));
+}
+
+void tst_DbControls::radioGroupNullAndClick()
+{
+    Fixture f;
+    f.table.next();   // Insurance is null
+    QCOMPARE(f.radio->itemIndex(), -1);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!f.radio->button(i)->isChecked());
+
+    f.radio->button(1)->click();
+    QCOMPARE(f.radio->itemIndex(), 1);
+    QCOMPARE(f.table.state(), dsEdit);
+    QCOMPARE(f.field("Insurance")->value(), Value(1));
+
+    // A value no item stands for selects nothing, and null clears the choice again.
+    f.field("Insurance")->setAsInteger(7);
+    QCOMPARE(f.radio->itemIndex(), -1);
+    f.field("Insurance")->setAsInteger(0);
+    QCOMPARE(f.radio->itemIndex(), 0);
+    f.field("Insurance")->clear();
+    QCOMPARE(f.radio->itemIndex(), -1);
+    QCOMPARE(f.radio->value(), QString());
+}
+
+void tst_DbControls::dateEditEmpty_data()
+{
+    QTest::addColumn<Value>("value");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("null") << Value::null() << true;
+    QTest::newRow("zero") << Value::fromDateTime(0) << true;
+    QTest::newRow("time of day zero") << Value::fromDateTime(0.75) << true;
+    QTest::newRow("negative") << Value::fromDateTime(-3) << true;
+    QTest::newRow("day one") << Value::fromDateTime(1) << false;
+    QTest::newRow("with time") << Value::fromDateTime(45000.5) << false;
+}
+
+void tst_DbControls::dateEditEmpty()
+{
+    QFETCH(Value, value);
+    QFETCH(bool, empty);
+    Fixture f;
+    f.table.edit();
+    f.field("Day")->setValue(value);
+    QCOMPARE(f.date->text().isEmpty(), empty);
+    if (!empty)
+        QCOMPARE(f.date->text(), DateToStr(std::floor(value.toDateTime())));
+    QCOMPARE(DbDateEdit::dateText(value).isEmpty(), empty);
+}
+
+void tst_DbControls::dateEditWritesDateOrNull()
+{
+    Fixture f;
+    QVERIFY(Fixture::enter(f.date));
+    f.date->selectAll();
+    QTest::keyClick(f.date, Qt::Key_Delete);
+    f.leave();
+    QVERIFY(f.field("Day")->isNull());
+
+    QVERIFY(Fixture::enter(f.date));
+    QTest::keyClicks(f.date, QStringLiteral("4/30/2025"));
+    f.leave();
+    QCOMPARE(f.field("Day")->asDateTime(), EncodeDate(2025, 4, 30));
+
+    QVERIFY(Fixture::enter(f.date));
+    f.date->selectAll();
+    QTest::keyClicks(f.date, QStringLiteral("31/31/2025"));
+    f.leave();
+    QCOMPARE(takeCaught(), QStringList{QStringLiteral("EConvertError")});
+    QVERIFY(f.date->hasFocus());
+    QCOMPARE(f.field("Day")->asDateTime(), EncodeDate(2025, 4, 30));
+}
+
+void tst_DbControls::numberEditSeparatorsAndFormat_data()
+{
+    QTest::addColumn<QChar>("decimal");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("dot, dot typed") << QChar('.') << "12.75" << 12.75 << "12.75";
+    QTest::newRow("dot, comma typed") << QChar('.') << "12,75" << 12.75 << "12.75";
+    QTest::newRow("comma, dot typed") << QChar(',') << "12.75" << 12.75 << "12,75";
+    QTest::newRow("comma, blanks") << QChar(',') << "1 234,5" << 1234.5 << "1 234,50";
+    QTest::newRow("negative") << QChar('.') << "-3" << -3.0 << "-3.00";
+    QTest::newRow("letters refused") << QChar('.') << "4x2" << 42.0 << "42.00";
+}
+
+void tst_DbControls::numberEditSeparatorsAndFormat()
+{
+    QFETCH(QChar, decimal);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    QFETCH(QString, display);
+    Fixture f;
+    FormatSettings fs = FormatSettings::invariant();
+    fs.decimalSeparator = decimal;
+    fs.thousandSeparator = decimal == QLatin1Char(',') ? QChar(0xA0) : QLatin1Char(',');
+    FormatSettingsScope scope(fs);
+    f.number->setDisplayFormat(QStringLiteral("# ### ##0.00"));
+    QVERIFY(Fixture::enter(f.number));
+    f.number->selectAll();
+    QTest::keyClicks(f.number, typed);
+    f.leave();
+    QCOMPARE(f.field("Amount")->asFloat(), stored);
+    QCOMPARE(f.number->text(), display);
+    // While focused the plain number shows, ready to edit.
+    QVERIFY(Fixture::enter(f.number));
+    QCOMPARE(f.number->text(), FloatToStr(stored));
+}
+
+void tst_DbControls::numberEditRangeAndUnbound()
+{
+    Fixture f;
+    f.number->setRange(0.00001, 99999999);
+    QVERIFY(Fixture::enter(f.number));
+    f.number->selectAll();
+    QTest::keyClicks(f.number, QStringLiteral("0"));
+    f.leave();
+    QCOMPARE(takeCaught(), QStringList{QStringLiteral("ERangeError")});
+    QVERIFY(f.number->hasFocus());
+    f.number->selectAll();
+    QTest::keyClick(f.number, Qt::Key_Delete);   // empty writes null
+    f.leave();
+    QVERIFY(f.field("Amount")->isNull());
+
+    // Unbound, as the settings dialog uses it: the value is read back, a bad one refused on leaving.
+    DbNumberEdit loose(&f.window);
+    loose.setRange(0.00001, 99999999);
+    loose.show();
+    QVERIFY(loose.value().isNull());
+    loose.setValue(Value(200.0));
+    QCOMPARE(loose.text(), QStringLiteral("200"));
+    QCOMPARE(loose.value().toDouble(), 200.0);
+    QVERIFY(Fixture::enter(&loose));
+    loose.selectAll();
+    QTest::keyClicks(&loose, QStringLiteral("-1"));
+    f.leave();
+    QCOMPARE(takeCaught(), QStringList{QStringLiteral("ERangeError")});
+    QVERIFY(loose.hasFocus());
+}
+
+void tst_DbControls::rememberedEntries()
+{
+    Fixture f;
+    f.edit->setMruEnabled(true);
+    f.edit->setMruLimit(3);
+    for (const char* text : {"Prague", "Brno", "prague", "Ostrava", "Zlin"}) {
+        QVERIFY(Fixture::enter(f.edit));
+        f.edit->selectAll();
+        QTest::keyClicks(f.edit, QString::fromLatin1(text));
+        if (f.edit->isMruDroppedDown())   // the offer of "Prague" is turned down
+            QTest::keyClick(f.edit->completer()->popup(), Qt::Key_Escape);
+        QVERIFY(!f.edit->isMruDroppedDown());
+        f.leave();
+    }
+    // Most recent first, one spelling per text, bounded.
+    QCOMPARE(f.edit->mruItems(), (QStringList{QStringLiteral("Zlin"), QStringLiteral("Ostrava"),
+                                              QStringLiteral("prague")}));
+
+    // Typing offers the entries that begin with the text.
+    QVERIFY(Fixture::enter(f.edit));
+    f.edit->selectAll();
+    QTest::keyClicks(f.edit, QStringLiteral("os"));
+    QTRY_VERIFY(f.edit->isMruDroppedDown());
+    QCOMPARE(f.edit->completer()->currentCompletion(), QStringLiteral("Ostrava"));
+
+    // Text not written (Esc) is not remembered.
+    QTest::keyClick(f.edit->completer()->popup(), Qt::Key_Escape);
+    QTest::keyClick(f.edit, Qt::Key_Escape);
+    f.leave();
+    QCOMPARE(f.edit->mruItems().size(), 3);
+    QCOMPARE(DbLineEdit::withMruEntry({QStringLiteral("a"), QStringLiteral("B")}, QStringLiteral("b"), 5),
+             (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+}
+
+void tst_DbControls::unboundEditIsPlain()
+{
+    Fixture f;
+    DbLineEdit loose(&f.window);
+    loose.setMruEnabled(true);
+    loose.show();
+    QVERIFY(!loose.isReadOnly());
+    QVERIFY(Fixture::enter(&loose));
+    QTest::keyClicks(&loose, QStringLiteral("Street 1"));
+    f.leave();
+    QCOMPARE(loose.text(), QStringLiteral("Street 1"));
+    QCOMPARE(loose.mruItems(), QStringList{QStringLiteral("Street 1")});
+
+    DbCheckBox box(QStringLiteral("Print reverse side"), &f.window);
+    box.click();
+    QVERIFY(box.isChecked());
+    DbRadioGroup group(&f.window);
+    group.setItems({QStringLiteral("City name precedes ZIP code"), QStringLiteral("ZIP code precedes city name")});
+    QCOMPARE(group.itemIndex(), -1);
+    group.setItemIndex(1);
+    QCOMPARE(group.itemIndex(), 1);
+    group.setItemIndex(-1);
+    QCOMPARE(group.itemIndex(), -1);
+}
+
+int main(int argc, char** argv)
+{
+    CatchingApplication app(argc, argv);
+    tst_DbControls test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_DbControls.moc"

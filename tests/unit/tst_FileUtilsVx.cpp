@@ -1,0 +1,398 @@
+// File helpers: code page round trips, safe replacement, listing, copying and deleting.
+
+#include "FileUtilsVx.h"
+#include "SysUtilsVx.h"
+#include "core/CodePage.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <csignal>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QString CzechText = QStringLiteral("Příliš žluťoučký kůň\r\núpěl ďábelské ódy");
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(KV_TEST_DATA "/fileutils/") + QString::fromLatin1(name);
+}
+
+QByteArray readBytes(const QString& fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile f(fileName);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Permission checks do not hold for a privileged user.
+bool permissionsEnforced(const QString& dir)
+{
+    QFile probe(dir + QStringLiteral("/probe"));
+    const bool canWrite = probe.open(QIODevice::WriteOnly);
+    if (canWrite) {
+        probe.close();
+        probe.remove();
+    }
+    return !canWrite;
+}
+
+} // namespace
+
+class TestFileUtilsVx : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void appendWritesCodePageBytes();
+    void appendTwiceBackToBack();
+    void textOutsideCodePageKept();
+    void appendOutsideCodePageToEightBitFile();
+    void appendToUtf8File();
+    void deleteFirstReplacesReadOnly();
+    void deleteFirstKeepsOldFileWhenWriteFails();
+    void appendToFolderRaises();
+    void loadTextFile_data();
+    void loadTextFile();
+    void loadMissingOrFolder();
+    void listFiles();
+    void includeTrailingDelimiter_data();
+    void includeTrailingDelimiter();
+    void isFileLocked();
+    void copySameFile();
+    void copyReplacesTarget();
+    void copyToMissingFolder();
+    void copyMissingSource();
+    void deleteFileChecked();
+    void folders();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+};
+
+void TestFileUtilsVx::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    SetSystemCodePage(1250);
+}
+
+void TestFileUtilsVx::appendWritesCodePageBytes()
+{
+    const QString file = path("cz.txt");
+    AppendTextToFile(file, CzechText, true);
+    QCOMPARE(readBytes(file), readBytes(fixture("czech_cp1250.txt")));
+    QCOMPARE(LoadTextFile(file), CzechText + QStringLiteral("\r\n"));
+}
+
+void TestFileUtilsVx::appendTwiceBackToBack()
+{
+    const QString file = path("twice.txt");
+    AppendTextToFile(file, QStringLiteral("Žluť"), true);
+    AppendTextToFile(file, QStringLiteral("ouček"), false);
+    QCOMPARE(LoadTextFile(file), QStringLiteral("Žluťouček\r\n"));
+    AppendTextToFile(file, QStringLiteral("nové"), true);
+    QCOMPARE(LoadTextFile(file), QStringLiteral("nové\r\n"));
+}
+
+void TestFileUtilsVx::textOutsideCodePageKept()
+{
+    const QString file = path("greek.txt");
+    const QString text = QStringLiteral("Ωmega Řád 日本");
+    AppendTextToFile(file, text, true);
+    QVERIFY(readBytes(file).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(LoadTextFile(file), text + QStringLiteral("\r\n"));
+}
+
+void TestFileUtilsVx::appendOutsideCodePageToEightBitFile()
+{
+    const QString file = path("mixed.txt");
+    AppendTextToFile(file, QStringLiteral("Řádek\r\n"), true);
+    QVERIFY(!readBytes(file).startsWith("\xEF\xBB\xBF"));
+    AppendTextToFile(file, QStringLiteral("Ωmega"), false);
+    QVERIFY(readBytes(file).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(LoadTextFile(file), QStringLiteral("Řádek\r\nΩmega\r\n"));
+}
+
+void TestFileUtilsVx::appendToUtf8File()
+{
+    const QString file = path("utf8.txt");
+    writeBytes(file, QByteArray("\xEF\xBB\xBF") + QStringLiteral("日本").toUtf8());
+    AppendTextToFile(file, QStringLiteral("Žluť"), false);
+    QCOMPARE(LoadTextFile(file), QStringLiteral("日本Žluť\r\n"));
+}
+
+void TestFileUtilsVx::deleteFirstReplacesReadOnly()
+{
+    const QString file = path("readonly.txt");
+    AppendTextToFile(file, QStringLiteral("old"), true);
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    AppendTextToFile(file, QStringLiteral("new"), true);
+    QCOMPARE(LoadTextFile(file), QStringLiteral("new\r\n"));
+    QVERIFY(QFile::permissions(file) & QFileDevice::WriteOwner);
+}
+
+void TestFileUtilsVx::deleteFirstKeepsOldFileWhenWriteFails()
+{
+#ifdef Q_OS_UNIX
+    // A file size limit makes the write of the new contents fail, whoever runs the test.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("doc.txt"));
+    AppendTextToFile(file, QStringLiteral("precious"), true);
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool raised = false;
+    try {
+        AppendTextToFile(file, QString(5000, QLatin1Char('x')), true);
+    } catch (const EInOutError&) {
+        raised = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+    QVERIFY(raised);
+    QCOMPARE(LoadTextFile(file), QStringLiteral("precious\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.txt")});
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+void TestFileUtilsVx::appendToFolderRaises()
+{
+    QVERIFY_THROWS_EXCEPTION(EInOutError, AppendTextToFile(m_dir.path(), QStringLiteral("x"), true));
+    QVERIFY(QFileInfo(m_dir.path()).isDir());
+    QVERIFY_THROWS_EXCEPTION(EInOutError,
+                             AppendTextToFile(path("missing/dir/x.txt"), QStringLiteral("x"), false));
+}
+
+void TestFileUtilsVx::loadTextFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("code page") << fixture("czech_cp1250.txt") << CzechText + QStringLiteral("\r\n");
+    QTest::newRow("lone LF and CR") << fixture("lone_lf.txt") << QStringLiteral("first\r\nsecond\r\nthird\r\n");
+    QTest::newRow("UTF-16LE BOM") << fixture("utf16le_bom.txt") << QStringLiteral("Ωmega\r\nŘ\r\n");
+    QTest::newRow("UTF-8 BOM") << fixture("utf8_bom.txt") << QStringLiteral("日本\r\nŽ\r\n");
+}
+
+void TestFileUtilsVx::loadTextFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    QCOMPARE(LoadTextFile(file), expected);
+}
+
+void TestFileUtilsVx::loadMissingOrFolder()
+{
+    QCOMPARE(LoadTextFile(path("nothing.txt")), QString());
+    QCOMPARE(LoadTextFile(m_dir.path()), QString());
+    const QString empty = path("empty.txt");
+    writeBytes(empty, QByteArray());
+    QCOMPARE(LoadTextFile(empty), QString());
+    const QString unreadable = path("unreadable.txt");
+    writeBytes(unreadable, "x");
+    QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
+    QFile probe(unreadable);
+    if (!probe.open(QIODevice::ReadOnly))
+        QVERIFY_THROWS_EXCEPTION(EFOpenError, LoadTextFile(unreadable));
+}
+
+void TestFileUtilsVx::listFiles()
+{
+    QTemporaryDir dir;
+    for (const char* name : {"b.awb", "A.AWB", "c.txt", "noext", ".hidden.awb"})
+        writeBytes(dir.filePath(QString::fromLatin1(name)), "x");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub.awb")));
+    const QString folder = dir.path() + QLatin1Char('/');
+
+    QStringList list{QStringLiteral("kept")};
+    ListFiles(folder + QStringLiteral("*.awb"), list);
+    QCOMPARE(list, (QStringList{"kept", ".hidden.awb", "A.AWB", "b.awb"}));
+
+    list.clear();
+    ListFiles(folder + QStringLiteral("*.*"), list);
+    QCOMPARE(list, (QStringList{".hidden.awb", "A.AWB", "b.awb", "c.txt", "noext"}));
+
+    list.clear();
+    ListFiles(folder + QStringLiteral("?.AwB"), list, faDirectory);   // no hidden files
+    QCOMPARE(list, (QStringList{"A.AWB", "b.awb"}));
+
+    list.clear();
+    ListFiles(folder + QStringLiteral("*.awb"), list, faDirectory | faHidden);
+    QCOMPARE(list, (QStringList{".hidden.awb", "A.AWB", "b.awb", "sub.awb"}));
+
+    list.clear();
+    ListFiles(folder + QStringLiteral("[ab].awb"), list);   // no character classes in masks
+    QVERIFY(list.isEmpty());
+    ListFiles(dir.filePath(QStringLiteral("missing/*.awb")), list);
+    QVERIFY(list.isEmpty());
+}
+
+void TestFileUtilsVx::includeTrailingDelimiter_data()
+{
+    const QString sep = QDir::separator();
+    QTest::addColumn<QString>("s");
+    QTest::addColumn<bool>("isUrl");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("url") << "http://host/a" << true << "http://host/a/";
+    QTest::newRow("url with slash") << "http://host/a/" << true << "http://host/a/";
+    QTest::newRow("folder") << "data" << false << QStringLiteral("data") + sep;
+    QTest::newRow("folder with separator") << QStringLiteral("data") + sep << false << QStringLiteral("data") + sep;
+    QTest::newRow("empty") << "" << false << "";
+    QTest::newRow("empty url") << "" << true << "";
+}
+
+void TestFileUtilsVx::includeTrailingDelimiter()
+{
+    QFETCH(QString, s);
+    QFETCH(bool, isUrl);
+    QFETCH(QString, expected);
+    QCOMPARE(IncludeTrailingDelimiter(s, isUrl), expected);
+}
+
+void TestFileUtilsVx::isFileLocked()
+{
+    QVERIFY(IsFileLocked(path("no-such-file")));
+    QVERIFY(IsFileLocked(m_dir.path()));
+    const QString file = path("lock.txt");
+    writeBytes(file, "x");
+    QVERIFY(!IsFileLocked(file));
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX), 0);
+    QVERIFY(IsFileLocked(file));
+    ::close(fd);
+    QVERIFY(!IsFileLocked(file));
+#endif
+}
+
+void TestFileUtilsVx::copySameFile()
+{
+    const QString file = path("same.txt");
+    writeBytes(file, "same");
+    QVERIFY(CopyFileChecked(file, file, false));
+    const QString alias = m_dir.path() + QStringLiteral("/./same.txt");
+    QVERIFY(CopyFileChecked(file, alias, true));
+    QCOMPARE(readBytes(file), QByteArray("same"));
+#ifdef Q_OS_UNIX
+    const QString link = path("link.txt");
+    QVERIFY(QFile::link(file, link));
+    QVERIFY(CopyFileChecked(link, file, true));
+    QCOMPARE(readBytes(file), QByteArray("same"));
+    QVERIFY(QFileInfo(link).isSymLink());
+#endif
+    // Another letter case is another file on a case-sensitive file system: it is copied.
+    const QString upper = path("SAME.txt");
+    QVERIFY(CopyFileChecked(file, upper, true));
+    QCOMPARE(readBytes(upper), QByteArray("same"));
+    QCOMPARE(readBytes(file), QByteArray("same"));
+}
+
+void TestFileUtilsVx::copyReplacesTarget()
+{
+    const QString source = path("src.bin");
+    const QString target = path("dst.bin");
+    QByteArray big(3 << 20, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7);
+    writeBytes(source, big);
+    writeBytes(target, "old target");
+    QVERIFY(CopyFileChecked(source, target, false));
+    QCOMPARE(readBytes(target), big);
+    QCOMPARE(readBytes(source), big);
+}
+
+void TestFileUtilsVx::copyToMissingFolder()
+{
+    const QString source = path("src2.txt");
+    writeBytes(source, "x");
+    const QString folder = m_dir.path() + QStringLiteral("/missing/");
+    for (bool reRaise : {false, true}) {
+        try {
+            CopyFileChecked(source, folder + QStringLiteral("t.txt"), reRaise);
+            QFAIL("no error");
+        } catch (const EErrorVx& e) {
+            QCOMPARE(e.message(), QStringLiteral("Cílová složka neexistuje. \"") + folder + QLatin1Char('"'));
+            QCOMPARE(e.Ikona(), 64);
+        }
+    }
+}
+
+void TestFileUtilsVx::copyMissingSource()
+{
+    const QString source = path("absent.txt");
+    const QString target = path("t.txt");
+    try {
+        CopyFileChecked(source, target, false);
+        QFAIL("no error");
+    } catch (const EErrorVx& e) {
+        QCOMPARE(e.message(), QStringLiteral("Chyba kopírování souboru. ") + source + QStringLiteral(" -> ") + target);
+        QCOMPARE(e.Ikona(), 64);
+    }
+    QVERIFY(!QFile::exists(target));
+}
+
+void TestFileUtilsVx::deleteFileChecked()
+{
+    QVERIFY(!DeleteFileChecked(path("absent.txt"), true));
+    QVERIFY(!DeleteFileChecked(m_dir.path(), true));
+    const QString file = path("ro.txt");
+    writeBytes(file, "x");
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    QVERIFY(DeleteFileChecked(file, true));
+    QVERIFY(!QFile::exists(file));
+
+    QTemporaryDir locked;
+    const QString kept = locked.filePath(QStringLiteral("it's.txt"));
+    writeBytes(kept, "x");
+    QVERIFY(QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const bool enforced = permissionsEnforced(locked.path());
+    if (enforced) {
+        QVERIFY(!DeleteFileChecked(kept, false));
+        try {
+            DeleteFileChecked(kept, true);
+            QFAIL("no error");
+        } catch (const EErrorVx& e) {
+            QCOMPARE(e.message(), QStringLiteral("Soubor '") + locked.path()
+                         + QStringLiteral("/it''s.txt' má zřejmě otevřená jiná aplikace ve výhradním režimu!\r\n"
+                                          "Soubor nelze smazat."));
+            QCOMPARE(e.Ikona(), 64);
+        }
+    }
+    QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!enforced)
+        QSKIP("permissions are not enforced for this user");
+}
+
+void TestFileUtilsVx::folders()
+{
+    const QString app = GetAppDir();
+    QVERIFY(app.endsWith(QDir::separator()));
+    QCOMPARE(QDir(app), QDir(QCoreApplication::applicationDirPath()));
+    const QString temp = GetTempDir();
+    QVERIFY(temp.endsWith(QDir::separator()));
+    QCOMPARE(QDir(temp), QDir(QDir::tempPath()));
+}
+
+QTEST_GUILESS_MAIN(TestFileUtilsVx)
+#include "tst_FileUtilsVx.moc"

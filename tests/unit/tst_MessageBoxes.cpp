@@ -1,0 +1,353 @@
+// The message boxes answered through the dialog seam: results, titles, buttons, the "&Back"
+// abort, the remembered default and the link label.
+#include "AppUtilsVx.h"
+#include "DialogAnswerer.h"
+#include "core/Exceptions.h"
+#include "gui/UrlOpener.h"
+#include "uClassVx.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+class TestMessageBoxes : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A text no other test shows, so the remembered defaults do not mix.
+    static QString unique(const char* base)
+    {
+        static int n = 0;
+        return QStringLiteral("%1 #%2").arg(QLatin1String(base)).arg(++n);
+    }
+
+private Q_SLOTS:
+    void init() { SelfTest = false; }
+
+    void boxResults_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("press");      // a caption, "<Esc>" or "<Close>"
+        QTest::addColumn<int>("expected");       // -1: silent abort
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("buttons");
+
+        const QStringList ok{"OK"}, yn{"&Yes", "&No"}, ync{"&Yes", "&No", "&Back"}, okBack{"OK", "&Back"};
+        QTest::newRow("error OK") << 16 << "OK" << 0 << "Problem" << ok;
+        QTest::newRow("error Esc") << 16 << "<Esc>" << 0 << "Problem" << ok;
+        QTest::newRow("error close box") << 16 << "<Close>" << 0 << "Problem" << ok;
+        QTest::newRow("plain OK") << MB_OK << "OK" << 0 << "Information" << ok;
+        QTest::newRow("warning") << 0x30 << "OK" << 0 << "Warning" << ok;
+        QTest::newRow("information") << 0x40 << "OK" << 0 << "Information" << ok;
+        QTest::newRow("yes/no yes") << 36 << "&Yes" << IDYES << "Question" << yn;
+        QTest::newRow("yes/no no") << 36 << "No" << IDNO << "Question" << yn;
+        QTest::newRow("yes/no Esc") << 36 << "<Esc>" << IDNO << "Question" << yn;
+        QTest::newRow("yes/no close box") << 36 << "<Close>" << IDNO << "Question" << yn;
+        QTest::newRow("ync yes") << 35 << "&Yes" << IDYES << "Question" << ync;
+        QTest::newRow("ync no") << 35 << "&No" << IDNO << "Question" << ync;
+        QTest::newRow("ync back") << 35 << "&Back" << -1 << "Question" << ync;
+        QTest::newRow("ync Esc") << 35 << "<Esc>" << -1 << "Question" << ync;
+        QTest::newRow("ync close box") << 35 << "<Close>" << -1 << "Question" << ync;
+        QTest::newRow("ok/cancel ok") << 1 << "OK" << IDOK << "Information" << okBack;
+        QTest::newRow("ok/cancel back") << 1 << "&Back" << -1 << "Information" << okBack;
+    }
+
+    void boxResults()
+    {
+        QFETCH(int, flags);
+        QFETCH(QString, press);
+        QFETCH(int, expected);
+        QFETCH(QString, title);
+        QFETCH(QStringList, buttons);
+
+        const QString text = unique("Box result");
+        DialogAnswerer dlg;
+        if (press == "<Esc>")
+            dlg.answer(text, DialogAnswerer::Escape);
+        else if (press == "<Close>")
+            dlg.answer(text, DialogAnswerer::CloseBox);
+        else
+            dlg.answer(text, press);
+
+        bool aborted = false;
+        int result = -100;
+        try {
+            result = ShowMessageBox(text, flags);
+        } catch (const EAbort&) {
+            aborted = true;
+        }
+        QVERIFY(dlg.done());
+        QCOMPARE(aborted, expected == -1);
+        if (!aborted)
+            QCOMPARE(result, expected);
+        QCOMPARE(dlg.last().title, title);
+        QCOMPARE(dlg.last().buttons, buttons);
+    }
+
+    void backHasNoHintWithoutHints()
+    {
+        const QString text = unique("No hints");
+        DialogAnswerer dlg;
+        dlg.answer(text, "&Yes");
+        dlg.onShow([](const DialogInfo& info) {
+            QVERIFY(info.window->findChildren<QLabel*>().size() >= 1);
+            for (QPushButton* b : info.window->findChildren<QPushButton*>())
+                QVERIFY(b->toolTip().isEmpty());
+        });
+        QCOMPARE(ShowMessageBox(text, 35), IDYES);
+    }
+
+    void backGetsHintWhenHintsGiven()
+    {
+        const QString text = unique("With hints");
+        DialogAnswerer dlg;
+        dlg.answer(text, "Second");
+        QString backHint;
+        dlg.onShow([&](const DialogInfo& info) {
+            if (auto* b = info.window->findChild<QPushButton*>("btn2"))
+                backHint = b->toolTip();
+        });
+        QCOMPARE(ShowUserDialog(text, "T", {"First", "Second"}, true, 64, {"one", "two"}), 1);
+        QCOMPARE(backHint, QStringLiteral("Přerušit akci"));
+    }
+
+    void secondButtonDefaultHasFocus()
+    {
+        const QString text = unique("Default two");
+        DialogAnswerer dlg;
+        dlg.answer(text, "&Yes");
+        ShowMessageBox(text, 0x124);
+        QCOMPARE(dlg.last().focusedButton, 1);
+    }
+
+    void answerIsRememberedPerText()
+    {
+        const QString text = unique("Remember me");
+        DialogAnswerer dlg;
+        dlg.answer(text, "&No").answer(text, "&Yes").answer(text + "!", "&Yes");
+        QCOMPARE(ShowMessageBox(text, 36), IDNO);
+        QCOMPARE(dlg.last().focusedButton, -1);
+        QCOMPARE(ShowMessageBox(text, 36), IDYES);
+        QCOMPARE(dlg.last().focusedButton, 1);            // the "&No" of the first time
+        QCOMPARE(ShowMessageBox(text + "!", 36), IDYES);  // one character more: a new text
+        QCOMPARE(dlg.last().focusedButton, -1);
+        QVERIFY(dlg.done());
+    }
+
+    void backIsRememberedToo()
+    {
+        const QString text = unique("Back remembered");
+        DialogAnswerer dlg;
+        dlg.answer(text, "&Back").answer(text, "&Yes");
+        QVERIFY_THROWS_EXCEPTION(EAbort, ShowMessageBox(text, 35));
+        QCOMPARE(ShowMessageBox(text, 35), IDYES);
+        QCOMPARE(dlg.last().focusedButton, 2);
+    }
+
+    void tooLongTextIsNotRemembered()
+    {
+        const QString text = unique("Long") + QString(2048, QLatin1Char('x'));
+        DialogAnswerer dlg;
+        dlg.answer(text, "&No").answer(text, "&No");
+        ShowMessageBox(text, 36);
+        ShowMessageBox(text, 36);
+        QCOMPARE(dlg.last().focusedButton, -1);
+    }
+
+    void storeReadsBack()
+    {
+        TStorageIndexVx store;
+        QCOMPARE(store.GetIndex("A"), -1);
+        store.Add("A", 2);
+        store.Add("A", 3);
+        QCOMPARE(store.GetIndex("A"), 3);
+    }
+
+    void emptyTextIsInternalError()
+    {
+        DialogAnswerer dlg;
+        try {
+            ShowMessageBox(QString(), 0, "Caller's title");
+            QFAIL("no error");
+        } catch (const Exception& e) {
+            QVERIFY(e.message().endsWith("Caller's title"));
+            QVERIFY(!dynamic_cast<const EAbort*>(&e));
+        }
+        QVERIFY(dlg.shown().isEmpty());
+    }
+
+    void selfTestSwitch()
+    {
+        DialogAnswerer dlg;   // any dialog shown would be unexpected
+        SelfTest = true;
+        TUserDialogParams p;
+        p.Text = "Not shown";
+        p.Buttons = {"A", "B"};
+        QCOMPARE(ShowMessageDialog(p), 0);
+        QCOMPARE(ShowMessageBox("Not shown", 36), IDYES);   // index 0 is the first button
+        try {
+            ShowMessageBox("Broken", MB_ICONHAND);
+            QFAIL("no exception");
+        } catch (const Exception& e) {
+            QCOMPARE(e.message(), QStringLiteral("Dialog s ikonou IconError v Selftestu vyvolává exception.\r\nBroken"));
+        }
+        SelfTest = false;
+        QVERIFY(dlg.shown().isEmpty());
+    }
+
+    void unexpectedDialogStopsTheCaller()
+    {
+        DialogAnswerer dlg;
+        QVERIFY_THROWS_EXCEPTION(DialogAnswerer::Unexpected, ShowMessageBox("Nobody expects me", 36));
+        QCOMPARE(dlg.unexpected().size(), 1);
+        dlg.acknowledgeUnexpected();
+    }
+
+    void formatTagsGoToLinkLabel()
+    {
+        const QString text = unique("Line <b>one</b>") + "\r\nLine <two> & more";
+        DialogAnswerer dlg;
+        dlg.answer("Line <b>one", "OK");
+        QString shown;
+        Qt::TextFormat format = Qt::PlainText;
+        dlg.onShow([&](const DialogInfo& info) {
+            auto* label = info.window->findChild<QLabel*>("lblMessage");
+            shown = label->text();
+            format = label->textFormat();
+        });
+        ShowMessageBox(text, 0);
+        QCOMPARE(format, Qt::RichText);
+        QVERIFY(shown.contains("<b>one</b>"));
+        QVERIFY(shown.contains("<br>Line &lt;two&gt; &amp; more"));   // outside text stays text
+    }
+
+    void textWithoutTagsIsPlain()
+    {
+        const QString text = unique("a < b and <script>");
+        DialogAnswerer dlg;
+        dlg.answer("a < b", "OK");
+        QString shown;
+        Qt::TextFormat format = Qt::RichText;
+        dlg.onShow([&](const DialogInfo& info) {
+            auto* label = info.window->findChild<QLabel*>("lblMessage");
+            shown = label->text();
+            format = label->textFormat();
+        });
+        ShowMessageBox(text, 0);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown, text);
+    }
+
+    void linkClicks_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expectedUrl");
+        QTest::newRow("mail") << "Write to <link>support@example.com</link>" << "mailto:support@example.com";
+        QTest::newRow("param") << "See <link=https://example.com/a?b=1&c=2>the page</link>"
+                               << "https://example.com/a?b=1&c=2";
+        QTest::newRow("text") << "Open <link>https://example.com/</link>" << "https://example.com/";
+    }
+
+    void linkClicks()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, expectedUrl);
+        QList<QUrl> opened;
+        auto previous = UrlOpener::setProvider([&](const QUrl& u) {
+            opened.append(u);
+            return true;
+        });
+        DialogAnswerer dlg;
+        dlg.answer(message, "OK");
+        dlg.onShow([](const DialogInfo& info) {
+            auto* label = info.window->findChild<QLabel*>("lblMessage");
+            Q_EMIT label->linkActivated(QStringLiteral("link:0"));
+        });
+        ShowMessageBox(message, 0);
+        UrlOpener::setProvider(previous);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].toString(), expectedUrl);
+    }
+
+    void callerLinkHandlerGetsTextAndParam()
+    {
+        const QString text = unique("Pick <link=p1>first</link> or <link>second</link>");
+        DialogAnswerer dlg;
+        dlg.answer("Pick", "OK");
+        dlg.onShow([](const DialogInfo& info) {
+            Q_EMIT info.window->findChild<QLabel*>("lblMessage")->linkActivated(QStringLiteral("link:1"));
+        });
+        int number = -1;
+        QString linkText, linkParam;
+        ShowMessageBox(text, 0, {}, [&](QObject*, int n, const QString& t, const QString& p) {
+            number = n;
+            linkText = t;
+            linkParam = p;
+        });
+        QCOMPARE(number, 1);
+        QCOMPARE(linkText, QStringLiteral("second"));
+        QCOMPARE(linkParam, QString());
+    }
+
+    void longTextScrollsAndFitsTheScreen_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("plain") << "Line of a very long message";
+        QTest::newRow("link label") << "Line of a <b>very</b> long message";
+    }
+
+    void longTextScrollsAndFitsTheScreen()
+    {
+        QFETCH(QString, line);
+        QStringList lines;
+        for (int i = 0; i < 300; ++i)
+            lines << line + QString::number(i);
+        const QString text = lines.join("\r\n");
+        DialogAnswerer dlg;
+        dlg.answer(line, "&Yes");
+        int scrollMax = 0;
+        bool buttonVisible = false;
+        dlg.onShow([&](const DialogInfo& info) {
+            auto* area = info.window->findChild<QScrollArea*>();
+            scrollMax = area->verticalScrollBar()->maximum();
+            auto* yes = info.window->findChild<QPushButton*>("btn0");
+            buttonVisible = yes && yes->geometry().bottom() < info.window->height();
+            info.window->grab().save(QDir::temp().filePath("u1_longtext_%1.png").arg(QTest::currentDataTag()));
+        });
+        QCOMPARE(ShowMessageBox(text, 35), IDYES);
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(dlg.last().geometry.height() <= avail.height(),
+                 qPrintable(QString("%1 > %2").arg(dlg.last().geometry.height()).arg(avail.height())));
+        QVERIFY(dlg.last().geometry.width() <= avail.width());
+        QVERIFY(scrollMax > 0);
+        QVERIFY(buttonVisible);
+    }
+
+    void screenshotYesNoCancel()
+    {
+        DialogAnswerer dlg;
+        const QString text = "Save changes ?";
+        dlg.answer(text, "&No");
+        QImage shot;
+        dlg.onShow([&](const DialogInfo& info) { shot = info.window->grab().toImage(); });
+        QCOMPARE(ShowMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(QDir::temp().filePath("u1_yesnocancel.png")));
+
+        // A box with hints and a link, for the eye.
+        dlg.answer("Contact", "Later");
+        dlg.onShow([&](const DialogInfo& info) { shot = info.window->grab().toImage(); });
+        ShowUserDialog("Contact <link>support@example.com</link> or <b>call</b> us.\r\nSecond line.", "", {"Now", "Later"},
+                       true, MB_ICONEXCLAMATION, {"Send it now", "Remind me later"});
+        QVERIFY(shot.save(QDir::temp().filePath("u1_hints.png")));
+    }
+};
+
+QTEST_MAIN(TestMessageBoxes)
+#include "tst_MessageBoxes.moc"

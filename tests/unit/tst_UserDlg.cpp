@@ -1,0 +1,336 @@
+// The dialog component: captions, hidden buttons, Escape and the close box, parameters,
+// widths and the row layout, the hint line.
+#include "DialogAnswerer.h"
+#include "UserDlg.h"
+#include "AppUtilsVx.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <stdexcept>
+
+class TestUserDlg : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QList<QPushButton*> buttonsOf(QWidget* w)
+    {
+        QList<QPushButton*> list;
+        for (int i = 0; i < 16; ++i)
+            if (auto* b = w->findChild<QPushButton*>(QStringLiteral("btn%1").arg(i)))
+                list.append(b);
+        return list;
+    }
+
+private Q_SLOTS:
+    void defaults()
+    {
+        TUserDlg d;
+        QCOMPARE(d.Buttons(), (QStringList{"&OK", "&Cancel"}));
+        QCOMPARE(d.ButtonsEnabled(), quint16(0xFFFF));
+        QCOMPARE(d.Default(), -1);
+        QCOMPARE(d.Cancel(), -1);
+        QCOMPARE(d.ButtonsMinWidth(), 75);
+        QCOMPARE(d.Icon(), icNone);
+        QCOMPARE(d.FontHeight(), -13);
+        QCOMPARE(d.Font().family(), QStringLiteral("Tahoma"));
+    }
+
+    void minWidthSetter_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<int>("read");
+        QTest::newRow("5") << 5 << 20;
+        QTest::newRow("20") << 20 << 20;
+        QTest::newRow("21") << 21 << 21;
+        QTest::newRow("100") << 100 << 100;
+    }
+
+    void minWidthSetter()
+    {
+        QFETCH(int, set);
+        QFETCH(int, read);
+        TUserDlg d;
+        d.SetButtonsMinWidth(set);
+        QCOMPARE(d.ButtonsMinWidth(), read);
+    }
+
+    void buttonsSetterPicksOkAsDefault()
+    {
+        TUserDlg d;
+        d.SetButtons({"&Save", "O&k", "&Cancel"});
+        QCOMPARE(d.Default(), 1);
+        TUserDlg e;
+        e.SetDefault(2);
+        e.SetButtons({"OK", "No", "Maybe"});
+        QCOMPARE(e.Default(), 2);
+    }
+
+    void customIconSetsKind()
+    {
+        TUserDlg d;
+        QPixmap pm(8, 8);
+        pm.fill(Qt::red);
+        d.SetCustomIcon(pm);
+        QCOMPARE(d.Icon(), icCustom);
+    }
+
+    void emptyCaptionsGiveOneOk()
+    {
+        TUserDlg d;
+        d.SetMessage({"Nothing to choose"});
+        d.SetButtons({"", ""});
+        DialogAnswerer dlg;
+        dlg.answer("Nothing to choose", "OK");
+        QCOMPARE(d.Show(), 0);
+        QCOMPARE(dlg.last().buttons, QStringList{"OK"});
+    }
+
+    void withoutEscapeButtonOnlyButtonsClose()
+    {
+        TUserDlg d;
+        d.SetMessage({"Choose one"});
+        d.SetButtons({"A", "B"});
+        DialogAnswerer dlg;
+        dlg.answer("Choose one", DialogAnswerer::Escape);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, d.Show());   // Escape left it open
+        QVERIFY(!dlg.last().hasCloseBox);
+        dlg.answer("Choose one", DialogAnswerer::CloseBox);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, d.Show());
+        dlg.answer("Choose one", "B");
+        QCOMPARE(d.Show(), 1);
+    }
+
+    void escapeAndCloseBoxReturnCancel_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("Escape") << int(DialogAnswerer::Escape);
+        QTest::newRow("close box") << int(DialogAnswerer::CloseBox);
+    }
+
+    void escapeAndCloseBoxReturnCancel()
+    {
+        QFETCH(int, how);
+        TUserDlg d;
+        d.SetMessage({"The document exists."});
+        d.SetButtons({"&Append", "&Replace", "&Cancel"});
+        d.SetCancel(2);
+        DialogAnswerer dlg;
+        dlg.answer("The document exists.", DialogAnswerer::Special(how));
+        QCOMPARE(d.Show(), 2);
+        QVERIFY(dlg.last().hasCloseBox);
+    }
+
+    void hiddenButtonKeepsItsIndex()
+    {
+        TUserDlg d;
+        d.SetMessage({"Hidden middle"});
+        d.SetButtons({"A", "B", "C"});
+        d.SetButtonsVisible(0b101);
+        bool middleMissing = false;
+        DialogAnswerer dlg;
+        dlg.answer("Hidden middle", "C");
+        dlg.onShow([&](const DialogInfo&) { middleMissing = d.FindButton(1) == nullptr && d.FindButton(2); });
+        QCOMPARE(d.Show(), 2);
+        QVERIFY(middleMissing);
+        QCOMPARE(dlg.last().buttons, (QStringList{"A", "", "C"}));
+        QVERIFY(d.FindButton(0) == nullptr);   // the window is gone
+    }
+
+    void disabledButtonCannotBePressed()
+    {
+        TUserDlg d;
+        d.SetMessage({"Disabled"});
+        d.SetButtons({"A", "B"});
+        d.SetButtonsEnabled(0b01);
+        DialogAnswerer dlg;
+        dlg.answer("Disabled", "B");
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, d.Show());
+        QCOMPARE(dlg.last().enabled, (QList<bool>{true, false}));
+    }
+
+    void parametersAreSubstituted()
+    {
+        TUserDlg d;
+        d.SetMessage({"Dear :name,", "(:NAME / :Name:name)", ":nam stays"});
+        d.SetParam("Name", "Doe");
+        d.SetParam("name", "Smith");    // replaces the line of that name
+        d.SetParam("Addr", "Street 1\r\nTown");
+        QCOMPARE(d.Params(), (QStringList{"name=Smith", "Addr=Street 1\r\nTown"}));
+        QCOMPARE(d.ExpandedMessage(), (QStringList{"Dear Smith,", "(Smith / SmithSmith)", ":nam stays"}));
+        d.SetMessage({"At :addr."});
+        QCOMPARE(d.ExpandedMessage(), (QStringList{"At Street 1", "Town."}));
+    }
+
+    void valueHoldingTheKeyIsNotExpandedAgain()
+    {
+        TUserDlg d;
+        d.SetMessage({":a"});
+        d.SetParam("a", ":a:a");
+        QCOMPARE(d.ExpandedMessage(), QStringList{":a:a"});
+    }
+
+    void longLineWrapsAtSixtyPercent()
+    {
+        TUserDlg d;
+        d.SetMessage({QString("word ").repeated(200)});
+        d.SetButtons({"OK"});
+        DialogAnswerer dlg;
+        int width = 0, labelHeight = 0, lineHeight = 0;
+        dlg.onShow([&](const DialogInfo& info) {
+            width = info.window->width();
+            auto* label = info.window->findChild<QLabel*>("lblMessage");
+            labelHeight = label->height();
+            lineHeight = label->fontMetrics().height();
+        });
+        dlg.answer("word", "OK");
+        d.Show();
+        const int limit = qRound(0.6 * QGuiApplication::primaryScreen()->geometry().width());
+        QCOMPARE(width, limit);
+        QVERIFY(labelHeight > 2 * lineHeight);   // wrapped onto several lines
+    }
+
+    void sameWidthButtons()
+    {
+        TUserDlg d;
+        d.SetMessage({"Widths"});
+        d.SetButtons({"A", "A much longer caption", "B"});
+        QList<int> widths;
+        DialogAnswerer dlg;
+        dlg.onShow([&](const DialogInfo& info) {
+            for (QPushButton* b : buttonsOf(info.window))
+                widths.append(b->width());
+        });
+        dlg.answer("Widths", "B");
+        d.Show();
+        QCOMPARE(widths.size(), 3);
+        QCOMPARE(widths[0], widths[1]);
+        QCOMPARE(widths[1], widths[2]);
+        QVERIFY(widths[0] > 75);
+
+        d.SetButtonsSameWidth(false);
+        widths.clear();
+        dlg.answer("Widths", "B");
+        d.Show();
+        QCOMPARE(widths[0], 75);   // never narrower than the minimum
+        QVERIFY(widths[1] > 75);
+    }
+
+    void rowIsCentredOrWidensTheWindow()
+    {
+        TUserDlg wide;
+        wide.SetMessage({QString("A wide message line that is longer than the buttons")});
+        wide.SetButtons({"Yes", "No"});
+        int leftGap = 0, rightGap = 0;
+        DialogAnswerer dlg;
+        dlg.onShow([&](const DialogInfo& info) {
+            const auto bs = buttonsOf(info.window);
+            leftGap = bs.first()->x();
+            rightGap = info.window->width() - (bs.last()->x() + bs.last()->width());
+        });
+        dlg.answer("A wide message", "Yes");
+        wide.Show();
+        QVERIFY(qAbs(leftGap - rightGap) <= 6);   // centred (the row keeps 5 after the last button)
+        QVERIFY(leftGap > 8);
+
+        TUserDlg narrow;
+        narrow.SetMessage({"Hi"});
+        narrow.SetButtons({"One", "Two", "Three", "Four", "Five"});
+        int rowRight = 0, width = 0;
+        dlg.onShow([&](const DialogInfo& info) {
+            const auto bs = buttonsOf(info.window);
+            rowRight = bs.last()->x() + bs.last()->width();
+            width = info.window->width();
+        });
+        dlg.answer("Hi", "Five");
+        QCOMPARE(narrow.Show(), 4);
+        QCOMPARE(width, rowRight + 5 + 8);
+    }
+
+    void stackedButtons()
+    {
+        TUserDlg d;
+        d.SetMessage({"Stacked"});
+        d.SetButtons({"First", "Second"});
+        d.SetVedleSebe(false);
+        QList<QRect> rects;
+        DialogAnswerer dlg;
+        dlg.onShow([&](const DialogInfo& info) {
+            for (QPushButton* b : buttonsOf(info.window))
+                rects.append(b->geometry());
+        });
+        dlg.answer("Stacked", "Second");
+        QCOMPARE(d.Show(), 1);
+        QCOMPARE(rects.size(), 2);
+        QCOMPARE(rects[0].x(), rects[1].x());
+        QCOMPARE(rects[1].y(), rects[0].y() + rects[0].height() + 4);
+    }
+
+    void defaultButtonHasFocus()
+    {
+        TUserDlg d;
+        d.SetMessage({"Focus"});
+        d.SetButtons({"A", "B", "C"});
+        d.SetDefault(2);
+        DialogAnswerer dlg;
+        dlg.answer("Focus", "A");
+        d.Show();
+        QCOMPARE(dlg.last().focusedButton, 2);
+    }
+
+    void hintLineFollowsFocus()
+    {
+        TUserDlg d;
+        d.SetMessage({"Hints"});
+        d.SetButtons({"A", "B"});
+        d.SetHints({"Hint of A", "Hint of B"});
+        QString shownHint;
+        bool panelBelowButtons = false;
+        DialogAnswerer dlg;
+        dlg.onShow([&](const DialogInfo& info) {
+            d.FindButton(1)->setFocus();
+            QFocusEvent focusIn(QEvent::FocusIn);
+            QApplication::sendEvent(d.FindButton(1), &focusIn);
+            shownHint = d.FLabelHint->text();
+            const QWidget* panel = d.FLabelHint->parentWidget();
+            panelBelowButtons = panel->y() > d.FindButton(1)->geometry().bottom()
+                && panel->geometry().bottom() < info.window->height();
+        });
+        dlg.answer("Hints", "A");
+        d.Show();
+        QCOMPARE(shownHint, QStringLiteral("Hint of B"));
+        QVERIFY(panelBelowButtons);
+    }
+
+    void showTwice()
+    {
+        TUserDlg d;
+        d.SetMessage({"Again"});
+        d.SetButtons({"X", "Y"});
+        d.SetHints({"x"});
+        DialogAnswerer dlg;
+        dlg.answer("Again", "Y").answer("Again", "X");
+        QCOMPARE(d.Show(), 1);
+        QCOMPARE(d.Show(), 0);
+        QVERIFY(d.Frm == nullptr);
+    }
+
+    void positionedWindow()
+    {
+        TUserDlg d;
+        d.SetMessage({"Placed"});
+        d.SetButtons({"OK"});
+        QPoint at;
+        DialogAnswerer dlg;
+        dlg.onShow([&](const DialogInfo& info) { at = info.window->pos(); });
+        dlg.answer("Placed", "OK");
+        d.Show(50, 70);
+        QCOMPARE(at, QPoint(70, 50));
+    }
+};
+
+QTEST_MAIN(TestUserDlg)
+#include "tst_UserDlg.moc"

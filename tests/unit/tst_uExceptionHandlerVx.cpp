@@ -1,0 +1,383 @@
+// Unhandled exceptions: the application object's routing, the handler base and the exception
+// report dialog.
+
+#include "ApplicationObjectTestMain.h"
+#include "DialogAnswerer.h"
+#include "SysUtilsVx.h"
+#include "uExceptDlgVx.h"
+#include "uExceptionHandlerVx.h"
+#include "gui/MailHandoff.h"
+#include "gui/UrlOpener.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QUrlQuery>
+#include <stdexcept>
+
+namespace {
+
+const QEvent::Type ThrowEvent = QEvent::Type(QEvent::User + 1);
+
+// An object whose event handler runs an action that may throw.
+class Thrower : public QObject
+{
+public:
+    std::function<void()> action;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != ThrowEvent)
+            return QObject::event(e);
+        action();
+        return true;
+    }
+    void fire()
+    {
+        QEvent e(ThrowEvent);
+        QCoreApplication::sendEvent(this, &e);
+    }
+};
+
+struct Seen
+{
+    QObject* sender = nullptr;
+    QString className;
+    QString message;
+};
+
+// Records what reaches the application object's exception event.
+struct EventRecorder
+{
+    QList<Seen> seen;
+    EventRecorder()
+    {
+        ApplicationObject::instance()->setExceptionEvents(
+            this, [this](QObject* s, const Exception& e) { seen.append({s, e.className(), e.message()}); }, {});
+    }
+    ~EventRecorder() { ApplicationObject::instance()->clearExceptionEvents(this); }
+};
+
+// The exception dialogs shown while it lives, answered by an action (default: OK).
+struct DialogRunner
+{
+    int shown = 0;
+    std::function<void(TfExceptDlgVx&)> action;
+    TModalRunnerScope scope{[this](TFormVx& form) {
+        ++shown;
+        auto* dlg = qobject_cast<TfExceptDlgVx*>(&form);
+        QVERIFY(dlg);
+        // The report is built once the window is on the screen.
+        QTRY_VERIFY(dlg->OkBtn->isEnabled());
+        if (action)
+            action(*dlg);
+        if (dlg->isVisible())
+            dlg->OkBtn->click();
+    }};
+};
+
+[[noreturn]] Q_NEVER_INLINE void ThrowFromReportedFunction()
+{
+    throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
+}
+
+}  // namespace
+
+class tst_uExceptionHandlerVx : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { DebugInfoList.clear(); }
+
+    void escapingExceptionsReachTheEvent_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Exception") << 0 << QStringLiteral("EConvertError") << QStringLiteral("bad number");
+        QTest::newRow("std::exception") << 1 << QStringLiteral("std::runtime_error") << QStringLiteral("runtime");
+        QTest::newRow("anything") << 2 << QStringLiteral("int") << QStringLiteral("Unknown exception");
+    }
+
+    void escapingExceptionsReachTheEvent()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, className);
+        QFETCH(QString, message);
+        EventRecorder rec;
+        Thrower t;
+        t.action = [kind] {
+            if (kind == 0)
+                throw EConvertError(QStringLiteral("bad number"));
+            if (kind == 1)
+                throw std::runtime_error("runtime");
+            throw 42;
+        };
+        t.fire();
+        QCOMPARE(rec.seen.size(), 1);
+        QCOMPARE(rec.seen[0].sender, &t);
+        QCOMPARE(rec.seen[0].className, className);
+        QCOMPARE(rec.seen[0].message, message);
+    }
+
+    void abortsAreDropped()
+    {
+        EventRecorder rec;
+        Thrower t;
+        t.action = [] { Abort(); };
+        t.fire();
+        QVERIFY(rec.seen.isEmpty());
+    }
+
+    void withoutEventsTheDefaultDisplayShowsTheMessage_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("full stop added") << QStringLiteral("Disk full") << QStringLiteral("Disk full.");
+        QTest::newRow("full stop kept") << QStringLiteral("Done.") << QStringLiteral("Done.");
+    }
+
+    void withoutEventsTheDefaultDisplayShowsTheMessage()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QVERIFY(!ApplicationObject::instance()->hasExceptionEvents());
+        DialogAnswerer dlg;
+        dlg.answer(shown, QStringLiteral("OK"));
+        Thrower t;
+        t.action = [message] { throw EInOutError(message); };
+        t.fire();
+        QVERIFY(dlg.done());
+        QCOMPARE(dlg.last().text, shown);
+        QCOMPARE(dlg.last().title, QStringLiteral("KavrelTest"));
+    }
+
+    void aHandlerRemovesOnlyItsOwnEvents()
+    {
+        auto first = std::make_unique<TExceptionHandlerVx>(false);
+        auto second = std::make_unique<TExceptionHandlerVx>(false);
+        first.reset();
+        QVERIFY(ApplicationObject::instance()->hasExceptionEvents());
+        second.reset();
+        QVERIFY(!ApplicationObject::instance()->hasExceptionEvents());
+    }
+
+    void handlerSetsReportDefaults()
+    {
+        ReportOptions = 1;
+        ReportRecipient = QStringLiteral("old@example.com");
+        TExceptionHandlerVx h(false);
+        QCOMPARE(ReportOptions, uint8_t(11));
+        QCOMPARE(ReportRecipient, QString::fromUtf8(TApplicationVx::EmailChyba()));
+        QVERIFY(h.FDisplayExceptions);
+    }
+
+    void handlerWithoutTerminateShowsAndGoesOn()
+    {
+        TExceptionHandlerVx h(false);
+        int cleanUps = 0;
+        h.FCleanUpProc = [&cleanUps] { ++cleanUps; };
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Broken."), QStringLiteral("OK"));
+        Thrower t;
+        t.action = [] { throw ERangeError(QStringLiteral("Broken")); };
+        t.fire();
+        QVERIFY(dlg.done());
+        QCOMPARE(cleanUps, 0);
+        QVERIFY(!ApplicationObject::instance()->terminated());
+    }
+
+    void workerThreadExceptionsReachTheUserInterfaceThread()
+    {
+        TExceptionHandlerVx h(false);
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("in worker."), QStringLiteral("OK"));
+        ThreadIdVx worker = 0;
+        std::unique_ptr<QThread> thread(QThread::create([&worker] {
+            worker = CurrentThreadIdVx();
+            try {
+                throw EConvertError(QStringLiteral("in worker"));
+            } catch (...) {
+                HandOverThreadException(QStringLiteral("Worker"));
+            }
+        }));
+        thread->start();
+        QVERIFY(thread->wait(5000));
+        QVERIFY(worker != CurrentThreadIdVx());
+        QTRY_COMPARE(dlg.shown().size(), 1);
+        QVERIFY(dlg.done());
+    }
+
+    void messageGetsOneFullStop_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << QStringLiteral("Out of paper") << QStringLiteral("Out of paper.");
+        QTest::newRow("one") << QStringLiteral("Out of paper.") << QStringLiteral("Out of paper.");
+        QTest::newRow("CR LF") << QStringLiteral("Out of paper\r\n") << QStringLiteral("Out of paper.");
+        QTest::newRow("lines") << QStringLiteral("First\nsecond") << QStringLiteral("First\r\nsecond.");
+    }
+
+    void messageGetsOneFullStop()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        DialogRunner runner;
+        QString log;
+        TfExceptDlgVx::ShowException(EInOutError(message), nullptr, log);
+        QCOMPARE(runner.shown, 1);
+        QVERIFY2(log.startsWith(shown + QStringLiteral("\r\n\r\n")), qPrintable(log));
+        QCOMPARE(TfExceptDlgVx::ExceptDlg(), nullptr);
+    }
+
+    void detailsHoldClassStackSystemAndControls()
+    {
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        edit->setObjectName(QStringLiteral("EditAmount"));
+        window.show();
+        window.activateWindow();
+        edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+
+        DialogRunner runner;
+        QString details;
+        QStringList report;
+        runner.action = [&](TfExceptDlgVx& dlg) {
+            details = dlg.DetailsMemo->toPlainText();
+            report = dlg.Report();
+            QVERIFY(dlg.SendBtn->isEnabled());
+        };
+        QString log;
+        try {
+            ThrowFromReportedFunction();
+        } catch (const Exception& e) {
+            TfExceptDlgVx::ShowException(e, nullptr, log);
+        }
+        QCOMPARE(runner.shown, 1);
+        QVERIFY2(details.startsWith(QStringLiteral("Exception class: EConvertError\n") + QString(78, QLatin1Char('-'))),
+                 qPrintable(details));
+        QVERIFY2(details.contains(QLatin1String("ThrowFromReportedFunction")), qPrintable(details));
+        QVERIFY2(details.contains(QLatin1String("System           : ")), qPrintable(details));
+        QVERIFY2(details.contains(QLatin1String("Hierarchy of active controls:")), qPrintable(details));
+        QVERIFY2(details.contains(QLatin1String("EditAmount")), qPrintable(details));
+        // The log holds the message and the report, not the header lines.
+        QCOMPARE(log, QStringLiteral("'x' is not a valid integer value.\r\n\r\n") + report.join(QStringLiteral("\r\n"))
+                          + QStringLiteral("\r\n"));
+    }
+
+    void secondExceptionWhileShowingIsNotShown()
+    {
+        DialogRunner runner;
+        QString innerLog = QStringLiteral("untouched");
+        runner.action = [&](TfExceptDlgVx&) {
+            TfExceptDlgVx::ShowException(EConvertError(QStringLiteral("second")), nullptr, innerLog);
+        };
+        TfExceptDlgVx::ShowException(EConvertError(QStringLiteral("first")));
+        QCOMPARE(runner.shown, 1);
+        QCOMPARE(innerLog, QString());
+    }
+
+    void ctrlCCopiesMessageAndReport()
+    {
+        DialogRunner runner;
+        QString expected;
+        runner.action = [&](TfExceptDlgVx& dlg) {
+            QGuiApplication::clipboard()->clear();
+            QTest::keyClick(dlg.DetailsBtn, Qt::Key_C, Qt::ControlModifier);
+            expected = dlg.ReportAsText();
+        };
+        TfExceptDlgVx::ShowException(EConvertError(QStringLiteral("Copy me")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QVERIFY(expected.startsWith(QStringLiteral("Copy me.\r\n\r\n")));
+    }
+
+    void detailsButtonOpensAndClosesTheDetails()
+    {
+        DialogRunner runner;
+        runner.action = [](TfExceptDlgVx& dlg) {
+            QCOMPARE(dlg.DetailsBtn->text(), QStringLiteral("Detaily >>"));
+            QVERIFY(!dlg.DetailsMemo->isVisible());
+            const int closed = dlg.height();
+            QCOMPARE(dlg.minimumHeight(), closed);
+            QCOMPARE(dlg.maximumHeight(), closed);
+            dlg.DetailsBtn->click();
+            QCOMPARE(dlg.DetailsBtn->text(), QStringLiteral("<< Detaily"));
+            QVERIFY(dlg.DetailsMemo->isVisible() && dlg.DetailsMemo->isEnabled());
+            QCOMPARE(dlg.minimumHeight(), closed + 100);
+            QVERIFY(dlg.height() > closed + 100);
+            dlg.DetailsBtn->click();
+            QCOMPARE(dlg.DetailsBtn->text(), QStringLiteral("Detaily >>"));
+            QCOMPARE(dlg.height(), closed);
+            QVERIFY(!dlg.DetailsMemo->isEnabled());
+        };
+        TfExceptDlgVx::ShowException(EConvertError(QStringLiteral("Details")));
+        QCOMPARE(runner.shown, 1);
+    }
+
+    void sendMailsTheReportWithDebugInfo()
+    {
+        ReportRecipient = QStringLiteral("support@example.com");
+        AddDebugInfo(QStringLiteral("SELECT 1"));
+        AddDebugInfo(QStringLiteral("SELECT * FROM awb WHERE no = '#1 & 2%+'"));
+        QList<MailMessage> mails;
+        const auto mailScope = MailHandoff::setProvider([&mails](const MailMessage& m) {
+            mails.append(m);
+            return true;
+        });
+        const auto urlScope = UrlOpener::setProvider([&mails](const QUrl& url) {
+            const QUrlQuery q(url);
+            mails.append({url.path(), q.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                          q.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), {}});
+            return true;
+        });
+        DialogRunner runner;
+        QString report;
+        runner.action = [&](TfExceptDlgVx& dlg) {
+            report = dlg.ReportAsText();
+            dlg.SendBtn->click();
+        };
+        TfExceptDlgVx::ShowException(EConvertError(QStringLiteral("Send me")));
+        MailHandoff::setProvider(mailScope);
+        UrlOpener::setProvider(urlScope);
+        QCOMPARE(mails.size(), 1);
+        QCOMPARE(mails[0].recipient, QStringLiteral("support@example.com"));
+        QCOMPARE(mails[0].subject, QStringLiteral("Bugreport"));
+        QCOMPARE(mails[0].body, report + QStringLiteral("\r\nDebug info:\r\nSELECT 1\r\n"
+                                                        "SELECT * FROM awb WHERE no = '#1 & 2%+'\r\n"));
+        QVERIFY(DebugInfoList.isEmpty());   // emptied when the dialog closed
+    }
+
+    // Last: the application stays terminated.
+    void terminateOnErrorRunsCleanUpAndEnds()
+    {
+        TExceptionHandlerVx h(true);
+        int cleanUps = 0;
+        h.FCleanUpProc = [&cleanUps] { ++cleanUps; };
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Fatal."), QStringLiteral("OK"));
+        Thrower t;
+        t.action = [] { throw ERangeError(QStringLiteral("Fatal")); };
+        t.fire();
+        QVERIFY(dlg.done());
+        QCOMPARE(cleanUps, 1);
+        QVERIFY(ApplicationObject::instance()->terminated());
+    }
+
+    void whileTerminatingTheDialogIsNotShown()
+    {
+        QVERIFY(ApplicationObject::instance()->terminated());
+        DialogRunner runner;
+        QString log;
+        TfExceptDlgVx::ShowException(EConvertError(QStringLiteral("Late")), nullptr, log);
+        QCOMPARE(runner.shown, 0);
+        QVERIFY(log.startsWith(QStringLiteral("Late.\r\n\r\n")));
+    }
+};
+
+KV_APPLICATION_OBJECT_TEST_MAIN(tst_uExceptionHandlerVx)
+#include "tst_uExceptionHandlerVx.moc"

@@ -1,0 +1,481 @@
+#include "uFormVx.h"
+
+#include "AppUtilsVx.h"
+#include "DialogAnswerer.h"
+#include "core/Exceptions.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QtTest/qtestspontaneevent.h>
+
+namespace {
+
+// A small form: two edits, a memo and a button.
+class TEditForm : public TFormVx
+{
+    Q_OBJECT
+public:
+    explicit TEditForm(QWidget* owner = nullptr) : TFormVx(owner)
+    {
+        auto* lay = new QVBoxLayout(this);
+        Edit1 = new QLineEdit(this);
+        Edit2 = new QLineEdit(this);
+        Memo = new QPlainTextEdit(this);
+        Button = new QPushButton(QStringLiteral("OK"), this);
+        Button->setObjectName(QStringLiteral("BtnOK"));
+        lay->addWidget(Edit1);
+        lay->addWidget(Edit2);
+        lay->addWidget(Memo);
+        lay->addWidget(Button);
+        resize(200, 200);
+    }
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QPlainTextEdit* Memo;
+    QPushButton* Button;
+
+    int FirstShows = 0, FirstShowHooks = 0, AfterFirstShows = 0, OtherShowing = 0;
+    void FirstShow() override
+    {
+        ++FirstShows;
+        TFormVx::FirstShow();
+    }
+    void FirstShowHook() override { ++FirstShowHooks; }
+    void AfterFirstShow() override { ++AfterFirstShows; }
+    void OtherFormShowing() override { ++OtherShowing; }
+};
+
+// An editing form that asks "Save changes ?" when it holds changes, like the document forms.
+class TSaveForm : public TEditForm
+{
+    Q_OBJECT
+public:
+    bool FZmena = false;
+    int Saved = 0;
+
+protected:
+    TCloseDecision CloseQuery(TCloseReason) override
+    {
+        if (!FZmena)
+            return TCloseDecision::Close;
+        // "&Back" raises EAbort: the closing is abandoned silently.
+        if (ShowMessageBox(QStringLiteral("Save changes ?"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+            return TCloseDecision::Close;
+        ++Saved;
+        FZmena = false;
+        return TCloseDecision::CloseConfirmed;
+    }
+};
+
+// Shows the form modally through the seam; run drives it while it is on screen.
+int RunModal(TFormVx& form, const std::function<void(TFormVx&)>& run)
+{
+    TModalRunnerScope scope([&](TFormVx& f) {
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        run(f);
+    });
+    return form.ShowModal();
+}
+
+void Focus(QWidget* w)
+{
+    w->activateWindow();
+    w->setFocus();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+class TestFormVx : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void creationDefaults()
+    {
+        TEditForm form;
+        QVERIFY(!form.Res());
+        QVERIFY(form.EscClose());
+        QVERIFY(form.CtrlEnterClose());
+        QCOMPARE(form.font().pixelSize(), 11);
+        QVERIFY(form.font().family() == QLatin1String("Tahoma") || form.font().family() == QLatin1String("DejaVu Sans"));
+        form.AfterConstruction();
+        QCOMPARE(form.IniSectionName(), QStringLiteral("TEditForm"));
+        QCOMPARE(form.GetIniSectionName(QStringLiteral("FormPosition")), QStringLiteral("TEditForm_FormPosition"));
+        // The user DPI is 96: nothing is scaled at creation.
+        QCOMPARE(form.ScaleVx()->OldDPI(), 96);
+        QCOMPARE(form.size(), QSize(200, 200));
+        // No glyph resources in the test program: the button stays without an icon.
+        QVERIFY(form.Button->icon().isNull());
+        QCOMPARE(form.LoadBitmapFromRes(QStringLiteral("no_such_bitmap")), -1);
+    }
+
+    void enterMovesEscCancelsCtrlEnterConfirms_data()
+    {
+        QTest::addColumn<bool>("keyPreview");
+        QTest::newRow("keys reach the form") << false;
+        QTest::newRow("key preview") << true;
+    }
+    void enterMovesEscCancelsCtrlEnterConfirms()
+    {
+        QFETCH(bool, keyPreview);
+        {
+            TEditForm form;
+            form.SetKeyPreview(keyPreview);
+            const int r = RunModal(form, [&](TFormVx&) {
+                Focus(form.Edit1);
+                QTest::keyClick(form.Edit1, Qt::Key_Return);
+                QCOMPARE(QApplication::focusWidget(), form.Edit2);
+                QTest::keyClick(form.Edit2, Qt::Key_Down);
+                QCOMPARE(QApplication::focusWidget(), form.Memo);
+                // The memo keeps Enter: a line break.
+                QTest::keyClick(form.Memo, Qt::Key_A);
+                QTest::keyClick(form.Memo, Qt::Key_Return);
+                QTest::keyClick(form.Memo, Qt::Key_B);
+                QCOMPARE(form.Memo->toPlainText(), QStringLiteral("a\nb"));
+                QCOMPARE(QApplication::focusWidget(), form.Memo);
+                // Up in the memo stays there too.
+                QTest::keyClick(form.Memo, Qt::Key_Up);
+                QCOMPARE(QApplication::focusWidget(), form.Memo);
+                // Shift+Tab goes back.
+                QTest::keyClick(form.Memo, Qt::Key_Backtab, Qt::ShiftModifier);
+                QCOMPARE(QApplication::focusWidget(), form.Edit2);
+                QTest::keyClick(form.Edit2, Qt::Key_Escape);
+            });
+            QVERIFY(!form.isVisible());
+            QVERIFY(!form.Res());
+            QCOMPARE(r, int(QDialog::Rejected));
+        }
+        {
+            TEditForm form;
+            form.SetKeyPreview(keyPreview);
+            QString stored;
+            connect(form.Edit1, &QLineEdit::editingFinished, &form, [&] { stored = form.Edit1->text(); });
+            const int r = RunModal(form, [&](TFormVx&) {
+                Focus(form.Edit1);
+                QTest::keyClicks(form.Edit1, QStringLiteral("abc"));
+                QTest::keyClick(form.Edit1, Qt::Key_Return, Qt::ControlModifier);
+            });
+            QVERIFY(form.Res());
+            QCOMPARE(r, int(QDialog::Accepted));
+            // The typed text was committed before the form closed.
+            QCOMPARE(stored, QStringLiteral("abc"));
+        }
+    }
+
+    void enterOnButtonPressesIt()
+    {
+        TEditForm form;
+        form.SetKeyPreview(true);
+        QSignalSpy clicked(form.Button, &QPushButton::clicked);
+        RunModal(form, [&](TFormVx& f) {
+            Focus(form.Button);
+            QTest::keyClick(form.Button, Qt::Key_Return);
+            QCOMPARE(clicked.size(), 1);
+            QCOMPARE(QApplication::focusWidget(), form.Button);
+            f.Cancel();
+        });
+    }
+
+    void shiftArrowStaysWithTheEdit()
+    {
+        TEditForm form;
+        form.SetKeyPreview(true);
+        QList<int> seen;
+        form.OnKeyDown = [&](TFormVx&, int& key, Qt::KeyboardModifiers) { seen << key; };
+        RunModal(form, [&](TFormVx& f) {
+            Focus(form.Edit1);
+            QTest::keyClicks(form.Edit1, QStringLiteral("abcd"));
+            seen.clear();
+            QTest::keyClick(form.Edit1, Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(form.Edit1, Qt::Key_Left, Qt::ShiftModifier);
+            QCOMPARE(form.Edit1->selectedText(), QStringLiteral("cd"));
+            QVERIFY(!seen.contains(Qt::Key_Left));
+            // Left without Shift moves the cursor, not the focus (only buttons move sideways).
+            QTest::keyClick(form.Edit1, Qt::Key_Left);
+            QCOMPARE(QApplication::focusWidget(), form.Edit1);
+            f.Cancel();
+        });
+    }
+
+    void escCloseOffKeepsTheForm()
+    {
+        TEditForm form;
+        form.SetEscClose(false);
+        RunModal(form, [&](TFormVx& f) {
+            Focus(form.Edit1);
+            QTest::keyClick(form.Edit1, Qt::Key_Escape);
+            QVERIFY(f.isVisible());
+            f.SetCtrlEnterClose(false);
+            QTest::keyClick(form.Edit1, Qt::Key_Return, Qt::ControlModifier);
+            QVERIFY(f.isVisible());
+            QVERIFY(!f.Res());
+            f.close();
+        });
+        QVERIFY(!form.isVisible());
+    }
+
+    // Res follows the close decision in every branch.
+    void resInEveryCloseBranch_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<int>("decision");   // -1: the base decision
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("res");
+        enum { CtrlEnter, Esc, CloseBox, Accept, Reject, ProgramAfterSetRes, ProgramPlain };
+        QTest::newRow("Ctrl+Enter") << int(CtrlEnter) << -1 << true << true;
+        QTest::newRow("Esc") << int(Esc) << -1 << true << false;
+        QTest::newRow("close box") << int(CloseBox) << -1 << true << false;
+        QTest::newRow("accept()") << int(Accept) << -1 << true << true;
+        QTest::newRow("reject()") << int(Reject) << -1 << true << false;
+        QTest::newRow("close() after own confirm") << int(ProgramAfterSetRes) << -1 << true << true;
+        QTest::newRow("close()") << int(ProgramPlain) << -1 << true << false;
+        QTest::newRow("Ctrl+Enter, decision Close") << int(CtrlEnter) << int(TCloseDecision::Close) << true << false;
+        QTest::newRow("Ctrl+Enter, decision Keep") << int(CtrlEnter) << int(TCloseDecision::Keep) << false << false;
+        QTest::newRow("Esc, decision CloseConfirmed") << int(Esc) << int(TCloseDecision::CloseConfirmed) << true << true;
+        QTest::newRow("Ctrl+Enter, decision aborts") << int(CtrlEnter) << 99 << false << false;
+    }
+    void resInEveryCloseBranch()
+    {
+        QFETCH(int, how);
+        QFETCH(int, decision);
+        QFETCH(bool, closed);
+        QFETCH(bool, res);
+        class TResForm : public TEditForm
+        {
+        public:
+            void Confirmed() { SetRes(true); }
+        } form;
+        if (decision == 99)
+            form.OnCloseQuery = [](TFormVx&, TCloseReason) -> TCloseDecision { Abort(); };
+        else if (decision >= 0)
+            form.OnCloseQuery = [decision](TFormVx&, TCloseReason) { return TCloseDecision(decision); };
+        bool stillOpen = false;
+        RunModal(form, [&](TFormVx& f) {
+            Focus(form.Edit1);
+            switch (how) {
+            case 0: QTest::keyClick(form.Edit1, Qt::Key_Return, Qt::ControlModifier); break;
+            case 1: QTest::keyClick(form.Edit1, Qt::Key_Escape); break;
+            case 2: {   // the window manager's close box
+                QCloseEvent e;
+                QSpontaneKeyEvent::setSpontaneous(&e);
+                qApp->notify(&f, &e);   // sendEvent would clear the spontaneous flag
+                break;
+            }
+            case 3: f.accept(); break;
+            case 4: f.reject(); break;
+            case 5: form.Confirmed(); f.close(); break;
+            case 6: f.close(); break;
+            }
+            stillOpen = f.isVisible();
+            QCOMPARE(f.Res(), res);
+            f.OnCloseQuery = nullptr;
+            if (stillOpen)
+                f.Cancel();
+        });
+        QCOMPARE(!stillOpen, closed);
+        QCOMPARE(form.ClickedSysBtnClose(), how == 2);
+        if (closed)
+            QCOMPARE(form.Res(), res);
+    }
+
+    // Ctrl+Enter in a form that asks to save, answered "No", must not report the form as
+    // confirmed (the caller would write the document the user declined to save).
+    void ctrlEnterThenNoIsNotConfirmed()
+    {
+        TSaveForm form;
+        form.FZmena = true;
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&No"));
+        RunModal(form, [&](TFormVx&) {
+            Focus(form.Edit1);
+            QTest::keyClick(form.Edit1, Qt::Key_Return, Qt::ControlModifier);
+        });
+        QVERIFY(dlg.done());
+        QVERIFY(!form.isVisible());
+        QVERIFY(!form.Res());
+        QCOMPARE(form.Saved, 0);
+    }
+
+    void saveQuestionBackThenYes()
+    {
+        TSaveForm form;
+        form.FZmena = true;
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&Back"));
+        dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&Yes"));
+        RunModal(form, [&](TFormVx& f) {
+            Focus(form.Edit1);
+            QTest::keyClick(form.Edit1, Qt::Key_Return, Qt::ControlModifier);
+            // Back: the form stays open with the change, not confirmed.
+            QVERIFY(f.isVisible());
+            QVERIFY(!f.Res());
+            QVERIFY(form.FZmena);
+            QTest::keyClick(form.Edit1, Qt::Key_Escape);
+        });
+        QVERIFY(dlg.done());
+        QVERIFY(form.Res());
+        QCOMPARE(form.Saved, 1);
+    }
+
+    void unchangedFormClosesWithoutQuestion()
+    {
+        TSaveForm form;
+        DialogAnswerer dlg;
+        RunModal(form, [&](TFormVx&) {
+            Focus(form.Edit1);
+            QTest::keyClick(form.Edit1, Qt::Key_Return, Qt::ControlModifier);
+        });
+        QVERIFY(dlg.done());
+        QVERIFY(dlg.shown().isEmpty());
+        QVERIFY(!form.Res());
+    }
+
+    void runnerThatLeavesTheFormOpenFails()
+    {
+        TEditForm form;
+        TModalRunnerScope scope([](TFormVx&) {});
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, form.ShowModal());
+        QVERIFY(!form.isVisible());
+    }
+
+    void modalFormLosesMinimizeButton()
+    {
+        TEditForm form;
+        form.setWindowFlags(form.windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+        RunModal(form, [&](TFormVx& f) {
+            QVERIFY(!f.HasMinimizeButton());
+            QVERIFY(f.HasMaximizeButton());
+            f.Cancel();
+        });
+    }
+
+    void f11TogglesMaximized()
+    {
+        TEditForm form;
+        form.setWindowFlags(form.windowFlags() | Qt::WindowMaximizeButtonHint);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Focus(form.Edit1);
+        QTest::keyClick(form.Edit1, Qt::Key_F11);
+        QVERIFY(form.isMaximized());
+        QVERIFY(form.FormWindowStateChange());
+        QTest::keyClick(form.Edit1, Qt::Key_F11);
+        QVERIFY(!form.isMaximized());
+        form.Cancel();
+    }
+
+    void firstShowHooksRunOnce()
+    {
+        TEditForm owner;
+        owner.show();
+        owner.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        TEditForm form(&owner);
+        RunModal(form, [&](TFormVx& f) { f.Cancel(); });
+        RunModal(form, [&](TFormVx& f) { f.Cancel(); });
+        QCoreApplication::processEvents();
+        QCOMPARE(form.FirstShows, 1);
+        QCOMPARE(form.FirstShowHooks, 1);
+        QCOMPARE(form.AfterFirstShows, 1);
+        QVERIFY(form.Inicializovano());
+        QVERIFY(owner.OtherShowing >= 2);
+        QCOMPARE(form.BylAktivniForm(), &owner);
+    }
+
+    void closeActionFreeReleasesTheForm()
+    {
+        QPointer<TEditForm> form = new TEditForm;
+        form->SetCloseAction(caFree);
+        RunModal(*form, [&](TFormVx& f) { f.Cancel(); });
+        QVERIFY(form);
+        QVERIFY(form->RemoveCMRelease());
+        QVERIFY(form->IsGoingAway());
+        QTRY_VERIFY(!form);
+    }
+
+    void closeActionNoneKeepsTheFormOpen()
+    {
+        TEditForm form;
+        form.OnClose = [](TFormVx&, TCloseAction& a) { a = caNone; };
+        RunModal(form, [&](TFormVx& f) {
+            Focus(form.Edit1);
+            QTest::keyClick(form.Edit1, Qt::Key_Return, Qt::ControlModifier);
+            QVERIFY(f.isVisible());
+            QVERIFY(!f.Res());
+            f.OnClose = nullptr;
+            f.Cancel();
+        });
+    }
+
+    void secondInitIsReportedNotRaised()
+    {
+        class TInitForm : public TFormVx
+        {
+        public:
+            int Inits = 0;
+            void DoInit() override { ++Inits; }
+        } form;
+        form.Init();
+        form.Init();
+        QCOMPARE(form.Inits, 2);
+    }
+
+    void fadeRequestsGoToTheMainForm()
+    {
+        class TMain : public TFormVx
+        {
+        public:
+            QList<int> Msgs;
+            void FadeFormMessage(int Msg, TFormVx*) override { Msgs << Msg; }
+        } main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        TFormVx::SetMainForm(&main);
+        TEditForm form;
+        RunModal(form, [&](TFormVx& f) {
+            QVERIFY(f.FadeFormZobrazen());
+            f.Cancel();
+        });
+        QVERIFY(!form.FadeFormZobrazen());
+        QCOMPARE(main.Msgs, (QList<int>{WM_FADEFORM_SHOW, WM_FADEFORM_ONSCREEN, WM_FADEFORM_HIDE}));
+        // A form that wants no fade background sends nothing.
+        main.Msgs.clear();
+        class TNoFade : public TEditForm
+        {
+        public:
+            bool VisibleFadeBackground() override { return false; }
+        } quiet;
+        RunModal(quiet, [&](TFormVx& f) { f.Cancel(); });
+        QVERIFY(main.Msgs.isEmpty());
+        TFormVx::SetMainForm(nullptr);
+    }
+
+    void scaleTo144AndBack()
+    {
+        TEditForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.Scale(144);
+        // The client size is scaled; the layout may ask for more height with the larger font.
+        QCOMPARE(form.width(), 300);
+        QVERIFY(form.height() >= 300);
+        QCOMPARE(form.font().pixelSize(), 17);
+        QCOMPARE(form.Edit1->font().pixelSize(), 17);
+        form.Scale(96);
+        QCOMPARE(form.width(), 200);
+        QCOMPARE(form.font().pixelSize(), 11);
+        QCOMPARE(form.Edit1->font().pixelSize(), 11);
+        QCOMPARE(form.ScaleVx()->OldDPI(), 96);
+        form.Cancel();
+    }
+};
+
+QTEST_MAIN(TestFormVx)
+#include "tst_uFormVx.moc"

@@ -1,0 +1,331 @@
+// The library look, glyphs, text measuring and small control factories.
+#include "AppUtilsVx.h"
+
+#include "StrUtilsVx.h"
+#include "UserDlg.h"
+#include "core/Exceptions.h"
+#include "gui/BitmapResource.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+const QColor kGrey(0x80, 0x80, 0x80);
+
+bool isEdit(const QObject* o)
+{
+    return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QPlainTextEdit*>(o)
+        || (qobject_cast<const QTextEdit*>(o) && !o->inherits("QTextBrowser"));
+}
+
+bool isReadOnly(const QObject* o)
+{
+    const QVariant ro = o->property("readOnly");
+    return ro.isValid() && ro.toBool();
+}
+
+// The font a widget has when nothing set its own (the parent's).
+bool hasOwnFont(const QWidget* w)
+{
+    return w->testAttribute(Qt::WA_SetFont);
+}
+
+void styleFont(QWidget* w)
+{
+    if (!hasOwnFont(w) || w->inherits("QAbstractItemView") || w->inherits("QTextEdit"))
+        return;
+    QFont f = w->font();
+    const QFont parentFont = w->parentWidget() ? w->parentWidget()->font() : QApplication::font();
+    const bool plainDefault = f.family() == parentFont.family() && f.pixelSize() == 11 && !f.bold()
+        && !f.italic() && !f.underline() && !f.strikeOut()
+        && w->palette().color(QPalette::WindowText) == QApplication::palette().color(QPalette::WindowText);
+    if (plainDefault) {
+        w->setAttribute(Qt::WA_SetFont, false);
+        w->setFont(QFont());
+        return;
+    }
+    f.setFamily(QStringLiteral("Tahoma"));
+    f.setStyleStrategy(TScreenVx::FontQuality() == fqClearType ? QFont::PreferAntialias : QFont::PreferDefault);
+    const bool onlyItalic = f.italic() && !f.bold() && !f.underline() && !f.strikeOut();
+    if (onlyItalic) {
+        f.setItalic(false);
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, kGrey);
+        pal.setColor(QPalette::Text, kGrey);
+        w->setPalette(pal);
+    }
+    w->setFont(f);
+}
+} // namespace
+
+// ---- The library look ----
+
+QColor SchemeDisabledTextColorVx()
+{
+    // Window text lightened by half (the scheme's fallback); black gives 128, 128, 128.
+    const QColor t = QApplication::palette().color(QPalette::WindowText);
+    auto lighten = [](int c) {
+        const double v = c + 2.55 * 50;
+        const double fl = std::floor(v);
+        int r = (v - fl > 0.5 || (v - fl == 0.5 && std::fmod(fl, 2.0) != 0.0)) ? int(fl) + 1 : int(fl);
+        return qMin(255, r);
+    };
+    return QColor(lighten(t.red()), lighten(t.green()), lighten(t.blue()));
+}
+
+void StyleControls(QObject* AComponent)
+{
+    if (auto* dlg = qobject_cast<TUserDlg*>(AComponent)) {
+        dlg->SetFontHeight(ScaleToUserDPI(-13));
+        return;
+    }
+    auto* w = qobject_cast<QWidget*>(AComponent);
+    if (!w)
+        return;
+    // 1. Edits: the read-only or the edit background.
+    if (isEdit(w)) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Base, QApplication::palette().color(isReadOnly(w) ? QPalette::Button : QPalette::Base));
+        w->setPalette(pal);
+    }
+    // 5. Fonts.
+    styleFont(w);
+    // 7. Radio buttons are centred vertically in their group.
+    if (auto* group = qobject_cast<QGroupBox*>(w))
+        if (group->findChild<QRadioButton*>() && group->layout())
+            group->layout()->setAlignment(Qt::AlignVCenter);
+}
+
+void StyleComponents(QObject* AOwner)
+{
+    if (!AOwner)
+        return;
+    for (QObject* child : AOwner->findChildren<QObject*>())
+        StyleControls(child);
+}
+
+void SetControlEnabled(QWidget* AControl, bool AEnabled, bool ARecursive)
+{
+    if (!AControl)
+        return;
+    AControl->setEnabled(AEnabled);
+    QPalette pal = AControl->palette();
+    const QColor disabled = SchemeDisabledTextColorVx();
+    if (!AEnabled) {
+        pal.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
+        pal.setColor(QPalette::Disabled, QPalette::Text, disabled);
+        AControl->setPalette(pal);
+    } else if (pal.color(QPalette::Active, QPalette::WindowText) == disabled) {
+        pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+        AControl->setPalette(pal);
+    }
+    if (ARecursive)
+        for (QWidget* child : AControl->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            SetControlEnabled(child, AEnabled, true);
+}
+
+// ---- Glyphs and icons ----
+
+QImage CreateGlyphPair(const QImage& ABitmap)
+{
+    KV_ASSERT(!ABitmap.isNull(), QStringLiteral("CreateGlyphPair: no bitmap"));
+    const QImage src = ABitmap.convertToFormat(QImage::Format_ARGB32);
+    QImage grey = src.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32);
+    // Keep the transparency of the original in the grey half.
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        auto* g = reinterpret_cast<QRgb*>(grey.scanLine(y));
+        for (int x = 0; x < src.width(); ++x)
+            g[x] = qRgba(qRed(g[x]), qGreen(g[x]), qBlue(g[x]), qAlpha(s[x]));
+    }
+    QImage pair(src.width() * 2, src.height(), QImage::Format_ARGB32);
+    pair.fill(Qt::transparent);
+    QPainter p(&pair);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, src);
+    p.drawImage(src.width(), 0, grey);
+    return pair;
+}
+
+QImage LoadGlyphPair(const QString& AResName)
+{
+    return CreateGlyphPair(LoadBitmapResource(AResName).toImage());
+}
+
+void LoadButtonGlyph(QWidget* AControl, const QString& AResName)
+{
+    auto* button = qobject_cast<QAbstractButton*>(AControl);
+    if (!button)
+        return;
+    const QImage pair = LoadGlyphPair(AResName);
+    const int w = pair.width() / 2;
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(pair.copy(0, 0, w, pair.height())), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(pair.copy(w, 0, w, pair.height())), QIcon::Disabled);
+    button->setIcon(icon);
+    button->setIconSize(QSize(w, pair.height()));
+}
+
+QIcon LoadIconFromBitmapResource(const QString& AResName)
+{
+    QImage img = LoadBitmapResource(AResName).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == 0xFFFFFF)
+                line[x] = 0;
+    }
+    return QIcon(QPixmap::fromImage(img));
+}
+
+void LoadIconFromBitmapResource(const QString& AResName, QWidget* ATarget)
+{
+    const QIcon icon = LoadIconFromBitmapResource(AResName);
+    if (ATarget)
+        ATarget->setWindowIcon(icon);
+}
+
+// ---- Text measuring ----
+
+bool GetCaptionText(const QObject* AControl, QString& AText)
+{
+    AText.clear();
+    if (!AControl)
+        return false;
+    for (const char* prop : {"text", "title"}) {
+        const QVariant v = AControl->property(prop);
+        if (v.isValid() && v.canConvert<QString>()) {
+            AText = v.toString();
+            return true;
+        }
+    }
+    return false;
+}
+
+int TextWidthInFont(const QString& AText, const QFont& AFont)
+{
+    QFont f = AFont;
+    if (AText.contains(QLatin1String("<b>"), Qt::CaseInsensitive))
+        f.setBold(true);
+    return QFontMetrics(f).horizontalAdvance(StripFormatTags(AText, false));
+}
+
+int CaptionTextWidth(const QString& AText, const QWidget* AControl)
+{
+    return AControl ? TextWidthInFont(AText, AControl->font()) : 0;
+}
+
+int FitButtonToCaption(QWidget* AControl)
+{
+    QString caption;
+    if (!AControl || !GetCaptionText(AControl, caption))
+        return AControl ? AControl->width() : 0;
+    const int width = CaptionTextWidth(caption, AControl) + 35;
+    if (AControl->property("kvAlignRight").toBool()) {
+        const int right = AControl->x() + AControl->width();
+        AControl->setGeometry(right - width, AControl->y(), width, AControl->height());
+    } else {
+        AControl->resize(width, AControl->height());
+    }
+    return width;
+}
+
+int WrappedTextHeight(const QString& AText, const QFont& ABaseFont, int AWidth, int AFontHeight)
+{
+    QFont f = ABaseFont;
+    if (AFontHeight != 0)
+        f.setPixelSize(qAbs(AFontHeight));
+    const QString text = StripFormatTags(HtmlBreaksToText(AText), false);
+    return QFontMetrics(f).boundingRect(QRect(0, 0, qMax(1, AWidth), 100000), Qt::TextWordWrap, text).height();
+}
+
+// ---- Control factories ----
+
+QPushButton* CreateBitBtn(QWidget* AParent, const QString& ACaption, const std::function<void()>& AOnClick,
+                          const QString& AGlyphName)
+{
+    auto* btn = new QPushButton(AParent);
+    btn->resize(btn->width(), qRound(25.0 * TScreenVx::UserDPI() / 96));
+    btn->setText(ACaption);
+    if (AOnClick)
+        QObject::connect(btn, &QPushButton::clicked, btn, [AOnClick] { AOnClick(); });
+    if (!AGlyphName.isEmpty())
+        LoadButtonGlyph(btn, AGlyphName);
+    FitButtonToCaption(btn);
+    return btn;
+}
+
+QGroupBox* CreateRadioGroup(QWidget* AParent)
+{
+    auto* group = new QGroupBox(AParent);
+    auto* layout = new QVBoxLayout(group);
+    layout->setAlignment(Qt::AlignVCenter);
+    return group;
+}
+
+void DrawSeparatorTitle(QPainter& ACanvas, const QRect& ARect, const QColor& AColor1, const QColor& AColor2,
+                        const QString& AText)
+{
+    ACanvas.fillRect(ARect, AColor1);
+    QRect strip = ARect;
+    strip.setTop(ARect.top() + 1);
+    strip.setHeight(1);
+    strip.setLeft(ARect.left() + qRound(12.0 * TScreenVx::UserDPI() / 96));
+    ACanvas.fillRect(strip, AColor2);
+    if (AText.isEmpty())
+        return;
+    ACanvas.save();
+    QFont f = ACanvas.font();
+    f.setItalic(true);
+    ACanvas.setFont(f);
+    ACanvas.setPen(kGrey);
+    ACanvas.drawText(strip.left(), strip.top() + QFontMetrics(f).ascent(), AText);
+    ACanvas.restore();
+}
+
+void ForEachMenuItem(QAction* AItem, const std::function<void(QAction*)>& AProc)
+{
+    if (!AItem)
+        return;
+    AProc(AItem);
+    if (QMenu* sub = AItem->menu()) {
+        QObject::disconnect(AItem, &QAction::triggered, nullptr, nullptr);
+        for (QAction* child : sub->actions())
+            ForEachMenuItem(child, AProc);
+    }
+}
+
+void ForEachItemOfMenu(QWidget* AMenu, const std::function<void(QAction*)>& AProc)
+{
+    if (!AMenu)
+        return;
+    for (QAction* item : AMenu->actions())
+        ForEachMenuItem(item, AProc);
+}
+
+void UniqueComponentName(const QObject* AOwner, const QString& AClassName, QString& AName)
+{
+    const QString base = AClassName.mid(1);
+    for (int n = 1;; ++n) {
+        AName = base + QString::number(n);
+        if (!AOwner || !AOwner->findChild<QObject*>(AName, Qt::FindDirectChildrenOnly))
+            return;
+    }
+}

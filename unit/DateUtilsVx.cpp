@@ -1,0 +1,69 @@
+#include "DateUtilsVx.h"
+
+#include "core/Format.h"
+
+TDateTime WorkDateOverride = 0;
+
+namespace {
+
+QString twoDigits(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+// One numeric part of a stamp, converted as strictly as StrToInt does (an empty or
+// short part raises EConvertError).
+int stampPart(const QString& s, int pos, int len)
+{
+    return StrToInt(s.mid(pos, len));
+}
+
+// Date plus time of day; before 1899-12-30 the time counts away from zero, so that the
+// fraction still means the time of that day.
+TDateTime composeDateTime(TDateTime date, TDateTime time)
+{
+    return date < 0 ? date - time : date + time;
+}
+
+} // namespace
+
+QString FormatDateStamp(TDateTime dt)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    DecodeDate(dt, year, month, day);
+    DecodeTime(dt, hour, minute, second, msec);
+    return twoDigits(day) + twoDigits(month) + QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))
+        + twoDigits(minute) + twoDigits(hour);
+}
+
+QString FormatTimeStamp(TDateTime dt)
+{
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    DecodeTime(dt, hour, minute, second, msec);
+    return twoDigits(minute) + twoDigits(hour) + twoDigits(second);
+}
+
+TDateTime ParseDateStamp(const QString& s)
+{
+    const int day = stampPart(s, 0, 2);
+    const int month = stampPart(s, 2, 2);
+    const int year = stampPart(s, 4, 4);
+    const int minute = stampPart(s, 8, 2);
+    const int hour = stampPart(s, 10, 2);
+    return composeDateTime(EncodeDate(year, month, day), EncodeTime(hour, minute, 0, 0));
+}
+
+TDateTime ParseTimeStamp(const QString& s, TDateTime def)
+{
+    if (s.isEmpty())
+        return def;
+    const int minute = stampPart(s, 0, 2);
+    const int hour = stampPart(s, 2, 2);
+    const int second = stampPart(s, 4, 2);
+    return EncodeTime(hour, minute, second, 0);
+}
+
+TDateTime WorkDate()
+{
+    return WorkDateOverride > 0 ? WorkDateOverride : Date();
+}

@@ -1,0 +1,361 @@
+#include "FileUtilsVx.h"
+
+#include "StrUtilsVx.h"
+#include "SysUtilsVx.h"
+#include "uResVx.h"
+#include "core/CodePage.h"
+#include "core/Format.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// This unit's own messages.
+const char* const TextTargetFolderMissing = "Cílová složka neexistuje.";
+const char* const TextCopyFailed = "Chyba kopírování souboru.";
+
+const QString CrLf = QStringLiteral("\r\n");
+
+[[noreturn]] void raiseWriteError(const QString& fileName, const QString& reason)
+{
+    throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
+}
+
+std::filesystem::path toPath(const QString& fileName)
+{
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
+// A new file written beside its target under a temporary name and renamed over the target
+// on commit, so that the target is either the old file or the complete new one; the
+// temporary file is removed when the writer ends without a commit.
+class ReplacingFile
+{
+public:
+    explicit ReplacingFile(const QString& target) : m_target(target)
+    {
+        for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
+            m_file.setFileName(target + QStringLiteral(".~%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                   QLatin1Char('0')));
+            m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+            if (!m_file.isOpen() && !QFileInfo::exists(m_file.fileName()))
+                break;   // not a name clash: the folder is missing or closed to us
+        }
+        if (!m_file.isOpen())
+            raiseWriteError(target, m_file.errorString());
+    }
+    ~ReplacingFile()
+    {
+        if (!m_committed) {
+            m_file.close();
+            m_file.remove();
+        }
+    }
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    void write(const QByteArray& bytes)
+    {
+        // Unbuffered: a short write (disk full, size limit) shows in the count.
+        if (m_file.write(bytes) != bytes.size())
+            raiseWriteError(m_target, m_file.errorString());
+    }
+    void commit()
+    {
+#ifdef Q_OS_UNIX
+        if (::fsync(m_file.handle()) != 0)
+            raiseWriteError(m_target, QString::fromLocal8Bit(std::strerror(errno)));
+#endif
+        m_file.close();
+        std::error_code ec;
+        std::filesystem::rename(toPath(m_file.fileName()), toPath(m_target), ec);
+        if (ec)
+            raiseWriteError(m_target, QString::fromStdString(ec.message()));
+        m_committed = true;
+    }
+
+private:
+    QString m_target;
+    QFile m_file;
+    bool m_committed = false;
+};
+
+void writeWholeFile(const QString& fileName, const QByteArray& bytes)
+{
+    ReplacingFile file(fileName);
+    file.write(bytes);
+    file.commit();
+}
+
+void appendBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        raiseWriteError(fileName, file.errorString());
+    if (file.write(bytes) != bytes.size())
+        raiseWriteError(fileName, file.errorString());
+    file.close();
+}
+
+QByteArray readAllBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    return file.readAll();
+}
+
+QByteArray fileHead(const QString& fileName, int size)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        raiseWriteError(fileName, file.errorString());
+    return file.read(size);
+}
+
+QByteArray encodeUtf16(const QString& text, bool bigEndian)
+{
+    QByteArray r;
+    r.reserve(text.size() * 2);
+    for (QChar c : text) {
+        const char hi = char(c.unicode() >> 8);
+        const char lo = char(c.unicode() & 0xFF);
+        r.append(bigEndian ? hi : lo);
+        r.append(bigEndian ? lo : hi);
+    }
+    return r;
+}
+
+// Appends to a file that already holds text, in the encoding the file already has. An 8-bit
+// file that cannot take the new text is rewritten whole as UTF-8 with a BOM.
+void appendToExisting(const QString& fileName, const QString& text)
+{
+    const QByteArray head = fileHead(fileName, 3);
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        appendBytes(fileName, text.toUtf8());
+        return;
+    }
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        appendBytes(fileName, encodeUtf16(text, head.startsWith("\xFE\xFF")));
+        return;
+    }
+    bool ok = false;
+    const QByteArray bytes = EncodeText(text, SystemCodePage(), &ok);
+    if (ok) {
+        appendBytes(fileName, bytes);
+        return;
+    }
+    const QString whole = DecodeText(readAllBytes(fileName)) + text;
+    writeWholeFile(fileName, EncodeTextForFile(whole));
+}
+
+// The part of a path up to and including its last separator ("" when it has none).
+QString extractFilePath(const QString& fileName)
+{
+    qsizetype pos = fileName.lastIndexOf(QLatin1Char('/'));
+    if (QDir::separator() != QLatin1Char('/'))
+        pos = std::max(pos, fileName.lastIndexOf(QDir::separator()));
+    return fileName.left(pos + 1);
+}
+
+bool isSameFile(const QString& a, const QString& b)
+{
+    if (QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath())
+        return true;
+    std::error_code ec;
+    return std::filesystem::equivalent(toPath(a), toPath(b), ec) && !ec;
+}
+
+// Copies source beside target and renames the copy over it.
+bool copyOver(const QString& source, const QString& target)
+{
+    QFile src(source);
+    if (!QFileInfo(source).isFile() || !src.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        ReplacingFile dst(target);
+        QByteArray chunk;
+        while (!(chunk = src.read(1 << 20)).isEmpty())
+            dst.write(chunk);
+        if (src.error() != QFileDevice::NoError)
+            return false;
+        dst.commit();
+    } catch (const EInOutError&) {
+        return false;
+    }
+    QFile::setPermissions(target, src.permissions());
+    return true;
+}
+
+QRegularExpression maskToRegex(const QString& mask)
+{
+    QString pattern;
+    for (QChar c : mask) {
+        if (c == QLatin1Char('*'))
+            pattern += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            pattern += QLatin1Char('.');
+        else
+            pattern += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+} // namespace
+
+void AppendTextToFile(const QString& fileName, const QString& text, bool deleteFirst)
+{
+    const QFileInfo info(fileName);
+    if (info.isDir())
+        raiseWriteError(fileName, QStringLiteral("Is a directory"));
+    if (deleteFirst || !info.exists() || info.size() == 0)
+        writeWholeFile(fileName, EncodeTextForFile(text));
+    else
+        appendToExisting(fileName, text);
+}
+
+QString LoadTextFile(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists() || info.isDir())
+        return {};
+    QString r;
+    for (const QString& line : TextToLines(DecodeText(readAllBytes(fileName))))
+        r += line + CrLf;
+    return r;
+}
+
+QString GetAppDir()
+{
+    QString dir;
+    if (QCoreApplication::instance())
+        dir = QCoreApplication::applicationDirPath();
+    if (dir.isEmpty())
+        dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    if (dir.isEmpty())
+        dir = QDir::currentPath();
+    dir = QDir::toNativeSeparators(dir);
+    if (dir.at(0) >= QLatin1Char('a') && dir.at(0) <= QLatin1Char('z'))
+        dir[0] = dir.at(0).toUpper();
+    return IncludeTrailingDelimiter(dir, false);
+}
+
+QString GetTempDir()
+{
+    return IncludeTrailingDelimiter(QDir::toNativeSeparators(QDir::tempPath()), false);
+}
+
+void ListFiles(const QString& mask, QStringList& list, int attr)
+{
+    if (attr == 0)
+        attr = faReadOnly | faHidden | faSysFile | faArchive;
+    const QString folder = extractFilePath(mask);
+    QString pattern = mask.mid(folder.size());
+    if (pattern.isEmpty())
+        return;
+    if (pattern == QStringLiteral("*.*"))   // every name, with or without an extension
+        pattern = QStringLiteral("*");
+    QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot;
+    if (attr & faHidden)
+        filters |= QDir::Hidden;
+    if (attr & faSysFile)
+        filters |= QDir::System;
+    if (attr & faDirectory)
+        filters |= QDir::Dirs;
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QRegularExpression re = maskToRegex(pattern);
+    const QStringList names = dir.entryList(filters, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
+        if (re.match(name).hasMatch())
+            list.append(name);
+    }
+}
+
+QString IncludeTrailingDelimiter(const QString& s, bool isUrl)
+{
+    if (s.isEmpty())
+        return s;
+    const QChar last = s.back();
+    if (isUrl)
+        return last == QLatin1Char('/') ? s : s + QLatin1Char('/');
+    if (last == QLatin1Char('/') || last == QDir::separator())
+        return s;
+    return s + QDir::separator();
+}
+
+bool IsFileLocked(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists() || info.isDir())
+        return true;
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!locked)
+        ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return locked;
+#else
+    QFile file(fileName);
+    return !file.open(QIODevice::ReadOnly);
+#endif
+}
+
+bool CopyFileChecked(const QString& source, const QString& target, bool reRaise)
+{
+    if (isSameFile(source, target))
+        return true;
+    try {
+        const QString folder = extractFilePath(target);
+        if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+            RaiseErrorVx(QString::fromUtf8(TextTargetFolderMissing) + QStringLiteral(" \"") + folder
+                             + QLatin1Char('"'),
+                         IkonaInformation);
+        if (!copyOver(source, target))
+            RaiseErrorVx(QString::fromUtf8(TextCopyFailed) + QLatin1Char(' ') + source
+                             + QStringLiteral(" -> ") + target,
+                         IkonaInformation);
+    } catch (const Exception& e) {
+        if (reRaise)
+            throw;
+        RaiseErrorVx(e.message(), IkonaInformation);
+    }
+    return true;
+}
+
+bool DeleteFileChecked(const QString& fileName, bool reportError)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists() || info.isDir())
+        return false;
+    const QFileDevice::Permissions perms = info.permissions();
+    const bool readOnly = !(perms & QFileDevice::WriteOwner);
+    if (readOnly)
+        QFile::setPermissions(fileName, perms | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    if (QFile::remove(fileName))
+        return true;
+    if (readOnly)
+        QFile::setPermissions(fileName, perms);
+    if (reportError)
+        RaiseErrorVx(Format(ResStr(ResVx::SouborOtevrenVyhradne), {QuotedStr(fileName)}) + CrLf
+                         + ResStr(ResVx::SouborNelzeSmazat),
+                     IkonaInformation);
+    return false;
+}

@@ -1,0 +1,68 @@
+#include "SysUtilsVxGui.h"
+
+#include "AppUtilsVx.h"
+#include "SysUtilsVx.h"
+#include "uLogVx.h"
+#include <QGuiApplication>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+PrinterListProvider& printerProvider()
+{
+    static PrinterListProvider provider;
+    return provider;
+}
+
+PrinterListVx systemPrinters()
+{
+    PrinterListVx list;
+    list.names = QPrinterInfo::availablePrinterNames();
+    if (!list.names.isEmpty()) {
+        const int def = int(list.names.indexOf(QPrinterInfo::defaultPrinterName()));
+        list.current = def >= 0 ? def : 0;
+    }
+    return list;
+}
+
+ScreenInfoVx primaryScreenInfo()
+{
+    ScreenInfoVx info;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        info.width = screen->size().width();
+        info.height = screen->size().height();
+        info.bitsPerPixel = screen->depth();
+        info.pixelsPerInch = qRound(screen->logicalDotsPerInch());
+    }
+    info.aplPixelsPerInch = TScreenVx::UserDPI();
+    info.fontSizeKoef = ScreenScaleFactor();
+    return info;
+}
+
+} // namespace
+
+void InstallSysUtilsVxGuiHooks()
+{
+    SetScreenInfoProvider(primaryScreenInfo);
+    SetReportFormTest([](const QObject* o) {
+        return o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow();
+    });
+    SetScreenSettingsLoader([] { TScreenVx::LoadFromIni(); });
+    SetLogDialogHandler([](const QString& text, int icon) { ShowMessageBox(text, icon, QString()); });
+}
+
+void SetPrinterListProvider(PrinterListProvider provider)
+{
+    printerProvider() = std::move(provider);
+}
+
+int PrinterIndexByName(const QString& name)
+{
+    const PrinterListVx list = printerProvider() ? printerProvider()() : systemPrinters();
+    if (list.names.isEmpty())
+        return -1;
+    const int index = int(list.names.indexOf(name));
+    return index >= 0 ? index : list.current;
+}

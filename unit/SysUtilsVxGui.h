@@ -1,0 +1,26 @@
+#pragma once
+// The visual side of SysUtilsVx: the screen facts and form test of the diagnostic report,
+// the screen-settings reader of InitUziv, and the printer lookup by name.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Installs the GUI providers GetReport, InitUziv and the log use (screen line, form boundary
+// of the control hierarchy, screen settings, the log's message box). Call once after the
+// QApplication exists.
+void InstallSysUtilsVxGuiHooks();
+
+// The printers the system knows and the current one (an index into names, -1 when none).
+struct PrinterListVx
+{
+    QStringList names;
+    int current = -1;
+};
+using PrinterListProvider = std::function<PrinterListVx()>;
+// Replaces the printer list (tests); an empty provider restores the system's list.
+void SetPrinterListProvider(PrinterListProvider provider);
+
+// -1 when the system has no printer; else the index of the printer named name, or the
+// current printer's index when none is.
+int PrinterIndexByName(const QString& name);

@@ -1,0 +1,229 @@
+#include "uExceptionHandlerVx.h"
+
+#include "AppUtilsVx.h"
+#include "uExceptDlgVxState.h"
+#include "core/StackTrace.h"
+
+#include <QMetaObject>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+// A C++ exception that is no Exception, carried under its own type name.
+class EForeignException : public Exception
+{
+public:
+    EForeignException(const QString& message, QString typeName)
+        : Exception(message), m_typeName(std::move(typeName))
+    {
+    }
+    QString className() const override { return m_typeName; }
+
+private:
+    QString m_typeName;
+};
+
+QString DemangledName(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     &std::free);
+    return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
+}
+
+}  // namespace
+
+ThreadIdVx CurrentThreadIdVx()
+{
+    return CurrentThreadId();
+}
+
+void StartExceptionTracking()
+{
+    SetExceptionTracking(true);
+}
+
+void StopExceptionTracking()
+{
+    SetExceptionTracking(false);
+    if (ApplicationObject* app = ApplicationObject::instance())
+        app->clearExceptionEvents(nullptr);
+}
+
+void WithException(const std::exception_ptr& p, const std::function<void(const Exception&)>& f)
+{
+    try {
+        std::rethrow_exception(p);
+    } catch (const Exception& e) {
+        f(e);
+    } catch (const std::exception& e) {
+        f(EForeignException(QString::fromUtf8(e.what()), DemangledName(typeid(e))));
+    } catch (...) {
+        const std::type_info* type = abi::__cxa_current_exception_type();
+        f(EForeignException(QStringLiteral("Unknown exception"),
+                            type ? DemangledName(*type) : QStringLiteral("unknown")));
+    }
+}
+
+// ---- ApplicationObject --------------------------------------------------------------------
+
+ApplicationObject::ApplicationObject(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+ApplicationObject::~ApplicationObject() = default;
+
+ApplicationObject* ApplicationObject::instance()
+{
+    return qobject_cast<ApplicationObject*>(QCoreApplication::instance());
+}
+
+bool ApplicationObject::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        handleException(receiver, std::current_exception());
+        return false;
+    }
+}
+
+void ApplicationObject::setExceptionEvents(const void* owner, ExceptionEvent onException,
+                                           ThreadExceptionEvent onThreadException)
+{
+    m_eventOwner = owner;
+    m_onException = std::move(onException);
+    m_onThreadException = std::move(onThreadException);
+}
+
+void ApplicationObject::clearExceptionEvents(const void* owner)
+{
+    if (m_eventOwner != owner)
+        return;
+    m_eventOwner = nullptr;
+    m_onException = nullptr;
+    m_onThreadException = nullptr;
+}
+
+void ApplicationObject::handleException(QObject* sender, const std::exception_ptr& p)
+{
+    // Copies: the event may replace or remove itself while it runs.
+    const ExceptionEvent onException = m_onException;
+    try {
+        WithException(p, [&](const Exception& e) {
+            if (dynamic_cast<const EAbort*>(&e))
+                return;
+            if (onException)
+                onException(sender, e);
+            else
+                showException(e);
+        });
+    } catch (...) {
+        // Nothing is left that could show it; it must not reach Qt's event loop.
+        WithException(std::current_exception(), [](const Exception& e) {
+            qCritical("Exception while an exception was shown: %s: %s", qPrintable(e.className()),
+                      qPrintable(e.message()));
+        });
+    }
+}
+
+void ApplicationObject::handleThreadException(const TDebugThreadVx& thread)
+{
+    if (!m_onThreadException) {
+        handleException(nullptr, thread.PendingException);
+        return;
+    }
+    const ThreadExceptionEvent onThreadException = m_onThreadException;
+    try {
+        onThreadException(thread);
+    } catch (...) {
+        WithException(std::current_exception(), [](const Exception& e) {
+            qCritical("Exception while a thread's exception was shown: %s: %s", qPrintable(e.className()),
+                      qPrintable(e.message()));
+        });
+    }
+}
+
+void ApplicationObject::showException(const Exception& e)
+{
+    QString msg = e.message();
+    if (!msg.isEmpty() && msg.back() > QLatin1Char('.'))
+        msg += QLatin1Char('.');
+    ShowMessageBox(msg, MB_OK | MB_ICONHAND, title());
+}
+
+void ApplicationObject::terminate()
+{
+    m_terminated = true;
+    quit();
+}
+
+QString ApplicationObject::title()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+void HandOverThreadException(const QString& threadName)
+{
+    TDebugThreadVx thread;
+    thread.ThreadID = CurrentThreadIdVx();
+    thread.Name = threadName;
+    thread.PendingException = std::current_exception();
+    ApplicationObject* app = ApplicationObject::instance();
+    if (!app || !thread.PendingException)
+        return;
+    QMetaObject::invokeMethod(app, [app, thread] { app->handleThreadException(thread); }, Qt::QueuedConnection);
+}
+
+// ---- TExceptionHandlerVx ------------------------------------------------------------------
+
+TExceptionHandlerVx::TExceptionHandlerVx(bool ATerminateOnError)
+    : FTerminateOnError(ATerminateOnError)
+{
+    if (ApplicationObject* app = ApplicationObject::instance())
+        app->setExceptionEvents(
+            this, [this](QObject* sender, const Exception& e) { OnException(sender, e); },
+            [this](const TDebugThreadVx& thread) { OnThreadException(thread); });
+    ReportOptions = DefaultReportOptions;
+    ReportRecipient = QString::fromUtf8(TApplicationVx::EmailChyba());
+}
+
+TExceptionHandlerVx::~TExceptionHandlerVx()
+{
+    if (ApplicationObject* app = ApplicationObject::instance())
+        app->clearExceptionEvents(this);
+}
+
+void TExceptionHandlerVx::HandleException(const Exception& E)
+{
+    Q_UNUSED(E);
+    if (!FTerminateOnError)
+        return;
+    if (FCleanUpProc)
+        FCleanUpProc();
+    if (ApplicationObject* app = ApplicationObject::instance())
+        app->terminate();
+    else
+        QCoreApplication::quit();
+}
+
+void TExceptionHandlerVx::OnException(QObject* Sender, const Exception& E)
+{
+    Q_UNUSED(Sender);
+    ApplicationObject::showException(E);
+    HandleException(E);
+}
+
+void TExceptionHandlerVx::OnThreadException(const TDebugThreadVx& Thread)
+{
+    WithException(Thread.PendingException, [this](const Exception& e) {
+        if (dynamic_cast<const EAbort*>(&e))
+            return;
+        ApplicationObject::showException(e);
+        HandleException(e);
+    });
+}

@@ -1,0 +1,505 @@
+#include "uFormVx.h"
+
+#include "AppUtilsVx.h"
+#include "StylesVx.h"
+#include "SysUtilsVx.h"
+#include "gui/BitmapResource.h"
+#include "core/IniFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QPushButton>
+#include <cxxabi.h>
+#include <typeinfo>
+
+// ---- IFormControlVx defaults ----
+
+bool IFormControlVx::FormKeepsKey(int, Qt::KeyboardModifiers) const { return false; }
+bool IFormControlVx::FormHandleEscape() { return false; }
+bool IFormControlVx::FormBlocksEscClose() const { return false; }
+void IFormControlVx::FormCommitEdit() {}
+bool IFormControlVx::FormOpenPopup(QChar) { return false; }
+
+namespace {
+
+TFormVx::TModalRunner& modalRunner()
+{
+    static TFormVx::TModalRunner runner;
+    return runner;
+}
+
+QPointer<QWidget>& mainForm()
+{
+    static QPointer<QWidget> form;
+    return form;
+}
+
+const QEvent::Type AfterFirstShowEvent = QEvent::Type(QEvent::User + (WM_AFTERFIRSTSHOW - WM_APP));
+
+// The class name of the most derived class, without namespaces ("TfAwb").
+QString DynamicClassName(const QObject* o)
+{
+    int status = 0;
+    char* dem = abi::__cxa_demangle(typeid(*o).name(), nullptr, nullptr, &status);
+    QString name = (status == 0 && dem) ? QString::fromLatin1(dem) : QString::fromLatin1(o->metaObject()->className());
+    std::free(dem);
+    const int pos = name.lastIndexOf(QLatin1String("::"));
+    return pos >= 0 ? name.mid(pos + 2) : name;
+}
+
+struct ButtonGlyph
+{
+    const char* names[3];
+    const char* glyph;   // nullptr: the form's SaveGlyphName
+};
+
+const ButtonGlyph kButtonGlyphs[] = {
+    {{"BtnOK"}, "BTN_OK_16"},
+    {{"BtnZrusit"}, "BTN_CANCEL_16"},
+    {{"BtnSave"}, nullptr},
+    {{"BtnClose", "BtnZavrit", "BtnCancel"}, "zavrit_16"},
+    {{"BtnPridat"}, "pridat_16"},
+    {{"BtnOpravit"}, "opravit_16"},
+    {{"BtnSmazat"}, "smazat_16"},
+};
+
+} // namespace
+
+QString FormFontFamily()
+{
+    static const QString family = [] {
+        const QString tahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+        if (QFile::exists(tahoma)) {
+            const int id = QFontDatabase::addApplicationFont(tahoma);
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty())
+                return families.first();
+        }
+        return QStringLiteral("DejaVu Sans");
+    }();
+    return family;
+}
+
+// ---- creation and destruction ----
+
+TFormVx::TFormVx(QWidget* AOwner) : QDialog(AOwner)
+{
+    QFont f(FormFontFamily());
+    f.setPixelSize(11);   // height -11: 8 points at 96 DPI
+    f.setStyleStrategy(TScreenVx::FontQuality() == fqClearType ? QFont::PreferAntialias : QFont::PreferDefault);
+    setFont(f);
+
+    FScaleVx = std::make_unique<TScaleVx>(this);
+    FScaleVx->SetBeforeChangeScaleEvent(
+        [this](QWidget* c, int M, int D, TScalingFlags& flags) { BeforeChangeScale(c, M, D, flags); });
+    FScaleVx->SetAfterScaleEvent([this] { AfterScale(); });
+
+    // The previously active form: the visible owner window, else the active window, else the
+    // main form.
+    QWidget* prev = nullptr;
+    if (AOwner && AOwner->isWindow() && AOwner->isVisible())
+        prev = AOwner;
+    else if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+        prev = active;
+    else if (MainForm() && MainForm() != this)
+        prev = MainForm();
+    FBylAktivniForm = prev;
+}
+
+TFormVx::~TFormVx()
+{
+    FFormDestroying = true;
+    if (modalRunner() && FInModal)
+        FInModal = false;
+    const QString key = objectName();
+    if (!key.isEmpty() && BalloonHintKey() == key)
+        CancelBalloonHint(key);
+    ReleaseFadeForm();
+    FScaleVx.reset();
+}
+
+void TFormVx::AfterConstruction()
+{
+    if (FCreated)
+        return;
+    FCreated = true;
+    if (TScreenVx::UserDPI() != 96 && ProvestScale())
+        Scale(TScreenVx::UserDPI());
+    if (FIniSectionName.isEmpty())
+        FIniSectionName = DynamicClassName(this);
+    // Shift held while a form is created: the user resets its remembered layout.
+    if (IsShiftDown() && !IniAppLocFile.isEmpty()) {
+        try {
+            IniFile ini(IniAppLocFile);
+            ini.eraseSection(FIniSectionName);
+            ini.eraseSection(FIniSectionName + QStringLiteral("_FormPosition"));
+        } catch (const std::exception&) {
+        }
+    }
+    CancelBalloonHint();
+    InitComponents();
+    PrepareCentring();
+    try {
+        InitStyleGridDokl();
+    } catch (...) {
+    }
+    FTitleBarVx = GetTitleBar();
+}
+
+void TFormVx::InitComponents()
+{
+    const auto components = findChildren<QObject*>();
+    for (QObject* c : components)
+        InitComponent(c);
+    for (QObject* c : components)
+        StyleControls(c);
+    StyleControls(this);
+    ApplySchemeColor();
+}
+
+void TFormVx::InitComponent(QObject* Component)
+{
+    if (auto* btn = qobject_cast<QPushButton*>(Component)) {
+        const QString name = btn->objectName();
+        for (const ButtonGlyph& g : kButtonGlyphs) {
+            bool match = false;
+            for (const char* n : g.names)
+                match = match || (n && name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0);
+            if (!match)
+                continue;
+            const QString glyph = g.glyph ? QString::fromLatin1(g.glyph) : SaveGlyphName();
+            if (HasBitmapResource(glyph))
+                LoadButtonGlyph(btn, glyph);
+            break;
+        }
+        return;
+    }
+    if (auto* w = qobject_cast<QWidget*>(Component); w && ColorScheme)
+        ApplyGridColors(ColorScheme, w, true);
+}
+
+void TFormVx::ApplySchemeColor()
+{
+    if (ColorScheme && IsColorSet(ColorScheme->FormColor)) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, ColorToQColor(ColorScheme->FormColor));
+        setPalette(pal);
+    }
+}
+
+void TFormVx::Init()
+{
+    AbAssert(!FBylInit, QStringLiteral("Vícenásobné volání Init"));
+    FBylInit = true;
+    DoInit();
+}
+
+QString TFormVx::GetIniSectionName(const QString& Prefix, bool)
+{
+    return Prefix.isEmpty() ? FIniSectionName : FIniSectionName + QLatin1Char('_') + Prefix;
+}
+
+// ---- scaling ----
+
+void TFormVx::Scale(int ADPI)
+{
+    const bool visible = isVisible();
+    if (visible)
+        setUpdatesEnabled(false);
+    try {
+        FScaleVx->Scale(ADPI);
+    } catch (...) {
+        if (visible)
+            setUpdatesEnabled(true);
+        throw;
+    }
+    if (visible) {
+        setUpdatesEnabled(true);
+        update();
+    }
+}
+
+void TFormVx::BeforeChangeScale(QWidget* AControl, int, int, TScalingFlags& Flags)
+{
+    // Grids take their font from the screen settings; tool bars keep their own metrics.
+    if (dynamic_cast<IGridColorsVx*>(AControl))
+        Flags &= ~TScalingFlags(sfFont);
+    if (AControl->inherits("QToolBar"))
+        Flags = {};
+}
+
+void TFormVx::AfterScale() { UpdateLayout(true); }
+
+// ---- showing ----
+
+void TFormVx::setVisible(bool visible)
+{
+    const bool becomesVisible = visible && !isVisible();
+    if (becomesVisible && !FFormDestroying) {
+        AfterConstruction();
+        if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != IsStayOnTop())
+            setWindowFlag(Qt::WindowStaysOnTopHint, IsStayOnTop());
+        if (FInModal)
+            RequestFadeForm();
+        if (auto* active = qobject_cast<TFormVx*>(QApplication::activeWindow());
+            active && active != this && NotifyActiveFormOnShow())
+            active->OtherFormShowing();
+        if (!FInicializovano && !IsEmbedded())
+            LoadFormPosition();
+    }
+    QDialog::setVisible(visible);
+    if (becomesVisible && isVisible())
+        HandleVisible();
+}
+
+void TFormVx::HandleVisible()
+{
+    if (!IsEmbedded())
+        KeepOnMonitor();
+    if (FFadeFormZobrazen)
+        if (auto* main = qobject_cast<TFormVx*>(MainForm()))
+            main->FadeFormMessage(WM_FADEFORM_ONSCREEN, this);
+    if (!FInicializovano) {
+        FInicializovano = true;
+        FirstShow();
+        FirstShowHook();
+        QCoreApplication::postEvent(this, new QEvent(AfterFirstShowEvent));
+    }
+}
+
+void TFormVx::showEvent(QShowEvent* e) { QDialog::showEvent(e); }
+
+void TFormVx::FirstShow() { UpdateLayout(false); }
+
+void TFormVx::ShowNoActive()
+{
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+int TFormVx::ShowModal()
+{
+    AfterConstruction();
+    if (auto* active = qobject_cast<TFormVx*>(QApplication::activeWindow());
+        active && active != this && NotifyActiveFormOnShow())
+        active->OtherFormShowing();
+    FFormStateLaxModalMode = false;
+    if (HasMinimizeButton() && FBorderStyle != bsDialog)
+        setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    FResultCode = -1;
+    FInModal = true;
+    if (!modalRunner()) {
+        const int r = exec();
+        FInModal = false;
+        return r;
+    }
+    // A test runs the form: shown as a modal window, driven and closed by the runner.
+    const TModalRunner runner = modalRunner();
+    setWindowModality(Qt::ApplicationModal);
+    try {
+        show();
+        activateWindow();
+        QCoreApplication::processEvents();
+        runner(*this);
+    } catch (...) {
+        FInModal = false;
+        if (isVisible())
+            hide();
+        throw;
+    }
+    FInModal = false;
+    if (isVisible()) {
+        hide();
+        throw EAssertionFailed(QStringLiteral("The modal runner left the form \"%1\" open").arg(FIniSectionName),
+                               QStringLiteral(__FILE__), __LINE__);
+    }
+    return result();
+}
+
+TFormVx::TModalRunner TFormVx::SetModalRunner(TModalRunner runner)
+{
+    TModalRunner prev = std::move(modalRunner());
+    modalRunner() = std::move(runner);
+    return prev;
+}
+
+bool TFormVx::HasModalRunner() { return bool(modalRunner()); }
+
+QWidget* TFormVx::MainForm() { return mainForm(); }
+
+void TFormVx::SetMainForm(QWidget* form) { mainForm() = form; }
+
+bool TFormVx::HasMaximizeButton() const { return windowFlags() & Qt::WindowMaximizeButtonHint; }
+
+bool TFormVx::HasMinimizeButton() const { return windowFlags() & Qt::WindowMinimizeButtonHint; }
+
+// ---- closing ----
+
+bool TFormVx::CloseForm(TCloseReason reason)
+{
+    if (FClosing)
+        return false;
+    FClosing = true;
+    struct Reset
+    {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{FClosing};
+
+    if (reason == TCloseReason::SystemClose)
+        FClickedSysBtnClose = true;
+    if (PostOnClose())
+        CommitPendingEdit();
+    TCloseDecision decision = TCloseDecision::Keep;
+    try {
+        decision = CloseQuery(reason);
+    } catch (const EAbort&) {
+        decision = TCloseDecision::Keep;
+    }
+    if (decision == TCloseDecision::Keep) {
+        FRes = false;
+        return false;
+    }
+    FRes = decision == TCloseDecision::CloseConfirmed;
+    TCloseAction action = caHide;
+    DoClose(action);
+    if (FCloseAction != caNone)
+        action = FCloseAction;
+    if (action == caNone) {
+        FRes = false;
+        return false;
+    }
+    ReleaseFadeForm();
+    SaveFormPosition();
+    if (action == caMinimize) {
+        showMinimized();
+        return false;
+    }
+    FinishClose(decision, FResultCode >= 0 ? FResultCode : (FRes ? Accepted : Rejected));
+    if (action == caFree) {
+        FReleasePending = true;
+        deleteLater();
+    }
+    return true;
+}
+
+void TFormVx::FinishClose(TCloseDecision, int resultCode)
+{
+    FResultCode = -1;
+    QDialog::done(resultCode);
+}
+
+TCloseDecision TFormVx::CloseQuery(TCloseReason Reason)
+{
+    if (OnCloseQuery)
+        return OnCloseQuery(*this, Reason);
+    switch (Reason) {
+    case TCloseReason::Confirm:
+        return TCloseDecision::CloseConfirmed;
+    case TCloseReason::Program:
+        return FRes ? TCloseDecision::CloseConfirmed : TCloseDecision::Close;
+    case TCloseReason::Cancel:
+    case TCloseReason::SystemClose:
+        break;
+    }
+    return TCloseDecision::Close;
+}
+
+void TFormVx::DoClose(TCloseAction& Action)
+{
+    if (OnClose)
+        OnClose(*this, Action);
+}
+
+bool TFormVx::Confirm()
+{
+    CommitPendingEdit();
+    return CloseForm(TCloseReason::Confirm);
+}
+
+bool TFormVx::Cancel() { return CloseForm(TCloseReason::Cancel); }
+
+void TFormVx::accept() { CloseForm(TCloseReason::Confirm); }
+
+void TFormVx::reject() { CloseForm(TCloseReason::Cancel); }
+
+void TFormVx::done(int r)
+{
+    if (FClosing) {
+        QDialog::done(r);
+        return;
+    }
+    FResultCode = r;
+    if (!CloseForm(TCloseReason::Program))
+        FResultCode = -1;
+}
+
+void TFormVx::closeEvent(QCloseEvent* e)
+{
+    if (FClosing || !isVisible()) {
+        e->accept();
+        return;
+    }
+    if (CloseForm(e->spontaneous() ? TCloseReason::SystemClose : TCloseReason::Program))
+        e->accept();
+    else
+        e->ignore();
+}
+
+void TFormVx::SaveFormDestroy(QWidget* AForm)
+{
+    if (!AForm)
+        return;
+    if (auto* f = qobject_cast<TFormVx*>(AForm)) {
+        f->FCloseAction = caNone;
+        f->CloseForm(TCloseReason::Program);
+    } else {
+        AForm->close();
+    }
+    delete AForm;
+}
+
+// ---- odds and ends ----
+
+int TFormVx::LoadBitmapFromRes(const QString& Name)
+{
+    if (!HasBitmapResource(Name))
+        return -1;
+    FImageList16.append(LoadBitmapResource(Name));
+    return int(FImageList16.size()) - 1;
+}
+
+bool TFormVx::FormularVycnivaMimoHlavni() const
+{
+    QWidget* main = MainForm();
+    if (!main)
+        return false;
+    const QRect mine = frameGeometry();
+    const QRect common = mine.intersected(main->frameGeometry());
+    const qint64 outside = qint64(mine.width()) * mine.height() - qint64(common.width()) * common.height();
+    return outside > 90000;
+}
+
+bool TFormVx::event(QEvent* e)
+{
+    if (e->type() == AfterFirstShowEvent) {
+        AfterFirstShow();
+        return true;
+    }
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && e->spontaneous() && isVisible()
+        && FInicializovano)
+        FFormPositionSizeChange = true;
+    if (e->type() == QEvent::Polish)
+        AfterConstruction();
+    return QDialog::event(e);
+}
+
+void TFormVx::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::WindowStateChange && e->spontaneous())
+        FFormWindowStateChange = true;
+    QDialog::changeEvent(e);
+}

@@ -1,0 +1,327 @@
+// The base form's keyboard conventions: Enter and the arrows move between fields, Esc
+// cancels, Ctrl+Enter confirms, F11 maximises, Ctrl+Backspace minimises, Space and "K" open
+// drop-downs and the calculator.
+
+#include "uFormVx.h"
+
+#include "AppUtilsVx.h"
+#include "gui/DbCheckBox.h"
+#include "gui/DbDateEdit.h"
+#include "gui/DbLineEdit.h"
+#include "gui/DbMemo.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeView>
+
+namespace {
+
+bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+bool IsNavigationKey(int key, Qt::KeyboardModifiers mods)
+{
+    switch (key) {
+    case Qt::Key_Down:
+        return !(mods & Qt::AltModifier);
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return !(mods & Qt::ControlModifier);
+    default:
+        return false;
+    }
+}
+
+bool IsForwardKey(int key, Qt::KeyboardModifiers mods)
+{
+    return key == Qt::Key_Down || key == Qt::Key_Right || IsEnterKey(key)
+        || (key == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+}
+
+// A multi-line text keeps Enter and the vertical arrows; a "WantReturns" property decides
+// where a control sets one.
+bool WantsReturns(const QWidget* w)
+{
+    const QVariant v = w->property("WantReturns");
+    if (v.isValid())
+        return v.toBool();
+    if (auto* te = qobject_cast<const QTextEdit*>(w))
+        return !te->isReadOnly();
+    if (auto* pe = qobject_cast<const QPlainTextEdit*>(w))
+        return !pe->isReadOnly();
+    return false;
+}
+
+// The edit part of a combo or spin box counts as the box itself.
+QWidget* OuterControl(QWidget* w)
+{
+    while (w && w->parentWidget()
+           && (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
+        w = w->parentWidget();
+    return w;
+}
+
+bool CanTakeFocus(QWidget* w, QWidget* form)
+{
+    return w->window() == form->window() && form->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(form)
+        && w->focusPolicy() != Qt::NoFocus && !w->focusProxy();
+}
+
+} // namespace
+
+QWidget* TFormVx::FocusedControl() const
+{
+    QWidget* w = QApplication::focusWidget();
+    if (!w || !isAncestorOf(w))
+        w = focusWidget();
+    if (!w || w == this || !isAncestorOf(w))
+        return nullptr;
+    return OuterControl(w);
+}
+
+bool TFormVx::MoveFocus(QWidget* from, bool forward)
+{
+    QWidget* start = QApplication::focusWidget();
+    if (!start || !from->isAncestorOf(start))
+        start = from;
+    QWidget* w = start;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start)
+            return false;
+        if (w == from || from->isAncestorOf(w))
+            continue;
+        if (CanTakeFocus(w, this)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+}
+
+void TFormVx::SetKeyPreview(bool v)
+{
+    if (v == FKeyPreview)
+        return;
+    FKeyPreview = v;
+    if (v)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool TFormVx::eventFilter(QObject* watched, QEvent* e)
+{
+    // Key preview: the form sees the keys typed into its controls before they do.
+    if (FKeyPreview && e->type() == QEvent::KeyPress && watched != this && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (isAncestorOf(w) && w->window() == window()) {
+            // A form shown inside this one previews its own keys.
+            for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+                if (auto* inner = qobject_cast<TFormVx*>(p); inner && inner->KeyPreview())
+                    return QDialog::eventFilter(watched, e);
+            auto* ke = static_cast<QKeyEvent*>(e);
+            if (HandleKeyDown(ke->key(), ke->modifiers()))
+                return true;
+            if (!ke->text().isEmpty() && HandleKeyPress(ke->text().at(0)))
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void TFormVx::keyPressEvent(QKeyEvent* e)
+{
+    // Keys that reach the form itself (not taken by the focused control).
+    if (HandleKeyDown(e->key(), e->modifiers()))
+        return;
+    if (!e->text().isEmpty() && HandleKeyPress(e->text().at(0)))
+        return;
+    e->ignore();
+}
+
+bool TFormVx::IgnoreKeyDown(QWidget* WC, int Key)
+{
+    bool result = false;
+    if (WC) {
+        if (WC->inherits("QTextBrowser"))
+            result = true;
+        else if (WantsReturns(WC) && (IsEnterKey(Key) || Key == Qt::Key_Up || Key == Qt::Key_Down))
+            result = true;
+        else if (qobject_cast<QPushButton*>(WC) && IsEnterKey(Key))
+            result = true;
+        else if (auto* combo = qobject_cast<QComboBox*>(WC); combo && combo->view() && combo->view()->isVisible())
+            result = true;
+        else if (auto* date = qobject_cast<DbDateEdit*>(WC); date && date->isCalendarVisible())
+            result = true;
+        else if (auto* ctl = dynamic_cast<IFormControlVx*>(WC))
+            result = ctl->FormKeepsKey(Key, QApplication::keyboardModifiers());
+    }
+    if (OnIgnoreKeyDown)
+        OnIgnoreKeyDown(WC, Key, result);
+    return result;
+}
+
+bool TFormVx::HandleKeyDown(int key, Qt::KeyboardModifiers mods)
+{
+    if (FLockKeyEvent || IsEmbedded())
+        return false;
+    if ((mods & Qt::ShiftModifier) && (key == Qt::Key_Left || key == Qt::Key_Right))
+        return false;
+    if (OnKeyDown) {
+        int k = key;
+        OnKeyDown(*this, k, mods);
+        if (k == 0)
+            return true;
+        key = k;
+    }
+    QWidget* wc = FocusedControl();
+    if (!wc)
+        return false;
+    auto* ctl = dynamic_cast<IFormControlVx*>(wc);
+
+    if (IsNavigationKey(key, mods)) {
+        if (IgnoreKeyDown(wc, key))
+            return false;
+        const bool sideways = key == Qt::Key_Left || key == Qt::Key_Right;
+        // Left and Right move only from a plain push button; a tree keeps its arrows.
+        const auto* mru = qobject_cast<DbLineEdit*>(wc);
+        const bool mayMove = (!sideways || qstrcmp(wc->metaObject()->className(), "QPushButton") == 0)
+            && !qobject_cast<QTreeView*>(wc) && !(mru && mru->isMruDroppedDown());
+        if (mayMove) {
+            MoveFocus(wc, IsForwardKey(key, mods));
+            return true;
+        }
+    }
+
+    if (key == Qt::Key_Escape) {
+        if (ctl && ctl->FormHandleEscape())
+            return true;
+        // A data-aware edit holding a typed change keeps Esc to drop the change first.
+        const auto* db = dynamic_cast<DbControl*>(wc);
+        const bool editModified = db && (qobject_cast<QLineEdit*>(wc) || qobject_cast<DbMemo*>(wc))
+            && db->isValueModified();
+        if (FEscClose && !IgnoreKeyDown(wc, key) && !editModified && !(ctl && ctl->FormBlocksEscClose())) {
+            Cancel();
+            return true;
+        }
+    }
+
+    if (IsEnterKey(key) && (mods & Qt::ControlModifier) && FCtrlEnterClose) {
+        if (FInModal || isModal())
+            Confirm();
+        else
+            CommitPendingEdit();
+        return true;
+    }
+
+    if (key == Qt::Key_Escape && qobject_cast<DbCheckBox*>(wc))
+        return true;
+
+    if (key == Qt::Key_F11 && !(mods & (Qt::AltModifier | Qt::ControlModifier)) && HasMaximizeButton()) {
+        ToggleMaximized();
+        return true;
+    }
+
+    if (key == Qt::Key_Backspace && (mods & Qt::ControlModifier) && HasMinimizeButton()) {
+        auto* top = qobject_cast<TFormVx*>(window());
+        (top ? top : this)->MinimizeForm();
+        return true;
+    }
+    return false;
+}
+
+bool TFormVx::HandleKeyPress(QChar ch)
+{
+    if (FLockKeyEvent || IsEmbedded())
+        return false;
+    if (OnKeyPress) {
+        OnKeyPress(*this, ch);
+        if (ch.isNull())
+            return true;
+    }
+    QWidget* wc = FocusedControl();
+    if (!wc)
+        return false;
+    if (!isVisible())
+        return true;
+    if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
+        const int key = ch == QLatin1Char('\t') ? int(Qt::Key_Tab) : int(Qt::Key_Return);
+        return !IgnoreKeyDown(wc, key);
+    }
+    auto* ctl = dynamic_cast<IFormControlVx*>(wc);
+    if (ch.toUpper() == QLatin1Char('K'))
+        return ctl && CanShowCalculator(wc) && ctl->FormOpenPopup(ch);
+    if (ch == QLatin1Char(' ')) {
+        if (ctl)
+            return ctl->FormOpenPopup(ch);
+        if (auto* combo = qobject_cast<QComboBox*>(wc); combo && !combo->isEditable()) {
+            combo->showPopup();
+            return true;
+        }
+        if (auto* dbDate = qobject_cast<DbDateEdit*>(wc)) {
+            dbDate->showCalendar();
+            return true;
+        }
+        if (auto* date = qobject_cast<QDateTimeEdit*>(wc); date && date->calendarPopup()) {
+            QKeyEvent open(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+            QApplication::sendEvent(date, &open);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFormVx::CommitPendingEdit()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != window())
+        return;
+    QWidget* wc = FocusedControl();
+    if (!wc)
+        return;
+    if (auto* ctl = dynamic_cast<IFormControlVx*>(wc)) {
+        ctl->FormCommitEdit();
+        return;
+    }
+    if (auto* db = dynamic_cast<DbControl*>(wc)) {
+        if (db->isValueModified())
+            db->commit();
+        return;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(wc); edit && !edit->isModified())
+        return;
+    // The control loses the focus and gets it back, so that its own exit handling stores
+    // the value.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        focus = wc;
+    focus->clearFocus();
+    focus->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormVx::ToggleMaximized()
+{
+    TFormVx* top = this;
+    if (!isWindow())
+        if (auto* f = qobject_cast<TFormVx*>(window()))
+            top = f;
+    if (top->isMaximized()) {
+        top->showNormal();
+    } else {
+        top->SaveFormPosition();
+        top->showMaximized();
+    }
+    top->FFormWindowStateChange = true;
+}
