@@ -45,7 +45,5 @@ const FormStateManager* IniPropStorageManEh1()
 
 void InitAwbSpol()
 {
-    // PROGRESS CONTROLLER NOT BUILT YET: once TProgressBarVx exists, declare here
-    //   class TProgressBarAWB : public TProgressBarVx {};
-    // and set ProgressBarClass := TProgressBarAWB before any progress controller is created.
+    ProgressBarClass = &ProgressBarClassOf<TProgressBarAWB>();
 }

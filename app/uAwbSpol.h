@@ -3,7 +3,13 @@
 // version text and the progress-bar class.
 
 #include "uExceptionHandlerVx.h"
+#include "uProgressBarVx.h"
 #include <QString>
+
+// The application's progress controller: every controller the library makes is of this class.
+class TProgressBarAWB : public TProgressBarVx
+{
+};
 
 // Shows an unhandled exception: an abort is ignored, an EErrorVx becomes a message box with its
 // icon, anything else opens the exception report dialog. Nothing is shown while
@@ -19,6 +25,6 @@ class FormStateManager;
 // The form-state storage of the data module: the file "FS.ini" of the program folder.
 const FormStateManager* IniPropStorageManEh1();
 
-// Installs the application's classes into the library's class variables; the program's start
-// calls it first.
+// Installs the application's classes into the library's class variables (ProgressBarClass :=
+// TProgressBarAWB); the program's start calls it before any progress controller is made.
 void InitAwbSpol();

@@ -113,27 +113,30 @@ void ForEachLine(QStringView text, Fn&& fn)
         fn(text.mid(start));
 }
 
-// Field lookup by name in any letter case; files written here hold the fields in table
-// order, so the field after the last one found is tried first.
+// Field lookup by name in any letter case without building a key per cell: files written
+// here hold the fields in table order, so the field after the last one found is tried first,
+// and a scan compares lengths before letters.
 class FieldFinder
 {
 public:
-    explicit FieldFinder(DataSet& ds) : m_ds(ds) {}
+    explicit FieldFinder(DataSet& ds) : m_fields(ds.fields()) {}
     Field* find(QStringView name)
     {
-        const auto& fields = m_ds.fields();
-        if (m_hint < fields.size() &&
-            QStringView(fields[m_hint]->fieldName()).compare(name, Qt::CaseInsensitive) == 0)
-            return fields[m_hint++].get();
-        Field* f = m_ds.findField(name.toString());
-        if (f)
-            m_hint = size_t(f->index()) + 1;
-        return f;
+        const size_t n = m_fields.size();
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = (m_hint + k) % n;
+            const QString& candidate = m_fields[i]->fieldName();
+            if (candidate.size() == name.size() &&
+                QStringView(candidate).compare(name, Qt::CaseInsensitive) == 0) {
+                m_hint = i + 1;
+                return m_fields[i].get();
+            }
+        }
+        return nullptr;
     }
-    void restart() { m_hint = 0; }
 
 private:
-    DataSet& m_ds;
+    const std::vector<std::unique_ptr<Field>>& m_fields;
     size_t m_hint = 0;
 };
 
@@ -173,9 +176,9 @@ QString AgentCompany()
     return Tab ? Tab->AppNG().Agent_Company : QString();
 }
 
-void SetOnMaster(DataSet& master, const char* fieldName, const Value& v, bool onlyWhenNull)
+void SetOnMaster(DataSet& master, QStringView fieldName, const Value& v, bool onlyWhenNull)
 {
-    Field* f = master.findField(QLatin1String(fieldName));
+    Field* f = FieldFinder(master).find(fieldName);
     if (!f || (onlyWhenNull && !f->isNull()))
         return;
     if (!master.isEditing())
@@ -247,9 +250,9 @@ void ReadAwbDocument(const QString& text, DataSet& master, bool headerOnly, Data
         AssignCells(cells, *table);
         PostIfEditing(table);
     });
-    SetOnMaster(master, "Lock", false, true);
-    SetOnMaster(master, "UseAsAgreed", false, true);
-    SetOnMaster(master, "NameIssuing", AgentCompany(), false);
+    SetOnMaster(master, u"Lock", false, true);
+    SetOnMaster(master, u"UseAsAgreed", false, true);
+    SetOnMaster(master, u"NameIssuing", AgentCompany(), false);
     Post(&master);
     Post(goods);
     Post(otherCharges);
@@ -275,6 +278,6 @@ void ReadFblDocument(const QString& text, DataSet& master)
         AssignCells(cells, master);
         PostIfEditing(&master);
     });
-    SetOnMaster(master, "Agent_Name", AgentCompany(), false);
+    SetOnMaster(master, u"Agent_Name", AgentCompany(), false);
     Post(&master);
 }

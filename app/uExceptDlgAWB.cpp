@@ -42,7 +42,7 @@ void TfExceptDlgAWB::SendBtnClick()
     bool sent = false;
     try {
         sent = TfInputChyba::InputChyba(Tab ? Tab->AppNG().Agent_Company : QString(), ReportAsText());
-    } catch (const std::exception&) {
+    } catch (...) {
         sent = false;   // this dialog is the display of errors: it cannot show its own
     }
     setEnabled(true);

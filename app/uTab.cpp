@@ -133,7 +133,7 @@ void TTab::ReadIni()
 
     const QString dataDir = ini.readString(SetApp, QStringLiteral("DataDir"));
     if (!dataDir.isEmpty())   // neither checked nor created
-        FAdrData = WithSeparator(QDir::current().absoluteFilePath(dataDir));
+        FAdrData = WithSeparator(QDir::toNativeSeparators(QDir::current().absoluteFilePath(dataDir)));
 
     a.Agent_Company = ini.readString(SetApp, QStringLiteral("agent_company"));
     a.Support_Email = ini.readString(SetApp, QStringLiteral("support_email"));

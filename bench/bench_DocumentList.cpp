@@ -92,6 +92,19 @@ void BM_RawBytes(benchmark::State& state)
     }
 }
 
+// The text loading alone (decoding included), to tell it apart from the parsing.
+void BM_LoadText(benchmark::State& state)
+{
+    Corpus& c = TheCorpus();
+    const QString folder = c.dir.path() + QDir::separator();
+    for (auto _ : state) {
+        qsizetype total = 0;
+        for (const QString& name : c.names)
+            total += LoadTextFile(folder + name).size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+
 void BM_ListHeaders(benchmark::State& state)
 {
     Corpus& c = TheCorpus();
@@ -103,6 +116,7 @@ void BM_ListHeaders(benchmark::State& state)
             const QString text = LoadTextFile(folder + name);
             list->append();
             ReadAwbDocument(text, *list, true, nullptr, nullptr, nullptr);
+            list->edit();
             soubor->setAsString(name);
             list->post();
         }
@@ -113,5 +127,6 @@ void BM_ListHeaders(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RawBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ListHeaders)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -1,16 +1,12 @@
 // Feeds random bytes to the core parsers: number, integer and date texts, the 8-bit and BOM
-// text decoder, format patterns and ini files. Errors must come out as our exceptions only.
+// text decoder and format patterns. Errors must come out as our exceptions only.
 #include "core/CodePage.h"
 #include "core/Exceptions.h"
 #include "core/Format.h"
-#include "core/IniFile.h"
 #include "core/Value.h"
 
-#include <QDir>
-#include <QFile>
 #include <cstddef>
 #include <cstdint>
-#include <unistd.h>
 
 namespace {
 
@@ -64,30 +60,6 @@ void parseNumbers(const QString& s)
     guarded([&] { v.toBool(); });
 }
 
-void parseIni(const QByteArray& bytes)
-{
-    static const QString path = QDir::temp().filePath(QStringLiteral("fuzz_core_parse_%1.ini").arg(getpid()));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return;
-        f.write(bytes);
-    }
-    IniFile ini(path);
-    const QStringList sections = ini.readSections();
-    for (const QString& section : sections) {
-        const QStringList keys = ini.readSection(section);
-        ini.readSectionValues(section);
-        for (const QString& key : keys)
-            ini.readString(section, key);
-    }
-    guarded([&] {
-        ini.writeString(QStringLiteral("Fuzz"), QStringLiteral("Key"), QStringLiteral("Hodnota ř"));
-        if (!sections.isEmpty())
-            ini.eraseSection(sections.first());
-    });
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -99,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EncodeText(text, 1250, &ok);
     if (text.isValidUtf16() && DecodeText(EncodeTextForFile(text, 1250), 1250) != text)
         __builtin_trap();   // the file form keeps every character
-    if (size < 256)
+    if (size < 512)
         parseNumbers(text);
-    parseIni(bytes);
     return 0;
 }

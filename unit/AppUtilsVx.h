@@ -23,6 +23,7 @@ class QImage;
 class QPushButton;
 class QUrl;
 class FormStateStore;
+class DataSet;
 
 // ---- Message-box flags and results (the Windows values; no Windows header is used) ----
 inline constexpr int MB_OK = 0x0;
@@ -129,8 +130,14 @@ T* FindOpenForm(const QString& ACaption = {}, const QString& AName = {})
 void StyleControls(QObject* AComponent);
 void StyleComponents(QObject* AOwner);
 void SetControlEnabled(QWidget* AControl, bool AEnabled, bool ARecursive);
-// The library's text colours and edit backgrounds (the colour scheme's fallbacks).
-QColor SchemeDisabledTextColorVx();
+
+// The lookup combo box's drop-down cell handler: a list with a field "FontColor" gives the
+// row's font the colour that field's text names (unless it names none).
+class TAdvEvent
+{
+public:
+    static void DropDownBoxGetCellParams(const DataSet& AList, int ARecordIndex, QColor& AFontColor);
+};
 
 // ---- Glyphs and icons ----
 // ABitmap on the left and a grey copy on the right; a null image is an assertion failure.

@@ -1,6 +1,7 @@
 // The message boxes: ShowMessageBox, ShowUserDialog, ShowMessageDialog and their dialog.
 #include "AppUtilsVx.h"
 
+#include "GraphicsVx.h"
 #include "StrUtilsVx.h"
 #include "SysUtilsVx.h"
 #include "core/Exceptions.h"
@@ -58,21 +59,12 @@ void TLinkLabelVx::LinkClickEvent(QObject*, int, const QString& LinkText, const 
 
 namespace {
 
-// A colour of a "<color=...>" tag: a platform colour name (clRed), $BBGGRR, #RRGGBB or a
-// plain colour name; invalid when it is none of them.
-QColor TagColor(QString name)
+// A colour of a "<color=...>" tag: a platform colour (clRed, $BBGGRR, a number), else a
+// colour name or #RRGGBB; invalid when it is none of them.
+QColor TagColor(const QString& name)
 {
-    name = name.trimmed();
-    if (name.startsWith(QLatin1Char('$'))) {
-        bool ok = false;
-        const uint bgr = name.mid(1).toUInt(&ok, 16);
-        return ok ? QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF) : QColor();
-    }
-    if (name.startsWith(QLatin1String("cl"), Qt::CaseInsensitive))
-        name = name.mid(2);
-    if (name.compare(QLatin1String("Gray"), Qt::CaseInsensitive) == 0)
-        name = QStringLiteral("#808080");
-    return QColor::fromString(name.toLower());
+    const TColor color = TextToColor(name.trimmed());
+    return IsColorSet(color) ? ColorToQColor(color) : QColor::fromString(name.trimmed());
 }
 
 // Finds a tag at pos (any letter case); the tag's text is returned in tag.
@@ -242,7 +234,6 @@ void TUserDlgVx::FitToMessage(const QStringList& Lines, int MinHeight)
     lblMessage->setWordWrap(true);
     lblMessage->resize(labelWidth, lblMessage->heightForWidth(labelWidth));
     H = qMax(H, lblMessage->height());
-    FMessageHeight = H;
     if (H > 0)
         Frm->resize(Frm->width(), qMax(MinHeight, qMin(H, MaxMessageAreaHeight())) + 20);
 }

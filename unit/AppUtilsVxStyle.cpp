@@ -2,7 +2,9 @@
 #include "AppUtilsVx.h"
 
 #include "StrUtilsVx.h"
+#include "StylesVx.h"
 #include "UserDlg.h"
+#include "data/DataSet.h"
 #include "core/Exceptions.h"
 #include "gui/BitmapResource.h"
 
@@ -24,7 +26,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <cmath>
 
 namespace {
 const QColor kGrey(0x80, 0x80, 0x80);
@@ -77,17 +78,14 @@ void styleFont(QWidget* w)
 
 // ---- The library look ----
 
-QColor SchemeDisabledTextColorVx()
+void TAdvEvent::DropDownBoxGetCellParams(const DataSet& AList, int ARecordIndex, QColor& AFontColor)
 {
-    // Window text lightened by half (the scheme's fallback); black gives 128, 128, 128.
-    const QColor t = QApplication::palette().color(QPalette::WindowText);
-    auto lighten = [](int c) {
-        const double v = c + 2.55 * 50;
-        const double fl = std::floor(v);
-        int r = (v - fl > 0.5 || (v - fl == 0.5 && std::fmod(fl, 2.0) != 0.0)) ? int(fl) + 1 : int(fl);
-        return qMin(255, r);
-    };
-    return QColor(lighten(t.red()), lighten(t.green()), lighten(t.blue()));
+    const Field* field = AList.findField(QStringLiteral("FontColor"));
+    if (!field)
+        return;
+    const TColor color = TextToColor(AList.text(ARecordIndex, field));
+    if (IsColorSet(color))
+        AFontColor = ColorToQColor(color);
 }
 
 void StyleControls(QObject* AComponent)
@@ -102,7 +100,7 @@ void StyleControls(QObject* AComponent)
     // 1. Edits: the read-only or the edit background.
     if (isEdit(w)) {
         QPalette pal = w->palette();
-        pal.setColor(QPalette::Base, QApplication::palette().color(isReadOnly(w) ? QPalette::Button : QPalette::Base));
+        pal.setColor(QPalette::Base, ColorToQColor(isReadOnly(w) ? SchemeReadOnlyColor() : SchemeEditColor()));
         w->setPalette(pal);
     }
     // 5. Fonts.
@@ -127,7 +125,7 @@ void SetControlEnabled(QWidget* AControl, bool AEnabled, bool ARecursive)
         return;
     AControl->setEnabled(AEnabled);
     QPalette pal = AControl->palette();
-    const QColor disabled = SchemeDisabledTextColorVx();
+    const QColor disabled = ColorToQColor(SchemeDisabledTextColor());
     if (!AEnabled) {
         pal.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
         pal.setColor(QPalette::Disabled, QPalette::Text, disabled);

@@ -216,6 +216,32 @@ QRegularExpression maskToRegex(const QString& mask)
                               QRegularExpression::CaseInsensitiveOption);
 }
 
+// The text as a string list gives it back: every line break CR LF, and one after the last
+// line. Texts that already have that form (every document this program writes) are kept
+// as they are without a copy.
+QString withCrLfLineBreaks(const QString& text)
+{
+    const qsizetype n = text.size();
+    bool normal = n == 0 || text.endsWith(CrLf);
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = p + n;
+    for (; normal && p < end; ++p) {
+        if (*p > u'\r')
+            continue;
+        if (*p == u'\r')
+            normal = p + 1 < end && *++p == u'\n';
+        else if (*p == u'\n')
+            normal = false;
+    }
+    if (normal)
+        return text;
+    QString r;
+    r.reserve(n + 16);
+    for (const QString& line : TextToLines(text))
+        r += line + CrLf;
+    return r;
+}
+
 } // namespace
 
 void AppendTextToFile(const QString& fileName, const QString& text, bool deleteFirst)
@@ -234,10 +260,7 @@ QString LoadTextFile(const QString& fileName)
     const QFileInfo info(fileName);
     if (!info.exists() || info.isDir())
         return {};
-    QString r;
-    for (const QString& line : TextToLines(DecodeText(readAllBytes(fileName))))
-        r += line + CrLf;
-    return r;
+    return withCrLfLineBreaks(DecodeText(readAllBytes(fileName)));
 }
 
 QString GetAppDir()

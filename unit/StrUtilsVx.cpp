@@ -446,6 +446,12 @@ QString StripFormatTags(const QString& s, bool brToLineBreak)
 
 QString EscapeLineBreaks(const QString& s, bool useTokens)
 {
+    // Most values hold nothing to escape: hand them back without a copy.
+    const bool plain = std::none_of(s.cbegin(), s.cend(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QChar(0);
+    });
+    if (plain)
+        return s;
     QString r = s;
     if (!r.isEmpty() && r.back() == QChar(0)) {
         r.chop(1);
@@ -461,6 +467,9 @@ QString EscapeLineBreaks(const QString& s, bool useTokens)
 
 QString UnescapeLineBreaks(const QString& s)
 {
+    // Every escape starts with "#".
+    if (!s.contains(QLatin1Char('#')))
+        return s;
     QString r = ReplaceAllText(s, QStringLiteral("#Enter"), CrLf);
     r = ReplaceAllText(r, QStringLiteral("#Str10"), QStringLiteral("\n"));
     r = ReplaceAllText(r, QStringLiteral("#Tab"), QStringLiteral("\t"));

@@ -21,11 +21,12 @@ TColor SchemeDisabledTextColor()
 {
     if (ColorScheme && IsColorSet(ColorScheme->DisabledTextColor))
         return ColorScheme->DisabledTextColor;
-    // Lightened by 50 per cent: + 2.55 x 50 per channel; nearbyint rounds halves to even.
+    // Lightened by 50 per cent: + 255 x 50 / 100 per channel (exactly 127.5, so that black
+    // gives 128); nearbyint rounds halves to even.
     const quint32 rgb = quint32(ColorToRGB(clWindowText));
     quint32 out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        const double v = std::nearbyint(double((rgb >> shift) & 0xFF) + 2.55 * 50);
+        const double v = std::nearbyint(double((rgb >> shift) & 0xFF) + 255 * 50 / 100.0);
         out |= quint32(std::min(255.0, v)) << shift;
     }
     return TColor(out);

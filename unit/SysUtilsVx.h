@@ -15,7 +15,6 @@
 
 class IniFile;
 class QObject;
-class QSize;
 class TAdoConnectionVx;
 
 // Severity of the log writer and of AbAssert; a smaller value is more severe.

@@ -242,7 +242,6 @@ void TUserDlg::FitToMessage(const QStringList& Lines, int MinHeight)
         H = lblMessage->height();
         Frm->resize(limit, Frm->height());
     }
-    FMessageHeight = H;
     if (H > 0)
         Frm->resize(Frm->width(), qMax(MinHeight, qMin(H, MaxMessageAreaHeight())) + 20);
 }
@@ -383,7 +382,7 @@ void TUserDlg::PlaySound()
     case wavExclamation: SystemSound::beep(0x30); break;
     case wavQuestion: SystemSound::beep(0x20); break;
     case wavDefault: SystemSound::beep(0); break;
-    case wavResource: SystemSound::playFile(QStringLiteral(":/sounds/") + FCustomWAV + QStringLiteral(".wav")); break;
+    case wavResource: SystemSound::playResource(FCustomWAV); break;
     }
 }
 

@@ -119,7 +119,6 @@ protected:
     static int FrameAllowance();
 
     QScrollArea* FMessageArea = nullptr;
-    int FMessageHeight = 0;          // the message's full height, set by FitToMessage
 
 private:
     void BuildButtons(int& widest, int& buttonHeight);

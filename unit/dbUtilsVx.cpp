@@ -369,13 +369,19 @@ QString ReplaceWhereClause(const QString& sql, const QString& whereText)
         EnsureLineBreakBefore(text, QString::fromLatin1(keyword));
     QStringList lines = TextToLines(text);
     const int whereLine = lastLineWith(lines, QStringLiteral("WHERE"));
-    const int orderLine = whereLine < 0 ? lastLineWith(lines, QStringLiteral("ORDER")) : -1;
-    if (whereLine >= 0)
+    if (whereLine >= 0) {
         lines[whereLine] = whereText;
-    else if (orderLine >= 0)
-        lines.insert(orderLine, whereText);
-    else
-        lines.append(whereText);
+    } else {
+        // A new condition goes before GROUP BY, else before ORDER BY, else at the end: after
+        // either clause it would not be a valid statement.
+        int before = lastLineWith(lines, QStringLiteral("GROUP"));
+        if (before < 0)
+            before = lastLineWith(lines, QStringLiteral("ORDER"));
+        if (before >= 0)
+            lines.insert(before, whereText);
+        else
+            lines.append(whereText);
+    }
     return lines.join(CrLf);
 }
 

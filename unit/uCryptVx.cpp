@@ -1,6 +1,8 @@
 #include "uCryptVx.h"
 
+#include "StrUtilsVx.h"
 #include <QByteArrayView>
+#include <algorithm>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -114,7 +116,7 @@ void HashHex(const QString& aText, const THashClassVx& aHashClass, QString& aHex
 {
     const QByteArray bytes = utf16le(aText);
     checkLength(bytes.size(), aHashClass.Algorithm, __LINE__);
-    aHex = QString::fromLatin1(digest(bytes, aHashClass).toHex().toUpper());
+    aHex = BytesToHex(digest(bytes, aHashClass));
 }
 
 void Sha1Hex(const QString& aText, QString& aHex)

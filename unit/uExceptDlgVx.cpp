@@ -162,39 +162,29 @@ void TfExceptDlgVx::ShowExceptionWith(const std::function<TfExceptDlgVx*()>& cre
     LogMessage = dlg->ReportAsText();
 }
 
-void TfExceptDlgVx::ExceptionHandler(QObject* Sender, const Exception& E)
+void TfExceptDlgVx::ShowGuarded(const Exception& E, const TDebugThreadVx* Thread)
 {
-    Q_UNUSED(Sender);
     if (ExceptionShowing) {
         ApplicationObject::showException(E);
         return;
     }
-    ExceptionShowing = true;
-    try {
-        ShowException(E);
-    } catch (...) {
-        ExceptionShowing = false;
-        throw;
-    }
-    ExceptionShowing = false;
+    struct Guard
+    {
+        Guard() { ExceptionShowing = true; }
+        ~Guard() { ExceptionShowing = false; }
+    } guard;
+    ShowException(E, Thread);
+}
+
+void TfExceptDlgVx::ExceptionHandler(QObject* Sender, const Exception& E)
+{
+    Q_UNUSED(Sender);
+    ShowGuarded(E, nullptr);
 }
 
 void TfExceptDlgVx::ExceptionThreadHandler(const TDebugThreadVx& Thread)
 {
-    WithException(Thread.PendingException, [&Thread](const Exception& e) {
-        if (ExceptionShowing) {
-            ApplicationObject::showException(e);
-            return;
-        }
-        ExceptionShowing = true;
-        try {
-            ShowException(e, &Thread);
-        } catch (...) {
-            ExceptionShowing = false;
-            throw;
-        }
-        ExceptionShowing = false;
-    });
+    WithException(Thread.PendingException, [&Thread](const Exception& e) { ShowGuarded(e, &Thread); });
 }
 
 void TfExceptDlgVx::SetMessage(const QString& Message)

@@ -111,6 +111,8 @@ protected:
 
 private:
     void SetMessage(const QString& Message);
+    // ShowException unless a dialog opened by these handlers is showing (then the default display).
+    static void ShowGuarded(const Exception& E, const TDebugThreadVx* Thread);
 
     bool FCreated = false;
     static inline TfExceptDlgVx* FExceptDlg = nullptr;

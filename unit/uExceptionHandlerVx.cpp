@@ -34,6 +34,15 @@ QString DemangledName(const std::type_info& type)
     return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
 }
 
+// The display of an exception failed itself: nothing is left that could show it, and it must
+// not reach Qt's event loop. Call inside a catch block.
+void LogDisplayFailure()
+{
+    WithException(std::current_exception(), [](const Exception& e) {
+        qCritical("Exception while an exception was shown: %s: %s", qPrintable(e.className()), qPrintable(e.message()));
+    });
+}
+
 }  // namespace
 
 ThreadIdVx CurrentThreadIdVx()
@@ -50,7 +59,7 @@ void StopExceptionTracking()
 {
     SetExceptionTracking(false);
     if (ApplicationObject* app = ApplicationObject::instance())
-        app->clearExceptionEvents(nullptr);
+        app->setExceptionEvents(nullptr, {}, {});
 }
 
 void WithException(const std::exception_ptr& p, const std::function<void(const Exception&)>& f)
@@ -123,11 +132,7 @@ void ApplicationObject::handleException(QObject* sender, const std::exception_pt
                 showException(e);
         });
     } catch (...) {
-        // Nothing is left that could show it; it must not reach Qt's event loop.
-        WithException(std::current_exception(), [](const Exception& e) {
-            qCritical("Exception while an exception was shown: %s: %s", qPrintable(e.className()),
-                      qPrintable(e.message()));
-        });
+        LogDisplayFailure();
     }
 }
 
@@ -141,10 +146,7 @@ void ApplicationObject::handleThreadException(const TDebugThreadVx& thread)
     try {
         onThreadException(thread);
     } catch (...) {
-        WithException(std::current_exception(), [](const Exception& e) {
-            qCritical("Exception while a thread's exception was shown: %s: %s", qPrintable(e.className()),
-                      qPrintable(e.message()));
-        });
+        LogDisplayFailure();
     }
 }
 
@@ -174,8 +176,16 @@ void HandOverThreadException(const QString& threadName)
     thread.Name = threadName;
     thread.PendingException = std::current_exception();
     ApplicationObject* app = ApplicationObject::instance();
-    if (!app || !thread.PendingException)
+    if (!thread.PendingException)
         return;
+    if (!app) {
+        // No user-interface thread to show it on: at least leave a trace.
+        WithException(thread.PendingException, [&thread](const Exception& e) {
+            qCritical("Unhandled exception in thread %s: %s: %s", qPrintable(thread.Name), qPrintable(e.className()),
+                      qPrintable(e.message()));
+        });
+        return;
+    }
     QMetaObject::invokeMethod(app, [app, thread] { app->handleThreadException(thread); }, Qt::QueuedConnection);
 }
 

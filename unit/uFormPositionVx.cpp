@@ -103,8 +103,9 @@ void TFormVx::LoadFormPosition()
                 CentrovatFormular(anchor.left(), anchor.top(), anchor.width(), anchor.height());
         }
     }
-    if (maxLoaded)
-        setWindowState(windowState() | Qt::WindowMaximized);
+    // Maximised once on screen, so that the window system keeps the loaded bounds as the
+    // restore bounds.
+    FMaximizeOnShow = maxLoaded;
 }
 
 bool TFormVx::ReadFormPosition(bool& posLoaded, bool& sizeLoaded, bool& maxLoaded)

@@ -10,6 +10,9 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QScopedValueRollback>
+#include <QTabBar>
+#include <QToolButton>
 #include <QPushButton>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -34,6 +37,26 @@ QPointer<QWidget>& mainForm()
 {
     static QPointer<QWidget> form;
     return form;
+}
+
+// This unit's messages.
+enum ResFormVx : int {
+    ResVicenasobneInit = 64302,
+    ResDalsi = 64303,
+    ResPredchozi = 64304,
+};
+
+const ResEntry kTexts[] = {
+    {ResVicenasobneInit, "Vícenásobné volání Init"},
+    {ResDalsi, "Další"},
+    {ResPredchozi, "Předchozí"},
+};
+
+QString FormText(ResFormVx id)
+{
+    QString text;
+    FindResString(ResFormVxTable(), id, text);
+    return text;
 }
 
 const QEvent::Type AfterFirstShowEvent = QEvent::Type(QEvent::User + (WM_AFTERFIRSTSHOW - WM_APP));
@@ -66,6 +89,8 @@ const ButtonGlyph kButtonGlyphs[] = {
 };
 
 } // namespace
+
+ResTable ResFormVxTable() { return {kTexts, sizeof(kTexts) / sizeof(kTexts[0])}; }
 
 QString FormFontFamily()
 {
@@ -111,8 +136,6 @@ TFormVx::TFormVx(QWidget* AOwner) : QDialog(AOwner)
 TFormVx::~TFormVx()
 {
     FFormDestroying = true;
-    if (modalRunner() && FInModal)
-        FInModal = false;
     const QString key = objectName();
     if (!key.isEmpty() && BalloonHintKey() == key)
         CancelBalloonHint(key);
@@ -176,6 +199,14 @@ void TFormVx::InitComponent(QObject* Component)
         }
         return;
     }
+    if (auto* tabs = qobject_cast<QTabBar*>(Component)) {
+        // The page control's scroll buttons say where they go.
+        if (auto* left = tabs->findChild<QToolButton*>(QStringLiteral("ScrollLeftButton")))
+            left->setToolTip(FormText(ResPredchozi));
+        if (auto* right = tabs->findChild<QToolButton*>(QStringLiteral("ScrollRightButton")))
+            right->setToolTip(FormText(ResDalsi));
+        return;
+    }
     if (auto* w = qobject_cast<QWidget*>(Component); w && ColorScheme)
         ApplyGridColors(ColorScheme, w, true);
 }
@@ -191,7 +222,7 @@ void TFormVx::ApplySchemeColor()
 
 void TFormVx::Init()
 {
-    AbAssert(!FBylInit, QStringLiteral("Vícenásobné volání Init"));
+    AbAssert(!FBylInit, FormText(ResVicenasobneInit));
     FBylInit = true;
     DoInit();
 }
@@ -246,8 +277,12 @@ void TFormVx::setVisible(bool visible)
         if (auto* active = qobject_cast<TFormVx*>(QApplication::activeWindow());
             active && active != this && NotifyActiveFormOnShow())
             active->OtherFormShowing();
-        if (!FInicializovano && !IsEmbedded())
+        if (!FInicializovano && !IsEmbedded()) {
+            // The window is made first, so that its frame is known for the centring.
+            if (isWindow())
+                create();
             LoadFormPosition();
+        }
     }
     QDialog::setVisible(visible);
     if (becomesVisible && isVisible())
@@ -261,6 +296,10 @@ void TFormVx::HandleVisible()
     if (FFadeFormZobrazen)
         if (auto* main = qobject_cast<TFormVx*>(MainForm()))
             main->FadeFormMessage(WM_FADEFORM_ONSCREEN, this);
+    if (FMaximizeOnShow) {
+        FMaximizeOnShow = false;
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
     if (!FInicializovano) {
         FInicializovano = true;
         FirstShow();
@@ -290,32 +329,35 @@ int TFormVx::ShowModal()
     if (HasMinimizeButton() && FBorderStyle != bsDialog)
         setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     FResultCode = -1;
-    FInModal = true;
     if (!modalRunner()) {
-        const int r = exec();
-        FInModal = false;
-        return r;
+        const QScopedValueRollback<bool> modal(FInModal, true);
+        return exec();
     }
+    FInModal = true;
     // A test runs the form: shown as a modal window, driven and closed by the runner.
     const TModalRunner runner = modalRunner();
+    const Qt::WindowModality modality = windowModality();
     setWindowModality(Qt::ApplicationModal);
+    auto endModal = [this, modality] {
+        FInModal = false;
+        if (isVisible())
+            hide();
+        setWindowModality(modality);
+    };
     try {
         show();
         activateWindow();
         QCoreApplication::processEvents();
         runner(*this);
     } catch (...) {
-        FInModal = false;
-        if (isVisible())
-            hide();
+        endModal();
         throw;
     }
-    FInModal = false;
-    if (isVisible()) {
-        hide();
+    const bool leftOpen = isVisible();
+    endModal();
+    if (leftOpen)
         throw EAssertionFailed(QStringLiteral("The modal runner left the form \"%1\" open").arg(FIniSectionName),
                                QStringLiteral(__FILE__), __LINE__);
-    }
     return result();
 }
 
@@ -342,12 +384,7 @@ bool TFormVx::CloseForm(TCloseReason reason)
 {
     if (FClosing)
         return false;
-    FClosing = true;
-    struct Reset
-    {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{FClosing};
+    const QScopedValueRollback<bool> closing(FClosing, true);
 
     if (reason == TCloseReason::SystemClose)
         FClickedSysBtnClose = true;

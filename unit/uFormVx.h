@@ -11,11 +11,20 @@
 // answer in every branch; a kept form has Res False. An EAbort out of the decision keeps
 // the form open silently.
 //
+// Keys: with KeyPreview on, the form sees every key typed into its controls first and applies
+// its conventions (Enter and arrows move, Esc cancels, Ctrl+Enter confirms, F11, Space, K).
+// Without it, keys that the focused control leaves are dialog keys only: Enter clicks the
+// default button (QPushButton::setDefault), Esc a button whose property "Cancel" is true.
+//
 // Tests: SetModalRunner (or the TModalRunnerScope guard) makes ShowModal hand the shown
 // form to a function instead of running a modal loop. The function drives the widgets
 // (QTest) and closes the form through its normal close path (keys, buttons, Confirm(),
-// Cancel(), close()); ShowModal then returns as after a real modal loop.
+// Cancel(), close()); ShowModal then returns as after a real modal loop. A runner that
+// leaves the form open makes ShowModal raise EAssertionFailed. A modal form opened while the
+// runner drives another one comes to the same runner (tell them apart by their class).
+// Message boxes and TUserDlg dialogs are answered through DialogSeam instead.
 
+#include "uResVx.h"
 #include "uScaleVx.h"
 #include <QDialog>
 #include <QFlags>
@@ -33,6 +42,9 @@ class TFormVx;
 // The family of the library's form font: "Tahoma" (registered from the wine fonts folder
 // when the system has it) or "DejaVu Sans" in its place.
 QString FormFontFamily();
+
+// This unit's message table.
+ResTable ResFormVxTable();
 
 // What happens to a form that closes (a forced CloseAction replaces the usual caHide).
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -184,7 +196,6 @@ public:
     TCloseAction CloseAction() const { return FCloseAction; }
     void SetCloseAction(TCloseAction v) { FCloseAction = v; }
     bool DataChanged() const { return GetDataChanged(); }
-    void SetDataChangedProp(bool v) { SetDataChanged(v); }
     const QString& IniSectionName() const { return FIniSectionName; }
     void SetIniSectionName(const QString& v) { FIniSectionName = v; }
     QWidget* BylAktivniForm() const { return FBylAktivniForm; }
@@ -297,6 +308,7 @@ private:
     QWidget* FocusedControl() const;
     bool MoveFocus(QWidget* from, bool forward);
     void FinishClose(TCloseDecision decision, int resultCode);
+    bool IsPreviewedKeyPassingUp(const QEvent* e, const QWidget* receiver) const;
 
     bool FEscClose = true;
     bool FCtrlEnterClose = true;
@@ -329,6 +341,9 @@ private:
     bool FReleasePending = false;   // caFree: deleteLater() is pending
     bool FInModal = false;
     bool FCreated = false;          // AfterConstruction has run
+    bool FMaximizeOnShow = false;   // the remembered state is maximised
+    const QEvent* FPreviewedKey = nullptr;   // the key event last seen in preview ...
+    QPointer<QWidget> FPreviewedReceiver;    // ... and the control it was sent to
     int FResultCode = -1;           // the code given to done() from outside
     TPosition FPosition = poDefaultPosOnly;
     TFormBorderStyle FBorderStyle = bsSizeable;

@@ -124,14 +124,20 @@ void TFormVx::SetKeyPreview(bool v)
 bool TFormVx::eventFilter(QObject* watched, QEvent* e)
 {
     // Key preview: the form sees the keys typed into its controls before they do.
+    // A previewed key that its control leaves goes on to the control's parents, through
+    // this filter again: it is handled once.
     if (FKeyPreview && e->type() == QEvent::KeyPress && watched != this && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
+        if (IsPreviewedKeyPassingUp(e, w))
+            return QDialog::eventFilter(watched, e);
         if (isAncestorOf(w) && w->window() == window()) {
             // A form shown inside this one previews its own keys.
             for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
                 if (auto* inner = qobject_cast<TFormVx*>(p); inner && inner->KeyPreview())
                     return QDialog::eventFilter(watched, e);
             auto* ke = static_cast<QKeyEvent*>(e);
+            FPreviewedKey = ke;
+            FPreviewedReceiver = w;
             if (HandleKeyDown(ke->key(), ke->modifiers()))
                 return true;
             if (!ke->text().isEmpty() && HandleKeyPress(ke->text().at(0)))
@@ -141,13 +147,44 @@ bool TFormVx::eventFilter(QObject* watched, QEvent* e)
     return QDialog::eventFilter(watched, e);
 }
 
+bool TFormVx::IsPreviewedKeyPassingUp(const QEvent* e, const QWidget* receiver) const
+{
+    // The same event object reaching a parent of the control it was previewed for.
+    return e == FPreviewedKey && FPreviewedReceiver && receiver != FPreviewedReceiver
+        && receiver->isAncestorOf(FPreviewedReceiver);
+}
+
 void TFormVx::keyPressEvent(QKeyEvent* e)
 {
-    // Keys that reach the form itself (not taken by the focused control).
-    if (HandleKeyDown(e->key(), e->modifiers()))
+    // A key the form has seen in preview is not handled twice.
+    if (IsPreviewedKeyPassingUp(e, this) || FLockKeyEvent || IsEmbedded()) {
+        e->ignore();
         return;
-    if (!e->text().isEmpty() && HandleKeyPress(e->text().at(0)))
-        return;
+    }
+    // A key sent to the form itself (none of its controls has the focus) gets the form's
+    // handling.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus == this || !isAncestorOf(focus)) {
+        if (HandleKeyDown(e->key(), e->modifiers()))
+            return;
+        if (!e->text().isEmpty() && HandleKeyPress(e->text().at(0)))
+            return;
+    }
+    // Keys that the focused control leaves are the platform's dialog keys: Enter presses the
+    // default button, Esc the cancel button. The form's own conventions (Enter moves, Esc
+    // closes, Ctrl+Enter confirms) need key preview, as on the original platform; so Esc in
+    // a list of a main window without key preview never closes the program.
+    const bool plain = !(e->modifiers() & ~Qt::KeypadModifier);
+    if (plain && (IsEnterKey(e->key()) || e->key() == Qt::Key_Escape)) {
+        const bool enter = IsEnterKey(e->key());
+        for (QPushButton* b : findChildren<QPushButton*>()) {
+            const bool wanted = enter ? b->isDefault() : b->property("Cancel").toBool();
+            if (wanted && b->window() == window() && b->isVisibleTo(this) && b->isEnabled()) {
+                b->click();
+                return;
+            }
+        }
+    }
     e->ignore();
 }
 

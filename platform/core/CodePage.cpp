@@ -1,6 +1,10 @@
 #include "CodePage.h"
 
 #include <QStringDecoder>
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <atomic>
 #include <cerrno>
 #include <iconv.h>
@@ -61,6 +65,52 @@ int utf8Length(unsigned char lead)
     return 1;
 }
 
+// The Windows code pages that map each byte to one character on their own. The others
+// (Hebrew and Vietnamese compose combining marks) keep going through iconv.
+bool isSimpleSingleByte(int codePage)
+{
+    switch (codePage) {
+    case 874: case 1250: case 1251: case 1252: case 1253: case 1254: case 1256: case 1257:
+        return true;
+    default:
+        return false;
+    }
+}
+
+using ByteTable = std::array<char16_t, 256>;
+
+// The characters of all 256 bytes of a single-byte code page, asked of iconv once: most
+// reading is document files in the system code page, and a table lookup per byte is many
+// times cheaper than a conversion call. A byte the code page leaves undefined stands for the
+// character of the same number, as in the general path below.
+const ByteTable* byteTable(int codePage)
+{
+    if (!isSimpleSingleByte(codePage))
+        return nullptr;
+    static std::mutex mutex;
+    static std::map<int, std::unique_ptr<ByteTable>> tables;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto& slot = tables[codePage];
+    if (!slot) {
+        Iconv cd("UTF-16LE", iconvName(codePage).constData());
+        if (!cd.valid())
+            return nullptr;
+        auto table = std::make_unique<ByteTable>();
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const char* in = &byte;
+            size_t left = 1;
+            QByteArray out;
+            const bool ok = cd.run(in, left, out);
+            (*table)[size_t(b)] = ok && out.size() == 2
+                ? char16_t(uchar(out[0]) | (uchar(out[1]) << 8))
+                : char16_t(b);
+        }
+        slot = std::move(table);
+    }
+    return slot.get();
+}
+
 } // namespace
 
 int CodePageForLocale(const QLocale& locale)
@@ -112,14 +162,17 @@ void SetSystemCodePage(int codePage)
 
 QString DecodeText(const QByteArray& bytes, int codePage)
 {
+    // The decoders read and drop exactly one BOM; a U+FEFF after it is text.
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder dec(QStringDecoder::Utf16, QStringDecoder::Flag::Stateless);
-        QString s = dec(bytes);   // the decoder reads and drops the BOM
-        if (!s.isEmpty() && s.front() == QChar(0xFEFF))
-            s.remove(0, 1);
-        return s;
+        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)(bytes);
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16, QStringDecoder::Flag::Stateless)(bytes);
+    if (const ByteTable* table = byteTable(codePage)) {
+        QString text(bytes.size(), Qt::Uninitialized);
+        char16_t* dst = reinterpret_cast<char16_t*>(text.data());
+        for (const char c : bytes)
+            *dst++ = (*table)[uchar(c)];
+        return text;
     }
     Iconv cd("UTF-8", iconvName(codePage).constData());
     if (!cd.valid())

@@ -12,7 +12,8 @@ int CodePageForLocale(const QLocale& locale);
 int SystemCodePage();
 void SetSystemCodePage(int codePage);
 
-// Decodes bytes: a UTF-8 / UTF-16LE / UTF-16BE BOM wins, otherwise the code page.
+// Decodes bytes: a UTF-8 / UTF-16LE / UTF-16BE BOM wins, otherwise the code page. A byte the
+// code page leaves undefined reads as the character of the same number (nothing is dropped).
 QString DecodeText(const QByteArray& bytes, int codePage = SystemCodePage());
 // Encodes into the code page; ok is false when a character has no place in it
 // (such characters come out as '?').

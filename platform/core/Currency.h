@@ -15,7 +15,9 @@ public:
     constexpr Currency() = default;
     static constexpr Currency fromRaw(int64_t raw) { Currency c; c.m_raw = raw; return c; }
     static Currency fromInt(int64_t whole);         // EIntOverflow when out of range
-    static Currency fromDouble(double value);       // rounded half to even; EOverflow when out of range
+    // The double read as its 15-significant-digit decimal (what FloatToStr shows), rounded to
+    // four decimals half to even; EOverflow when out of range or not finite.
+    static Currency fromDouble(double value);
     constexpr int64_t raw() const { return m_raw; }
     double toDouble() const;
     // Rounded to a whole number, half to even (the platform's Round of a Currency).

@@ -227,9 +227,11 @@ bool scanDate(Scanner& sc, const FormatSettings& fs, TDateTime& out)
     if (!sc.number(v[0], len[0]) || !sc.ch(fs.dateSeparator) || !sc.number(v[1], len[1]))
         return false;
     int count = 2;
-    // A separator after day and month alone ("17.12.") is allowed.
-    if (sc.ch(fs.dateSeparator) && sc.number(v[2], len[2]))
+    // A separator after the last number ("17.12.") is allowed.
+    if (sc.ch(fs.dateSeparator) && sc.number(v[2], len[2])) {
         count = 3;
+        sc.ch(fs.dateSeparator);   // "2026. 12. 17." ends with one
+    }
     int year = 0, month = 0, day = 0, yearDigits = 4;
     if (count == 3) {
         for (int k = 0; k < 3; ++k) {

@@ -25,7 +25,6 @@ struct Section
     bool hasPoint = false;
     int expDigits = -1;      // scientific: digits of the exponent, -1 = fixed notation
     bool expPlus = false;
-    bool hasPlaceholders = false;
 };
 
 QStringList splitSections(const QString& pattern)
@@ -66,7 +65,6 @@ Section analyse(const QString& text)
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             quote = c;
         } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            s.hasPlaceholders = true;
             if (s.hasPoint) {
                 ++s.decPlaces;
                 if (c == QLatin1Char('0'))
@@ -198,12 +196,10 @@ QString applySection(const Section& s, DecimalDigits d, bool withSign, const For
 
 QString formatDigits(const QString& pattern, const DecimalDigits& value, const FormatSettings& fs)
 {
+    if (pattern.isEmpty())
+        return GeneralFloatText(value, 15, fs);   // an empty pattern gives the general form
     const QStringList texts = splitSections(pattern);
     const Section first = analyse(texts[0]);
-    if (!first.hasPlaceholders && texts.size() == 1 && pattern.isEmpty()) {
-        // An empty pattern gives the general form.
-        return GeneralFloatText(value, 15, fs);
-    }
     // The zero section applies to a value that shows as zero in the first section.
     DecimalDigits probe = value;
     if (first.expDigits < 0)

@@ -9,7 +9,10 @@
 #include <initializer_list>
 
 // Format("%s: %d", {a, b}): %s %d %u %x %X %f %e %g %n %m with [index:][-][width][.precision],
-// "*" for width/precision from the arguments and "%%". A mismatch raises EConvertError.
+// "*" for width/precision from the arguments and "%%". %d %u %x take integers only, %f %e %g
+// %n %m numbers (integer, float, currency, date); %s takes any value's text. %x is upper case.
+// A mismatch raises EConvertError ("Format '%s' invalid or incompatible with argument").
+// Fixed decimals round half away from zero on the value's 15 significant digits.
 QString Format(const QString& fmt, std::initializer_list<Value> args,
                const FormatSettings& fs = formatSettings());
 QString Format(const QString& fmt, const ValueList& args, const FormatSettings& fs = formatSettings());
@@ -20,8 +23,10 @@ QString FloatToStr(double value, const FormatSettings& fs = formatSettings());
 // Shortest text of a Currency value (FloatToStr of its value, at most 4 decimals).
 QString CurrToStr(Currency value, const FormatSettings& fs = formatSettings());
 
-// FormatFloat patterns: "0", "#", ".", ",", "E+"/"E-", literal text in quotes, ';' sections.
-// A blank in the pattern is literal ("# ### ##0.00" groups by hand).
+// FormatFloat patterns: "0", "#", ".", ",", "E+"/"E-", literal text in quotes, ';' sections
+// (positive;negative;zero). A blank in the pattern is literal ("# ### ##0.00" groups by hand);
+// literal characters between unused leading "#" are left out, so 12.5 gives "12.50".
+// Rounding is half away from zero on the value's 15 significant digits (1.005 -> "1.01").
 QString FormatFloat(const QString& pattern, double value, const FormatSettings& fs = formatSettings());
 QString FormatCurr(const QString& pattern, Currency value, const FormatSettings& fs = formatSettings());
 

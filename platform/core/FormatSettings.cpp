@@ -1,5 +1,7 @@
 #include "FormatSettings.h"
 
+#include <QRegularExpression>
+
 #include <QMutex>
 
 QStringList FormatSettings::defaultNames(int which)
@@ -80,6 +82,8 @@ QChar firstSeparator(const QString& pattern, QChar fallback)
 
 FormatSettings FormatSettings::fromLocale(const QLocale& locale)
 {
+    if (locale.language() == QLocale::C)
+        return invariant();
     FormatSettings fs;
     const QString dec = locale.decimalPoint();
     const QString group = locale.groupSeparator();
@@ -88,7 +92,11 @@ FormatSettings FormatSettings::fromLocale(const QLocale& locale)
     if (!group.isEmpty())
         fs.thousandSeparator = group[0];
     const QString shortQt = locale.dateFormat(QLocale::ShortFormat);
-    fs.shortDateFormat = fromQtPattern(shortQt, true);
+    // Short dates are typed back in: month names become numbers, day names go.
+    fs.shortDateFormat = fromQtPattern(shortQt, true)
+                             .replace(QRegularExpression(QStringLiteral("m{3,}")), QStringLiteral("mm"))
+                             .remove(QRegularExpression(QStringLiteral("d{3,}[,]?\\s*")))
+                             .trimmed();
     fs.longDateFormat = fromQtPattern(locale.dateFormat(QLocale::LongFormat), false);
     fs.dateSeparator = firstSeparator(fs.shortDateFormat, QLatin1Char('/'));
     fs.shortTimeFormat = fromQtPattern(locale.timeFormat(QLocale::ShortFormat), false);

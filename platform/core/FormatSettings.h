@@ -13,8 +13,8 @@ struct FormatSettings
     QChar thousandSeparator = QLatin1Char(',');
     QChar dateSeparator = QLatin1Char('/');
     QChar timeSeparator = QLatin1Char(':');
-    QString shortDateFormat = QStringLiteral("M/d/yyyy");   // platform pattern letters (d, m, yyyy)
-    QString longDateFormat = QStringLiteral("dddd, MMMM d, yyyy");
+    QString shortDateFormat = QStringLiteral("m/d/yyyy");   // platform pattern letters (d, m, yyyy)
+    QString longDateFormat = QStringLiteral("dddd, mmmm d, yyyy");
     QString shortTimeFormat = QStringLiteral("h:nn");
     QString longTimeFormat = QStringLiteral("h:nn:ss");
     QString currencyString = QStringLiteral("$");
@@ -26,6 +26,7 @@ struct FormatSettings
     QStringList shortDayNames = defaultNames(2);
     QStringList longDayNames = defaultNames(3);
 
+    // The "C" locale gives invariant(); a short date is always numeric (no month names).
     static FormatSettings fromLocale(const QLocale& locale);
     static FormatSettings invariant();   // "." and "," ("en-US" like)
 

@@ -111,7 +111,7 @@ QString formatImpl(const QString& fmt, const Value* args, int argc, const Format
             const Value& a = takeArg();
             if (!isInteger(a))
                 invalidFormat(fmt);
-            value = int(a.toInt64());
+            value = int(std::clamp<int64_t>(a.toInt64(), 0, 1 << 20));   // no runaway padding
             ++i;
             return true;
         }

@@ -1,14 +1,14 @@
 #include "StackTrace.h"
 
-#include <QMutex>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
 #include <dlfcn.h>
-#include <execinfo.h>
 #include <mutex>
 #include <typeinfo>
+#include <unwind.h>
 
 #if __has_include(<backtrace.h>)
 #include <backtrace.h>
@@ -42,7 +42,7 @@ std::atomic<bool> g_tracking{true};
 struct ThreadRecord
 {
     ThreadId thread = 0;
-    void* frames[kMaxFrames];
+    uintptr_t frames[kMaxFrames];
     int count = 0;
     int64_t msecsSinceEpoch = 0;
     const std::type_info* type = nullptr;
@@ -76,6 +76,36 @@ ThreadRecord::~ThreadRecord()
 thread_local ThreadRecord t_record;
 thread_local bool t_inRecorder = false;
 
+// Return addresses of the calling stack, innermost first, starting with the caller of this
+// function. The unwinder of the C++ runtime is used directly (it allocates nothing).
+__attribute__((noinline)) int walkStack(uintptr_t* out, int max)
+{
+    struct Walk
+    {
+        uintptr_t* out;
+        int max;
+        int count;
+        int skip;
+    } walk{out, max, 0, 1};   // skip walkStack itself
+    _Unwind_Backtrace(
+        [](_Unwind_Context* ctx, void* data) -> _Unwind_Reason_Code {
+            auto* w = static_cast<Walk*>(data);
+            if (w->skip > 0) {
+                --w->skip;
+                return _URC_NO_REASON;
+            }
+            if (w->count >= w->max)
+                return _URC_END_OF_STACK;
+            const uintptr_t ip = _Unwind_GetIP(ctx);
+            if (ip == 0)
+                return _URC_END_OF_STACK;
+            w->out[w->count++] = ip;
+            return _URC_NO_REASON;
+        },
+        &walk);
+    return walk.count;
+}
+
 QString demangle(const char* name)
 {
     if (!name)
@@ -87,13 +117,13 @@ QString demangle(const char* name)
     return s;
 }
 
-void recordThrow(const std::type_info* type)
+__attribute__((noinline)) void recordThrow(const std::type_info* type)
 {
     if (!g_tracking.load(std::memory_order_relaxed) || t_inRecorder)
         return;
     t_inRecorder = true;
-    void* frames[kMaxFrames];
-    const int n = ::backtrace(frames, kMaxFrames);
+    uintptr_t frames[kMaxFrames];
+    const int n = walkStack(frames, kMaxFrames);
     const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch()).count();
     {
@@ -110,7 +140,7 @@ void recordThrow(const std::type_info* type)
         // frames[0] is this function, frames[1] the interposed __cxa_throw.
         const int skip = std::min(n, 2);
         r.count = n - skip;
-        std::memcpy(r.frames, frames + skip, sizeof(void*) * size_t(r.count));
+        std::memcpy(r.frames, frames + skip, sizeof(uintptr_t) * size_t(r.count));
         r.msecsSinceEpoch = now;
         r.type = type;
     }
@@ -122,6 +152,8 @@ using CxaThrow = void (*)(void*, std::type_info*, void (*)(void*));
 CxaThrow realCxaThrow()
 {
     static const CxaThrow real = reinterpret_cast<CxaThrow>(dlsym(RTLD_NEXT, "__cxa_throw"));
+    if (!real)
+        std::abort();   // no C++ runtime behind us: nothing could be thrown anyway
     return real;
 }
 
@@ -160,13 +192,13 @@ StackTrace::StackTrace(std::vector<uintptr_t> addresses, QDateTime timestamp, Th
 {
 }
 
-StackTrace StackTrace::capture(int skipFrames)
+__attribute__((noinline)) StackTrace StackTrace::capture(int skipFrames)
 {
-    void* frames[kMaxFrames];
-    const int n = ::backtrace(frames, kMaxFrames);
+    uintptr_t frames[kMaxFrames];
+    const int n = walkStack(frames, kMaxFrames);
     std::vector<uintptr_t> addrs;
     for (int i = 1 + std::max(0, skipFrames); i < n; ++i)   // frame 0 is capture() itself
-        addrs.push_back(reinterpret_cast<uintptr_t>(frames[i]));
+        addrs.push_back(frames[i]);
     return StackTrace(std::move(addrs), QDateTime::currentDateTime(), CurrentThreadId(), QString());
 }
 
@@ -251,7 +283,7 @@ std::optional<StackTrace> LastExceptionStack(ThreadId thread)
         if (!r || r->count == 0)
             return std::nullopt;
         for (int i = 0; i < r->count; ++i)
-            addrs.push_back(reinterpret_cast<uintptr_t>(r->frames[i]));
+            addrs.push_back(r->frames[i]);
         msecs = r->msecsSinceEpoch;
         type = r->type;
     }

@@ -28,11 +28,14 @@ public:
     Value() = default;                                   // Unassigned
     Value(bool v) : m_type(ValueType::Bool), m_data(v) {}
     Value(int v) : m_type(ValueType::Int32), m_data(int64_t(v)) {}
-    Value(int64_t v) : m_type(ValueType::Int64), m_data(v) {}
+    Value(unsigned v) : m_type(ValueType::Int64), m_data(int64_t(v)) {}
+    Value(long v) : m_type(ValueType::Int64), m_data(int64_t(v)) {}
+    Value(long long v) : m_type(ValueType::Int64), m_data(int64_t(v)) {}   // qint64
     Value(double v) : m_type(ValueType::Double), m_data(v) {}
     Value(Currency v) : m_type(ValueType::Currency), m_data(v) {}
     Value(const QString& v) : m_type(ValueType::String), m_data(v) {}
     Value(const char* v) : Value(QString::fromUtf8(v)) {}
+    Value(QLatin1String v) : Value(QString(v)) {}
     Value(const ValueList& v) : m_type(ValueType::Array), m_data(v) {}
     static Value null();
     static Value fromDateTime(TDateTime dt);
@@ -46,9 +49,12 @@ public:
     bool isNumeric() const;              // integer, float or currency
     bool isArray() const { return m_type == ValueType::Array; }
 
-    // Conversions. Strings are parsed with the global FormatSettings; a failure raises
-    // EVariantError (Null/Unassigned -> 0/""/False for toString and numbers where the platform
-    // allows: toString gives "", numbers raise EVariantError for Null).
+    // Conversions, as the platform converts variants. Strings are parsed with the global
+    // FormatSettings ("True"/"False" in any case also read as -1/0); a text that does not
+    // convert raises EVariantError ("Could not convert variant of type (UnicodeString) into
+    // type (Double)"). Unassigned gives 0, False or "". Null raises EVariantError everywhere
+    // except toString, which gives "". Doubles and currencies become integers rounded half
+    // to even; True is -1.
     bool toBool() const;
     int toInt() const;                   // EIntOverflow outside 32 bits
     int64_t toInt64() const;

@@ -2,6 +2,7 @@
 #include "data/DataSource.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -130,6 +131,9 @@ void DataSet::dataEvent(DataEvent event, const DataEventInfo& info)
     // Controls must always be able to write their pending edits before a post.
     if (m_disableCount > 0 && event != DataEvent::UpdateRecord) {
         m_pendingChange = true;
+        if (event == DataEvent::RowsInserted || event == DataEvent::RowsRemoved || event == DataEvent::Reset
+            || event == DataEvent::ActiveChange || event == DataEvent::LayoutChange)
+            m_pendingRows = true;
         return;
     }
     notifySources(event, info);
@@ -161,13 +165,18 @@ void DataSet::removeSource(DataSource* source)
     m_sources.removeAll(source);
 }
 
-// A row-precise notification for models, then the general one for other controls.
-void DataSet::notifyRows(DataEvent event, int row)
+// Enters the new state, then tells models which row changed (in the layout of the new state)
+// before the state change and the general change reach the other controls.
+void DataSet::notifyRows(DataEvent event, int row, DataSetState newState)
 {
+    const DataSetState old = m_state;
+    m_state = newState;
     DataEventInfo info;
     info.row = row;
     info.count = 1;
     dataEvent(event, info);
+    if (old != newState)
+        dataEvent(DataEvent::UpdateState);
     dataEvent(DataEvent::DataSetChange);
 }
 
@@ -212,9 +221,16 @@ void DataSet::setFieldValue(Field* field, const Value& converted)
     checkEditing();
     if (field->readOnly() && !field->isCalculated())
         throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->displayLabel()));
-    if (field->onValidate)
-        field->onValidate(*field);
-    m_editBuffer[idx] = converted;
+    Value previous = std::exchange(m_editBuffer[idx], converted);
+    if (field->onValidate) {
+        // The handler sees the new value and may refuse it by raising.
+        try {
+            field->onValidate(*field);
+        } catch (...) {
+            m_editBuffer[idx] = std::move(previous);
+            throw;
+        }
+    }
     if (!field->isCalculated()) {
         m_modified = true;
         if (m_autoCalcFields)
@@ -296,9 +312,10 @@ void DataSet::open()
     m_bof = true;
     m_eof = m_records.empty();
     m_modified = false;
-    setState(dsBrowse);
+    m_state = dsBrowse;
     dataEvent(DataEvent::ActiveChange);
-    resetRows();
+    dataEvent(DataEvent::UpdateState);
+    dataEvent(DataEvent::DataSetChange);
     fire(afterOpen);
     if (!m_records.empty())
         fire(afterScroll);
@@ -316,9 +333,9 @@ void DataSet::close()
         m_records.clear();
     m_cursor = -1;
     m_bof = m_eof = true;
-    setState(dsInactive);
+    m_state = dsInactive;
     dataEvent(DataEvent::ActiveChange);
-    resetRows();
+    dataEvent(DataEvent::UpdateState);
     fire(afterClose);
 }
 
@@ -368,8 +385,7 @@ void DataSet::startInsert(bool atEnd)
     m_editBuffer = newRecordValues();
     m_modified = false;
     m_bof = m_eof = false;
-    setState(dsInsert);
-    notifyRows(DataEvent::RowsInserted, m_insertPos);
+    notifyRows(DataEvent::RowsInserted, m_insertPos, dsInsert);
     try {
         fire(onNewRecord);
         calculateFields(m_editBuffer);
@@ -394,11 +410,10 @@ void DataSet::finishEditState()
         m_insertPos = -1;
     }
     m_bof = m_eof = m_records.empty();
-    setState(dsBrowse);
     if (wasInsert)
-        notifyRows(DataEvent::RowsRemoved, pendingRow);
+        notifyRows(DataEvent::RowsRemoved, pendingRow, dsBrowse);
     else
-        notifyRows(DataEvent::RowChanged, m_cursor);
+        notifyRows(DataEvent::RowChanged, m_cursor, dsBrowse);
 }
 
 void DataSet::post()
@@ -422,8 +437,7 @@ void DataSet::post()
     m_editBuffer.clear();
     m_modified = false;
     m_bof = m_eof = false;
-    setState(dsBrowse);
-    notifyRows(DataEvent::RowChanged, m_cursor);
+    notifyRows(DataEvent::RowChanged, m_cursor, dsBrowse);
     fire(afterPost);
 }
 
@@ -460,8 +474,7 @@ void DataSet::deleteRecord()
     m_modified = false;
     m_cursor = m_records.empty() ? -1 : std::min(row, recordCount() - 1);
     m_bof = m_eof = m_records.empty();
-    setState(dsBrowse);
-    notifyRows(DataEvent::RowsRemoved, row);
+    notifyRows(DataEvent::RowsRemoved, row, dsBrowse);
     fire(afterDelete);
     fire(afterScroll);
 }
@@ -503,8 +516,11 @@ void DataSet::enableControls()
     if (m_disableCount == 0)
         return;
     if (--m_disableCount == 0 && m_pendingChange) {
-        m_pendingChange = false;
-        notifySources(DataEvent::Reset, {});
+        // Rows that came or went need a reset; otherwise every row is merely redrawn.
+        DataEventInfo all;
+        all.row = -1;
+        notifySources(m_pendingRows ? DataEvent::Reset : DataEvent::RowChanged, all);
+        m_pendingChange = m_pendingRows = false;
         notifySources(DataEvent::DataSetChange, {});
     }
 }

@@ -36,7 +36,7 @@ enum class DataEvent : int {
     // Row-precise notifications for models. Rows count the pending insert as a row.
     RowsInserted,     // info.row, info.count
     RowsRemoved,      // info.row, info.count
-    RowChanged,       // info.row
+    RowChanged,       // info.row; -1: every row
     Reset             // rows changed in a way not described row by row
 };
 
@@ -136,8 +136,9 @@ public:
     QString displayText(int recordIndex, const Field* field) const;
     QString text(int recordIndex, const Field* field) const;
 
-    // Bulk work without per-record events: emptyTable, appendRecord, sort. Links get one
-    // reset when the outermost bulk update ends (or at once outside one).
+    // Work on the record store without data-set events (no before/after handlers). Inside a
+    // bulk update links hear nothing until the outermost one ends, then get one reset;
+    // outside one each change reaches them as it happens.
     void beginBulkUpdate();
     void endBulkUpdate();
     bool inBulkUpdate() const { return m_bulkCount > 0; }
@@ -158,7 +159,10 @@ public:
     // fields recomputed) without data-set events; links see the row change. Not for the
     // record being edited.
     void setRecordValue(int recordIndex, const Field* field, const Value& value);
-    // Recomputes the calculated fields of every record (no events).
+    // Removes a stored record without data-set events (the record store's own delete); the
+    // cursor stays on its record, or goes to the next one when that was removed.
+    void removeRecord(int recordIndex);
+    // Recomputes the calculated fields of every record (no data-set events).
     void recalcAll();
 
     // Events (swappable).
@@ -168,7 +172,8 @@ public:
     DataSetNotifyEvent beforeDelete, afterDelete, beforeScroll, afterScroll;
     DataSetNotifyEvent onCalcFields, onNewRecord;
 
-    // For fields and links.
+    // For fields: the value of the active record, and storing an already converted value
+    // (use Field::setValue, which converts).
     const Value& activeValue(int fieldIndex) const;
     void setFieldValue(Field* field, const Value& converted);
     // The row of the current record as models count rows (pending insert included); -1 when none.
@@ -207,7 +212,7 @@ private:
     bool matches(const std::vector<Value>& values, const QList<const Field*>& fields,
                  const QList<Value>& keys, LocateOptions options) const;
     void resetRows();
-    void notifyRows(DataEvent event, int row);
+    void notifyRows(DataEvent event, int row, DataSetState newState);
     void addSource(DataSource* source);
     void removeSource(DataSource* source);
 
@@ -233,6 +238,7 @@ private:
     bool m_autoCalcFields = true;
     int m_disableCount = 0;
     bool m_pendingChange = false;     // something happened while controls were disabled
+    bool m_pendingRows = false;       // ... and rows came or went
     int m_bulkCount = 0;
     bool m_bulkChanged = false;
     QList<DataSource*> m_sources;

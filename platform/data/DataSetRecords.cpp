@@ -83,8 +83,11 @@ void DataSet::emptyTable()
     m_records.clear();
     m_cursor = -1;
     m_bof = m_eof = true;
-    setState(dsBrowse);
+    const bool wasEditing = m_state != dsBrowse;
+    m_state = dsBrowse;
     resetRows();
+    if (wasEditing)
+        dataEvent(DataEvent::UpdateState);
 }
 
 void DataSet::appendRecord(const std::vector<Value>& values)
@@ -109,7 +112,7 @@ void DataSet::appendRecord(const std::vector<Value>& values)
         m_bulkChanged = true;
         return;
     }
-    notifyRows(DataEvent::RowsInserted, recordCount() - 1);
+    notifyRows(DataEvent::RowsInserted, recordCount() - 1, m_state);
 }
 
 namespace {
@@ -192,5 +195,27 @@ void DataSet::setRecordValue(int recordIndex, const Field* field, const Value& v
     info.row = (m_state == dsInsert && recordIndex >= m_insertPos) ? recordIndex + 1 : recordIndex;
     dataEvent(DataEvent::RowChanged, info);
     if (recordIndex == m_cursor && m_state == dsBrowse)
+        dataEvent(DataEvent::RecordChange);
+}
+
+void DataSet::removeRecord(int recordIndex)
+{
+    checkActive();
+    if (isEditing())
+        throw EDatabaseError(QStringLiteral("Dataset in edit or insert mode"));
+    checkRecordIndex(recordIndex);
+    m_records.erase(m_records.begin() + recordIndex);
+    const bool currentGone = recordIndex == m_cursor;
+    if (recordIndex < m_cursor)
+        --m_cursor;
+    m_cursor = m_records.empty() ? -1 : std::min(m_cursor, recordCount() - 1);
+    if (m_records.empty())
+        m_bof = m_eof = true;
+    if (m_bulkCount > 0) {
+        m_bulkChanged = true;
+        return;
+    }
+    notifyRows(DataEvent::RowsRemoved, recordIndex, m_state);
+    if (currentGone)
         dataEvent(DataEvent::RecordChange);
 }

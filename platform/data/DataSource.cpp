@@ -191,7 +191,7 @@ void FieldDataLink::setFieldName(const QString& name)
 Field* FieldDataLink::field() const
 {
     DataSet* ds = dataSet();
-    return ds && !m_fieldName.isEmpty() ? ds->findField(m_fieldName) : nullptr;
+    return active() && !m_fieldName.isEmpty() ? ds->findField(m_fieldName) : nullptr;
 }
 
 bool FieldDataLink::canModify() const

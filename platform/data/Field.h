@@ -153,7 +153,7 @@ public:
     std::function<void(Field& sender, QString& text, bool displayText)> onGetText;
     std::function<void(Field& sender, const QString& text)> onSetText;
     std::function<void(Field& sender)> onChange;     // after a new value is stored
-    std::function<void(Field& sender)> onValidate;   // before; may raise to refuse
+    std::function<void(Field& sender)> onValidate;   // sees the new value; raising refuses it
 
 private:
     friend class DataSet;

@@ -72,6 +72,7 @@ void TableModel::fullReset()
     rebuildColumns();
     m_rowCount = liveRowCount();
     endResetModel();
+    m_lastCurrentRow = -2;   // views lost their current row: always tell them again
     followCursor();
 }
 
@@ -92,9 +93,13 @@ void TableModel::followCursor()
 
 void TableModel::emitRowChanged(int row)
 {
-    if (row < 0 || row >= m_rowCount || m_columns.isEmpty())
+    if (m_columns.isEmpty() || m_rowCount == 0 || row >= m_rowCount || row < -1)
         return;
-    Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+    const int last = int(m_columns.size()) - 1;
+    if (row == -1)
+        Q_EMIT dataChanged(index(0, 0), index(m_rowCount - 1, last));
+    else
+        Q_EMIT dataChanged(index(row, 0), index(row, last));
 }
 
 void TableModel::onEvent(DataEvent event, const DataEventInfo& info)
@@ -276,6 +281,15 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
     if (m_editable && f && !f->isCalculated() && f->canModify())
         fl |= Qt::ItemIsEditable;
     return fl;
+}
+
+void TableModel::sort(int column, Qt::SortOrder order)
+{
+    DataSet* ds = dataSet();
+    const Field* f = fieldAt(column);
+    if (!ds || !ds->active() || !f)
+        return;
+    ds->sort((order == Qt::DescendingOrder ? QStringLiteral("-") : QString()) + f->fieldName());
 }
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -65,8 +65,8 @@ void DbComboBox::writeFieldValue()
 
 void DbComboBox::onActivated(int index)
 {
-    if (m_loading)
-        return;
+    if (m_loading || index == m_shownIndex)
+        return;   // the same choice again changes nothing (and does not edit the record)
     if (!writeChoice([this, index] { setCurrentIndex(index); })) {
         QScopedValueRollback guard(m_loading, true);
         setCurrentIndex(m_shownIndex);

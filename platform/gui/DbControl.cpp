@@ -94,7 +94,13 @@ bool DbControl::beginChange()
         return false;
     if (!isBound())
         return true;
-    return m_link.editing() || m_link.edit();
+    try {
+        return m_link.editing() || m_link.edit();
+    } catch (...) {
+        // A refusal of the data set (its before-edit handler, a closed set) ends here.
+        reportError(std::current_exception());
+        return false;
+    }
 }
 
 bool DbControl::writeChoice(const std::function<void()>& apply)

@@ -67,7 +67,8 @@ protected:
     virtual QWidget* widget() = 0;
 
     // Before a user change: puts the record into edit state when bound. False when the value
-    // may not change (the change must then be dropped).
+    // may not change (the change must then be dropped); an error of the data set goes to
+    // reportError.
     bool beginChange();
     // After a user change of a bound control: the change is pending for the field.
     void markChanged();

@@ -104,8 +104,8 @@ void DbRadioGroup::writeFieldValue()
 
 void DbRadioGroup::onClicked(int index)
 {
-    if (m_loading)
-        return;
+    if (m_loading || index == m_shownIndex)
+        return;   // the same choice again changes nothing (and does not edit the record)
     const int previous = m_shownIndex;
     if (!writeChoice([this, index] { setItemIndex(index); })) {
         QScopedValueRollback guard(m_loading, true);

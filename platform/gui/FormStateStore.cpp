@@ -68,8 +68,12 @@ FormStateStore::~FormStateStore()
         return;
     try {
         save();
+    } catch (const std::exception& e) {
+        // A destructor cannot raise; the remembered entries of this run are lost, nothing else,
+        // so the failure is only logged.
+        qWarning("Form state not saved to %s: %s", qPrintable(m_manager->fileName()), e.what());
     } catch (...) {
-        // A destructor cannot report; the remembered entries of this run are lost, nothing else.
+        qWarning("Form state not saved to %s", qPrintable(m_manager->fileName()));
     }
 }
 

@@ -39,7 +39,7 @@ class FormStateStore
 public:
     // root: the form whose widgets the paths name; manager may be set later.
     explicit FormStateStore(QWidget* root, const FormStateManager* manager = nullptr);
-    ~FormStateStore();   // saves when saveOnDestroy (errors are dropped there: nothing can report them)
+    ~FormStateStore();   // saves when saveOnDestroy (an error there is only logged)
     FormStateStore(const FormStateStore&) = delete;
     FormStateStore& operator=(const FormStateStore&) = delete;
 

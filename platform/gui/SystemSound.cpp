@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 void SystemSound::beep(int)
@@ -21,4 +23,17 @@ void SystemSound::playFile(const QString& fileName)
             return;
         }
     }
+}
+
+void SystemSound::playResource(const QString& name)
+{
+    const QString resource = QStringLiteral(":/sounds/") + name + QStringLiteral(".wav");
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || !QFile::exists(resource))
+        return;
+    // A player needs a real file: the resource is copied once into the cache folder.
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/sounds");
+    const QString file = dir + QLatin1Char('/') + name + QStringLiteral(".wav");
+    if (!QFileInfo::exists(file) && (!QDir().mkpath(dir) || !QFile::copy(resource, file)))
+        return;
+    playFile(file);
 }

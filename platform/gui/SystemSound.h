@@ -11,4 +11,6 @@ public:
     static void beep(int kind = 0);
     // Plays a sound file asynchronously when the file exists and a player is installed.
     static void playFile(const QString& fileName);
+    // Plays the program's sound resource ":/sounds/<name>.wav" asynchronously when it exists.
+    static void playResource(const QString& name);
 };

@@ -13,13 +13,6 @@ ReportResources& ReportResources::instance()
     return table;
 }
 
-const QStringList& ReportResources::fileNames()
-{
-    static const QStringList names{QStringLiteral("frxrcClass.xml"), QStringLiteral("frxrcDesgn.xml"),
-                                   QStringLiteral("frxrcExports.xml")};
-    return names;
-}
-
 void ReportResources::clear()
 {
     m_texts.clear();

@@ -21,8 +21,13 @@ public:
     // The process-wide table of the report engine.
     static ReportResources& instance();
 
-    // The three resource files, in loading order.
-    static const QStringList& fileNames();
+    // The three resource files, in loading order (inline: non-visual code names them too).
+    static const QStringList& fileNames()
+    {
+        static const QStringList names{QStringLiteral("frxrcClass.xml"), QStringLiteral("frxrcDesgn.xml"),
+                                       QStringLiteral("frxrcExports.xml")};
+        return names;
+    }
 
     void clear();
     // Adds the entries of one resource file; raises EInOutError when the file cannot be read

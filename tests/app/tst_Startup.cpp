@@ -99,6 +99,13 @@ private Q_SLOTS:
         QVERIFY(stillThere);
     }
 
+    void progressControllersAreTheApplications()
+    {
+        const auto bar = TProgressBarVx::CreateProgressBar(10, QStringLiteral("Please wait"),
+                                                           QStringLiteral("Loading AWB Data"), false, -1, -1, tsNull);
+        QVERIFY(dynamic_cast<TProgressBarAWB*>(bar.get()));
+    }
+
     void theProgramReallyStarts()
     {
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../kavrel/kavrel");

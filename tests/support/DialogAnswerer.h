@@ -18,7 +18,9 @@
 #include <QString>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <utility>
 
@@ -36,6 +38,12 @@ public:
     {
         m_previous = DialogSeam::setAnswerer([this](const DialogInfo& info) { return respond(info); });
     }
+    // DialogAnswerer dlg{{"Save changes ?", "&No"}, {"Identification", "OK"}};
+    DialogAnswerer(std::initializer_list<std::pair<QString, QString>> answers) : DialogAnswerer()
+    {
+        for (const auto& a : answers)
+            answer(a.first, a.second);
+    }
     ~DialogAnswerer()
     {
         DialogSeam::setAnswerer(std::move(m_previous));
@@ -50,19 +58,25 @@ public:
     // with that caption.
     DialogAnswerer& answer(const QString& match, const QString& buttonCaption)
     {
-        m_pending.append({match, buttonCaption, -1, DialogAnswer::Button});
+        m_pending.append({match, buttonCaption, -1, DialogAnswer::Button, false});
+        return *this;
+    }
+    // Answers every dialog whose text contains match, as often as it comes (also never).
+    DialogAnswerer& answerEvery(const QString& match, const QString& buttonCaption)
+    {
+        m_pending.append({match, buttonCaption, -1, DialogAnswer::Button, true});
         return *this;
     }
     // ... by pressing the button with that index.
     DialogAnswerer& answerIndex(const QString& match, int buttonIndex)
     {
-        m_pending.append({match, {}, buttonIndex, DialogAnswer::Button});
+        m_pending.append({match, {}, buttonIndex, DialogAnswer::Button, false});
         return *this;
     }
     // ... with the Escape key or the close box.
     DialogAnswerer& answer(const QString& match, Special how)
     {
-        m_pending.append({match, {}, -1, how == Escape ? DialogAnswer::Escape : DialogAnswer::CloseBox});
+        m_pending.append({match, {}, -1, how == Escape ? DialogAnswer::Escape : DialogAnswer::CloseBox, false});
         return *this;
     }
     // Called with the live dialog before each answer (for checks on the window itself).
@@ -71,12 +85,15 @@ public:
     // Every shown dialog, in order (window pointers are no longer valid).
     const QList<DialogInfo>& shown() const { return m_shown; }
     const DialogInfo& last() const { return m_shown.last(); }
-    int pendingCount() const { return int(m_pending.size()); }
+    int pendingCount() const
+    {
+        return int(std::count_if(m_pending.begin(), m_pending.end(), [](const Pending& p) { return !p.every; }));
+    }
     const QStringList& unexpected() const { return m_unexpected; }
     // For tests of the answerer itself: forgets the unexpected dialogs seen so far.
     void acknowledgeUnexpected() { m_unexpected.clear(); }
 
-    // True when every answer was used and no dialog was unexpected; otherwise also fails the test.
+    // True when every answer was used and no dialog was unexpected (use in QVERIFY).
     bool done()
     {
         const QString problems = problemText();
@@ -94,6 +111,7 @@ private:
         QString caption;
         int index;
         DialogAnswer::Kind kind;
+        bool every;
     };
 
     static QString plain(QString caption) { return caption.remove(QLatin1Char('&')).trimmed(); }
@@ -109,7 +127,8 @@ private:
             const Pending p = m_pending[i];
             if (!info.text.contains(p.match) && info.title != p.match)
                 continue;
-            m_pending.removeAt(i);
+            if (!p.every)
+                m_pending.removeAt(i);
             DialogAnswer a;
             a.kind = p.kind;
             a.button = p.index;
@@ -137,7 +156,8 @@ private:
     {
         QStringList lines = m_unexpected;
         for (const Pending& p : m_pending)
-            lines.append(QStringLiteral("No dialog came for the answer \"%1\"").arg(p.match));
+            if (!p.every)
+                lines.append(QStringLiteral("No dialog came for the answer \"%1\"").arg(p.match));
         return lines.join(QLatin1Char('\n'));
     }
 

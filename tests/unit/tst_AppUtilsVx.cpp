@@ -2,7 +2,9 @@
 // the other UI utilities.
 #include "AppUtilsVx.h"
 #include "DialogAnswerer.h"
+#include "StylesVx.h"
 #include "core/Exceptions.h"
+#include "data/MemTable.h"
 #include "gui/FormStateStore.h"
 #include "gui/KeyState.h"
 #include "gui/MailHandoff.h"
@@ -11,8 +13,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResource>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -347,6 +351,21 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed, CreateGlyphPair(QImage()));
     }
 
+    void glyphFromResource()
+    {
+        const QString rcc = QStringLiteral(KV_TEST_DATA "/appUtils/glyphs.rcc");
+        QVERIFY(QResource::registerResource(rcc));
+        QPushButton b;
+        LoadButtonGlyph(&b, "btn_ok_16");   // resource names in any letter case
+        const QImage normal = b.icon().pixmap(16, 16, QIcon::Normal).toImage();
+        const QImage disabled = b.icon().pixmap(16, 16, QIcon::Disabled).toImage();
+        QCOMPARE(normal.pixelColor(8, 8), QColor(0, 160, 0));
+        const QColor grey = disabled.pixelColor(8, 8);
+        QVERIFY(grey.red() == grey.green() && grey.green() == grey.blue());
+        QVERIFY(!LoadIconFromBitmapResource("zpet_16").isNull());
+        QVERIFY(QResource::unregisterResource(rcc));
+    }
+
     void missingGlyphResourceRaises()
     {
         QPushButton b;
@@ -456,13 +475,52 @@ private Q_SLOTS:
         QCOMPARE(store.storedProps(), QStringList{"Edit1.<P>.text"});
     }
 
+    void styleControls()
+    {
+        DpiScope scope(120);
+        TUserDlg dlg;
+        StyleControls(&dlg);
+        QCOMPARE(dlg.FontHeight(), -16);
+
+        QWidget form;
+        auto* italic = new QLabel("note", &form);
+        QFont f("Arial");
+        f.setPixelSize(12);
+        f.setItalic(true);
+        italic->setFont(f);
+        auto* readOnly = new QLineEdit(&form);
+        readOnly->setReadOnly(true);
+        StyleComponents(&form);
+        QCOMPARE(italic->font().family(), QStringLiteral("Tahoma"));
+        QVERIFY(!italic->font().italic());
+        QCOMPARE(italic->palette().color(QPalette::WindowText), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(readOnly->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Button));
+    }
+
+    void dropDownCellColour()
+    {
+        MemTable list({FieldDef("Name", ftString, 20), FieldDef("FontColor", ftString, 20)});
+        list.loadRows({{Value("a"), Value("clRed")}, {Value("b"), Value("")}, {Value("c"), Value("no colour")}});
+        QColor c = Qt::black;
+        TAdvEvent::DropDownBoxGetCellParams(list, 0, c);
+        QCOMPARE(c, QColor(Qt::red));
+        c = Qt::black;
+        TAdvEvent::DropDownBoxGetCellParams(list, 1, c);
+        TAdvEvent::DropDownBoxGetCellParams(list, 2, c);
+        QCOMPARE(c, QColor(Qt::black));
+        MemTable plain({FieldDef("Name", ftString, 20)});
+        plain.loadRows({{Value("a")}});
+        TAdvEvent::DropDownBoxGetCellParams(plain, 0, c);
+        QCOMPARE(c, QColor(Qt::black));
+    }
+
     void setControlEnabled()
     {
         QWidget parent;
         auto* child = new QLineEdit(&parent);
         SetControlEnabled(&parent, false, true);
         QVERIFY(!child->isEnabled());
-        QCOMPARE(child->palette().color(QPalette::Disabled, QPalette::Text), SchemeDisabledTextColorVx());
+        QCOMPARE(child->palette().color(QPalette::Disabled, QPalette::Text), ColorToQColor(SchemeDisabledTextColor()));
         SetControlEnabled(&parent, true, true);
         QVERIFY(child->isEnabled());
     }

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void copyToMissingFolder();
     void copyMissingSource();
     void deleteFileChecked();
+    void deleteFileCheckedInClosedFolder();
     void folders();
 
 private:
@@ -362,6 +363,23 @@ void TestFileUtilsVx::deleteFileChecked()
     QVERIFY(DeleteFileChecked(file, true));
     QVERIFY(!QFile::exists(file));
 
+#ifdef Q_OS_LINUX
+    // A file of a read-only file system cannot be deleted, whoever runs the test.
+    const QString pinned = QStringLiteral("/proc/version");
+    QVERIFY(!DeleteFileChecked(pinned, false));
+    try {
+        DeleteFileChecked(pinned, true);
+        QFAIL("no error");
+    } catch (const EErrorVx& e) {
+        QCOMPARE(e.message(), QStringLiteral("Soubor '/proc/version' má zřejmě otevřená jiná aplikace ve výhradním "
+                                             "režimu!\r\nSoubor nelze smazat."));
+        QCOMPARE(e.Ikona(), 64);
+    }
+#endif
+}
+
+void TestFileUtilsVx::deleteFileCheckedInClosedFolder()
+{
     QTemporaryDir locked;
     const QString kept = locked.filePath(QStringLiteral("it's.txt"));
     writeBytes(kept, "x");

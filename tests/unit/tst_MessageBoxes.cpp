@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QResource>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -88,6 +89,29 @@ private Q_SLOTS:
             QCOMPARE(result, expected);
         QCOMPARE(dlg.last().title, title);
         QCOMPARE(dlg.last().buttons, buttons);
+    }
+
+    void glyphsWhenTheProgramHoldsThem()
+    {
+        // Three 16x16 bitmaps: BTN_OK_16, storno_zaznamu_16, zpet_16.
+        const QString rcc = QStringLiteral(KV_TEST_DATA "/appUtils/glyphs.rcc");
+        QVERIFY(QResource::registerResource(rcc));
+        const QString text = unique("With glyphs");
+        DialogAnswerer dlg;
+        dlg.answer(text, "&No");
+        QList<bool> hasIcon;
+        dlg.onShow([&](const DialogInfo& info) {
+            for (int i = 0; i < 3; ++i)
+                hasIcon.append(!info.window->findChild<QPushButton*>(QString("btn%1").arg(i))->icon().isNull());
+        });
+        QCOMPARE(ShowMessageBox(text, 35), IDNO);
+        QVERIFY(QResource::unregisterResource(rcc));
+        QCOMPARE(hasIcon, (QList<bool>{true, true, true}));
+
+        dlg.answer(text, "&No");
+        hasIcon.clear();
+        ShowMessageBox(text, 35);   // without the resources: no glyphs
+        QCOMPARE(hasIcon, (QList<bool>{false, false, false}));
     }
 
     void backHasNoHintWithoutHints()
@@ -209,6 +233,19 @@ private Q_SLOTS:
         dlg.acknowledgeUnexpected();
     }
 
+    void answererForms()
+    {
+        DialogAnswerer dlg{{"Save changes ?", "&No"}, {"Identification", "ok"}};
+        dlg.answerEvery("Repeated", "&Yes").answerIndex("By index", 1);
+        QCOMPARE(ShowMessageBox("Save changes ?", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+        QCOMPARE(ShowMessageBox("Identification is empty", MB_ICONEXCLAMATION), 0);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(ShowMessageBox("Repeated question", MB_YESNO), IDYES);
+        QCOMPARE(ShowMessageBox("By index", MB_YESNO), IDNO);
+        QCOMPARE(dlg.shown().size(), 6);
+        QVERIFY(dlg.done());
+    }
+
     void formatTagsGoToLinkLabel()
     {
         const QString text = unique("Line <b>one</b>") + "\r\nLine <two> & more";
@@ -225,6 +262,21 @@ private Q_SLOTS:
         QCOMPARE(format, Qt::RichText);
         QVERIFY(shown.contains("<b>one</b>"));
         QVERIFY(shown.contains("<br>Line &lt;two&gt; &amp; more"));   // outside text stays text
+    }
+
+    void richTextOfTags()
+    {
+        QList<TUserDlgVx::LinkTarget> links;
+        QCOMPARE(TUserDlgVx::FormatTagsToRichText("<COLOR=clRed>x</color><p>y</P><i>z</I>", &links),
+                 QStringLiteral("<span style=\"color:#ff0000\">x</span><br><br>y<i>z</i>"));
+        QCOMPARE(TUserDlgVx::FormatTagsToRichText("<color=$00FF00>g</color>"),
+                 QStringLiteral("<span style=\"color:#00ff00\">g</span>"));
+        QCOMPARE(TUserDlgVx::FormatTagsToRichText("<link=a\"b>t<b>x</b></link> & <link>u</link", &links),
+                 QStringLiteral("<a href=\"link:0\">t<b>x</b></a> &amp; <a href=\"link:1\">u&lt;/link</a>"));
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(links[0].text, QStringLiteral("tx"));
+        QCOMPARE(links[0].param, QStringLiteral("a\"b"));
+        QCOMPARE(links[1].text, QStringLiteral("u</link"));
     }
 
     void textWithoutTagsIsPlain()
@@ -318,7 +370,6 @@ private Q_SLOTS:
             scrollMax = area->verticalScrollBar()->maximum();
             auto* yes = info.window->findChild<QPushButton*>("btn0");
             buttonVisible = yes && yes->geometry().bottom() < info.window->height();
-            info.window->grab().save(QDir::temp().filePath("u1_longtext_%1.png").arg(QTest::currentDataTag()));
         });
         QCOMPARE(ShowMessageBox(text, 35), IDYES);
         const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();

@@ -3,6 +3,7 @@
 #include "DialogAnswerer.h"
 #include "UserDlg.h"
 #include "AppUtilsVx.h"
+#include "uFormVx.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -316,6 +317,24 @@ private Q_SLOTS:
         QCOMPARE(d.Show(), 1);
         QCOMPARE(d.Show(), 0);
         QVERIFY(d.Frm == nullptr);
+    }
+
+    void modalPathWithoutAnswerer()
+    {
+        // Without an answerer the window runs the base form's modal loop; here the base form's
+        // own test runner stands in for the user.
+        TUserDlg d;
+        d.SetMessage({"Modal"});
+        d.SetButtons({"A", "B", "C"});
+        d.SetCancel(2);
+        {
+            TModalRunnerScope runner([&](TFormVx&) { d.FindButton(1)->click(); });
+            QCOMPARE(d.Show(), 1);
+        }
+        {
+            TModalRunnerScope runner([](TFormVx& f) { QTest::keyClick(&f, Qt::Key_Escape); });
+            QCOMPARE(d.Show(), 2);
+        }
     }
 
     void positionedWindow()

@@ -318,7 +318,9 @@ void TestDbUtilsVx::replaceWhereClause_data()
     QTest::newRow("replace") << "SELECT * FROM t WHERE a=1 ORDER BY b"
                              << "SELECT * FROM t \r\n" + w + "\r\nORDER BY b";
     QTest::newRow("insert before order") << "SELECT * FROM t ORDER BY b" << "SELECT * FROM t \r\n" + w + "\r\nORDER BY b";
-    QTest::newRow("insert before group") << "SELECT a FROM t GROUP BY a" << "SELECT a FROM t \r\nGROUP BY a\r\n" + w;
+    QTest::newRow("insert before group") << "SELECT a FROM t GROUP BY a ORDER BY a"
+                                         << "SELECT a FROM t \r\n" + w + "\r\nGROUP BY a \r\nORDER BY a";
+    QTest::newRow("where on the first line") << "WHERE a=1" << "\r\n" + w;
     QTest::newRow("append") << "SELECT * FROM t" << "SELECT * FROM t\r\n" + w;
     QTest::newRow("quoted keyword not a clause") << "SELECT 'where' FROM t" << "SELECT 'where' FROM t\r\n" + w;
     QTest::newRow("multi-line") << "SELECT *\r\nFROM t\r\nWHERE a=1\r\nORDER BY b"

@@ -319,6 +319,45 @@ private Q_SLOTS:
         QCOMPARE(runner.shown, 1);
     }
 
+    void longMessageGetsAScrollBar_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("scrollBar");
+        QTest::newRow("one line") << 1 << false;
+        QTest::newRow("thirty lines") << 30 << true;
+    }
+
+    void longMessageGetsAScrollBar()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, scrollBar);
+        DialogRunner runner;
+        Qt::ScrollBarPolicy policy = Qt::ScrollBarAsNeeded;
+        runner.action = [&policy](TfExceptDlgVx& dlg) { policy = dlg.TextLabel->verticalScrollBarPolicy(); };
+        QStringList text;
+        for (int i = 0; i < lines; ++i)
+            text.append(QStringLiteral("Line %1").arg(i));
+        TfExceptDlgVx::ShowException(EConvertError(text.join(QStringLiteral("\r\n"))));
+        QCOMPARE(policy, scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    }
+
+    void installedHandlerShowsANestedExceptionAsAMessageBox()
+    {
+        DialogRunner runner;
+        DialogAnswerer boxes;
+        boxes.answer(QStringLiteral("nested."), QStringLiteral("OK"));
+        runner.action = [&runner](TfExceptDlgVx&) {
+            if (runner.shown == 1)
+                TfExceptDlgVx::ExceptionHandler(nullptr, EConvertError(QStringLiteral("nested")));
+        };
+        TfExceptDlgVx::ExceptionHandler(nullptr, EConvertError(QStringLiteral("outer")));
+        QCOMPARE(runner.shown, 1);
+        QVERIFY(boxes.done());
+        // The guard is down again: the next exception opens the dialog.
+        TfExceptDlgVx::ExceptionHandler(nullptr, EConvertError(QStringLiteral("next")));
+        QCOMPARE(runner.shown, 2);
+    }
+
     void sendMailsTheReportWithDebugInfo()
     {
         ReportRecipient = QStringLiteral("support@example.com");

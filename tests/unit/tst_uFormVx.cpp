@@ -3,20 +3,32 @@
 #include "AppUtilsVx.h"
 #include "DialogAnswerer.h"
 #include "core/Exceptions.h"
+#include "data/DataSource.h"
+#include "data/MemTable.h"
+#include "gui/DbLineEdit.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QtTest/qtestspontaneevent.h>
+#include <QWindow>
+#include <utility>
 
 namespace {
 
-// A small form: two edits, a memo and a button.
+// A small form: two edits, a memo and a button; it sees its keys first (key preview), as the
+// document forms do.
 class TEditForm : public TFormVx
 {
     Q_OBJECT
@@ -34,6 +46,7 @@ public:
         lay->addWidget(Memo);
         lay->addWidget(Button);
         resize(200, 200);
+        SetKeyPreview(true);
     }
     QLineEdit* Edit1;
     QLineEdit* Edit2;
@@ -104,7 +117,10 @@ private slots:
         QVERIFY(form.EscClose());
         QVERIFY(form.CtrlEnterClose());
         QCOMPARE(form.font().pixelSize(), 11);
-        QVERIFY(form.font().family() == QLatin1String("Tahoma") || form.font().family() == QLatin1String("DejaVu Sans"));
+        // Tahoma of the wine fonts where the system has it, else its substitute.
+        const bool tahoma = QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+        QCOMPARE(form.font().family(), tahoma ? QStringLiteral("Tahoma") : QStringLiteral("DejaVu Sans"));
+        QCOMPARE(QFontInfo(form.font()).family(), form.font().family());
         form.AfterConstruction();
         QCOMPARE(form.IniSectionName(), QStringLiteral("TEditForm"));
         QCOMPARE(form.GetIniSectionName(QStringLiteral("FormPosition")), QStringLiteral("TEditForm_FormPosition"));
@@ -116,18 +132,23 @@ private slots:
         QCOMPARE(form.LoadBitmapFromRes(QStringLiteral("no_such_bitmap")), -1);
     }
 
-    void enterMovesEscCancelsCtrlEnterConfirms_data()
+    void pageControlScrollButtonHints()
     {
-        QTest::addColumn<bool>("keyPreview");
-        QTest::newRow("keys reach the form") << false;
-        QTest::newRow("key preview") << true;
+        TFormVx form;
+        auto* tabs = new QTabWidget(&form);
+        tabs->addTab(new QWidget, QStringLiteral("Shipper"));
+        form.AfterConstruction();
+        const auto* left = tabs->tabBar()->findChild<QToolButton*>(QStringLiteral("ScrollLeftButton"));
+        const auto* right = tabs->tabBar()->findChild<QToolButton*>(QStringLiteral("ScrollRightButton"));
+        QVERIFY(left && right);
+        QCOMPARE(left->toolTip(), QStringLiteral("Předchozí"));
+        QCOMPARE(right->toolTip(), QStringLiteral("Další"));
     }
+
     void enterMovesEscCancelsCtrlEnterConfirms()
     {
-        QFETCH(bool, keyPreview);
         {
             TEditForm form;
-            form.SetKeyPreview(keyPreview);
             const int r = RunModal(form, [&](TFormVx&) {
                 Focus(form.Edit1);
                 QTest::keyClick(form.Edit1, Qt::Key_Return);
@@ -154,7 +175,6 @@ private slots:
         }
         {
             TEditForm form;
-            form.SetKeyPreview(keyPreview);
             QString stored;
             connect(form.Edit1, &QLineEdit::editingFinished, &form, [&] { stored = form.Edit1->text(); });
             const int r = RunModal(form, [&](TFormVx&) {
@@ -169,10 +189,49 @@ private slots:
         }
     }
 
+    // Without key preview the keys a control leaves are dialog keys only: Enter presses the
+    // default button, Esc the cancel button, and a form without one stays open (a main
+    // window must not close on Esc in its list).
+    void withoutKeyPreviewOnlyDialogKeys()
+    {
+        TEditForm form;
+        form.SetKeyPreview(false);
+        RunModal(form, [&](TFormVx& f) {
+            Focus(form.Edit1);
+            QTest::keyClick(form.Edit1, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), form.Edit1);
+            QTest::keyClick(form.Edit1, Qt::Key_Escape);
+            QTest::keyClick(form.Edit1, Qt::Key_Return, Qt::ControlModifier);
+            QVERIFY(f.isVisible());
+            f.Cancel();
+        });
+        QVERIFY(!form.Res());
+
+        TEditForm dialog;
+        dialog.SetKeyPreview(false);
+        auto* cancel = new QPushButton(QStringLiteral("Zrušit"), &dialog);
+        cancel->setProperty("Cancel", true);
+        dialog.layout()->addWidget(cancel);
+        connect(cancel, &QPushButton::clicked, &dialog, &TFormVx::reject);
+        dialog.Button->setDefault(true);
+        connect(dialog.Button, &QPushButton::clicked, &dialog, &TFormVx::accept);
+        QCOMPARE(RunModal(dialog, [&](TFormVx&) {
+                     Focus(dialog.Edit1);
+                     QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+                 }),
+                 int(QDialog::Accepted));
+        QVERIFY(dialog.Res());
+        QCOMPARE(RunModal(dialog, [&](TFormVx&) {
+                     Focus(dialog.Edit1);
+                     QTest::keyClick(dialog.Edit1, Qt::Key_Escape);
+                 }),
+                 int(QDialog::Rejected));
+        QVERIFY(!dialog.Res());
+    }
+
     void enterOnButtonPressesIt()
     {
         TEditForm form;
-        form.SetKeyPreview(true);
         QSignalSpy clicked(form.Button, &QPushButton::clicked);
         RunModal(form, [&](TFormVx& f) {
             Focus(form.Button);
@@ -186,7 +245,6 @@ private slots:
     void shiftArrowStaysWithTheEdit()
     {
         TEditForm form;
-        form.SetKeyPreview(true);
         QList<int> seen;
         form.OnKeyDown = [&](TFormVx&, int& key, Qt::KeyboardModifiers) { seen << key; };
         RunModal(form, [&](TFormVx& f) {
@@ -455,6 +513,98 @@ private slots:
         RunModal(quiet, [&](TFormVx& f) { f.Cancel(); });
         QVERIFY(main.Msgs.isEmpty());
         TFormVx::SetMainForm(nullptr);
+    }
+
+    void realModalLoopClosesThroughTheSamePath()
+    {
+        TEditForm form;
+        QTimer::singleShot(0, &form, [&] {
+            Focus(form.Edit1);
+            QTest::keyClick(form.Edit1, Qt::Key_Return, Qt::ControlModifier);
+        });
+        QVERIFY(!TFormVx::HasModalRunner());
+        QCOMPARE(form.ShowModal(), int(QDialog::Accepted));
+        QVERIFY(form.Res());
+        // ShowModal does not reset Res; close() from code keeps it.
+        QTimer::singleShot(0, &form, [&] { form.close(); });
+        QCOMPARE(form.ShowModal(), int(QDialog::Accepted));
+        QVERIFY(form.Res());
+        QTimer::singleShot(0, &form, [&] { form.reject(); });
+        QCOMPARE(form.ShowModal(), int(QDialog::Rejected));
+        QVERIFY(!form.Res());
+    }
+
+    // A control in the keyboard conventions (a grid with a running search or an open editor).
+    void controlsKeepEscape()
+    {
+        class TKeeper : public QLineEdit, public IFormControlVx
+        {
+        public:
+            using QLineEdit::QLineEdit;
+            bool Searching = true;
+            bool EditorShown = true;
+            int Commits = 0;
+            int EscapesSeen = 0;
+            bool FormHandleEscape() override
+            {
+                ++EscapesSeen;
+                return std::exchange(Searching, false);
+            }
+            bool FormBlocksEscClose() const override { return EditorShown; }
+            void FormCommitEdit() override { ++Commits; }
+        };
+        TEditForm form;
+        auto* keeper = new TKeeper(&form);
+        form.layout()->addWidget(keeper);
+        RunModal(form, [&](TFormVx& f) {
+            Focus(keeper);
+            QTest::keyClick(keeper, Qt::Key_Escape);   // stops the search
+            QVERIFY(f.isVisible());
+            QTest::keyClick(keeper, Qt::Key_Escape);   // the editor is shown
+            QVERIFY(f.isVisible());
+            QCOMPARE(keeper->EscapesSeen, 2);   // each key handled once
+            keeper->EditorShown = false;
+            QTest::keyClick(keeper, Qt::Key_Return, Qt::ControlModifier);
+        });
+        QCOMPARE(keeper->Commits, 1);
+        QVERIFY(form.Res());
+    }
+
+    // Data-aware edits: Esc first drops a typed change, Ctrl+Enter stores the typed text in
+    // the record before the form closes.
+    void dataAwareEditKeys()
+    {
+        MemTable table;
+        FieldDef def;
+        def.name = QStringLiteral("Name");
+        def.type = ftString;
+        def.size = 20;
+        table.setFieldDefs({def});
+        table.open();
+        table.appendRecord({Value("Alpha")});
+        table.first();
+        DataSource source;
+        source.setDataSet(&table);
+
+        TEditForm form;
+        auto* edit = new DbLineEdit(&form);
+        edit->setDataSource(&source);
+        edit->setDataField(QStringLiteral("Name"));
+        form.layout()->addWidget(edit);
+        RunModal(form, [&](TFormVx& f) {
+            Focus(edit);
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("Beta"));
+            QVERIFY(edit->isValueModified());
+            QTest::keyClick(edit, Qt::Key_Escape);   // drops the change, the form stays
+            QVERIFY(f.isVisible());
+            QCOMPARE(edit->text(), QStringLiteral("Alpha"));
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("Gamma"));
+            QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
+        });
+        QVERIFY(form.Res());
+        QCOMPARE(table.fieldByName(QStringLiteral("Name"))->asString(), QStringLiteral("Gamma"));
     }
 
     void scaleTo144AndBack()

@@ -12,25 +12,34 @@ class TestResVx : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void czechTexts_data()
+    void texts_data()
     {
+        QTest::addColumn<bool>("english");
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("text");
-        QTest::newRow("first") << 64496 << QStringLiteral("pátek");
-        QTest::newRow("log default") << int(ResVx::Chyba) << QStringLiteral("Chyba");
-        QTest::newRow("trailing blank kept") << int(ResVx::Zrusit) << QStringLiteral("Zrušit ");
-        QTest::newRow("format") << int(ResVx::SouborOtevrenVyhradne)
+        QTest::newRow("first") << false << 64496 << QStringLiteral("pátek");
+        QTest::newRow("log default") << false << int(ResVx::Chyba) << QStringLiteral("Chyba");
+        QTest::newRow("trailing blank kept") << false << int(ResVx::Zrusit) << QStringLiteral("Zrušit ");
+        QTest::newRow("format") << false << int(ResVx::SouborOtevrenVyhradne)
                                 << QStringLiteral("Soubor %s má zřejmě otevřená jiná aplikace ve výhradním režimu!");
-        QTest::newRow("dots") << int(ResVx::CekejteProsimTecky) << QStringLiteral("Čekejte prosím...");
-        QTest::newRow("no dots") << int(ResVx::CekejteProsim) << QStringLiteral("Čekejte prosím");
-        QTest::newRow("print footer") << int(ResVx::VytisklSystem) << QStringLiteral("Vytiskl systém");
-        QTest::newRow("last") << 64543 << QStringLiteral("Minulé čtvrtletí");
+        QTest::newRow("dots") << false << int(ResVx::CekejteProsimTecky) << QStringLiteral("Čekejte prosím...");
+        QTest::newRow("no dots") << false << int(ResVx::CekejteProsim) << QStringLiteral("Čekejte prosím");
+        QTest::newRow("print footer") << false << int(ResVx::VytisklSystem) << QStringLiteral("Vytiskl systém");
+        QTest::newRow("last") << false << 64543 << QStringLiteral("Minulé čtvrtletí");
+        QTest::newRow("Version") << true << 64465 << QStringLiteral("Version");
+        QTest::newRow("Bugreport") << true << 64466 << QStringLiteral("Bugreport");
+        QTest::newRow("OK") << true << int(ResVxEnglish::OK) << QStringLiteral("OK");
+        QTest::newRow("Back") << true << int(ResVxEnglish::Back) << QStringLiteral("&Back");
+        QTest::newRow("Yes") << true << int(ResVxEnglish::Yes) << QStringLiteral("&Yes");
+        QTest::newRow("No") << true << int(ResVxEnglish::No) << QStringLiteral("&No");
+        QTest::newRow("Loading") << true << 64477 << QStringLiteral("Loading data");
     }
-    void czechTexts()
+    void texts()
     {
+        QFETCH(bool, english);
         QFETCH(int, id);
         QFETCH(QString, text);
-        QCOMPARE(ResStr(static_cast<ResVx>(id)), text);
+        QCOMPARE(english ? ResStr(static_cast<ResVxEnglish>(id)) : ResStr(static_cast<ResVx>(id)), text);
         QCOMPARE(LoadResString(id), text);
     }
 
@@ -40,26 +49,6 @@ private Q_SLOTS:
         QVERIFY(q.startsWith(QStringLiteral("Vypršel časový limit dotazu.<br>Buď je operace")));
         QVERIFY(q.endsWith(QStringLiteral("dvojnásobným časovým limitem<br>nebo chcete operaci zrušit?")));
         QCOMPARE(q.count(QStringLiteral("<br>")), 6);
-    }
-
-    void englishTexts_data()
-    {
-        QTest::addColumn<int>("id");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("Version") << 64465 << QStringLiteral("Version");
-        QTest::newRow("Bugreport") << 64466 << QStringLiteral("Bugreport");
-        QTest::newRow("OK") << int(ResVxEnglish::OK) << QStringLiteral("OK");
-        QTest::newRow("Back") << int(ResVxEnglish::Back) << QStringLiteral("&Back");
-        QTest::newRow("Yes") << int(ResVxEnglish::Yes) << QStringLiteral("&Yes");
-        QTest::newRow("No") << int(ResVxEnglish::No) << QStringLiteral("&No");
-        QTest::newRow("Loading") << 64477 << QStringLiteral("Loading data");
-    }
-    void englishTexts()
-    {
-        QFETCH(int, id);
-        QFETCH(QString, text);
-        QCOMPARE(ResStr(static_cast<ResVxEnglish>(id)), text);
-        QCOMPARE(LoadResString(id), text);
     }
 
     void filterOperatorMessages()

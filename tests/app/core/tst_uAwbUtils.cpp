@@ -93,6 +93,7 @@ private slots:
 
     void awbWritesOneLinePerRecordInTableOrder()
     {
+        FormatSettingsScope en(FormatSettings::invariant());
         AwbTables t;
         t.master.append();
         SetRecord(t.master, {{"Identification", "X-1"}});
@@ -117,7 +118,7 @@ private slots:
         QCOMPARE(cells.size(), 1 + 75);
         QCOMPARE(cells[1], QStringLiteral("NameShipper=#Null"));
         QCOMPARE(cells.last(), QStringLiteral("VolTotal=#Null"));
-        QVERIFY(lines[3].contains(QStringLiteral("\tVolume=1\t")));
+        QVERIFY2(lines[3].contains(QStringLiteral("\tVolume=0.001\t")), qPrintable(lines[3]));
         QVERIFY(t.goods.eof());
     }
 
@@ -164,7 +165,7 @@ private slots:
         }
         // A lone CR is stored as a line break, so the text stays whole.
         QCOMPARE(b.master.fieldByName("AccountingInfo")->asString(), QStringLiteral("lone\r\nCR"));
-        QCOMPARE(b.dim.fieldByName("Volume")->asCurrency(), Currency::fromRaw(19200000));
+        QCOMPARE(b.dim.fieldByName("Volume")->asCurrency(), Currency::fromRaw(19200));
     }
 
     void fblRoundTrips()
@@ -211,7 +212,7 @@ private slots:
         QCOMPARE(t.goods.fieldByName("PCS")->asInteger(), 1);
         QCOMPARE(t.other.fieldByName("Agent")->asBoolean(), true);
         // The file's calculated volume is replaced by the table's own.
-        QCOMPARE(t.dim.fieldByName("Volume")->asCurrency(), Currency::fromRaw(19200000));
+        QCOMPARE(t.dim.fieldByName("Volume")->asCurrency(), Currency::fromRaw(19200));
         QCOMPARE(t.dim.fieldByName("TW")->asCurrency(), Currency::fromInt(250));
     }
 
@@ -219,12 +220,7 @@ private slots:
     {
         QTemporaryDir dir;
         IniFileSeed(dir.path(), QStringLiteral("Forwarding Ltd."));
-        std::unique_ptr<TTab> tab;
-        try {
-            tab = std::make_unique<TTab>(nullptr, dir.path());
-        } catch (const Exception& e) {
-            QSKIP(qPrintable(QStringLiteral("data module unavailable here: ") + e.message()));
-        }
+        auto tab = std::make_unique<TTab>(nullptr, dir.path());
         AwbTables t;
         t.read(LoadTextFile(Fixture("awb160307_140559.kvf")));
         QCOMPARE(t.master.fieldByName("NameIssuing")->asString(), QStringLiteral("Forwarding Ltd."));
@@ -251,6 +247,7 @@ private slots:
         auto list = AwbList();
         list->append();
         ReadAwbDocument(LoadTextFile(Fixture("awb160307_140559.kvf")), *list, true, nullptr, nullptr, nullptr);
+        list->edit();
         list->fieldByName("soubor")->setAsString(QStringLiteral("awb160307_140559.kvf"));
         list->post();
         QCOMPARE(list->recordCount(), 1);
@@ -322,6 +319,8 @@ private:
     {
         AppendTextToFile(folder + QStringLiteral("/KavrelApp.ini"),
                          QStringLiteral("[setApp]\r\nagent_company=%1\r\n").arg(company), true);
+        // The report engine's resources beside the program make it the resource folder.
+        AppendTextToFile(folder + QStringLiteral("/frxrcClass.xml"), QStringLiteral("<Resources/>"), true);
     }
 };
 

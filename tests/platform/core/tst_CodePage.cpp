@@ -78,6 +78,7 @@ private Q_SLOTS:
         QTest::newRow("russian in 1251") << QStringLiteral("Привет") << 1251 << false;
         QTest::newRow("ascii") << QStringLiteral("[Sekce]\r\nklic=hodnota") << 1252 << false;
         QTest::newRow("empty") << QString() << 1250 << false;
+        QTest::newRow("starts with U+FEFF") << QStringLiteral("\uFEFFx") << 1250 << true;
     }
     void fileTextKeepsEveryCharacter()
     {
@@ -98,6 +99,9 @@ private Q_SLOTS:
         QTest::newRow("utf-16le") << QByteArray("\xFF\xFE\x59\x01\x61\x00", 6) << QStringLiteral("řa");
         QTest::newRow("utf-16be") << QByteArray("\xFE\xFF\x01\x59\x00\x61", 6) << QStringLiteral("řa");
         QTest::newRow("bom only") << QByteArray("\xEF\xBB\xBF") << QString();
+        // Only the first BOM is a mark; a second one is text (U+FEFF).
+        QTest::newRow("utf-8 two boms") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << QStringLiteral("\uFEFFa");
+        QTest::newRow("utf-16le two boms") << QByteArray("\xFF\xFE\xFF\xFE\x61\x00", 6) << QStringLiteral("\uFEFFa");
         QTest::newRow("no bom is 1250") << QByteArray("\xF8" "a") << QStringLiteral("řa");
         QTest::newRow("utf-8 without bom is 8-bit") << QByteArray("\xC5\x99") << QStringLiteral("Ĺ™");
     }

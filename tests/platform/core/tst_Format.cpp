@@ -44,6 +44,26 @@ private Q_SLOTS:
         QCOMPARE(en.shortDateFormat, QStringLiteral("m/d/yyyy"));
     }
 
+    void qtPatterns_data()
+    {
+        QTest::addColumn<QString>("qt");
+        QTest::addColumn<bool>("widenYear");
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("czech short date") << "dd.MM.yy" << true << "dd.mm.yyyy";
+        QTest::newRow("two-digit year kept") << "d/M/yy" << false << "d/m/yy";
+        QTest::newRow("24-hour time") << "HH:mm:ss" << false << "hh:nn:ss";
+        QTest::newRow("12-hour time") << "h:mm AP" << false << "h:nn ampm";
+        QTest::newRow("quoted text") << "d 'de' MMMM" << false << "d 'de' mmmm";
+        QTest::newRow("zone dropped") << "HH:mm:ss t" << false << "hh:nn:ss";
+    }
+    void qtPatterns()
+    {
+        QFETCH(QString, qt);
+        QFETCH(bool, widenYear);
+        QFETCH(QString, platform);
+        QCOMPARE(FormatSettings::fromQtPattern(qt, widenYear), platform);
+    }
+
     void floatToStr_data()
     {
         QTest::addColumn<double>("value");
@@ -132,6 +152,24 @@ private Q_SLOTS:
         QString en = czech;
         en.replace(QLatin1Char(','), QLatin1Char('.')).replace(QChar(0xA0), QLatin1Char(','));
         QCOMPARE(FormatFloat(pattern, value, english()), en);
+    }
+
+    void oddPatternsStayInBounds_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("english");
+        // Placeholders behind the exponent's digits are plain text.
+        QTest::newRow("digits after exponent") << "0E+1 0" << "1E+31 0";
+        QTest::newRow("literal only") << "abc" << "abc";
+        QTest::newRow("empty pattern") << "" << "1234.5678";
+        QTest::newRow("unclosed quote") << "0 \"kg" << "1235 kg";
+        QTest::newRow("point only") << "." << "1235";
+    }
+    void oddPatternsStayInBounds()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, english);
+        QCOMPARE(FormatFloat(pattern, 1234.5678, ::english()), english);
     }
 
     void formatCurr()
@@ -388,6 +426,24 @@ private Q_SLOTS:
         const TDateTime dt = at(1999, 12, 31, 23, 59, 58);
         QCOMPARE(StrToDateTime(DateTimeToStr(dt, czech()), czech()), dt);
         QCOMPARE(StrToDateTime(DateTimeToStr(dt, english()), english()), dt);
+    }
+
+    void localeRoundTrip_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char* name : {"C", "en_US", "en_GB", "cs_CZ", "sk_SK", "de_DE", "pl_PL", "hu_HU", "ru_RU"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void localeRoundTrip()
+    {
+        // What a locale writes, it reads back: dates, date-times and numbers.
+        QFETCH(QString, locale);
+        const FormatSettings fs = FormatSettings::fromLocale(QLocale(locale));
+        const TDateTime dt = at(2026, 12, 17, 9, 5, 7);
+        QCOMPARE(StrToDate(DateToStr(dt, fs), fs), at(2026, 12, 17));
+        QCOMPARE(StrToDateTime(DateTimeToStr(dt, fs), fs), dt);
+        QCOMPARE(StrToFloat(FloatToStr(-1234.5678, fs), fs), -1234.5678);
+        QCOMPARE(StrToCurr(FormatFloat(QStringLiteral("0.00"), 0.5, fs), fs), Currency::fromRaw(5000));
     }
 
     void globalSettingsScope()

@@ -42,6 +42,8 @@ private Q_SLOTS:
         QTest::newRow("bool") << Value(true) << int(varBoolean);
         QTest::newRow("int") << Value(1) << int(varInteger);
         QTest::newRow("int64") << Value(int64_t(1)) << int(varInt64);
+        QTest::newRow("qint64") << Value(qint64(1)) << int(varInt64);
+        QTest::newRow("unsigned") << Value(4000000000u) << int(varInt64);
         QTest::newRow("double") << Value(1.5) << int(varDouble);
         QTest::newRow("currency") << Value(Currency::fromInt(1)) << int(varCurrency);
         QTest::newRow("date") << Value::fromDateTime(1.0) << int(varDate);

@@ -169,6 +169,8 @@ private Q_SLOTS:
     void destroyingSourceOrLinkIsSafe();
     void recordStoreWritesInPlace();
     void refreshPostsPendingEdit();
+    void keepDataOnClose();
+    void sourceFollowsDataSetSwitch();
 };
 
 void tst_DataSet::sequences_data()
@@ -467,6 +469,8 @@ void tst_DataSet::fieldLinkFollowsItsField()
     QVERIFY(link.active());
     fx.table.close();
     QVERIFY(!link.active());
+    QVERIFY(link.field() == nullptr);
+    QCOMPARE(active, 4);   // bound, disabled, enabled, closed
 }
 
 void tst_DataSet::bulkAppendFiresNoEvents()
@@ -656,6 +660,15 @@ void tst_DataSet::recordStoreWritesInPlace()
     });
     QCOMPARE(fx.names(), QStringLiteral("C,B,A"));
     QCOMPARE(fx.table.recNo(), 3);   // still on A
+    fx.table.removeRecord(0);
+    QCOMPARE(fx.names(), QStringLiteral("B,A"));
+    QCOMPARE(fx.table.recNo(), 2);   // still on A
+    fx.table.removeRecord(1);
+    QCOMPARE(fx.table.recNo(), 1);   // A gone: the last one left
+    QCOMPARE(fx.table.fieldByName(QStringLiteral("Name"))->asString(), QStringLiteral("B"));
+    fx.table.removeRecord(0);
+    QVERIFY(fx.table.isEmpty() && fx.table.bof() && fx.table.eof());
+    QCOMPARE(fx.log.count(QStringLiteral("beforeDelete")), 0);
 }
 
 void tst_DataSet::refreshPostsPendingEdit()
@@ -670,6 +683,40 @@ void tst_DataSet::refreshPostsPendingEdit()
     QCOMPARE(fx.table.state(), dsBrowse);
     QCOMPARE(fx.names(), QStringLiteral("R"));
     QVERIFY(spy.dataChanges >= 1);
+}
+
+void tst_DataSet::keepDataOnClose()
+{
+    Fixture fx;
+    fx.seed(QStringLiteral("A,B"));
+    fx.table.setKeepDataOnClose(true);
+    fx.table.close();
+    QCOMPARE(fx.table.recNo(), 0);
+    fx.table.open();
+    QCOMPARE(fx.names(), QStringLiteral("A,B"));
+    QCOMPARE(fx.table.recNo(), 1);
+    QVERIFY(fx.table.bof() && !fx.table.eof());
+}
+
+void tst_DataSet::sourceFollowsDataSetSwitch()
+{
+    Fixture a;
+    Fixture b;
+    b.seed(QStringLiteral("X"));
+    SourceSpy spy(nullptr);
+    QCOMPARE(spy.source.state(), dsInactive);
+    spy.source.setDataSet(&a.table);
+    QCOMPARE(spy.stateChanges, 1);
+    b.table.edit();
+    spy.source.setDataSet(&b.table);
+    QCOMPARE(spy.source.state(), dsEdit);
+    QCOMPARE(spy.stateChanges, 2);
+    // The old data set no longer reaches the source.
+    spy.dataChanges = 0;
+    a.table.append();
+    QCOMPARE(spy.dataChanges, 0);
+    spy.source.edit();   // already editing: nothing happens
+    QCOMPARE(b.table.state(), dsEdit);
 }
 
 QTEST_GUILESS_MAIN(tst_DataSet)

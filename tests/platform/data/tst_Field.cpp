@@ -302,7 +302,10 @@ void tst_Field::changeEventSeesNewValue()
     QCOMPARE(changes, 1);
     QCOMPARE(b->asInteger(), 40);
     QVERIFY(t.modified());
-    a->onValidate = [](Field&) { throw EConvertError(QStringLiteral("no")); };
+    a->onValidate = [](Field& f) {
+        if (f.asInteger() > 4)
+            throw EConvertError(QStringLiteral("no"));
+    };
     QVERIFY_THROWS_EXCEPTION(EConvertError, a->setAsInteger(5));
     QCOMPARE(a->asInteger(), 4);
     QCOMPARE(changes, 1);

@@ -62,11 +62,14 @@ private Q_SLOTS:
     void rowsUseTheirOwnRecord();
     void pendingInsertIsARow();
     void cancelledInsertLeaves();
+    void everydayEditsNeverReset();
     void appendShowsAtEnd();
     void editShowsPendingValues();
     void deleteRemovesRow();
     void disabledControlsCatchUpOnce();
+    void walkWithDisabledControlsKeepsRows();
     void bulkLoadResets();
+    void sortByColumn();
     void followsCursor();
     void editableModelWritesThroughSetText();
     void closingEmptiesTheModel();
@@ -151,6 +154,31 @@ void tst_TableModel::cancelledInsertLeaves()
     QCOMPARE(fx.column(0), QStringLiteral("AWC|MYC|XBC"));
 }
 
+void tst_TableModel::everydayEditsNeverReset()
+{
+    Fixture fx;
+    QSignalSpy reset(&fx.model, &QAbstractItemModel::modelReset);
+    Field* code = fx.table.fieldByName(QStringLiteral("Code"));
+    fx.table.insert();
+    code->setAsString(QStringLiteral("I"));
+    fx.table.post();
+    fx.table.edit();
+    code->setAsString(QStringLiteral("E"));
+    fx.table.deleteRecord();
+    fx.table.append();
+    fx.table.cancel();
+    fx.table.edit();
+    fx.table.cancel();
+    fx.table.last();
+    fx.table.deleteRecord();
+    fx.table.appendRecord({QStringLiteral("R")});
+    fx.table.setRecordValue(0, code, QStringLiteral("S"));
+    fx.table.removeRecord(1);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(fx.column(0), QStringLiteral("S|R"));
+    QCOMPARE(fx.model.rowCount(), 2);
+}
+
 void tst_TableModel::appendShowsAtEnd()
 {
     Fixture fx;
@@ -217,6 +245,41 @@ void tst_TableModel::disabledControlsCatchUpOnce()
     QCOMPARE(reset.count(), 1);
     QCOMPARE(fx.model.rowCount(), 6);
     QCOMPARE(fx.column(0), QStringLiteral("XBC|0|1|2|3|4"));
+}
+
+void tst_TableModel::walkWithDisabledControlsKeepsRows()
+{
+    Fixture fx;
+    QSignalSpy reset(&fx.model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&fx.model, &QAbstractItemModel::dataChanged);
+    QSignalSpy current(&fx.model, &TableModel::currentRowChanged);
+    {
+        // A footer sum walks the records and comes back; one edit happens on the way.
+        ControlsDisabled off(fx.table);
+        for (fx.table.first(); !fx.table.eof(); fx.table.next()) {
+        }
+        fx.table.edit();
+        fx.table.fieldByName(QStringLiteral("Code"))->setAsString(QStringLiteral("LST"));
+        fx.table.post();
+        fx.table.first();
+    }
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(current.count(), 0);   // back where it started
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+    QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 2);
+    QCOMPARE(fx.column(0), QStringLiteral("AWC|MYC|LST"));
+}
+
+void tst_TableModel::sortByColumn()
+{
+    Fixture fx;
+    fx.table.setRecNo(2);
+    fx.model.sort(1, Qt::DescendingOrder);
+    QCOMPARE(fx.column(0), QStringLiteral("MYC|AWC|XBC"));
+    QCOMPARE(fx.model.currentRow(), 0);   // still on MYC
+    fx.model.sort(0);
+    QCOMPARE(fx.column(0), QStringLiteral("AWC|MYC|XBC"));
 }
 
 void tst_TableModel::bulkLoadResets()

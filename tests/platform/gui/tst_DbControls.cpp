@@ -16,6 +16,7 @@
 #include "data/MemTable.h"
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCompleter>
 #include <QApplication>
 #include <QLineEdit>
@@ -64,7 +65,7 @@ QList<FieldDef> fieldDefs()
     };
     return {def("Name", ftString, 10), def("Note", ftMemo), def("Lock", ftBoolean),
             def("Code", ftString, 2),  def("Insurance", ftInteger), def("Day", ftDate),
-            def("Amount", ftCurrency), def("Pieces", ftInteger)};
+            def("Amount", ftCurrency)};
 }
 
 // A window with one control of each kind on a two-record table, and a plain edit to move the
@@ -76,10 +77,9 @@ struct Fixture
         table.setFieldDefs(fieldDefs());
         table.open();
         table.appendRecord({Value("Alpha"), Value("one\r\ntwo"), Value(true), Value("PP"), Value(2),
-                            Value::fromDateTime(EncodeDate(2024, 3, 15)), Value(Currency::fromDouble(12.5)),
-                            Value(3)});
+                            Value::fromDateTime(EncodeDate(2024, 3, 15)), Value(Currency::fromDouble(12.5))});
         table.appendRecord({Value("Beta"), Value::null(), Value::null(), Value("CC"), Value::null(),
-                            Value::null(), Value::null(), Value::null()});
+                            Value::null(), Value::null()});
         table.first();
         source.setDataSet(&table);
 
@@ -119,6 +119,19 @@ struct Fixture
         w->setFocus(Qt::TabFocusReason);
         return w->hasFocus();
     }
+    // Enters the control and replaces its whole text by typing (an empty text: Delete).
+    template <typename Edit>
+    static bool retype(Edit* w, const QString& text)
+    {
+        if (!enter(w))
+            return false;
+        w->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(w, Qt::Key_Delete);
+        else
+            QTest::keyClicks(w, text);
+        return true;
+    }
     void leave() { other->setFocus(Qt::TabFocusReason); }
 
     FormatSettingsScope settings{FormatSettings::invariant()};
@@ -143,7 +156,6 @@ class tst_DbControls : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void cleanup() { QCOMPARE(takeCaught(), QStringList{}); }   // no unexpected error
     void showsRecordAndFollowsScrolling();
     void typingPutsRecordIntoEdit();
@@ -155,6 +167,7 @@ private Q_SLOTS:
     void readOnlyRules_data();
     void readOnlyRules();
     void readOnlyDropsTyping();
+    void refusedEditDropsTyping();
     void memoStoresCrLf();
     void checkBoxNullAndClick();
     void comboBoxChoosesValue();
@@ -162,18 +175,13 @@ private Q_SLOTS:
     void dateEditEmpty_data();
     void dateEditEmpty();
     void dateEditWritesDateOrNull();
+    void dateEditCalendar();
     void numberEditSeparatorsAndFormat_data();
     void numberEditSeparatorsAndFormat();
     void numberEditRangeAndUnbound();
     void rememberedEntries();
     void unboundEditIsPlain();
 };
-
-void tst_DbControls::initTestCase()
-{
-    QVERIFY(QGuiApplication::platformName() == QLatin1String("offscreen")
-            || !QGuiApplication::platformName().isEmpty());
-}
 
 void tst_DbControls::showsRecordAndFollowsScrolling()
 {
@@ -234,9 +242,7 @@ void tst_DbControls::typingPutsRecordIntoEdit()
 void tst_DbControls::leavingWritesTextToField()
 {
     Fixture f;
-    QVERIFY(Fixture::enter(f.edit));
-    f.edit->selectAll();
-    QTest::keyClicks(f.edit, QStringLiteral("Brno"));
+    QVERIFY(Fixture::retype(f.edit, QStringLiteral("Brno")));
     f.leave();
     QVERIFY(!f.edit->hasFocus());
     QCOMPARE(f.field("Name")->asString(), QStringLiteral("Brno"));
@@ -245,9 +251,7 @@ void tst_DbControls::leavingWritesTextToField()
     QCOMPARE(f.table.value(0, QStringLiteral("Name")).toString(), QStringLiteral("Brno"));
 
     // A post while the edit still holds the typed text takes that text first.
-    QVERIFY(Fixture::enter(f.edit));
-    f.edit->selectAll();
-    QTest::keyClicks(f.edit, QStringLiteral("Plzen"));
+    QVERIFY(Fixture::retype(f.edit, QStringLiteral("Plzen")));
     f.table.post();
     QCOMPARE(f.table.value(0, QStringLiteral("Name")).toString(), QStringLiteral("Plzen"));
 }
@@ -258,9 +262,7 @@ void tst_DbControls::setTextErrorKeepsFocus()
     f.field("Name")->onSetText = [](Field&, const QString& text) {
         throw EConvertError(QStringLiteral("'%1' is not a valid name").arg(text));
     };
-    QVERIFY(Fixture::enter(f.edit));
-    f.edit->selectAll();
-    QTest::keyClicks(f.edit, QStringLiteral("bad"));
+    QVERIFY(Fixture::retype(f.edit, QStringLiteral("bad")));
     // The error goes on to whoever handles exceptions of the event (the application's handler).
     f.leave();
     QCOMPARE(takeCaught(), QStringList{QStringLiteral("EConvertError")});
@@ -279,9 +281,7 @@ void tst_DbControls::setTextErrorKeepsFocus()
 void tst_DbControls::escRevertsToFieldText()
 {
     Fixture f;
-    QVERIFY(Fixture::enter(f.edit));
-    f.edit->selectAll();
-    QTest::keyClicks(f.edit, QStringLiteral("zz"));
+    QVERIFY(Fixture::retype(f.edit, QStringLiteral("zz")));
     QTest::keyClick(f.edit, Qt::Key_Escape);
     QCOMPARE(f.edit->text(), QStringLiteral("Alpha"));
     QVERIFY(!f.edit->isValueModified());
@@ -314,9 +314,7 @@ void tst_DbControls::maxLengthIsFieldSize()
 {
     Fixture f;
     QCOMPARE(f.edit->maxLength(), 10);
-    QVERIFY(Fixture::enter(f.edit));
-    f.edit->selectAll();
-    QTest::keyClicks(f.edit, QStringLiteral("0123456789ABC"));
+    QVERIFY(Fixture::retype(f.edit, QStringLiteral("0123456789ABC")));
     QCOMPARE(f.edit->text(), QStringLiteral("0123456789"));
     QVERIFY(f.number->maxLength() > 10);   // no size limit on a number
 }
@@ -356,6 +354,19 @@ void tst_DbControls::readOnlyRules()
     QCOMPARE(f.edit->canChangeValue(), !readOnly);
 }
 
+void tst_DbControls::refusedEditDropsTyping()
+{
+    // The data set refuses to edit (a before-edit handler aborts): the key is dropped, and the
+    // refusal reaches the application's handler.
+    Fixture f;
+    f.table.beforeEdit = [](DataSet&) { Abort(); };
+    QVERIFY(Fixture::enter(f.edit));
+    QTest::keyClicks(f.edit, QStringLiteral("x"));
+    QCOMPARE(f.edit->text(), QStringLiteral("Alpha"));
+    QCOMPARE(f.table.state(), dsBrowse);
+    QCOMPARE(takeCaught(), QStringList{QStringLiteral("EAbort")});
+}
+
 void tst_DbControls::readOnlyDropsTyping()
 {
     Fixture f;
@@ -371,6 +382,9 @@ void tst_DbControls::readOnlyDropsTyping()
     QVERIFY(f.check->isChecked());
     f.radio->button(0)->click();
     QCOMPARE(f.radio->itemIndex(), 2);
+    QVERIFY(Fixture::enter(f.combo));
+    QTest::keyClick(f.combo, Qt::Key_Down);
+    QCOMPARE(f.combo->currentText(), QStringLiteral("PP"));
     QCOMPARE(f.field("Insurance")->asInteger(), 2);
     QCOMPARE(f.table.state(), dsBrowse);
 }
@@ -378,9 +392,7 @@ void tst_DbControls::readOnlyDropsTyping()
 void tst_DbControls::memoStoresCrLf()
 {
     Fixture f;
-    QVERIFY(Fixture::enter(f.memo));
-    f.memo->selectAll();
-    QTest::keyClicks(f.memo, QStringLiteral("first"));
+    QVERIFY(Fixture::retype(f.memo, QStringLiteral("first")));
     QTest::keyClick(f.memo, Qt::Key_Return);   // a new line, not the next control
     QVERIFY(f.memo->hasFocus());
     QTest::keyClicks(f.memo, QStringLiteral("second"));
@@ -436,6 +448,13 @@ void tst_DbControls::comboBoxChoosesValue()
     QCOMPARE(f.table.state(), dsEdit);
     QCOMPARE(f.field("Code")->asString(), QStringLiteral("1"));
     QCOMPARE(f.combo->currentKey(), QStringLiteral("1"));
+
+    // A refused value shows the field's item again and reaches the application's handler.
+    f.field("Code")->onValidate = [](Field&) { throw EConvertError(QStringLiteral("no")); };
+    QTest::keyClick(f.combo, Qt::Key_Down);
+    QCOMPARE(takeCaught(), QStringList{QStringLiteral("EConvertError")});
+    QCOMPARE(f.combo->currentIndex(), 0);
+    QCOMPARE(f.field("Code")->asString(), QStringLiteral("1"));
 }
 
 void tst_DbControls::radioGroupNullAndClick()
@@ -445,6 +464,12 @@ void tst_DbControls::radioGroupNullAndClick()
     QCOMPARE(f.radio->itemIndex(), -1);
     for (int i = 0; i < 3; ++i)
         QVERIFY(!f.radio->button(i)->isChecked());
+
+    // Clicking the chosen item again leaves the record alone.
+    f.table.prior();
+    f.radio->button(2)->click();
+    QCOMPARE(f.table.state(), dsBrowse);
+    f.table.next();
 
     f.radio->button(1)->click();
     QCOMPARE(f.radio->itemIndex(), 1);
@@ -489,9 +514,7 @@ void tst_DbControls::dateEditEmpty()
 void tst_DbControls::dateEditWritesDateOrNull()
 {
     Fixture f;
-    QVERIFY(Fixture::enter(f.date));
-    f.date->selectAll();
-    QTest::keyClick(f.date, Qt::Key_Delete);
+    QVERIFY(Fixture::retype(f.date, QString()));
     f.leave();
     QVERIFY(f.field("Day")->isNull());
 
@@ -500,13 +523,29 @@ void tst_DbControls::dateEditWritesDateOrNull()
     f.leave();
     QCOMPARE(f.field("Day")->asDateTime(), EncodeDate(2025, 4, 30));
 
-    QVERIFY(Fixture::enter(f.date));
-    f.date->selectAll();
-    QTest::keyClicks(f.date, QStringLiteral("31/31/2025"));
+    QVERIFY(Fixture::retype(f.date, QStringLiteral("31/31/2025")));
     f.leave();
     QCOMPARE(takeCaught(), QStringList{QStringLiteral("EConvertError")});
     QVERIFY(f.date->hasFocus());
     QCOMPARE(f.field("Day")->asDateTime(), EncodeDate(2025, 4, 30));
+}
+
+void tst_DbControls::dateEditCalendar()
+{
+    Fixture f;
+    f.table.next();   // no date yet
+    QVERIFY(Fixture::enter(f.date));
+    QTest::keyClick(f.date, Qt::Key_F4);
+    QVERIFY(f.date->isCalendarVisible());
+    auto* calendar = f.date->findChild<QCalendarWidget*>();
+    QVERIFY(calendar);
+    QCOMPARE(calendar->selectedDate(), QDate::currentDate());
+    calendar->setSelectedDate(QDate(2025, 1, 2));
+    Q_EMIT calendar->activated(calendar->selectedDate());
+    QVERIFY(!f.date->isCalendarVisible());
+    QCOMPARE(f.table.state(), dsEdit);
+    f.leave();
+    QCOMPARE(f.field("Day")->asDateTime(), EncodeDate(2025, 1, 2));
 }
 
 void tst_DbControls::numberEditSeparatorsAndFormat_data()
@@ -535,9 +574,7 @@ void tst_DbControls::numberEditSeparatorsAndFormat()
     fs.thousandSeparator = decimal == QLatin1Char(',') ? QChar(0xA0) : QLatin1Char(',');
     FormatSettingsScope scope(fs);
     f.number->setDisplayFormat(QStringLiteral("# ### ##0.00"));
-    QVERIFY(Fixture::enter(f.number));
-    f.number->selectAll();
-    QTest::keyClicks(f.number, typed);
+    QVERIFY(Fixture::retype(f.number, typed));
     f.leave();
     QCOMPARE(f.field("Amount")->asFloat(), stored);
     QCOMPARE(f.number->text(), display);
@@ -550,9 +587,7 @@ void tst_DbControls::numberEditRangeAndUnbound()
 {
     Fixture f;
     f.number->setRange(0.00001, 99999999);
-    QVERIFY(Fixture::enter(f.number));
-    f.number->selectAll();
-    QTest::keyClicks(f.number, QStringLiteral("0"));
+    QVERIFY(Fixture::retype(f.number, QStringLiteral("0")));
     f.leave();
     QCOMPARE(takeCaught(), QStringList{QStringLiteral("ERangeError")});
     QVERIFY(f.number->hasFocus());
@@ -569,9 +604,7 @@ void tst_DbControls::numberEditRangeAndUnbound()
     loose.setValue(Value(200.0));
     QCOMPARE(loose.text(), QStringLiteral("200"));
     QCOMPARE(loose.value().toDouble(), 200.0);
-    QVERIFY(Fixture::enter(&loose));
-    loose.selectAll();
-    QTest::keyClicks(&loose, QStringLiteral("-1"));
+    QVERIFY(Fixture::retype(&loose, QStringLiteral("-1")));
     f.leave();
     QCOMPARE(takeCaught(), QStringList{QStringLiteral("ERangeError")});
     QVERIFY(loose.hasFocus());
@@ -583,9 +616,7 @@ void tst_DbControls::rememberedEntries()
     f.edit->setMruEnabled(true);
     f.edit->setMruLimit(3);
     for (const char* text : {"Prague", "Brno", "prague", "Ostrava", "Zlin"}) {
-        QVERIFY(Fixture::enter(f.edit));
-        f.edit->selectAll();
-        QTest::keyClicks(f.edit, QString::fromLatin1(text));
+        QVERIFY(Fixture::retype(f.edit, QString::fromLatin1(text)));
         if (f.edit->isMruDroppedDown())   // the offer of "Prague" is turned down
             QTest::keyClick(f.edit->completer()->popup(), Qt::Key_Escape);
         QVERIFY(!f.edit->isMruDroppedDown());
@@ -596,9 +627,7 @@ void tst_DbControls::rememberedEntries()
                                               QStringLiteral("prague")}));
 
     // Typing offers the entries that begin with the text.
-    QVERIFY(Fixture::enter(f.edit));
-    f.edit->selectAll();
-    QTest::keyClicks(f.edit, QStringLiteral("os"));
+    QVERIFY(Fixture::retype(f.edit, QStringLiteral("os")));
     QTRY_VERIFY(f.edit->isMruDroppedDown());
     QCOMPARE(f.edit->completer()->currentCompletion(), QStringLiteral("Ostrava"));
 

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void entriesPersistAcrossStores();
     void savesOnDestroyAndKeepsOtherSections();
     void noFileNameNoStorage();
+    void unwritableFile();
 };
 
 void tst_FormStateStore::listText_data()
@@ -184,6 +186,20 @@ void tst_FormStateStore::noFileNameNoStorage()
     store.save();   // nothing to write to, and no error
     store.load();
     QCOMPARE(form.edit->mruItems(), QStringList{QStringLiteral("x")});
+}
+
+void tst_FormStateStore::unwritableFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const FormStateManager manager(dir.filePath(QStringLiteral("missing/FS.ini")));
+    Form form;
+    auto store = std::make_unique<FormStateStore>(&form.root, &manager);
+    store->addStoredProp(kCheckPath);
+    store->load();   // nothing to read is no error
+    QVERIFY_THROWS_EXCEPTION(EInOutError, store->save());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Form state not saved")));
+    store.reset();   // the destructor only logs
 }
 
 QTEST_MAIN(tst_FormStateStore)

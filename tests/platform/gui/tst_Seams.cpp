@@ -1,0 +1,81 @@
+// The replaceable providers: each one is used while installed and the previous one comes back.
+#include "gui/DialogSeam.h"
+#include "gui/FileDialogs.h"
+#include "gui/KeyState.h"
+#include "gui/MailHandoff.h"
+#include "gui/UrlOpener.h"
+
+#include <QTest>
+
+class TestSeams : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fileDialogsAskTheProvider()
+    {
+        QList<FileDialogRequest> asked;
+        auto previous = FileDialogs::setProvider([&](const FileDialogRequest& r) {
+            asked.append(r);
+            return r.kind == FileDialogRequest::SaveFile ? QStringLiteral("/tmp/Export.pdf") : QString();
+        });
+        QCOMPARE(FileDialogs::getSaveFileName(nullptr, "Export", "Export.pdf", "PDF (*.pdf)"),
+                 QStringLiteral("/tmp/Export.pdf"));
+        QCOMPARE(FileDialogs::getOpenFileName(nullptr, "Open"), QString());   // cancelled
+        QCOMPARE(FileDialogs::getExistingDirectory(nullptr, "Folder", "/tmp"), QString());
+        QVERIFY(bool(FileDialogs::setProvider(previous)));
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked[0].caption, QStringLiteral("Export"));
+        QCOMPARE(asked[0].directory, QStringLiteral("Export.pdf"));
+        QCOMPARE(asked[0].filter, QStringLiteral("PDF (*.pdf)"));
+        QCOMPARE(asked[2].kind, FileDialogRequest::Folder);
+    }
+
+    void providersNest()
+    {
+        auto outer = KeyState::setProvider([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
+        QCOMPARE(KeyState::modifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+        auto inner = KeyState::setProvider([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
+        QCOMPARE(KeyState::modifiers(), Qt::KeyboardModifiers(Qt::AltModifier));
+        KeyState::setProvider(inner);
+        QCOMPARE(KeyState::modifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+        KeyState::setProvider(outer);
+    }
+
+    void urlOpenerAndMail()
+    {
+        auto prevUrl = UrlOpener::setProvider([](const QUrl& u) { return u.scheme() == "https"; });
+        QVERIFY(UrlOpener::tryOpen(QUrl("https://example.com")));
+        QVERIFY_THROWS_EXCEPTION(EShellOpenError, UrlOpener::open(QUrl("ftp://example.com")));
+        UrlOpener::setProvider(prevUrl);
+
+        MailMessage seen;
+        auto prevMail = MailHandoff::setProvider([&](const MailMessage& m) {
+            seen = m;
+            return false;
+        });
+        QVERIFY(!MailHandoff::send({"a@b.c", "s & t", "b # % +", {}}));
+        QCOMPARE(seen.subject, QStringLiteral("s & t"));
+        QCOMPARE(seen.body, QStringLiteral("b # % +"));
+        MailHandoff::setProvider(prevMail);
+    }
+
+    void dialogSeam()
+    {
+        QVERIFY(!DialogSeam::hasAnswerer());
+        auto previous = DialogSeam::setAnswerer([](const DialogInfo& info) {
+            DialogAnswer a;
+            a.button = int(info.buttons.size()) - 1;
+            return a;
+        });
+        QVERIFY(DialogSeam::hasAnswerer());
+        DialogInfo info;
+        info.buttons = {"A", "B"};
+        QCOMPARE(DialogSeam::answer(info).button, 1);
+        DialogSeam::setAnswerer(previous);
+        QVERIFY(!DialogSeam::hasAnswerer());
+    }
+};
+
+QTEST_MAIN(TestSeams)
+#include "tst_Seams.moc"
