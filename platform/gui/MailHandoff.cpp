@@ -48,7 +48,12 @@ QStringList MailHandoff::arguments(const MailMessage& message)
     if (!message.subject.isEmpty())
         args << QStringLiteral("--subject") << message.subject;
     if (!message.body.isEmpty())
-        args << QStringLiteral("--body") << message.body;
+    {
+        // xdg-email turns each LF into CR LF itself; a CR LF body would arrive as CR CR LF.
+        QString body = message.body;
+        body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        args << QStringLiteral("--body") << body;
+    }
     for (const QString& file : message.attachments)
         args << QStringLiteral("--attach") << file;
     // A recipient that looks like an option would be taken as one: leave it out.

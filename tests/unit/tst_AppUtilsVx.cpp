@@ -285,8 +285,10 @@ private Q_SLOTS:
     void xdgEmailArguments()
     {
         MailMessage m{"x@example.com", kTricky, kTricky, {"/tmp/a b.txt"}};
+        // xdg-email writes every LF as CR LF itself, so the body goes with LF line breaks.
+        const QString lfBody = QString(kTricky).replace("\r\n", "\n");
         QCOMPARE(MailHandoff::arguments(m),
-                 (QStringList{"--utf8", "--subject", kTricky, "--body", kTricky, "--attach", "/tmp/a b.txt",
+                 (QStringList{"--utf8", "--subject", kTricky, "--body", lfBody, "--attach", "/tmp/a b.txt",
                               "x@example.com"}));
         m.recipient = "--help";
         QVERIFY(!MailHandoff::arguments(m).contains("--help"));
@@ -317,7 +319,8 @@ private Q_SLOTS:
         QStringList got;
         for (const QByteArray& a : args)
             got << QString::fromUtf8(a);
-        QCOMPARE(got, (QStringList{"--utf8", "--subject", kTricky, "--body", body, "x@example.com"}));
+        QCOMPARE(got, (QStringList{"--utf8", "--subject", kTricky, "--body", QString(body).replace("\r\n", "\n"),
+                                   "x@example.com"}));
 
         // A failing client: not handed over.
         QVERIFY(f.open(QIODevice::WriteOnly));
