@@ -6,6 +6,7 @@
 #include "uTab.h"
 #include <QStringView>
 #include <array>
+#include <string>
 
 namespace {
 
@@ -68,6 +69,14 @@ void Post(DataSet* ds)
         PostIfEditing(ds);
 }
 
+// Cells are short: a plain loop beats the general search's call overhead.
+qsizetype IndexOfChar(QStringView s, char16_t c)
+{
+    const char16_t* const begin = s.utf16();
+    const char16_t* const found = std::char_traits<char16_t>::find(begin, size_t(s.size()), c);
+    return found ? found - begin : -1;
+}
+
 // One line of a document text, cut into cells at TABs (a trailing TAB adds no cell).
 class CellReader
 {
@@ -77,7 +86,7 @@ public:
     {
         if (m_done)
             return false;
-        const qsizetype tab = m_rest.indexOf(QLatin1Char('\t'));
+        const qsizetype tab = IndexOfChar(m_rest, u'\t');
         if (tab < 0) {
             cell = m_rest;
             m_done = true;
@@ -145,7 +154,7 @@ void AssignCells(CellReader& cells, DataSet& ds)
     FieldFinder finder(ds);
     QStringView cell;
     while (cells.next(cell)) {
-        const qsizetype eq = cell.indexOf(QLatin1Char('='));
+        const qsizetype eq = IndexOfChar(cell, u'=');
         const QStringView name = eq < 0 ? cell : cell.left(eq);
         Field* f = finder.find(name);
         // Calculated fields are written for readers of the file but recomputed by the table.

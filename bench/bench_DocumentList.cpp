@@ -105,23 +105,28 @@ void BM_LoadText(benchmark::State& state)
     }
 }
 
+// What the main window does for each file of its list.
+[[gnu::noinline]] int LoadList(const QString& folder, const QStringList& names)
+{
+    auto list = NewList();
+    Field* soubor = list->fieldByName("soubor");
+    for (const QString& name : names) {
+        const QString text = LoadTextFile(folder + name);
+        list->append();
+        ReadAwbDocument(text, *list, true, nullptr, nullptr, nullptr);
+        list->edit();
+        soubor->setAsString(name);
+        list->post();
+    }
+    return list->recordCount();
+}
+
 void BM_ListHeaders(benchmark::State& state)
 {
     Corpus& c = TheCorpus();
     const QString folder = c.dir.path() + QDir::separator();
-    for (auto _ : state) {
-        auto list = NewList();
-        Field* soubor = list->fieldByName("soubor");
-        for (const QString& name : c.names) {
-            const QString text = LoadTextFile(folder + name);
-            list->append();
-            ReadAwbDocument(text, *list, true, nullptr, nullptr, nullptr);
-            list->edit();
-            soubor->setAsString(name);
-            list->post();
-        }
-        benchmark::DoNotOptimize(list->recordCount());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadList(folder, c.names));
 }
 
 } // namespace

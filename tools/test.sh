@@ -5,13 +5,24 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j "$jobs"
-ctest --test-dir "$root/build" -j "$jobs" --output-on-failure
+run_suite() {   # build dir, cmake options...
+  local dir=$1
+  shift
+  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure | tee -a "$log"
+}
 
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BENCH=OFF >/dev/null
-cmake --build "$root/build-asan" -j "$jobs"
-ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure
+run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BENCH=OFF
+"$root/tools/fuzz.sh" "${KV_FUZZ_SECONDS:-20}" | tee -a "$log"
 
-"$root/tools/fuzz.sh" "${KV_FUZZ_SECONDS:-20}"
+# One closing line over both builds and the fuzzers.
+read -r passed failed < <(awk '
+  /tests passed, [0-9]+ tests failed out of/ { total += $NF; failed += $4 }
+  /^fuzz: .* ran .* clean$/ { total += 1 }
+  END { print total - failed, failed }' "$log")
+echo "tests: $passed passed, $failed failed"

@@ -8,22 +8,15 @@
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
 #include "data/MemTable.h"
+#include "TestLocales.h"
 #include <QtTest>
 #include <memory>
 
 namespace {
 
-FormatSettings czechSettings()
-{
-    FormatSettings fs = FormatSettings::invariant();
-    fs.decimalSeparator = QLatin1Char(',');
-    fs.thousandSeparator = QChar(0x00A0);
-    return fs;
-}
-
 FormatSettings settingsFor(const QString& name)
 {
-    return name == QLatin1String("cs") ? czechSettings() : FormatSettings::invariant();
+    return name == QLatin1String("cs") ? CzechFormatSettings() : FormatSettings::invariant();
 }
 
 TDateTime dateTime(int y, int mo, int d, int h, int mi, int s, int ms = 0)

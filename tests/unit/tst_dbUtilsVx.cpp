@@ -5,17 +5,11 @@
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
 #include "data/MemTable.h"
+#include "TestLocales.h"
 #include <QtTest>
 #include <memory>
 
 namespace {
-
-FormatSettings czechSettings()
-{
-    FormatSettings fs = FormatSettings::invariant();
-    fs.decimalSeparator = QLatin1Char(',');
-    return fs;
-}
 
 template <class T = MemTable>
 std::unique_ptr<T> makeTable(const QList<FieldDef>& defs, const QList<ValueRow>& rows)
@@ -225,7 +219,7 @@ void TestDbUtilsVx::columnJoinLeavesControls()
 
 void TestDbUtilsVx::fieldsToText()
 {
-    FormatSettingsScope scope(czechSettings());
+    FormatSettingsScope scope(CzechFormatSettings());
     auto t = makeTable({{QStringLiteral("Id"), ftInteger}, {QStringLiteral("Note"), ftMemo},
                         {QStringLiteral("Price"), ftCurrency}, {QStringLiteral("_del"), ftBoolean}},
                        {{7, Value::null(), Currency::fromRaw(125000), false}});
@@ -412,7 +406,7 @@ void TestDbUtilsVx::dumpChangeFlagAndFilters()
 
 void TestDbUtilsVx::dumpFieldRules()
 {
-    FormatSettingsScope scope(czechSettings());
+    FormatSettingsScope scope(CzechFormatSettings());
     auto source = makeTable({{QStringLiteral("Id"), ftInteger}, {QStringLiteral("Jmeno"), ftString, 20},
                              {QStringLiteral("Vaha"), ftString, 20}, {QStringLiteral("Secret"), ftString, 20},
                              {QStringLiteral("Flag"), ftBoolean}},

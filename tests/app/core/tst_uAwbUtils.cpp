@@ -8,19 +8,12 @@
 #include "core/FormatSettings.h"
 #include "data/MemTable.h"
 #include "uTab.h"
+#include "TestLocales.h"
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 namespace {
-
-FormatSettings Czech()
-{
-    FormatSettings fs = FormatSettings::invariant();
-    fs.decimalSeparator = QLatin1Char(',');
-    fs.thousandSeparator = QChar(0xA0);
-    return fs;
-}
 
 QString Fixture(const char* name)
 {
@@ -124,7 +117,7 @@ private slots:
 
     void awbRoundTripsFieldForField()
     {
-        FormatSettingsScope cz(Czech());
+        FormatSettingsScope cz(CzechFormatSettings());
         AwbTables a;
         a.master.append();
         SetRecord(a.master, {{"NameShipper", QStringLiteral("Příliš žluťoučký kůň")},
