@@ -5,6 +5,7 @@
 #include "data/DataSet.h"
 #include "uTab.h"
 #include <QStringView>
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -86,7 +87,7 @@ public:
     {
         if (m_done)
             return false;
-        const qsizetype tab = IndexOfChar(m_rest, u'\t');
+        const qsizetype tab = m_rest.indexOf(u'\t');   // values are long: the vectorised search
         if (tab < 0) {
             cell = m_rest;
             m_done = true;
@@ -103,28 +104,46 @@ private:
     bool m_done;
 };
 
-// Cuts a text into lines: CR LF, a lone CR and a lone LF each end a line.
+// Cuts a text into lines: CR LF, a lone CR and a lone LF each end a line. The breaks are
+// found with Qt's vectorised character search, the next CR and LF each looked up once.
 template <typename Fn>
 void ForEachLine(QStringView text, Fn&& fn)
 {
-    qsizetype start = 0;
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        fn(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
+    qsizetype start = 0;
+    qsizetype cr = -2;
+    qsizetype lf = -2;
+    while (start < n) {
+        if (cr != -1 && cr < start)
+            cr = text.indexOf(u'\r', start);
+        if (lf != -1 && lf < start)
+            lf = text.indexOf(u'\n', start);
+        qsizetype end = cr < 0 ? lf : (lf < 0 ? cr : std::min(cr, lf));
+        if (end < 0) {
+            fn(text.mid(start));
+            return;
+        }
+        fn(text.mid(start, end - start));
+        if (end == cr && lf == cr + 1)
+            ++end;
+        start = end + 1;
     }
-    if (start < n)
-        fn(text.mid(start));
 }
 
 // Field lookup by name in any letter case without building a key per cell: files written
 // here hold the fields in table order, so the field after the last one found is tried first,
 // and a scan compares lengths before letters.
+// A cheap first test before the full comparison in any letter case: the last characters
+// match ignoring ASCII case (anything else goes on to the full comparison).
+bool MayEqualIgnoringCase(QStringView a, QStringView b)
+{
+    if (a.isEmpty())
+        return true;
+    const char16_t x = a.back().unicode();
+    const char16_t y = b.back().unicode();
+    return x >= 0x80 || y >= 0x80 || (x | 0x20) == (y | 0x20);
+}
+
 class FieldFinder
 {
 public:
@@ -135,7 +154,7 @@ public:
         for (size_t k = 0; k < n; ++k) {
             const size_t i = (m_hint + k) % n;
             const QString& candidate = m_fields[i]->fieldName();
-            if (candidate.size() == name.size() &&
+            if (candidate.size() == name.size() && MayEqualIgnoringCase(candidate, name) &&
                 QStringView(candidate).compare(name, Qt::CaseInsensitive) == 0) {
                 m_hint = i + 1;
                 return m_fields[i].get();

@@ -216,24 +216,32 @@ QRegularExpression maskToRegex(const QString& mask)
                               QRegularExpression::CaseInsensitiveOption);
 }
 
+// True when every line break of the text is CR LF: each LF follows a CR and each CR comes
+// before an LF. Written without an early exit so that the compiler can vectorise it; GCC's
+// default -O2 cost model leaves such loops scalar, and every listed document passes here.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#endif
+bool onlyCrLfBreaks(const char16_t* p, qsizetype n)
+{
+    if (n == 0)
+        return true;
+    if (p[0] == u'\n' || p[n - 1] == u'\r')
+        return false;
+    unsigned bad = 0;
+    for (qsizetype i = 1; i < n; ++i)
+        bad |= unsigned(p[i] == u'\n') ^ unsigned(p[i - 1] == u'\r');
+    return bad == 0;
+}
+
 // The text as a string list gives it back: every line break CR LF, and one after the last
 // line. Texts that already have that form (every document this program writes) are kept
 // as they are without a copy.
 QString withCrLfLineBreaks(const QString& text)
 {
     const qsizetype n = text.size();
-    bool normal = n == 0 || text.endsWith(CrLf);
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    const char16_t* const end = p + n;
-    for (; normal && p < end; ++p) {
-        if (*p > u'\r')
-            continue;
-        if (*p == u'\r')
-            normal = p + 1 < end && *++p == u'\n';
-        else if (*p == u'\n')
-            normal = false;
-    }
-    if (normal)
+    if ((n == 0 || text.endsWith(CrLf)) &&
+        onlyCrLfBreaks(reinterpret_cast<const char16_t*>(text.constData()), n))
         return text;
     QString r;
     r.reserve(n + 16);
@@ -257,10 +265,15 @@ void AppendTextToFile(const QString& fileName, const QString& text, bool deleteF
 
 QString LoadTextFile(const QString& fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists() || info.isDir())
-        return {};
-    return withCrLfLineBreaks(DecodeText(readAllBytes(fileName)));
+    // Open first and ask why only when that fails: the lists load thousands of files.
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(fileName);
+        if (!info.exists() || info.isDir())
+            return {};
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    }
+    return withCrLfLineBreaks(DecodeText(file.readAll()));
 }
 
 QString GetAppDir()

@@ -111,6 +111,25 @@ const ByteTable* byteTable(int codePage)
     return slot.get();
 }
 
+// Bytes below 0x80 are ASCII in every Windows code page: a widening copy (which the
+// compiler vectorises) does those, and the table fixes up the rest.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#endif
+void decodeSingleByte(const ByteTable& table, const uchar* src, qsizetype n, char16_t* dst)
+{
+    unsigned high = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        dst[i] = char16_t(src[i]);
+        high |= src[i];
+    }
+    if (high & 0x80) {
+        for (qsizetype i = 0; i < n; ++i)
+            if (src[i] & 0x80)
+                dst[i] = table[src[i]];
+    }
+}
+
 } // namespace
 
 int CodePageForLocale(const QLocale& locale)
@@ -169,9 +188,8 @@ QString DecodeText(const QByteArray& bytes, int codePage)
         return QStringDecoder(QStringDecoder::Utf16, QStringDecoder::Flag::Stateless)(bytes);
     if (const ByteTable* table = byteTable(codePage)) {
         QString text(bytes.size(), Qt::Uninitialized);
-        char16_t* dst = reinterpret_cast<char16_t*>(text.data());
-        for (const char c : bytes)
-            *dst++ = (*table)[uchar(c)];
+        decodeSingleByte(*table, reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(),
+                         reinterpret_cast<char16_t*>(text.data()));
         return text;
     }
     Iconv cd("UTF-8", iconvName(codePage).constData());
