@@ -120,7 +120,8 @@ private Q_SLOTS:
         QVERIFY(!LastExceptionStack().has_value());   // this thread threw nothing since init()
         worker->wait();
         delete worker;
-        QVERIFY(!LastExceptionStack(workerId).has_value());   // gone with its thread
+        // Gone with its thread: its thread-local record goes a moment after wait() returns.
+        QTRY_VERIFY(!LastExceptionStack(workerId).has_value());
     }
 
     void captureWithoutException()
