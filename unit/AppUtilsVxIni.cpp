@@ -30,6 +30,20 @@ void workAreaEdges(int& R, int& B)
         B = s->geometry().height();
     }
 }
+// The settings are kept per screen size: the DPI key and the font section name carry the
+// work area's right and bottom edges.
+struct ScreenKeys
+{
+    QString dpiKey;
+    QString fontSection;
+    ScreenKeys()
+    {
+        int R = 0, B = 0;
+        workAreaEdges(R, B);
+        dpiKey = QStringLiteral("DPI_%1_%2").arg(R).arg(B);
+        fontSection = QStringLiteral("Font_%1_%2").arg(R).arg(B);
+    }
+};
 } // namespace
 
 void TScreenVx::LoadFromIni(const QString& iniPath)
@@ -39,10 +53,9 @@ void TScreenVx::LoadFromIni(const QString& iniPath)
         return;
     try {
         IniFile ini(path);
-        int R = 0, B = 0;
-        workAreaEdges(R, B);
-        const QString dpiKey = QStringLiteral("DPI_%1_%2").arg(R).arg(B);
-        const QString fontSection = QStringLiteral("Font_%1_%2").arg(R).arg(B);
+        const ScreenKeys keys;
+        const QString& dpiKey = keys.dpiKey;
+        const QString& fontSection = keys.fontSection;
         const QString dpiSection = QStringLiteral("DPI");
         if (ini.valueExists(dpiSection, QStringLiteral("AplPixelsPerInch"))) {
             SetUserDPI(ini.readInteger(dpiSection, QStringLiteral("AplPixelsPerInch"), 96));
@@ -72,10 +85,9 @@ void TScreenVx::SaveToIni(const QString& iniPath)
         return;
     try {
         IniFile ini(path);
-        int R = 0, B = 0;
-        workAreaEdges(R, B);
-        const QString dpiKey = QStringLiteral("DPI_%1_%2").arg(R).arg(B);
-        const QString fontSection = QStringLiteral("Font_%1_%2").arg(R).arg(B);
+        const ScreenKeys keys;
+        const QString& dpiKey = keys.dpiKey;
+        const QString& fontSection = keys.fontSection;
         ini.deleteKey(QStringLiteral("DPI"), dpiKey);
         ini.writeInteger(QStringLiteral("DPI"), dpiKey, UserDPI());
         ini.writeInteger(fontSection, QStringLiteral("FontSizeGridSezn"), FontSizeGridSezn());

@@ -1,0 +1,657 @@
+// The grid itself: data binding, columns, cursor following, keys and mouse.
+#include "uDBGridVx.h"
+#include "uDBGridVxParts.h"
+#include "GraphicsVx.h"
+#include "core/Exceptions.h"
+#include "data/TableModel.h"
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+
+// ---- TColumnEh ----
+
+TColumnEh::TColumnEh(TCustomDBGridVx* grid, QString fieldName) : m_grid(grid), m_fieldName(std::move(fieldName)) {}
+
+Field* TColumnEh::field() const
+{
+    DataSet* ds = m_grid->dataSet();
+    return ds ? ds->findField(m_fieldName) : nullptr;
+}
+
+int TColumnEh::Index() const
+{
+    for (int i = 0; i < m_grid->ColumnCount(); ++i)
+        if (m_grid->Column(i) == this)
+            return i;
+    return -1;
+}
+
+QString TColumnEh::TitleCaption() const
+{
+    if (!m_title.isEmpty())
+        return m_title;
+    const Field* f = field();
+    return f ? f->displayLabel() : m_fieldName;
+}
+
+void TColumnEh::SetWidth(int width)
+{
+    m_width = qMax(0, width);
+    m_grid->LayoutChanged();
+}
+
+void TColumnEh::SetVisible(bool visible)
+{
+    m_visible = visible;
+    m_grid->LayoutChanged();
+}
+
+bool TColumnEh::ReadOnly() const
+{
+    if (m_readOnly)
+        return true;
+    const Field* f = field();
+    return !f || f->readOnly() || f->isCalculated();
+}
+
+// ---- data link ----
+
+void TCustomDBGridVx::Link::dataEvent(DataEvent event, const DataEventInfo& info)
+{
+    DataLink::dataEvent(event, info);
+    if (event == DataEvent::ActiveChange || event == DataEvent::LayoutChange
+        || (event == DataEvent::DataSetChange && m_grid->dataSet() != m_grid->m_boundSet))
+        m_grid->dataSetReplaced();
+}
+
+// ---- grid ----
+
+TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
+    : QTableView(AOwner), m_link(std::make_unique<Link>(this)), m_model(new TableModel(this)),
+      m_delegate(new Delegate(this)), m_title(new Title(this)), m_footer(new Footer(this))
+{
+    setHorizontalHeader(m_title);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    verticalHeader()->setDefaultSectionSize(m_defaultRowHeight);
+    verticalHeader()->setMinimumSectionSize(8);
+    setVerticalScrollMode(ScrollPerItem);
+    setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
+    m_footer->hide();
+    connect(m_model, &TableModel::currentRowChanged, this, [this](int row) { followDataSet(row); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { rebuildColumns(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, m_footer, [this] { m_footer->update(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, [this] { m_footer->update(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, m_footer, [this] { m_footer->update(); });
+    connect(m_title, &QHeaderView::sectionMoved, this, [this] { syncColumnsFromHeader(); });
+    connect(m_title, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (m_applyingLayout)
+            return;
+        for (auto& c : m_columns)
+            if (c->m_section == section)
+                c->m_width = size;
+        m_footer->update();
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, [this] { m_footer->update(); });
+    SetColMoving(true);
+    SetOptions(m_options);
+    SetOptionsEh(m_optionsEh);
+}
+
+TCustomDBGridVx::~TCustomDBGridVx()
+{
+    m_link->setDataSource(nullptr);
+}
+
+void TCustomDBGridVx::report(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        // silent
+    } catch (...) {
+        // Raised again from a queued call, so that it reaches the application's exception
+        // handler without unwinding through Qt's frames.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [error = std::current_exception()] { std::rethrow_exception(error); },
+            Qt::QueuedConnection);
+    }
+}
+
+void TCustomDBGridVx::Assign(const QObject* Source)
+{
+    const auto* src = qobject_cast<const TCustomDBGridVx*>(Source);
+    if (!src)
+        throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2")
+                                .arg(Source ? QString::fromLatin1(Source->metaObject()->className())
+                                            : QStringLiteral("nil"),
+                                     QString::fromLatin1(metaObject()->className())));
+    m_allowedOperations = src->m_allowedOperations;
+    SetColor(src->Color());
+    SetDataSource(src->m_dataSource);
+    m_drawMemoText = src->m_drawMemoText;
+    m_flat = src->m_flat;
+    SetFooterColor(src->FooterColor());
+    SetRowHeight(src->m_rowHeight);
+    SetUseMultiTitle(src->m_useMultiTitle);
+}
+
+void TCustomDBGridVx::SetDataSource(DataSource* source)
+{
+    m_dataSource = source;
+    m_link->setDataSource(source);
+    dataSetReplaced();
+}
+
+DataSet* TCustomDBGridVx::dataSet() const
+{
+    return m_dataSource ? m_dataSource->dataSet() : nullptr;
+}
+
+void TCustomDBGridVx::dataSetReplaced()
+{
+    DataSet* ds = dataSet();
+    // A replaced, reopened or re-laid-out data set may lack the former "_Vyber" field.
+    FFieldVyber = nullptr;
+    FCachePoleVyberProbehl = false;
+    if (ds != m_boundSet) {
+        m_boundSet = ds;
+        m_model->setDataSet(ds);
+    }
+    rebuildColumns();
+}
+
+void TCustomDBGridVx::rebuildColumns()
+{
+    if (!m_ownColumns) {
+        // Automatic columns follow the visible fields; a column that stays keeps its place and
+        // settings, new fields come last.
+        std::vector<std::unique_ptr<TColumnEh>> old = std::move(m_columns);
+        m_columns.clear();
+        for (auto& col : old) {
+            const Field* f = col->field();
+            if (f && m_model->columnOf(f) >= 0)
+                m_columns.push_back(std::move(col));
+        }
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            Field* f = m_model->fieldAt(c);
+            if (!f || FindColumn(f))
+                continue;
+            auto col = std::make_unique<TColumnEh>(this, f->fieldName());
+            col->m_width = qMax(40, f->displayWidth() * fontMetrics().averageCharWidth() + 8);
+            m_columns.push_back(std::move(col));
+        }
+    }
+    for (auto& c : m_columns) {
+        Field* f = c->field();
+        c->m_section = f ? m_model->columnOf(f) : -1;
+    }
+    LayoutChanged();
+    followDataSet(m_model->currentRow());
+}
+
+TColumnEh* TCustomDBGridVx::Column(int index) const
+{
+    return index >= 0 && index < ColumnCount() ? m_columns[size_t(index)].get() : nullptr;
+}
+
+TColumnEh* TCustomDBGridVx::AddColumn(const QString& fieldName)
+{
+    if (!m_ownColumns) {
+        m_columns.clear();
+        m_ownColumns = true;
+    }
+    m_columns.push_back(std::make_unique<TColumnEh>(this, fieldName));
+    TColumnEh* c = m_columns.back().get();
+    if (Field* f = c->field()) {
+        c->m_section = m_model->columnOf(f);
+        c->m_width = qMax(40, f->displayWidth() * fontMetrics().averageCharWidth() + 8);
+    }
+    LayoutChanged();
+    return c;
+}
+
+void TCustomDBGridVx::ClearColumns()
+{
+    m_ownColumns = false;
+    rebuildColumns();
+}
+
+TColumnEh* TCustomDBGridVx::GetFieldColumn(const QString& FieldName) const
+{
+    for (auto& c : m_columns)
+        if (QString::localeAwareCompare(c->FieldName().toUpper(), FieldName.toUpper()) == 0)
+            return c.get();
+    return nullptr;
+}
+
+namespace {
+QString AsciiUpper(const QString& s)
+{
+    QString r = s;
+    for (QChar& ch : r)
+        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+            ch = QChar(ch.unicode() - 32);
+    return r;
+}
+} // namespace
+
+int TCustomDBGridVx::FindColumn(const QString& FieldName) const
+{
+    const QString key = AsciiUpper(FieldName);
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (AsciiUpper(m_columns[size_t(i)]->FieldName()) == key)
+            return i;
+    return -1;
+}
+
+TColumnEh* TCustomDBGridVx::FindColumn(const Field* F) const
+{
+    for (auto& c : m_columns)
+        if (F && c->field() == F)
+            return c.get();
+    return nullptr;
+}
+
+int TCustomDBGridVx::SelectedIndex() const
+{
+    const int section = currentIndex().isValid() ? currentIndex().column() : -1;
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (m_columns[size_t(i)]->m_section == section && section >= 0)
+            return i;
+    return -1;
+}
+
+void TCustomDBGridVx::SetSelectedIndex(int index)
+{
+    TColumnEh* c = Column(index);
+    if (!c || c->m_section < 0)
+        return;
+    int row = currentIndex().isValid() ? currentIndex().row() : m_model->currentRow();
+    if (row < 0)
+        return;
+    setCurrentIndex(m_model->index(row, c->m_section));
+}
+
+QList<TColumnEh*> TCustomDBGridVx::VisibleColumns() const
+{
+    QList<TColumnEh*> r;
+    for (auto& c : m_columns)
+        if (c->Visible() && c->m_section >= 0)
+            r.append(c.get());
+    return r;
+}
+
+void TCustomDBGridVx::SetColMoving(bool v)
+{
+    FColMoving = v;
+    m_title->setSectionsMovable(ColumnDragAllowed());
+}
+
+void TCustomDBGridVx::SetOptions(TDBGridOptions options)
+{
+    m_options = options;
+    setSelectionBehavior((options & dgRowSelect) ? SelectRows : SelectItems);
+    setSelectionMode((options & dgMultiSelect) ? ExtendedSelection : SingleSelection);
+    m_title->setVisible(options & dgTitles);
+    verticalHeader()->setVisible(options & dgIndicator);
+    setShowGrid(options & (dgColLines | dgRowLines));
+    setTabKeyNavigation(options & dgTabs);
+    m_title->setSectionResizeMode((options & dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
+    applyEditability();
+    updateAlwaysShownEditor();
+}
+
+void TCustomDBGridVx::SetOptionsEh(TDBGridEhOptions options)
+{
+    m_optionsEh = options;
+    viewport()->update();
+}
+
+void TCustomDBGridVx::SetReadOnly(bool v)
+{
+    m_readOnly = v;
+    applyEditability();
+}
+
+void TCustomDBGridVx::applyEditability()
+{
+    m_model->setEditable((m_options & dgEditing) && !m_readOnly);
+}
+
+void TCustomDBGridVx::SetAutoFitColWidths(bool v)
+{
+    m_autoFit = v;
+    setHorizontalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    LayoutChanged();
+}
+
+void TCustomDBGridVx::SetUseMultiTitle(bool v)
+{
+    m_useMultiTitle = v;
+    m_title->updateGeometry();
+    m_title->resize(m_title->width(), m_title->sizeHint().height());
+    updateGeometries();
+    m_title->viewport()->update();
+}
+
+void TCustomDBGridVx::SetRowHeight(int v)
+{
+    m_rowHeight = v;
+    verticalHeader()->setDefaultSectionSize(v > 0 ? v : m_defaultRowHeight);
+}
+
+void TCustomDBGridVx::SetColor(TColor c)
+{
+    m_colors.Color = c;
+    GridColorsChanged();
+}
+
+void TCustomDBGridVx::SetFooterColor(TColor c)
+{
+    m_colors.FooterColor = c;
+    m_footer->update();
+}
+
+void TCustomDBGridVx::GridColorsChanged()
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, ColorToQColor(m_colors.Color));
+    setPalette(p);
+    m_footer->update();
+}
+
+int TCustomDBGridVx::Row() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : m_model->currentRow();
+}
+
+int TCustomDBGridVx::TopRow() const
+{
+    return rowAt(0);
+}
+
+void TCustomDBGridVx::SetTopRow(int row)
+{
+    verticalScrollBar()->setValue(row);
+}
+
+int TCustomDBGridVx::VisibleRowCount() const
+{
+    const int h = verticalHeader()->defaultSectionSize();
+    return h > 0 ? viewport()->height() / h : 0;
+}
+
+void TCustomDBGridVx::BeginUpdateVx()
+{
+    ++m_updateLock;
+}
+
+void TCustomDBGridVx::EndUpdateVx()
+{
+    if (m_updateLock > 0)
+        --m_updateLock;
+}
+
+void TCustomDBGridVx::SafeMoveTopVx(int ATop)
+{
+    const bool was = updatesEnabled();
+    setUpdatesEnabled(false);
+    verticalScrollBar()->setValue(qMax(0, ATop));
+    setUpdatesEnabled(was);
+}
+
+void TCustomDBGridVx::CheckOutsideVisibleArea()
+{
+    // The footer lies outside the data area here, so it takes no visible rows away.
+    const int R = Row(), T = TopRow(), V = VisibleRowCount();
+    if (R < 0)
+        return;
+    if (R > T + V || R < T)
+        SafeMoveTopVx(R);
+}
+
+int TCustomDBGridVx::RowHeightVx()
+{
+    ensurePolished();
+    QFontMetrics fm(font());
+    int h = fm.height() + (m_flat ? 1 : 3);
+    if (m_options & dgRowLines)
+        h += 1;
+    return h;
+}
+
+// ---- cursor following ----
+
+void TCustomDBGridVx::followDataSet(int row)
+{
+    if (m_following)
+        return;
+    QScopedValueRollback guard(m_following, true);
+    if (row < 0 || row >= m_model->rowCount()) {
+        return;
+    }
+    int section = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (section < 0 || m_title->isSectionHidden(section)) {
+        const QList<TColumnEh*> vis = VisibleColumns();
+        section = vis.isEmpty() ? 0 : vis.first()->m_section;
+    }
+    if (section >= m_model->columnCount())
+        return;
+    const QModelIndex idx = m_model->index(row, section);
+    if (currentIndex() != idx)
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect
+                                                   | ((m_options & dgRowSelect) ? QItemSelectionModel::Rows
+                                                                                : QItemSelectionModel::NoUpdate));
+    scrollTo(idx);
+}
+
+void TCustomDBGridVx::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (!m_following)
+        m_incSearch.clear();
+    if (!m_following && current.isValid() && current.row() != m_model->currentRow()) {
+        QScopedValueRollback guard(m_following, true);
+        try {
+            m_model->setCurrentRow(current.row());
+        } catch (...) {
+            report(std::current_exception());
+        }
+    }
+    const int dsRow = m_model->currentRow();
+    if (current.isValid() && dsRow >= 0 && dsRow != current.row()) {
+        // The data set refused to move (its post failed): show where the cursor is.
+        QMetaObject::invokeMethod(this, [this] { followDataSet(m_model->currentRow()); }, Qt::QueuedConnection);
+        return;
+    }
+    if (current.isValid() && previous.isValid() && current.column() != previous.column()
+        && (m_options & dgAlwaysShowEditor) && !FDocasneVypnout_AlwaysShowEditor && !InplaceEditorVisible())
+        QMetaObject::invokeMethod(this, [this] {
+            if ((m_options & dgAlwaysShowEditor) && !FDocasneVypnout_AlwaysShowEditor && !InplaceEditorVisible())
+                ShowCellEditor();
+        }, Qt::QueuedConnection);
+    m_footer->update();
+}
+
+void TCustomDBGridVx::moveToRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const int section = currentIndex().isValid() ? currentIndex().column() : 0;
+    setCurrentIndex(m_model->index(row, section));
+}
+
+// ---- keys ----
+
+bool TCustomDBGridVx::FormKeepsKey(int key, Qt::KeyboardModifiers mods) const
+{
+    Q_UNUSED(mods);
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return (m_options & dgTabs) != 0;
+    case Qt::Key_Escape:
+        return !m_incSearch.isEmpty() || FPrubezneVyhledavani;
+    default:
+        return false;
+    }
+}
+
+bool TCustomDBGridVx::FormHandleEscape()
+{
+    if (m_incSearch.isEmpty())
+        return false;
+    m_incSearch.clear();
+    return true;
+}
+
+bool TCustomDBGridVx::FormBlocksEscClose() const
+{
+    return FPrubezneVyhledavani || InplaceEditorVisible();
+}
+
+void TCustomDBGridVx::FormCommitEdit()
+{
+    if (QWidget* ed = InplaceEditor())
+        commitData(ed);
+    try {
+        if (DataSet* ds = dataSet(); ds && ds->isEditing())
+            ds->post();
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+bool TCustomDBGridVx::escapeKey()
+{
+    if (!m_incSearch.isEmpty()) {
+        m_incSearch.clear();
+        return true;
+    }
+    DataSet* ds = dataSet();
+    if (!ds || !ds->active())
+        return false;
+    if ((m_options & dgAlwaysShowEditor) && !FDocasneVypnout_AlwaysShowEditor) {
+        FDocasneVypnout_AlwaysShowEditor = true;
+        HideCellEditor();
+        return true;
+    }
+    if (ds->isEditing()) {
+        try {
+            ds->cancel();
+        } catch (...) {
+            report(std::current_exception());
+        }
+        return true;
+    }
+    return false;
+}
+
+void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    const auto mods = e->modifiers();
+    DataSet* ds = dataSet();
+    if (!ds || !ds->active()) {
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    if ((m_optionsEh & dghDialogFind) && key == Qt::Key_F && mods == Qt::ControlModifier) {
+        ShowFindDialog();
+        return;
+    }
+    if ((m_optionsEh & dghDialogFind) && key == Qt::Key_F3 && !(mods & Qt::ControlModifier)) {
+        FindNext();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        if (escapeKey())
+            return;
+        e->ignore();
+        return;
+    }
+    if ((key == Qt::Key_K || key == Qt::Key_Plus) && (mods & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        if (DropDown())
+            return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        if ((m_optionsEh & dghEnterAsTab) && !(mods & Qt::ShiftModifier)) {
+            NextColumn();
+            return;
+        }
+        if (FDocasneVypnout_AlwaysShowEditor && (m_options & dgAlwaysShowEditor) && !InplaceEditorVisible()) {
+            ShowCellEditor();
+            return;
+        }
+        if (!InplaceEditorVisible() && (m_options & dgEditing) && !m_readOnly && Column(SelectedIndex())
+            && !Column(SelectedIndex())->ReadOnly()) {
+            ShowCellEditor();
+            return;
+        }
+        e->ignore();
+        return;
+    }
+    if (incSearchKey(e))
+        return;
+    try {
+        QTableView::keyPressEvent(e);
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+void TCustomDBGridVx::mousePressEvent(QMouseEvent* e)
+{
+    FOldRowMouseDown = Row();
+    FInMouseDown = true;
+    try {
+        QTableView::mousePressEvent(e);
+    } catch (...) {
+        FInMouseDown = false;
+        report(std::current_exception());
+        return;
+    }
+    FInMouseDown = false;
+}
+
+void TCustomDBGridVx::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (OnDblClick && (m_readOnly || !(m_options & dgEditing))) {
+        try {
+            OnDblClick(*this);
+        } catch (...) {
+            report(std::current_exception());
+        }
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(e);
+}
+
+// ---- selection field ----
+
+bool TCustomDBGridVx::JeVyber()
+{
+    DataSet* ds = dataSet();
+    if (!ds || !ds->active())
+        return false;
+    if (!FCachePoleVyberProbehl) {
+        FFieldVyber = ds->findField(QStringLiteral("_Vyber"));
+        FCachePoleVyberProbehl = true;
+    }
+    return FFieldVyber && FFieldVyber->asBoolean();
+}
+
+bool TCustomDBGridVx::RowHighlightOff(int row)
+{
+    return row == m_model->currentRow() && JeVyber();
+}

@@ -1,0 +1,455 @@
+// The grid's in-place editors: permission, showing and hiding, pick lists (Ctrl+K, Enter and
+// Esc in an open list), the always-shown editor and its switch-off by Esc, moving on to the
+// next editable column.
+#include "uDBGridVx.h"
+#include "uDBGridVxParts.h"
+#include "GraphicsVx.h"
+#include "StrUtilsVx.h"
+#include "data/TableModel.h"
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+const char* const kGridCombo = "kvGridCombo";
+
+bool IsEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+QString EditorText(const QWidget* editor)
+{
+    if (auto* combo = qobject_cast<const QComboBox*>(editor))
+        return combo->currentText();
+    if (auto* line = qobject_cast<const QLineEdit*>(editor))
+        return line->text();
+    return {};
+}
+} // namespace
+
+// ---- delegate ----
+
+QWidget* TCustomDBGridVx::Delegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                                 const QModelIndex& index) const
+{
+    Q_UNUSED(option);
+    TColumnEh* col = nullptr;
+    for (int i = 0; i < m_grid->ColumnCount(); ++i)
+        if (m_grid->Column(i)->m_section == index.column())
+            col = m_grid->Column(i);
+    QWidget* editor = nullptr;
+    if (col && !col->PickList.isEmpty() && !col->ReadOnly()
+        && (col->ButtonStyle == cbsAuto || col->ButtonStyle == cbsDropDown)) {
+        auto* combo = new TDBGridPickListVx(parent);
+        combo->addItems(col->PickList);
+        combo->setMaxVisibleItems(qMax(1, col->DropDownRows));
+        if (col->DropDownWidth > 0)
+            combo->view()->setMinimumWidth(col->DropDownWidth);
+        combo->view()->setProperty(kGridCombo, QVariant::fromValue<QObject*>(combo));
+        combo->view()->installEventFilter(const_cast<Delegate*>(this));
+        editor = combo;
+    } else {
+        auto* line = new TDBGridInplaceEditVx(parent);
+        line->setFrame(false);
+        editor = line;
+    }
+    m_grid->m_editor = editor;
+    return editor;
+}
+
+void TCustomDBGridVx::Delegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        combo->setCurrentIndex(combo->findText(text));
+    else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(text);
+        line->setModified(false);
+    }
+}
+
+void TCustomDBGridVx::Delegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                             const QModelIndex& index) const
+{
+    const QString text = EditorText(editor);
+    if (text == index.data(Qt::EditRole).toString())
+        return;   // nothing typed: the record does not enter edit state
+    try {
+        model->setData(index, text, Qt::EditRole);
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+void TCustomDBGridVx::Delegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const bool currentRow = index.row() == m_grid->m_model->currentRow();
+    const bool currentCell = index == m_grid->currentIndex();
+    if (currentRow && !currentCell) {
+        const bool focusOk = (m_grid->hasFocus() && (m_grid->m_optionsEh & dghHighlightFocus))
+            || (m_grid->m_options & dgAlwaysShowSelection);
+        if ((m_grid->m_optionsEh & dghRowHighlight) && focusOk)
+            opt.state |= QStyle::State_Selected;
+        // A record marked in the selection field keeps its normal colours.
+        if (m_grid->RowHighlightOff(index.row()))
+            opt.state &= ~QStyle::State_Selected;
+    }
+    QColor background = opt.backgroundBrush.style() == Qt::NoBrush ? m_grid->palette().color(QPalette::Base)
+                                                                    : opt.backgroundBrush.color();
+    const QColor before = background;
+    m_grid->ApplyCellParams(index.column(), opt.font, background);
+    if (background != before)
+        opt.backgroundBrush = background;
+    const QWidget* w = opt.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+}
+
+bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        QWidget* editor = qobject_cast<QWidget*>(watched);
+        if (QObject* c = watched->property(kGridCombo).value<QObject*>())
+            editor = qobject_cast<QWidget*>(c);
+        bool handled = false;
+        if (event->type() == QEvent::KeyPress) {
+            m_grid->EditorKey(editor, ke->key(), ke->modifiers(), handled);
+        } else if (IsEnter(ke->key()) || ke->key() == Qt::Key_Escape) {
+            // Keep Enter and Esc from becoming shortcuts of the form while an editor has them.
+            ke->accept();
+            return true;
+        }
+        if (handled)
+            return true;
+        if (watched->property(kGridCombo).isValid())
+            return false;
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+// ---- permission ----
+
+bool TCustomDBGridVx::CellModifyAllowed()
+{
+    bool enabled = true;
+    TColumnEh* col = Column(SelectedIndex());
+    if (OnCanEditModify && col)
+        OnCanEditModify(*this, *col, enabled);
+    if (!enabled)
+        return false;
+    DataSet* ds = dataSet();
+    if (!(m_options & dgEditing) || m_readOnly || !col || col->ReadOnly() || !ds || !ds->canModify())
+        return false;
+    if (ds->state() == dsInsert || (m_allowedOperations & alopUpdateEh))
+        return true;
+    return ds->isEmpty() && (m_allowedOperations & (alopInsertEh | alopAppendEh));
+}
+
+bool TCustomDBGridVx::EditorShowAllowed()
+{
+    bool enabled = true;
+    const int sel = SelectedIndex();
+    if (OnCanEditShow && sel >= 0 && sel < ColumnCount())
+        OnCanEditShow(*this, *Column(sel), enabled);
+    if (enabled)
+        return (m_options & dgEditing) && !m_readOnly;
+    HideCellEditor();
+    return false;
+}
+
+bool TCustomDBGridVx::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!index.isValid() || state() == EditingState)
+        return QTableView::edit(index, trigger, event);
+    if (index != currentIndex() || !EditorShowAllowed() || !CellModifyAllowed())
+        return false;
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    FDocasneVypnout_AlwaysShowEditor = false;
+    if (m_editor && InplaceEditorVisible()) {
+        QFont f = font();
+        QColor bg = m_editor->palette().color(QPalette::Base);
+        const QColor was = bg;
+        ApplyCellParams(index.column(), f, bg);
+        if (bg != was) {
+            QPalette p = m_editor->palette();
+            p.setColor(QPalette::Base, bg);
+            p.setColor(QPalette::Button, bg);
+            m_editor->setPalette(p);
+        }
+    }
+    return true;
+}
+
+void TCustomDBGridVx::ApplyCellParams(int section, QFont& font, QColor& background)
+{
+    if (!OnGetCellParams)
+        return;
+    for (auto& c : m_columns)
+        if (c->m_section == section) {
+            OnGetCellParams(*this, *c, font, background);
+            return;
+        }
+}
+
+void TCustomDBGridVx::ShowCellEditor()
+{
+    FDocasneVypnout_AlwaysShowEditor = false;
+    TColumnEh* col = Column(SelectedIndex());
+    if (!col || col->ReadOnly()) {
+        HideCellEditor();
+        return;
+    }
+    if (!InplaceEditorVisible())
+        QTableView::edit(currentIndex());
+}
+
+void TCustomDBGridVx::HideCellEditor()
+{
+    if (m_editor && state() == EditingState)
+        QTableView::closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+bool TCustomDBGridVx::InplaceEditorVisible() const
+{
+    return m_editor && state() == EditingState;
+}
+
+QWidget* TCustomDBGridVx::InplaceEditor() const
+{
+    return InplaceEditorVisible() ? m_editor.data() : nullptr;
+}
+
+void TCustomDBGridVx::commitData(QWidget* editor)
+{
+    try {
+        QTableView::commitData(editor);
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+void TCustomDBGridVx::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (editor == m_editor)
+        m_editor = nullptr;
+}
+
+// ---- drop-downs ----
+
+bool TCustomDBGridVx::DropDown()
+{
+    TColumnEh* col = Column(SelectedIndex());
+    if (!col)
+        return false;
+    const Field* f = col->field();
+    if (!col->PickList.isEmpty() || (f && f->fieldKind() == fkLookup)) {
+        if (!InplaceEditorVisible())
+            ShowCellEditor();
+        if (auto* combo = qobject_cast<QComboBox*>(InplaceEditor())) {
+            combo->showPopup();
+            return true;
+        }
+        return false;
+    }
+    if (col->ZobrazitKalkulator() && f && f->isNumeric() && OnShowCalculator) {
+        // TODO(calculator): the pop-up calculator drops down here once it exists.
+        OnShowCalculator(*this, *col, CalculatorValue());
+        return true;
+    }
+    return false;
+}
+
+double TCustomDBGridVx::CalculatorValue() const
+{
+    QString text;
+    if (QWidget* ed = InplaceEditor())
+        text = EditorText(ed);
+    else if (TColumnEh* col = Column(SelectedIndex()); col && col->field())
+        text = col->field()->text();
+    return text.trimmed().isEmpty() ? 0.0 : StrToFloatVx(text, true, false);
+}
+
+void TCustomDBGridVx::EditorKey(QWidget* editor, int key, Qt::KeyboardModifiers mods, bool& handled)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        if (pickListKey(combo, key, mods, handled))
+            return;
+    if (key == Qt::Key_Escape && !(mods & Qt::AltModifier)) {
+        escapeInEditor(editor);
+        handled = true;
+    }
+}
+
+bool TCustomDBGridVx::pickListKey(QComboBox* combo, int key, Qt::KeyboardModifiers mods, bool& handled)
+{
+    const bool open = combo->view() && combo->view()->isVisible();
+    const Qt::KeyboardModifiers plain = mods & ~Qt::KeypadModifier;
+    if (!open && plain == Qt::ControlModifier && (key == Qt::Key_K || key == Qt::Key_Plus)) {
+        combo->showPopup();
+        handled = true;
+        return true;
+    }
+    if (open && !(mods & Qt::AltModifier) && IsEnter(key)) {
+        const QModelIndex chosen = combo->view()->currentIndex();
+        if (chosen.isValid())
+            combo->setCurrentIndex(chosen.row());
+        combo->hidePopup();
+        commitData(combo);
+        closeEditor(combo, QAbstractItemDelegate::NoHint);
+        setFocus();
+        NextColumn();
+        handled = true;
+        return true;
+    }
+    if (open && !(mods & Qt::AltModifier) && key == Qt::Key_Escape) {
+        combo->hidePopup();
+        handled = true;
+        return true;
+    }
+    return open;   // other keys of an open list are the list's own
+}
+
+void TCustomDBGridVx::escapeInEditor(QWidget* editor)
+{
+    DataSet* ds = dataSet();
+    const bool typed = EditorText(editor) != currentIndex().data(Qt::EditRole).toString();
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    setFocus();
+    if ((m_options & dgAlwaysShowEditor) && !FDocasneVypnout_AlwaysShowEditor) {
+        // The typed text is dropped; the record keeps its edit state.
+        FDocasneVypnout_AlwaysShowEditor = true;
+        return;
+    }
+    if (!typed && ds && ds->isEditing()) {
+        try {
+            ds->cancel();
+        } catch (...) {
+            report(std::current_exception());
+        }
+    }
+}
+
+// ---- always-shown editor ----
+
+void TCustomDBGridVx::SetAlwaysShowEditor()
+{
+    SetOptions(m_options | dgAlwaysShowEditor);
+}
+
+void TCustomDBGridVx::updateAlwaysShownEditor()
+{
+    DataSet* ds = dataSet();
+    if ((m_options & dgAlwaysShowEditor)
+        && (!FDocasneVypnout_AlwaysShowEditor || (ds && ds->state() == dsInsert)))
+        ShowCellEditor();
+    else
+        HideCellEditor();
+}
+
+void TCustomDBGridVx::dataAppend()
+{
+    DataSet* ds = dataSet();
+    if (!ds)
+        return;
+    ds->append();
+    updateAlwaysShownEditor();
+}
+
+// ---- moving on ----
+
+int TCustomDBGridVx::FindEditableColumn(int Start)
+{
+    for (int i = qMax(0, Start); i < ColumnCount(); ++i) {
+        TColumnEh* c = Column(i);
+        if (!c->Visible() || c->ReadOnly() || c->m_section < 0)
+            continue;
+        bool enabled = true;
+        if (OnCanEditShow)
+            OnCanEditShow(*this, *c, enabled);
+        if (enabled)
+            return i;
+    }
+    return -1;
+}
+
+void TCustomDBGridVx::NextColumn()
+{
+    const int c = FindEditableColumn(SelectedIndex() + 1);
+    if (c != -1) {
+        SetSelectedIndex(c);
+        return;
+    }
+    DataSet* D = dataSet();
+    if (!D)
+        return;
+    try {
+        if (D->state() == dsInsert)
+            D->post();
+        if (D->recNo() == D->recordCount()) {
+            if (!(m_allowedOperations & alopAppendEh))
+                return;
+            dataAppend();
+        } else {
+            D->next();
+        }
+        const int first = FindEditableColumn(0);
+        if (first != -1)
+            SetSelectedIndex(first);
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+bool TCustomDBGridVx::editorValueIsEmpty(const TColumnEh& column, int key) const
+{
+    const QString text = EditorText(m_editor);
+    const Field* f = column.field();
+    if (f && f->isNumeric())
+        return StrToFloatVx(text, false, false) == 0;
+    return text.isEmpty() || (text == QLatin1String("--") && key == Qt::Key_Space);
+}
+
+void TCustomDBGridVx::handleEmptyCellKey(TColumnEh& column, int key, bool& move, bool& handled)
+{
+    move = true;
+    handled = false;
+    if (!InplaceEditorVisible() || !editorValueIsEmpty(column, key))
+        return;
+    const Field* f = column.field();
+    if ((f && f->fieldKind() == fkLookup) || !column.PickList.isEmpty()) {
+        DropDown();
+        move = false;
+        handled = true;
+    } else if (column.ButtonStyle == cbsEllipsis && column.OnEditButtonClick) {
+        bool h = false;
+        column.OnEditButtonClick(column, h);
+    }
+}
+
+void TCustomDBGridVx::KeyNextColumn(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (!(m_options & dgAlwaysShowEditor) || FDocasneVypnout_AlwaysShowEditor || (Shift & Qt::ControlModifier))
+        return;
+    if (!IsEnter(Key) && Key != Qt::Key_Space)
+        return;
+    if (auto* combo = qobject_cast<QComboBox*>(InplaceEditor()); combo && combo->view()->isVisible())
+        return;
+    TColumnEh* col = Column(SelectedIndex());
+    if (!col || !col->field())
+        return;
+    const bool enter = IsEnter(Key);
+    bool move = true, handled = false;
+    handleEmptyCellKey(*col, Key, move, handled);
+    if (handled)
+        Key = 0;
+    if (enter && move)
+        NextColumn();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Inner parts of TCustomDBGridVx shared by its source files: the data link that notices a
+// replaced data set, the item delegate with the in-place editors, the two-level title and the
+// footer bar.
+
+#include "uDBGridVx.h"
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+class TCustomDBGridVx::Link : public DataLink
+{
+public:
+    explicit Link(TCustomDBGridVx* grid) : m_grid(grid) {}
+
+protected:
+    void dataEvent(DataEvent event, const DataEventInfo& info) override;
+
+private:
+    TCustomDBGridVx* m_grid;
+};
+
+// Line edit of a cell: keeps the form's navigation keys and Esc while it is shown.
+class TDBGridInplaceEditVx : public QLineEdit, public IFormControlVx
+{
+public:
+    explicit TDBGridInplaceEditVx(QWidget* parent) : QLineEdit(parent) {}
+    bool FormKeepsKey(int, Qt::KeyboardModifiers) const override { return true; }
+    bool FormBlocksEscClose() const override { return true; }
+};
+
+// Pick-list editor of a cell.
+class TDBGridPickListVx : public QComboBox, public IFormControlVx
+{
+public:
+    explicit TDBGridPickListVx(QWidget* parent) : QComboBox(parent) {}
+    bool FormKeepsKey(int, Qt::KeyboardModifiers) const override { return true; }
+    bool FormBlocksEscClose() const override { return true; }
+};
+
+class TCustomDBGridVx::Delegate : public QStyledItemDelegate
+{
+public:
+    explicit Delegate(TCustomDBGridVx* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TCustomDBGridVx* m_grid;
+};
+
+class TCustomDBGridVx::Title : public QHeaderView
+{
+public:
+    explicit Title(TCustomDBGridVx* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    TCustomDBGridVx* m_grid;
+};
+
+class TCustomDBGridVx::Footer : public QWidget
+{
+public:
+    explicit Footer(TCustomDBGridVx* grid) : QWidget(grid), m_grid(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    TCustomDBGridVx* m_grid;
+};
