@@ -118,7 +118,6 @@ namespace {
 
 struct Reader
 {
-    TJclSimpleXML& doc;
     TJclSimpleXMLOptions options;
     std::function<void(QString&)> decode;
 
@@ -212,7 +211,7 @@ void TJclSimpleXML::Load(const QString& Value)
             rootNode = child;
         }
     }
-    Reader reader{*this, Options, [this](QString& v) { DoDecodeValue(v); }};
+    Reader reader{Options, [this](QString& v) { DoDecodeValue(v); }};
     FRoot->AutoCreate = Options.testFlag(sxoAutoCreate);
     try {
         reader.ReadElement(rootNode, *FRoot, 0);

@@ -130,7 +130,7 @@ void TCustomDBGridVx::Assign(const QObject* Source)
                                      QString::fromLatin1(metaObject()->className())));
     m_allowedOperations = src->m_allowedOperations;
     SetColor(src->Color());
-    SetDataSource(src->m_dataSource);
+    SetDataSource(src->GetDataSource());
     m_drawMemoText = src->m_drawMemoText;
     m_flat = src->m_flat;
     SetFooterColor(src->FooterColor());
@@ -140,14 +140,18 @@ void TCustomDBGridVx::Assign(const QObject* Source)
 
 void TCustomDBGridVx::SetDataSource(DataSource* source)
 {
-    m_dataSource = source;
     m_link->setDataSource(source);
     dataSetReplaced();
 }
 
+DataSource* TCustomDBGridVx::GetDataSource() const
+{
+    return m_link->dataSource();
+}
+
 DataSet* TCustomDBGridVx::dataSet() const
 {
-    return m_dataSource ? m_dataSource->dataSet() : nullptr;
+    return m_link->dataSet();
 }
 
 void TCustomDBGridVx::dataSetReplaced()
@@ -359,6 +363,13 @@ void TCustomDBGridVx::GridColorsChanged()
 {
     QPalette p = palette();
     p.setColor(QPalette::Base, ColorToQColor(m_colors.Color));
+    // Striped rows when the scheme gives the even and odd rows colours of their own.
+    const bool striped = m_colors.EvenRowColor != m_colors.OddRowColor;
+    if (striped) {
+        p.setColor(QPalette::Base, ColorToQColor(m_colors.EvenRowColor));
+        p.setColor(QPalette::AlternateBase, ColorToQColor(m_colors.OddRowColor));
+    }
+    setAlternatingRowColors(striped);
     setPalette(p);
     m_footer->update();
 }
@@ -581,10 +592,17 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
         return;
     }
     if ((key == Qt::Key_K || key == Qt::Key_Plus) && (mods & ~Qt::KeypadModifier) == Qt::ControlModifier) {
-        if (DropDown())
+        try {
+            if (DropDown())
+                return;
+        } catch (...) {
+            report(std::current_exception());   // a cell text that is no number: no calculator
             return;
+        }
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (InplaceEditorVisible())
+            return;   // the editor's own Enter, passed up: it must not reach a default button
         if ((m_optionsEh & dghEnterAsTab) && !(mods & Qt::ShiftModifier)) {
             NextColumn();
             return;
@@ -599,6 +617,26 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
             return;
         }
         e->ignore();
+        return;
+    }
+    const bool mayEdit = (m_options & dgEditing) && !m_readOnly && ds->canModify();
+    if (key == Qt::Key_Down && mods == Qt::NoModifier && mayEdit && (m_allowedOperations & alopAppendEh)
+        && ds->state() != dsInsert && Row() == m_model->rowCount() - 1) {
+        // Down on the last line appends a new one, as the grid's lists are used to.
+        try {
+            dataAppend();
+        } catch (...) {
+            report(std::current_exception());
+        }
+        return;
+    }
+    if (key == Qt::Key_Insert && mods == Qt::NoModifier && mayEdit && (m_allowedOperations & alopInsertEh)) {
+        try {
+            ds->insert();
+            updateAlwaysShownEditor();
+        } catch (...) {
+            report(std::current_exception());
+        }
         return;
     }
     if (incSearchKey(e))
@@ -626,15 +664,14 @@ void TCustomDBGridVx::mousePressEvent(QMouseEvent* e)
 
 void TCustomDBGridVx::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    if (OnDblClick && (m_readOnly || !(m_options & dgEditing))) {
+    QTableView::mouseDoubleClickEvent(e);
+    if (OnDblClick) {
         try {
             OnDblClick(*this);
         } catch (...) {
             report(std::current_exception());
         }
-        return;
     }
-    QTableView::mouseDoubleClickEvent(e);
 }
 
 // ---- selection field ----

@@ -137,7 +137,7 @@ public:
     void Assign(const QObject* Source);
 
     // ---- data ----
-    DataSource* GetDataSource() const { return m_dataSource; }
+    DataSource* GetDataSource() const;   // nullptr also after the data source was destroyed
     void SetDataSource(DataSource* source);
     DataSet* dataSet() const;
     TableModel* Model() const { return m_model; }
@@ -324,7 +324,6 @@ private:
     bool FPrubezneVyhledavani = false;
     bool FDocasneVypnout_AlwaysShowEditor = false;
 
-    DataSource* m_dataSource = nullptr;
     DataSet* m_boundSet = nullptr;
     std::unique_ptr<Link> m_link;
     TableModel* m_model = nullptr;

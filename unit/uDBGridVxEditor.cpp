@@ -127,9 +127,10 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
         }
         if (handled)
             return true;
-        if (watched->property(kGridCombo).isValid())
-            return false;
     }
+    // The list of a pick-list editor is no editor of its own.
+    if (watched->property(kGridCombo).isValid())
+        return false;
     return QStyledItemDelegate::eventFilter(watched, event);
 }
 
@@ -238,6 +239,9 @@ void TCustomDBGridVx::commitData(QWidget* editor)
 void TCustomDBGridVx::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     QTableView::closeEditor(editor, hint);
+    // A closed editor that loses the focus afterwards must not commit again.
+    if (editor)
+        editor->removeEventFilter(m_delegate);
     if (editor == m_editor)
         m_editor = nullptr;
 }
@@ -282,6 +286,15 @@ void TCustomDBGridVx::EditorKey(QWidget* editor, int key, Qt::KeyboardModifiers 
     if (auto* combo = qobject_cast<QComboBox*>(editor))
         if (pickListKey(combo, key, mods, handled))
             return;
+    if ((mods & ~Qt::KeypadModifier) == Qt::ControlModifier && (key == Qt::Key_K || key == Qt::Key_Plus)) {
+        try {
+            handled = DropDown();
+        } catch (...) {
+            handled = true;
+            report(std::current_exception());   // a cell text that is no number: no calculator
+        }
+        return;
+    }
     if (key == Qt::Key_Escape && !(mods & Qt::AltModifier)) {
         escapeInEditor(editor);
         handled = true;

@@ -10,6 +10,7 @@
 #include "core/IniFile.h"
 #include "data/TableModel.h"
 #include <QCollator>
+#include <QFontInfo>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
@@ -118,9 +119,10 @@ int SampleTextWidth(const QString& fontName, int fontSize)
 int TCustomDBGridVx::ReCalcColumnWidth(int AOldWidth, int AOldFontSize, const QString& AOldFontName) const
 {
     const QString oldName = AOldFontName.isEmpty() ? font().family() : AOldFontName;
-    const int now = SampleTextWidth(font().family(), font().pointSize());
+    const int now = SampleTextWidth(font().family(), QFontInfo(font()).pointSize());
     const int was = SampleTextWidth(oldName, AOldFontSize);
-    return MulDiv(AOldWidth, now, was);
+    // An old font that measures nothing gives no ratio: the width stays.
+    return was > 0 ? MulDiv(AOldWidth, now, was) : AOldWidth;
 }
 
 void TCustomDBGridVx::ReCalcColumnsWidth(const QString& AOldFontName, int AOldFontSize)
@@ -228,7 +230,7 @@ int TCustomDBGridVx::RestoreColumnsLayoutIniVx(IniFile& Ini, const QString& Sect
         int w = c.m_width;
         if (RestoreParams & crpColWidthsEh) {
             WordInt(value, 2, w);
-            c.m_width = MulDiv(w, AActualFontHeight, -12);
+            c.m_width = qMax(0, MulDiv(w, AActualFontHeight, -12));   // a stored negative width counts as 0
         }
         if (RestoreParams & crpSortMarkerEh) {
             int m = c.SortMarker;

@@ -41,7 +41,12 @@ bool IsHeldBack(const QEvent* e)
 class TFormInfoPumpFilter : public QObject
 {
 public:
-    TFormInfoPumpFilter(TfFormInfo* form, QRect formRect) : m_form(form), m_formRect(formRect) {}
+    // Installed on the application for the filter's lifetime.
+    TFormInfoPumpFilter(TfFormInfo* form, QRect formRect) : m_form(form), m_formRect(formRect)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TFormInfoPumpFilter() override { QCoreApplication::instance()->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
@@ -86,12 +91,6 @@ void TfFormInfo::ProcessMessagesWnd()
     if (!windowHandle())
         throw EAssertionFailed(QStringLiteral("The wait window has no window rectangle"), QStringLiteral("uFormInfo"),
                                168);
-    TFormInfoPumpFilter filter(this, frameGeometry());
-    QCoreApplication::instance()->installEventFilter(&filter);
-    struct Remove
-    {
-        QObject* f;
-        ~Remove() { QCoreApplication::instance()->removeEventFilter(f); }
-    } remove{&filter};
+    const TFormInfoPumpFilter filter(this, frameGeometry());
     QCoreApplication::processEvents();
 }

@@ -40,9 +40,10 @@ void DataSet::first()
     checkActive();
     checkBrowseMode();
     fire(beforeScroll);
-    setCursor(m_records.empty() ? -1 : 0);
+    // The flags are set before the links hear of the move: they read BOF/EOF then.
     m_bof = true;
     m_eof = m_records.empty();
+    setCursor(m_records.empty() ? -1 : 0);
     fire(afterScroll);
 }
 
@@ -51,9 +52,9 @@ void DataSet::last()
     checkActive();
     checkBrowseMode();
     fire(beforeScroll);
-    setCursor(recordCount() - 1);
     m_eof = true;
     m_bof = m_records.empty();
+    setCursor(recordCount() - 1);
     fire(afterScroll);
 }
 
@@ -72,7 +73,6 @@ int DataSet::moveBy(int distance)
     }
     const int target = int(std::clamp<int64_t>(int64_t(m_cursor) + distance, 0, count - 1));
     const int moved = target - m_cursor;
-    setCursor(target);
     if (distance > 0) {
         m_bof = false;
         m_eof = moved < distance;
@@ -80,6 +80,7 @@ int DataSet::moveBy(int distance)
         m_eof = false;
         m_bof = moved > distance;
     }
+    setCursor(target);
     fire(afterScroll);
     return moved;
 }
@@ -91,8 +92,8 @@ void DataSet::setRecNo(int recNo)
     if (recNo < 1 || recNo > recordCount() || recNo == m_cursor + 1)
         return;
     fire(beforeScroll);
-    setCursor(recNo - 1);
     m_bof = m_eof = false;
+    setCursor(recNo - 1);
     fire(afterScroll);
 }
 
@@ -134,8 +135,8 @@ void DataSet::gotoBookmark(Bookmark b)
     if (idx < 0)
         throw EDatabaseError(QStringLiteral("Record not found"));
     fire(beforeScroll);
-    setCursor(idx);
     m_bof = m_eof = false;
+    setCursor(idx);
     fire(afterScroll);
 }
 
@@ -206,8 +207,8 @@ bool DataSet::locate(const QString& fieldNames, const Value& keyValues, LocateOp
     const int idx = find(fieldNames, keyValues, options);
     if (idx < 0)
         return false;
-    setCursor(idx);
     m_bof = m_eof = false;
+    setCursor(idx);
     fire(afterScroll);
     return true;
 }

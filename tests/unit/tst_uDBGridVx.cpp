@@ -5,7 +5,10 @@
 #include "data/DataSource.h"
 #include "data/MemTable.h"
 #include "data/TableModel.h"
+#include <QDialog>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +68,7 @@ private Q_SLOTS:
     void restoreNegativeDropDownRowsRaisesAndUnwinds();
     void restoreWithoutFileResetsSortIndex();
     void twoLevelCaptionAndFooterSum();
+    void currentRowOutsideTheVisibleRowsComesToTheTop();
 };
 
 void tst_uDBGridVx::showsEachRecordThroughItsOwnGetText()
@@ -99,7 +103,16 @@ void tst_uDBGridVx::currentRowFollowsDataSetAndBack()
 void tst_uDBGridVx::editingThroughTheGridPosts()
 {
     Fixture f;
-    f.grid->show();
+    QDialog dialog;
+    auto* lay = new QVBoxLayout(&dialog);
+    f.grid->setParent(&dialog);
+    lay->addWidget(f.grid.get());
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    lay->addWidget(ok);
+    int defaultClicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++defaultClicks; });
+    dialog.show();
     f.grid->setFocus();
     f.grid->setCurrentIndex(f.cell(0, "Name"));
     f.grid->ShowCellEditor();
@@ -108,11 +121,25 @@ void tst_uDBGridVx::editingThroughTheGridPosts()
     editor->setText(QStringLiteral("Alef"));
     QTest::keyClick(editor, Qt::Key_Return);   // the delegate commits from a queued call
     QTRY_COMPARE(f.table.state(), dsEdit);
+    QCOMPARE(defaultClicks, 0);   // the editor's Enter is no dialog key
     QVERIFY(!f.grid->InplaceEditorVisible());
     QTest::keyClick(f.grid.get(), Qt::Key_Down);
     QCOMPARE(f.table.state(), dsBrowse);
     QCOMPARE(f.table.value(0, QStringLiteral("Name")).toString(), QStringLiteral("Alef"));
     QCOMPARE(f.table.recNo(), 2);
+
+    // Down on the last line appends a line, only where appending is allowed.
+    f.table.last();
+    QTest::keyClick(f.grid.get(), Qt::Key_Down);
+    QCOMPARE(f.table.state(), dsInsert);
+    QCOMPARE(f.grid->Row(), 3);
+    f.table.cancel();
+    f.grid->SetAllowedOperations(alopUpdateEh);
+    f.table.last();
+    QTest::keyClick(f.grid.get(), Qt::Key_Down);
+    QCOMPARE(f.table.state(), dsBrowse);
+    QCOMPARE(f.table.recNo(), 3);
+    f.grid->setParent(nullptr);
 }
 
 void tst_uDBGridVx::readOnlyColumnAndVetoKeepEditorHidden()
@@ -312,6 +339,30 @@ void tst_uDBGridVx::twoLevelCaptionAndFooterSum()
     f.table.findField(QStringLiteral("Weight"))->setAsFloat(1);
     QCOMPARE(f.grid->FooterValue(weight->Index()), 7.75);
     QVERIFY(!f.grid->grab().isNull());
+}
+
+void tst_uDBGridVx::currentRowOutsideTheVisibleRowsComesToTheTop()
+{
+    MemTable table({FieldDef("N", ftInteger)});
+    table.open();
+    for (int i = 0; i < 100; ++i)
+        table.appendRecord({Value(i)});
+    table.first();
+    DataSource source(&table);
+    TDBGridVx grid;
+    grid.resize(200, 150);
+    grid.SetDataSource(&source);
+    grid.show();
+    QCOMPARE(grid.TopRow(), 0);
+    grid.SafeMoveTopVx(40);
+    QCOMPARE(grid.TopRow(), 40);
+    grid.setCurrentIndex(grid.Model()->index(41, 0));
+    grid.CheckOutsideVisibleArea();   // inside: stays
+    QCOMPARE(grid.TopRow(), 40);
+    grid.SafeMoveTopVx(0);
+    grid.CheckOutsideVisibleArea();
+    QCOMPARE(grid.TopRow(), 41);
+    QVERIFY(grid.updatesEnabled());
 }
 
 QTEST_MAIN(tst_uDBGridVx)

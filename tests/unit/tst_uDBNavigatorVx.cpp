@@ -96,7 +96,7 @@ void TestDBNavigatorVx::enablingRules_data()
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QString>("mask");   // First Prior Next Last Insert Edit Delete Post Cancel Refresh
     QTest::newRow("empty") << "empty" << "0000100001";
-    QTest::newRow("empty inserting") << "emptyInsert" << "0000111111";
+    QTest::newRow("empty inserting") << "emptyInsert" << "1111111111";   // a pending insert is at neither end
     QTest::newRow("first record") << "first" << "0011111001";
     QTest::newRow("middle record") << "middle" << "1111111001";
     QTest::newRow("last record") << "last" << "1100111001";

@@ -171,6 +171,7 @@ private Q_SLOTS:
     void refreshPostsPendingEdit();
     void keepDataOnClose();
     void sourceFollowsDataSetSwitch();
+    void linksSeeTheNewEnds();
 };
 
 void tst_DataSet::sequences_data()
@@ -717,6 +718,22 @@ void tst_DataSet::sourceFollowsDataSetSwitch()
     QCOMPARE(spy.dataChanges, 0);
     spy.source.edit();   // already editing: nothing happens
     QCOMPARE(b.table.state(), dsEdit);
+}
+
+// Controls such as the navigator read BOF/EOF while they hear of a move.
+void tst_DataSet::linksSeeTheNewEnds()
+{
+    Fixture fx;
+    fx.seed(QStringLiteral("A,B,C"));
+    DataSource source(&fx.table);
+    QList<std::pair<bool, bool>> seen;
+    source.onDataChange = [&](DataSource&, Field*) { seen.append({fx.table.bof(), fx.table.eof()}); };
+    fx.table.last();
+    fx.table.first();
+    fx.table.moveBy(1);
+    fx.table.moveBy(5);
+    const QList<std::pair<bool, bool>> expected = {{false, true}, {true, false}, {false, false}, {false, true}};
+    QCOMPARE(seen, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_DataSet)
