@@ -264,7 +264,7 @@ bool TCustomDBGridVx::DropDown()
         return false;
     }
     if (col->ZobrazitKalkulator() && f && f->isNumeric() && OnShowCalculator) {
-        // TODO(calculator): the pop-up calculator drops down here once it exists.
+        // The pop-up calculator is the handler's to show; the grid hands it the cell's value.
         OnShowCalculator(*this, *col, CalculatorValue());
         return true;
     }
