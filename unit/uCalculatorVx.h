@@ -72,6 +72,8 @@ private:
     void PressPercent();
     void ApplyPending();
     void AddDisplayLine();
+    // A new number begins: a tape line of its own unless the last line waits for an operand.
+    void StartTapeEntry();
     void SetLastValue(double value) { FDisplayLines.last().Value = value; }
 
     double FFloat = 0;
@@ -82,12 +84,14 @@ private:
     QList<TDisplayRec> FDisplayLines;
 };
 
-// A background fill: a vertical gradient from Color to ColorTo (ColorTo clNone: plain Color).
+// A background fill: a vertical gradient from Color to ColorTo (ColorTo clNone: plain Color),
+// framed in BorderColor when that is set.
 struct TCalculatorFillVx
 {
     TColor Color = clNone;
     TColor ColorTo = clNone;
     int Opacity = 255;
+    TColor BorderColor = clNone;
 
     bool operator==(const TCalculatorFillVx&) const = default;
 };
@@ -162,6 +166,25 @@ private:
     TColor FDisabledFontColor = clSilver;
 };
 
+// The look styles a calculator can take (SetComponentStyle); nothing in this program applies one.
+inline constexpr int CalculatorStyleCount = 16;
+
+// Colour tones of a themed program (SetColorTones).
+struct TColorToneVx
+{
+    TColor Color = clNone;
+    TColor ColorTo = clNone;
+    TColor BorderColor = clNone;
+    TColor TextColor = clNone;
+};
+struct TColorTonesVx
+{
+    TColorToneVx Background;   // the control's fill and border
+    TColorToneVx Foreground;   // the display
+    TColorToneVx Selected;     // digit buttons and the button text
+    TColorToneVx Hover;        // the other buttons
+};
+
 using TValueChangedEvent = std::function<void(QObject* Sender, double Value)>;
 
 class TCalculatorVx : public QWidget, public IFormControlVx
@@ -187,6 +210,12 @@ public:
 
     // Called with FloatValue at the end of every button press.
     TValueChangedEvent OnValueChanged;
+
+    // Style 0..CalculatorStyleCount-1: button colour, background, a translucent white display
+    // and the button text colour from the style table (others are ignored).
+    void SetComponentStyle(int AStyle);
+    // The fills, both button colours and the text colour from the tones; no bevel.
+    void SetColorTones(const TColorTonesVx& ATones);
 
     // Presses a button as a key or a click does.
     void PressButton(int index);
@@ -224,6 +253,7 @@ protected:
 
 private:
     void Changed();             // invalidates the picture and repaints
+    void ApplySize();           // fonts follow the control's size
     void RebuildCache();
     void PaintButtons(QPainter& p) const;
     void PaintDisplay(QPainter& p);
@@ -240,4 +270,5 @@ private:
     QImage FCache;
     bool FValidCache = false;
     bool FontResizeNeeded = true;
+    QSize FFittedSize;
 };

@@ -1,0 +1,321 @@
+#include "uToolBarVx.h"
+
+#include "AppUtilsVx.h"
+#include "core/IniFile.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Top of an entry within the bar's client area (below the edge border).
+int Top(const TToolBarVx& bar, const QWidget* w) { return w->y() - bar.contentsRect().top(); }
+int Left(const TToolBarVx& bar, const QWidget* w) { return w->x() - bar.contentsRect().left(); }
+
+TToolButtonVx* AddButton(TToolBarVx& bar, const QString& name, TToolButtonStyle style = tbsButton)
+{
+    auto* b = new TToolButtonVx(&bar);
+    b->setObjectName(name);
+    b->SetCaption(name);
+    b->SetStyle(style);
+    return b;
+}
+
+QStringList Order(const TToolBarVx& bar)
+{
+    QStringList names;
+    for (int i = 0; i < bar.ButtonCount(); ++i)
+        names << bar.Buttons(i)->objectName() + (bar.Button(i) && !bar.Button(i)->ButtonVisible() ? "(h)" : "");
+    return names;
+}
+
+} // namespace
+
+class TestToolBarVx : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { TScreenVx::SetUserDPI(96); }
+
+    void newBarDefaults_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("96") << 96 << 23 << 22;
+        QTest::newRow("144 halves to even") << 144 << 34 << 33;
+    }
+    void newBarDefaults()
+    {
+        QFETCH(int, dpi);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        TScreenVx::SetUserDPI(dpi);
+        TToolBarVx bar;
+        QCOMPARE(bar.ButtonWidth(), width);
+        QCOMPARE(bar.ButtonHeight(), height);
+        QCOMPARE(bar.size(), QSize(150, 29));
+        QVERIFY(bar.Flat());
+        QVERIFY(bar.Wrapable());
+        QCOMPARE(bar.GradientStartColor(), clWindow);
+        QCOMPARE(bar.HotTrackColor(), TColor(0xEFD3C6));
+        auto* b = new TToolButtonVx(&bar);
+        QCOMPARE(b->ImageIndex(), -1);
+        QCOMPARE(b->Style(), tbsButton);
+        QCOMPARE(b->Index(), 0);
+    }
+
+    void adjustDpiScalesAgainEachCall()
+    {
+        TToolBarVx bar;
+        auto* b = AddButton(bar, "a");
+        QCOMPARE(b->width(), 23);
+        TScreenVx::SetUserDPI(120);
+        bar.AdjustDPI();
+        QCOMPARE(b->width(), 29);
+        bar.AdjustDPI();
+        QCOMPARE(b->width(), 36);
+    }
+
+    void findButtonFromCaption()
+    {
+        TToolBarVx bar;
+        auto* edit = new QLineEdit(&bar);
+        edit->setObjectName("Save");
+        auto* save = AddButton(bar, "Save");
+        auto* accel = AddButton(bar, "x");
+        accel->SetCaption("&Save as");
+        QCOMPARE(bar.FindButtonFromCaption("save"), save);
+        QCOMPARE(bar.FindButtonFromCaption("save as"), nullptr);
+        QCOMPARE(bar.FindButtonFromCaption("&SAVE AS"), accel);
+        QCOMPARE(bar.FindButtonFromCaption("Open"), nullptr);
+        QCOMPARE(bar.Buttons(0), edit);  // the non-button entry is in the list, yet skipped
+    }
+
+    void actualHeight_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("empty bar: its own height") << 0 << 29;
+        QTest::newRow("one row") << 3 << 22;
+        QTest::newRow("two rows") << 7 << 44;
+    }
+    void actualHeight()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, expected);
+        TToolBarVx bar;
+        QList<int> reported;
+        bar.OnActualHeightChange = [&](int h) { reported << h; };
+        for (int i = 0; i < buttons; ++i)
+            AddButton(bar, QString::number(i));
+        QCOMPARE(bar.ActualHeight(), expected);
+        QCOMPARE(bar.RowCount(), buttons ? (buttons > 6 ? 2 : 1) : 0);
+        if (buttons)
+            QCOMPARE(reported.last(), expected);
+    }
+
+    void rowsWrapAtSeparatorOrButton()
+    {
+        TToolBarVx bar;
+        for (int i = 0; i < 4; ++i)
+            AddButton(bar, QString::number(i));
+        auto* sep = AddButton(bar, "sep", tbsSeparator);
+        QCOMPARE(sep->width(), 8);
+        QList<TToolButtonVx*> tail;
+        for (int i = 4; i < 7; ++i)
+            tail << AddButton(bar, QString::number(i));
+        // 4 x 23 + 8 + 2 x 23 = 146 fits in 150; the seventh overflows and the separator ends the row
+        QCOMPARE(Top(bar, sep), 0);
+        QCOMPARE(Left(bar, tail[0]), 0);
+        QCOMPARE(Top(bar, tail[0]), 22 + 8);  // a flat bar adds the separator's whole width
+        QCOMPARE(Top(bar, tail[2]), 22 + 8);
+        bar.SetFlat(false);
+        QCOMPARE(Top(bar, tail[0]), 22 + 8 * 2 / 3);
+        // without a separator the button before the overflowing one ends the row
+        sep->SetButtonVisible(false);
+        QCOMPARE(Top(bar, tail[1]), 0);
+        QCOMPARE(Top(bar, tail[2]), 22);
+        QCOMPARE(Left(bar, tail[2]), 0);
+        // an explicit wrap ends a row even when everything fits
+        bar.resize(400, 29);
+        bar.SetIndent(0);  // a hidden bar gets no resize event: lay out now
+        QCOMPARE(Top(bar, tail[2]), 0);
+        tail[0]->SetWrap(true);
+        QCOMPARE(Top(bar, tail[1]), 22);
+        bar.SetWrapable(false);
+        bar.resize(100, 29);
+        QCOMPARE(Top(bar, tail[2]), 22);  // no wrapping on width, only the explicit row end
+    }
+
+    void clippedButtonsHideOnRequest()
+    {
+        TToolBarVx bar;
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        auto* first = AddButton(bar, "a");
+        auto* second = AddButton(bar, "b");
+        first->SetWrap(true);  // the second row lies below the bar's 29 pixels
+        QVERIFY(second->isVisible());
+        bar.SetHideClippedButtons(true);
+        QVERIFY(!second->isVisible());
+        QVERIFY(first->isVisible());
+        QVERIFY(second->ButtonVisible());  // hidden by the bar, not by the user
+        bar.SetHideClippedButtons(false);
+        QVERIFY(second->isVisible());
+    }
+
+    void otherControlsAreCentredInTheirCell()
+    {
+        TToolBarVx bar;
+        AddButton(bar, "a");
+        auto* edit = new QLineEdit(&bar);
+        QCoreApplication::processEvents();
+        edit->resize(50, 12);
+        bar.SetIndent(0);  // relayout
+        QCOMPARE(Left(bar, edit), 23);
+        QCOMPARE(Top(bar, edit), 5);
+        QCOMPARE(edit->height(), 12);
+    }
+
+    void dropDownButtonIsWiderByItsArrow()
+    {
+        TToolBarVx bar;
+        auto* b = AddButton(bar, "d", tbsDropDown);
+        QCOMPARE(b->width(), 23 + 14);
+    }
+
+    void autoSizeButtonsFitTheirCaption()
+    {
+        TToolBarVx bar;
+        auto* b = AddButton(bar, "x");
+        b->SetAutoSize(true);
+        bar.SetShowCaptions(true);
+        b->SetCaption("A rather long caption");
+        const int longWidth = b->width();
+        b->SetCaption("A");
+        QVERIFY(longWidth > b->width());
+        QVERIFY(longWidth > 23);
+    }
+
+    void clicksAndGroups()
+    {
+        TToolBarVx bar;
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QAction action("Print");
+        QSignalSpy triggered(&action, &QAction::triggered);
+        auto* push = AddButton(bar, "push");
+        push->SetAction(&action);
+        QCOMPARE(push->Caption(), QString("Print"));
+        QTest::mouseClick(push, Qt::LeftButton);
+        QCOMPARE(triggered.count(), 1);
+        action.setEnabled(false);
+        QVERIFY(!push->isEnabled());
+
+        auto* a = AddButton(bar, "a", tbsCheck);
+        auto* b = AddButton(bar, "b", tbsCheck);
+        a->SetGrouped(true);
+        b->SetGrouped(true);
+        QTest::mouseClick(a, Qt::LeftButton);
+        QVERIFY(a->Down());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY(b->Down());
+        QVERIFY(!a->Down());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY(b->Down());  // a group keeps one button down
+        b->SetAllowAllUp(true);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY(!b->Down());
+    }
+
+    void gradientAndCustomDraw()
+    {
+        TToolBarVx bar;
+        bar.SetDrawingStyle(dsGradient);
+        bar.SetGradientStartColor(clWhite);
+        bar.SetGradientEndColor(clBlack);
+        bar.SetEdgeBorders(0);
+        QImage img = bar.grab().toImage();
+        QVERIFY(qGray(img.pixel(5, 1)) > 200);
+        QVERIFY(qGray(img.pixel(5, img.height() - 1)) < 60);
+        int barCalls = 0;
+        bar.OnCustomDraw = [&](TToolBarVx* sender, const QRect&, bool& defaultDraw) {
+            QCOMPARE(sender, &bar);
+            ++barCalls;
+            defaultDraw = false;
+        };
+        QVERIFY(bar.HasCustomDrawing(&bar, cdPrePaint));
+        QVERIFY(!bar.HasCustomDrawing(&bar, cdPostPaint));
+        img = bar.grab().toImage();
+        QCOMPARE(barCalls, 1);
+    }
+
+    void customisationSavedAndRestored()
+    {
+        QTemporaryDir dir;
+        TToolBarVx::SetCustomizeFolder(dir.path());
+        auto setup = [](TToolBarVx& bar) {
+            bar.SetCustomizable(true);
+            bar.SetCustomizeKeyName("Software\\Kavrel\\Bar");
+            bar.SetCustomizeValueName("Main");
+            AddButton(bar, "open");
+            AddButton(bar, "save");
+            AddButton(bar, "", tbsSeparator);
+            AddButton(bar, "print");
+        };
+        {
+            TToolBarVx bar;
+            setup(bar);
+            int customizing = 0, reset = 0, deleted = 0;
+            bar.OnCustomizing = [&](TToolBarVx*) { ++customizing; };
+            bar.OnCustomizeReset = [&](TToolBarVx*) { ++reset; };
+            bar.OnCustomizeDelete = [&](TToolBarVx*, TToolButtonVx*) { ++deleted; };
+            bar.OnCustomizeCanDelete = [](TToolBarVx*, int index, bool& allow) { allow = index != 0; };
+            bar.BeginCustomize();
+            QCOMPARE(customizing, 1);
+            QVERIFY(!bar.CustomizeDelete(0));
+            QVERIFY(bar.CustomizeDelete(1));
+            QCOMPARE(deleted, 1);
+            QVERIFY(bar.CustomizeMove(2, 0));
+            QCOMPARE(Order(bar), QStringList({"print", "open", "", "save(h)"}));
+            bar.ResetCustomize();  // back to the layout at the start of customising
+            QCOMPARE(reset, 1);
+            QCOMPARE(Order(bar), QStringList({"open", "save", "", "print"}));
+            QVERIFY(bar.CustomizeMove(3, 0));
+            QVERIFY(bar.CustomizeDelete(2));
+            bar.EndCustomize();
+            bar.SaveLayout();
+        }
+        IniFile ini(TToolBarVx::CustomizeFileName());
+        QVERIFY(ini.valueExists("Software\\Kavrel\\Bar", "Main"));
+        {
+            TToolBarVx bar;
+            setup(bar);
+            QVERIFY(bar.RestoreLayout());
+            QCOMPARE(Order(bar), QStringList({"print", "open", "", "save(h)"}));
+        }
+        {
+            // a saved separator that the bar lacks is made anew; an unknown name is skipped
+            ini.writeString("Software\\Kavrel\\Bar", "Main", "ghost,save,-,open");
+            TToolBarVx bar;
+            bar.SetCustomizeKeyName("Software\\Kavrel\\Bar");
+            bar.SetCustomizeValueName("Main");
+            AddButton(bar, "open");
+            AddButton(bar, "save");
+            QVERIFY(bar.RestoreLayout());
+            QCOMPARE(bar.ButtonCount(), 3);
+            QCOMPARE(bar.Button(1)->Style(), tbsSeparator);
+            QCOMPARE(Order(bar), QStringList({"save", "", "open"}));
+            bar.SetCustomizeValueName("Other");
+            QVERIFY(!bar.RestoreLayout());
+        }
+        TToolBarVx::SetCustomizeFolder({});
+    }
+};
+
+QTEST_MAIN(TestToolBarVx)
+#include "tst_uToolBarVx.moc"
