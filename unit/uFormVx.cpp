@@ -257,7 +257,7 @@ void TFormVx::BeforeChangeScale(QWidget* AControl, int, int, TScalingFlags& Flag
     // Grids take their font from the screen settings; tool bars keep their own metrics.
     if (dynamic_cast<IGridColorsVx*>(AControl))
         Flags &= ~TScalingFlags(sfFont);
-    if (AControl->inherits("QToolBar"))
+    if (AControl->inherits("QToolBar") || AControl->inherits("TToolBarVx"))
         Flags = {};
 }
 
