@@ -2,6 +2,7 @@
 
 #include "AppUtilsVx.h"
 #include "GraphicsVx.h"
+#include "RestrictedPumpVx.h"
 #include "uExceptionHandlerVx.h"
 #include "uResVx.h"
 
@@ -55,82 +56,6 @@ QColor BarColor(TColor c, TColor fallback)
 {
     return ColorToQColor(IsColorSet(c) ? c : fallback);
 }
-
-// Events by which a user acts in a window; the restricted pump drops them for every window
-// but the progress window. Qt's own bookkeeping (queued calls, deferred deletes, layout,
-// resize, expose) is not a user action and always goes on.
-bool IsUserActionEvent(QEvent::Type t)
-{
-    switch (t) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-    case QEvent::InputMethod:
-    case QEvent::Close:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Installed on the application while the restricted pump runs.
-class TRestrictedPumpFilter : public QObject
-{
-public:
-    explicit TRestrictedPumpFilter(TfProgressBarFormVx* form) : m_form(form) {}
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override
-    {
-        if (obj == QCoreApplication::instance()) {
-            // A quit request ends the application: the loop reads it as Cancel.
-            if (e->type() == QEvent::Quit)
-                if (auto* app = ApplicationObject::instance(); app && !app->terminated()) {
-                    app->terminate();
-                    return true;   // terminate() has sent its own quit request
-                }
-            return false;
-        }
-        if (!IsUserActionEvent(e->type()) || belongsToForm(obj))
-            return false;
-        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
-            const QPoint p = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
-            QPushButton* btn = m_form->btnCancel;
-            if (btn->isVisible() && QRect(btn->mapToGlobal(QPoint(0, 0)), btn->size()).contains(p))
-                return false;
-        }
-        return true;
-    }
-
-private:
-    bool belongsToForm(QObject* obj) const
-    {
-        if (auto* w = qobject_cast<QWidget*>(obj))
-            return w == m_form || m_form->isAncestorOf(w);
-        if (auto* win = qobject_cast<QWindow*>(obj))
-            return m_form->isWindow() && win == m_form->windowHandle();
-        return false;
-    }
-
-    TfProgressBarFormVx* m_form;
-};
 
 } // namespace
 
@@ -419,14 +344,12 @@ void TfProgressBarFormVx::ProcessMessages()
 
 void TfProgressBarFormVx::RunRestrictedPump()
 {
-    TRestrictedPumpFilter filter(this);
-    QCoreApplication::instance()->installEventFilter(&filter);
-    struct Remove
-    {
-        QObject* f;
-        ~Remove() { QCoreApplication::instance()->removeEventFilter(f); }
-    } remove{&filter};
-    QCoreApplication::processEvents();
+    // A click on the visible Cancel button gets through to it.
+    ProcessEventsRestrictedTo(this, [this](const QMouseEvent& me) {
+        const QPushButton* btn = btnCancel;
+        return btn->isVisible() &&
+               QRect(btn->mapToGlobal(QPoint(0, 0)), btn->size()).contains(me.globalPosition().toPoint());
+    });
 }
 
 void TfProgressBarFormVx::btnCancelClick()
