@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -123,11 +124,22 @@ void decodeSingleByte(const ByteTable& table, const uchar* src, qsizetype n, cha
         dst[i] = char16_t(src[i]);
         high |= src[i];
     }
-    if (high & 0x80) {
-        for (qsizetype i = 0; i < n; ++i)
-            if (src[i] & 0x80)
-                dst[i] = table[src[i]];
+    if (!(high & 0x80))
+        return;
+    // Most eight-byte runs of a document are plain ASCII even in Czech text: skip them whole.
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, src + i, sizeof word);
+        if (!(word & 0x8080808080808080ULL))
+            continue;
+        for (qsizetype k = i; k < i + 8; ++k)
+            if (src[k] & 0x80)
+                dst[k] = table[src[k]];
     }
+    for (; i < n; ++i)
+        if (src[i] & 0x80)
+            dst[i] = table[src[i]];
 }
 
 } // namespace

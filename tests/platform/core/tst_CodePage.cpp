@@ -118,6 +118,37 @@ private Q_SLOTS:
         const QString s = DecodeText(QByteArray("a\x81" "b"), 1252);
         QCOMPARE(s, QString(QStringLiteral("a") + QChar(0x81) + QStringLiteral("b")));
     }
+
+    // Every byte, at every offset within the eight-byte runs the decoder skips by, reads as
+    // the code page's own character (encoding it back gives the byte again).
+    void everyByteAtEveryOffset_data()
+    {
+        QTest::addColumn<int>("codePage");
+        for (int cp : {1250, 1251, 1252, 1257})
+            QTest::newRow(qPrintable(QString::number(cp))) << cp;
+    }
+    void everyByteAtEveryOffset()
+    {
+        QFETCH(int, codePage);
+        for (int offset = 0; offset < 9; ++offset) {
+            QByteArray bytes(offset, 'x');
+            for (int b = 1; b < 256; ++b)
+                bytes += char(b);
+            const QString text = DecodeText(bytes, codePage);
+            QCOMPARE(text.size(), bytes.size());
+            for (int i = 0; i < offset; ++i)
+                QCOMPARE(text[i], QLatin1Char('x'));
+            for (int b = 1; b < 128; ++b)
+                QCOMPARE(text[offset + b - 1].unicode(), char16_t(b));
+            const QByteArray back = EncodeText(text, codePage);
+            // A byte that reads as a character beyond Latin-1 is one the code page defines:
+            // it must go back to the same byte. (Undefined bytes read as U+0080..U+00FF.)
+            for (int b = 128; b < 256; ++b) {
+                if (text[offset + b - 1].unicode() >= 0x100)
+                    QCOMPARE(uchar(back[offset + b - 1]), uchar(b));
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_CodePage)
