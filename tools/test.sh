@@ -13,11 +13,11 @@ run_suite() {   # build dir, cmake options...
   shift
   cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure | tee -a "$log"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error | tee -a "$log"
 }
 
-run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BENCH=OFF
+run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TESTS=ON -DKV_BENCH=ON
+run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON -DKV_BENCH=OFF
 "$root/tools/fuzz.sh" "${KV_FUZZ_SECONDS:-20}" | tee -a "$log"
 
 # One closing line over both builds and the fuzzers.
