@@ -5,6 +5,7 @@
 
 #include "FileUtilsVx.h"
 #include "core/CodePage.h"
+#include "AwbListTable.h"
 #include "data/MemTable.h"
 #include <QDir>
 #include <QFile>
@@ -62,21 +63,6 @@ Corpus& TheCorpus()
     return corpus;
 }
 
-std::unique_ptr<MemTable> NewList()
-{
-    QList<FieldDef> defs;
-    for (const auto& [name, size] : {std::pair{"Identification", 20}, {"HAWB", 20}, {"MAWB", 15},
-                                     {"NameShipper", 50}, {"Destination", 50}, {"soubor", 100}}) {
-        FieldDef d;
-        d.name = QLatin1String(name);
-        d.size = size;
-        defs << d;
-    }
-    auto list = std::make_unique<MemTable>(defs);
-    list->open();
-    return list;
-}
-
 void BM_RawBytes(benchmark::State& state)
 {
     Corpus& c = TheCorpus();
@@ -108,7 +94,7 @@ void BM_LoadText(benchmark::State& state)
 // What the main window does for each file of its list.
 [[gnu::noinline]] int LoadList(const QString& folder, const QStringList& names)
 {
-    auto list = NewList();
+    auto list = NewAwbListTable();
     Field* soubor = list->fieldByName("soubor");
     for (const QString& name : names) {
         const QString text = LoadTextFile(folder + name);

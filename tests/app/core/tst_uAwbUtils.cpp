@@ -6,6 +6,7 @@
 #include "core/CodePage.h"
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
+#include "AwbListTable.h"
 #include "data/MemTable.h"
 #include "uTab.h"
 #include "TestLocales.h"
@@ -43,22 +44,6 @@ struct AwbTables
     void read(const QString& text) { ReadAwbDocument(text, master, false, &dim, &other, &goods); }
     QString write() { return WriteAwbDocument(master, goods, other, dim); }
 };
-
-// The list of the main window: a few of the master's fields and the file name.
-std::unique_ptr<MemTable> AwbList()
-{
-    QList<FieldDef> defs;
-    for (const auto& [name, size] : {std::pair{"Identification", 20}, {"HAWB", 20}, {"MAWB", 15},
-                                     {"NameShipper", 50}, {"Destination", 50}, {"soubor", 100}}) {
-        FieldDef d;
-        d.name = QLatin1String(name);
-        d.size = size;
-        defs << d;
-    }
-    auto list = std::make_unique<MemTable>(defs);
-    list->open();
-    return list;
-}
 
 void SetRecord(DataSet& ds, std::initializer_list<std::pair<const char*, Value>> values)
 {
@@ -237,7 +222,7 @@ private slots:
 
     void headerOnlyFillsTheListRowAlone()
     {
-        auto list = AwbList();
+        auto list = NewAwbListTable();
         list->append();
         ReadAwbDocument(LoadTextFile(Fixture("awb160307_140559.kvf")), *list, true, nullptr, nullptr, nullptr);
         list->edit();
