@@ -627,24 +627,27 @@ void TTableDump::stepProgress()
         Abort();
 }
 
+// The other side of a "source=target" pair naming `name` on its own side; `name` itself when
+// no pair does.
+static QString TranslatedName(const StringArray& pairs, const QString& name, bool fromTarget)
+{
+    for (const QString& pair : pairs) {
+        const TNV nv = StrToNV(pair);
+        const QString& own = fromTarget ? nv.Value : nv.Name;
+        if (TrimText(own).compare(name, Qt::CaseInsensitive) == 0)
+            return TrimText(fromTarget ? nv.Name : nv.Value);
+    }
+    return name;
+}
+
 QString TTableDump::sourceNameOf(const QString& targetName) const
 {
-    for (const QString& pair : PolePrekladu) {
-        const TNV nv = StrToNV(pair);
-        if (TrimText(nv.Value).compare(targetName, Qt::CaseInsensitive) == 0)
-            return TrimText(nv.Name);
-    }
-    return targetName;
+    return TranslatedName(PolePrekladu, targetName, true);
 }
 
 QString TTableDump::targetNameOf(const QString& sourceName) const
 {
-    for (const QString& pair : PolePrekladu) {
-        const TNV nv = StrToNV(pair);
-        if (TrimText(nv.Name).compare(sourceName, Qt::CaseInsensitive) == 0)
-            return TrimText(nv.Value);
-    }
-    return sourceName;
+    return TranslatedName(PolePrekladu, sourceName, false);
 }
 
 bool TTableDump::isForbidden(const QString& name) const

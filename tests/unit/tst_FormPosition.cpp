@@ -49,6 +49,14 @@ struct SettingsFileScope
     ~SettingsFileScope() { IniAppLocFile.clear(); }
 };
 
+// Writes stored values of the library settings file, as an earlier run would have left them.
+void StoreInts(const char* section, std::initializer_list<std::pair<const char*, int>> values)
+{
+    IniFile ini(IniAppLocFile);
+    for (const auto& [key, value] : values)
+        ini.writeInteger(QLatin1String(section), QLatin1String(key), value);
+}
+
 } // namespace
 
 class TestFormPosition : public QObject
@@ -180,14 +188,7 @@ private slots:
     {
         QTemporaryDir dir;
         SettingsFileScope settings(dir.filePath(QStringLiteral("IniAppLoc_test.ini")));
-        {
-            IniFile ini(IniAppLocFile);
-            ini.writeInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("left"), 40);
-            ini.writeInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("top"), 30);
-            ini.writeInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("width"), 250);
-            ini.writeInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("height"), 120);
-            ini.writeInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("WindowState"), 2);
-        }
+        StoreInts("TPosForm_FormPosition", {{"left", 40}, {"top", 30}, {"width", 250}, {"height", 120}, {"WindowState", 2}});
         TPosForm form;
         form.setWindowFlags(form.windowFlags() | Qt::WindowMaximizeButtonHint);
         ShowAndWait(form);
@@ -201,11 +202,7 @@ private slots:
     {
         QTemporaryDir dir;
         SettingsFileScope settings(dir.filePath(QStringLiteral("IniAppLoc_test.ini")));
-        {
-            IniFile ini(IniAppLocFile);
-            ini.writeInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("left"), 40);
-            ini.writeInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("top"), -5);
-        }
+        StoreInts("TPosForm_FormPosition", {{"left", 40}, {"top", -5}});
         TPosForm form;
         form.SetPosition(poDesigned);
         form.move(15, 25);
@@ -217,12 +214,9 @@ private slots:
     {
         QTemporaryDir dir;
         SettingsFileScope settings(dir.filePath(QStringLiteral("IniAppLoc_test.ini")));
-        {
-            IniFile ini(IniAppLocFile);
-            ini.writeInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("left"), 40);
-            ini.writeInteger(QStringLiteral("TPosForm"), QStringLiteral("x"), 1);
-            ini.writeInteger(QStringLiteral("Other_FormPosition"), QStringLiteral("left"), 1);
-        }
+        StoreInts("TPosForm_FormPosition", {{"left", 40}});
+        StoreInts("TPosForm", {{"x", 1}});
+        StoreInts("Other_FormPosition", {{"left", 1}});
         const KeyState::Provider previous = KeyState::setProvider([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
         {
             TPosForm form;
