@@ -1,5 +1,6 @@
 # Shared build settings for every target of the project.
-set(KV_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+set(KV_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Werror
+  -Wno-error=deprecated-declarations)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   list(APPEND KV_WARNINGS -Wno-unused-private-field)
 endif()
@@ -15,7 +16,7 @@ endif()
 function(kv_setup_target tgt)
   target_compile_options(${tgt} PRIVATE ${KV_WARNINGS} ${KV_SAN_FLAGS})
   target_link_options(${tgt} PRIVATE ${KV_SAN_FLAGS})
-  target_compile_definitions(${tgt} PRIVATE QT_NO_KEYWORDS_DISABLED
+  target_compile_definitions(${tgt} PRIVATE QT_NO_KEYWORDS
     KV_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} KV_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     KV_VERSION_PATCH=${PROJECT_VERSION_PATCH})
 endfunction()
@@ -37,4 +38,25 @@ function(kv_glob_library name dir)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   kv_library(${name} SOURCES ${srcs} LINKS ${A_LINKS})
+endfunction()
+
+# kv_tree_library(name DIR LINKS ...): every .cpp under DIR, sub-folders included, forms the library;
+# DIR and each of its sub-folders are the library's include roots, so a unit's header is found by name.
+function(kv_tree_library name dir)
+  cmake_parse_arguments(A "" "" "LINKS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  kv_setup_target(${name})
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${dir}/*.h)
+  set(dirs ${dir})
+  foreach(h ${headers})
+    get_filename_component(d ${h} DIRECTORY)
+    list(APPEND dirs ${d})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  target_include_directories(${name} PUBLIC ${dirs})
+  target_link_libraries(${name} PUBLIC ${A_LINKS})
 endfunction()

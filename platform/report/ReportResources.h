@@ -10,7 +10,8 @@
 //   </resources>
 // A later file or entry with a name already in the table replaces its text.
 
-#include <QDir>
+#include "core/ReportFiles.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -21,13 +22,8 @@ public:
     // The process-wide table of the report engine.
     static ReportResources& instance();
 
-    // The three resource files, in loading order (inline: non-visual code names them too).
-    static const QStringList& fileNames()
-    {
-        static const QStringList names{QStringLiteral("frxrcClass.xml"), QStringLiteral("frxrcDesgn.xml"),
-                                       QStringLiteral("frxrcExports.xml")};
-        return names;
-    }
+    // The three resource files, in loading order.
+    static const QStringList& fileNames() { return ReportResourceFileNames(); }
 
     void clear();
     // Adds the entries of one resource file; raises EInOutError when the file cannot be read
@@ -52,12 +48,3 @@ private:
     QHash<QString, QString> m_texts;
     int m_revision = 0;
 };
-
-// The folder of the English defaults shipped with the program, inside programFolder
-// (given with or without a trailing separator); the result ends with a separator.
-// Inline so that non-visual code can name the folder without linking the report layer.
-inline QString ReportResourcesFallbackFolder(const QString& programFolder)
-{
-    return QDir::toNativeSeparators(QDir(programFolder).filePath(QStringLiteral("report-resources")))
-        + QDir::separator();
-}

@@ -66,7 +66,7 @@ class TestAwbUtils : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { SetSystemCodePage(1250); }
 
     void awbWritesOneLinePerRecordInTableOrder()

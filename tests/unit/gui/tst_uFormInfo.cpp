@@ -50,7 +50,7 @@ class TestuFormInfo : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void cleanup() { QCOMPARE(TfFormInfo::GetForm(), nullptr); }
 
     void createShowsWithoutFocus()

@@ -57,7 +57,7 @@ class TestDBNavigatorVx : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void enablingRules_data();
     void enablingRules();
     void enablingFollowsTheDataSet();

@@ -91,7 +91,7 @@ class TestMenusVx : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void splitsCaption_data()
     {
         QTest::addColumn<QString>("caption");

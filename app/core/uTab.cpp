@@ -7,7 +7,7 @@
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/IniFile.h"
-#include "report/ReportResources.h"
+#include "core/ReportFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,7 +95,7 @@ void TTab::MakeFolders()
 void TTab::ChooseReportResources()
 {
     const QString& appDir = FAppDir;
-    FReportResourceFolder = QFileInfo::exists(appDir + ReportResources::fileNames().first())
+    FReportResourceFolder = QFileInfo::exists(appDir + ReportResourceFileNames().first())
         ? appDir
         : ReportResourcesFallbackFolder(appDir);
     if (!QFileInfo(FReportResourceFolder).isDir())

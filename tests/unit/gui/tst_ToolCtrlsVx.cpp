@@ -30,7 +30,7 @@ class TestToolCtrlsVx : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void glyphsAreDistinct13x13()
     {
         QSet<QByteArray> seen;

@@ -125,7 +125,7 @@ public:
     void SetCellWidth(int value);
     bool IsHot() const;
 
-signals:
+Q_SIGNALS:
     void clicked();
 
 protected:

@@ -68,7 +68,7 @@ class TestDbAdvOfficeRadioButton : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void followsTheField_data()
     {
         QTest::addColumn<int>("record");

@@ -45,7 +45,7 @@ class TestCheckListBoxVx : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void clickOnTheBoxSwitches()
     {
         Fixture f;

@@ -63,7 +63,7 @@ class TestFormPosition : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void centredOverThePreviouslyActiveForm()
     {
         TPosForm owner(nullptr, QSize(400, 300));

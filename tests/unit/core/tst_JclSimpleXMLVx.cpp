@@ -6,7 +6,7 @@ class TestJclSimpleXMLVx : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void libraryDecoder_data()
     {
         QTest::addColumn<QString>("in");

@@ -207,7 +207,7 @@ void TToolButtonVx::Click()
         if (!a->isCheckable())
             a->trigger();
     }
-    emit clicked();
+    Q_EMIT clicked();
 }
 
 bool TToolButtonVx::CheckMenuDropdown()

@@ -39,7 +39,7 @@ class TestColumnsEditVx : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void admitsShowableColumns()
     {
         TFieldDefVx hidden = Def("Hidden", "Skrytý", {}, false);

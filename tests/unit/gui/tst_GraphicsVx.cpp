@@ -38,7 +38,7 @@ class TestGraphicsVx : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void colorListText()
     {
         QString text;

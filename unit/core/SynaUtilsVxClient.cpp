@@ -65,8 +65,8 @@ struct HttpClient::Callbacks
         const QByteArray value = line.mid(colon + 1).trimmed();
         if (name == "content-length") {
             bool ok = false;
-            const qint64 size = value.toLongLong(&ok);
-            self->m_downloadSize = ok && size > 0 ? size : 0;
+            const qint64 length = value.toLongLong(&ok);
+            self->m_downloadSize = ok && length > 0 ? length : 0;
         } else if (name == "content-type") {
             for (const QByteArray& param : value.split(';')) {
                 const QByteArray p = param.trimmed();

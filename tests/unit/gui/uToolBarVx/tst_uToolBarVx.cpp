@@ -37,7 +37,7 @@ class TestToolBarVx : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void cleanup() { TScreenVx::SetUserDPI(96); }
 
     void newBarDefaults_data()

@@ -109,7 +109,7 @@ class TestFormVx : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void creationDefaults()
     {
         TEditForm form;

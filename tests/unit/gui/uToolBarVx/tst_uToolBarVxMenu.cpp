@@ -120,7 +120,7 @@ class TestToolBarVxMenu : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void cleanup()
     {
         CloseAllPopups();

@@ -25,7 +25,7 @@ class TestScaleVx : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void roundDpi_data()
     {
         QTest::addColumn<int>("dpi");
