@@ -1,0 +1,6 @@
+#include "uParSys.h"
+
+TfParSys::TfParSys(QWidget* AOwner) : TFormVx(AOwner)
+{
+    setWindowTitle(QStringLiteral("Configuration"));
+}
