@@ -58,9 +58,14 @@ void SetPrinterListProvider(PrinterListProvider provider)
     printerProvider() = std::move(provider);
 }
 
+PrinterListVx PrinterList()
+{
+    return printerProvider() ? printerProvider()() : systemPrinters();
+}
+
 int PrinterIndexByName(const QString& name)
 {
-    const PrinterListVx list = printerProvider() ? printerProvider()() : systemPrinters();
+    const PrinterListVx list = PrinterList();
     if (list.names.isEmpty())
         return -1;
     const int index = int(list.names.indexOf(name));

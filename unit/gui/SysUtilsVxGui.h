@@ -21,6 +21,8 @@ using PrinterListProvider = std::function<PrinterListVx()>;
 // Replaces the printer list (tests); an empty provider restores the system's list.
 void SetPrinterListProvider(PrinterListProvider provider);
 
+// The system's printers (or the provider's list) and the current one.
+PrinterListVx PrinterList();
 // -1 when the system has no printer; else the index of the printer named name, or the
 // current printer's index when none is.
 int PrinterIndexByName(const QString& name);

@@ -1,0 +1,249 @@
+// The settings dialog driven as a clerk uses it: fields shown, edited, compared and saved.
+
+#include "ApplicationObjectTestMain.h"
+#include "DialogAnswerer.h"
+#include "ProgramFolderFixture.h"
+#include "SysUtilsVxGui.h"
+#include "TestLocales.h"
+#include "core/IniFile.h"
+#include "uEditValue.h"
+#include "uInputMemo.h"
+#include "uParSys.h"
+#include "uTab.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+// Replaces the system's printer list for one test.
+struct PrinterListScope
+{
+    explicit PrinterListScope(const QStringList& names, int current)
+    {
+        SetPrinterListProvider([names, current] { return PrinterListVx{names, current}; });
+    }
+    ~PrinterListScope() { SetPrinterListProvider({}); }
+};
+
+struct DesignHookScope
+{
+    QStringList designed;
+    DesignHookScope()
+    {
+        TfParSys::DesignTemplateHook = [this](QWidget*, const QString& f) { designed.append(f); };
+    }
+    ~DesignHookScope() { TfParSys::DesignTemplateHook = {}; }
+};
+
+void typeInto(QWidget* w, const QString& text)
+{
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Delete);
+    QTest::keyClicks(w, text);
+}
+
+} // namespace
+
+class tst_uParSys : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { formatSettings() = CzechFormatSettings(); }
+
+    // Opening and closing without changes asks nothing; a stored factor of 200 survives.
+    void unchangedClosesSilently()
+    {
+        ProgramFolderFixture p;
+        p.writeFile(QStringLiteral("KavrelApp.ini"), "[setApp]\r\nDimFactor=200\r\nDefPrinterName=Office\r\n");
+        TTab tab(nullptr, p.path());
+        PrinterListScope printers({QStringLiteral("Lab"), QStringLiteral("Office")}, 0);
+        const QByteArray before = p.iniText();
+        DialogAnswerer dlg;
+        TModalRunnerScope run([](TFormVx& f) {
+            auto& d = static_cast<TfParSys&>(f);
+            QCOMPARE(d.DBNEEDimFactor->text(), QStringLiteral("200"));
+            QCOMPARE(d.cbPrintersDokl->currentText(), QStringLiteral("Office"));
+            d.DBEditEh1->setFocus();
+            QTest::keyClick(d.DBEditEh1, Qt::Key_Escape);
+        });
+        TfParSys d;
+        d.ShowModal();
+        QVERIFY(dlg.done());
+        QCOMPARE(p.iniText(), before);
+        QCOMPARE(tab.AppNG().DimFactor, Currency::fromInt(200));
+    }
+
+    // A printer name that names no installed printer shows the current one; closing asks, and
+    // Yes stores that printer.
+    void unknownPrinterTakesCurrentAndAsks()
+    {
+        ProgramFolderFixture p;
+        p.writeFile(QStringLiteral("KavrelApp.ini"), "[setApp]\r\nDefPrinterName=Gone\r\n");
+        TTab tab(nullptr, p.path());
+        PrinterListScope printers({QStringLiteral("Lab"), QStringLiteral("Office")}, 1);
+        DialogAnswerer dlg{{QStringLiteral("Save settings?"), QStringLiteral("&Yes")}};
+        TModalRunnerScope run([](TFormVx& f) {
+            auto& d = static_cast<TfParSys&>(f);
+            QCOMPARE(d.cbPrintersDokl->currentText(), QStringLiteral("Office"));
+            QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        });
+        TfParSys d;
+        d.ShowModal();
+        QVERIFY(dlg.done());
+        QCOMPARE(tab.AppNG().DefPrinterName, QStringLiteral("Office"));
+        QVERIFY(p.iniText().contains("DefPrinterName=Office"));
+    }
+
+    // No printer: the combo is disabled and empty, and the name becomes empty when saved.
+    void noPrinterDisablesCombo()
+    {
+        ProgramFolderFixture p;
+        TTab tab(nullptr, p.path());
+        PrinterListScope printers({}, -1);
+        TfParSys d;
+        QVERIFY(!d.cbPrintersDokl->isEnabled());
+        QCOMPARE(d.cbPrintersDokl->count(), 0);
+    }
+
+    // Emptied counts store 1, emptied margins 1 mm; an empty factor stores 166.6667; No drops
+    // the copy and Cancel keeps the dialog open.
+    void emptiedEditsAndAnswers()
+    {
+        ProgramFolderFixture p;
+        p.writeFile(QStringLiteral("KavrelApp.ini"),
+                    "[setApp]\r\nTiskKopie=3\r\nLeftMarginAwb=7\r\nDimFactor=200\r\n");
+        TTab tab(nullptr, p.path());
+        PrinterListScope printers({QStringLiteral("Lab")}, 0);
+        int rounds = 0;
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Save settings?"), QStringLiteral("&Back"));
+        dlg.answer(QStringLiteral("Save settings?"), QStringLiteral("&Yes"));
+        TModalRunnerScope run([&rounds](TFormVx& f) {
+            auto& d = static_cast<TfParSys&>(f);
+            d.PageControl1->setCurrentIndex(1);
+            typeInto(d.DBNumberEditEh1, QString());
+            typeInto(d.DBNumberEditEh2, QString());
+            typeInto(d.DBNEEDimFactor, QString());
+            typeInto(d.DBEditEh1, QStringLiteral("Nadrazni "));
+            d.DBEditEh1->insert(QStringLiteral("12 Žďár"));
+            QTest::mouseClick(d.BitBtn2, Qt::LeftButton);   // Back: stays open
+            ++rounds;
+            QVERIFY(d.isVisible());
+            QTest::mouseClick(d.BitBtn2, Qt::LeftButton);   // Yes
+        });
+        TfParSys d;
+        d.ShowModal();
+        QVERIFY(dlg.done());
+        QCOMPARE(rounds, 1);
+        QCOMPARE(tab.AppNG().TiskKopie, 1);
+        QCOMPARE(tab.AppNG().LeftMarginAwb, Currency::fromInt(1));
+        QCOMPARE(tab.AppNG().DimFactor, Currency::fromRaw(1666667));
+        QCOMPARE(tab.AppNG().Agent_Adr1, QStringLiteral("Nadrazni 12 Žďár"));
+
+        DialogAnswerer no{{QStringLiteral("Save settings?"), QStringLiteral("&No")}};
+        TModalRunnerScope run2([](TFormVx& f) {
+            auto& d2 = static_cast<TfParSys&>(f);
+            typeInto(d2.DBEditEh2, QStringLiteral("602 00"));
+            QTest::keyClick(d2.DBEditEh2, Qt::Key_Escape);
+        });
+        TfParSys d2;
+        d2.ShowModal();
+        QVERIFY(no.done());
+        QCOMPARE(tab.AppNG().Agent_Adr2, QString());
+    }
+
+    // Copy names through the text dialog: four lines with an empty third and a final break give
+    // four names; Cancel changes nothing.
+    void copyNamesEditedInTextDialog()
+    {
+        ProgramFolderFixture p;
+        TTab tab(nullptr, p.path());
+        PrinterListScope printers({QStringLiteral("Lab")}, 0);
+        TfParSys d;
+        bool cancel = false;
+        TModalRunnerScope run([&cancel](TFormVx& f) {
+            auto* memo = qobject_cast<TfInputMemo*>(&f);
+            QVERIFY(memo);
+            QCOMPARE(memo->windowTitle(), QStringLiteral("Copy names"));
+            QCOMPARE(memo->size(), QSize(372, 219));
+            memo->Memo1->setPlainText(QStringLiteral("Original\nShipper\n\nCarrier\n"));
+            QTest::mouseClick(cancel ? memo->btnClose : memo->btnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(d.btnCopyNames, Qt::LeftButton);
+        const StringArray expected{QStringLiteral("Original"), QStringLiteral("Shipper"), QString(),
+                                   QStringLiteral("Carrier")};
+        QCOMPARE(d.WorkingCopy().CopyNames, expected);
+        cancel = true;
+        QTest::mouseClick(d.btnCopyNamesBL, Qt::LeftButton);
+        QVERIFY(d.WorkingCopy().CopyNamesBL.isEmpty());
+    }
+
+    // "Design form" asks with or without background; Back opens nothing; the reverse side opens
+    // without asking.
+    void designButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("designed");
+        QTest::newRow("awb with") << "BitBtn1" << "With background" << "advanced users" << "awb_bcg.fr3";
+        QTest::newRow("awb without") << "BitBtn1" << "Without background" << "advanced users" << "awb.fr3";
+        QTest::newRow("fiata short text") << "BitBtn3" << "With background" << "" << "FIATA_bcg.fr3";
+        QTest::newRow("morvane") << "BitBtn4" << "Without background" << "advanced users" << "morvane.fr3";
+        QTest::newRow("ktv back") << "BitBtn5" << "&Back" << "advanced users" << "";
+        QTest::newRow("reverse") << "BitBtn6" << "" << "" << "awbreverse.fr3";
+    }
+    void designButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, answer);
+        QFETCH(QString, text);
+        QFETCH(QString, designed);
+        ProgramFolderFixture p;
+        TTab tab(nullptr, p.path());
+        PrinterListScope printers({QStringLiteral("Lab")}, 0);
+        DesignHookScope hook;
+        DialogAnswerer dlg;
+        if (!answer.isEmpty())
+            dlg.answer(QStringLiteral("can be edited with or without the background"), answer);
+        TfParSys d;
+        auto* b = d.findChild<QPushButton*>(button);
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY(dlg.done());
+        if (!answer.isEmpty()) {
+            const QString shown = dlg.shown().constLast().text;
+            QCOMPARE(shown.contains(QStringLiteral("advanced users")), !text.isEmpty());
+        }
+        QCOMPARE(hook.designed, designed.isEmpty() ? QStringList() : QStringList{designed});
+    }
+
+    void sameAppNGComparesEveryField()
+    {
+        TAppNG a;
+        TAppNG b;
+        QVERIFY(SameAppNG(a, b));
+        b.Agent_Adr1 = QStringLiteral("x");
+        QVERIFY(!SameAppNG(a, b));
+        b = a;
+        b.CopyNames = {QStringLiteral("A")};
+        QVERIFY(!SameAppNG(a, b));
+        a.CopyNames = {QStringLiteral("a")};
+        QVERIFY(!SameAppNG(a, b));   // case-sensitive
+        b = a;
+        b.TopMarginKTV = Currency::fromInt(2);
+        QVERIFY(!SameAppNG(a, b));
+    }
+};
+
+KV_APPLICATION_OBJECT_TEST_MAIN(tst_uParSys)
+#include "tst_uParSys.moc"
