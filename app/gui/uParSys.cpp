@@ -1,12 +1,14 @@
 #include "uParSys.h"
 
 #include "AppUtilsVx.h"
+#include "FileUtilsVx.h"
 #include "StrUtilsVx.h"
 #include "SysUtilsVx.h"
 #include "SysUtilsVxGui.h"
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "gui/FileDialogs.h"
+#include "report/ReportDesigner.h"
 #include "uEditValue.h"
 #include "uInputMemo.h"
 
@@ -379,9 +381,10 @@ void TfParSys::DesignForm(const QString& baseName, bool shortText)
 
 void TfParSys::DesignTemplate(const QString& fileName)
 {
-    if (!DesignTemplateHook)
-        RaiseErrorVx(QStringLiteral("The report designer is not available."), MB_ICONHAND);
-    DesignTemplateHook(this, fileName);
+    if (DesignTemplateHook)
+        DesignTemplateHook(this, fileName);
+    else
+        DesignReportFile(GetAppDir() + QStringLiteral("reports"), fileName, this);
 }
 
 void TfParSys::BrowseLogo()

@@ -28,8 +28,8 @@ class TfParSys : public TFormVx
 public:
     explicit TfParSys(QWidget* AOwner = nullptr);
 
-    // Opens a template (file name inside the program's "reports" folder) in the report designer.
-    // The report layer installs it; replaceable for tests.
+    // Opens a template (file name inside the program's "reports" folder) in the report designer;
+    // empty: the report layer's designer. Replaceable for tests.
     static std::function<void(QWidget* owner, const QString& fileName)> DesignTemplateHook;
 
     const TAppNG& WorkingCopy() const { return FAppNG; }

@@ -1,0 +1,422 @@
+#include "ReportTemplate.h"
+
+#include "core/Exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <cmath>
+
+namespace {
+
+// ---- reading ----
+
+class TemplateReader
+{
+public:
+    TemplateReader(const QByteArray& xml, const QString& source) : m_xml(xml), m_source(source) {}
+
+    QList<ReportPage> read()
+    {
+        QList<ReportPage> pages;
+        if (!m_xml.readNextStartElement())
+            fail(QStringLiteral("no <report> element"));
+        if (!is(QStringLiteral("report")))
+            fail(QStringLiteral("the root element is not <report>"));
+        while (m_xml.readNextStartElement()) {
+            if (is(QStringLiteral("page")))
+                pages.append(readPage());
+            else
+                m_xml.skipCurrentElement();
+        }
+        check();
+        return pages;
+    }
+
+private:
+    bool is(const QString& name) const { return m_xml.name().compare(name, Qt::CaseInsensitive) == 0; }
+
+    [[noreturn]] void fail(const QString& reason)
+    {
+        throw EConvertError(QStringLiteral("The report template %1 is damaged (line %2): %3")
+                                .arg(m_source)
+                                .arg(m_xml.lineNumber())
+                                .arg(reason));
+    }
+    void check()
+    {
+        if (m_xml.hasError())
+            fail(m_xml.errorString());
+    }
+
+    QString attr(const QString& name, const QString& def = {}) const
+    {
+        for (const QXmlStreamAttribute& a : m_xml.attributes())
+            if (a.name().compare(name, Qt::CaseInsensitive) == 0)
+                return a.value().toString();
+        return def;
+    }
+    double number(const QString& name, double def)
+    {
+        const QString text = attr(name).trimmed();
+        if (text.isEmpty())
+            return def;
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            fail(QStringLiteral("attribute %1 is not a number: \"%2\"").arg(name, text));
+        return v;
+    }
+    bool flag(const QString& name, bool def)
+    {
+        const QString text = attr(name).trimmed().toLower();
+        if (text.isEmpty())
+            return def;
+        if (text == QLatin1String("1") || text == QLatin1String("true"))
+            return true;
+        if (text == QLatin1String("0") || text == QLatin1String("false"))
+            return false;
+        fail(QStringLiteral("attribute %1 is not 0 or 1: \"%2\"").arg(name, text));
+    }
+    template <typename E>
+    E choice(const QString& name, std::initializer_list<std::pair<const char*, E>> values, E def)
+    {
+        const QString text = attr(name).trimmed();
+        if (text.isEmpty())
+            return def;
+        for (const auto& [key, value] : values)
+            if (text.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+                return value;
+        fail(QStringLiteral("attribute %1 has an unknown value: \"%2\"").arg(name, text));
+    }
+    QColor color(const QString& name, const QColor& def)
+    {
+        const QString text = attr(name).trimmed();
+        if (text.isEmpty())
+            return def;
+        const QColor c = QColor::fromString(text);
+        if (!c.isValid())
+            fail(QStringLiteral("attribute %1 is not a colour: \"%2\"").arg(name, text));
+        return c;
+    }
+
+    ReportPage readPage()
+    {
+        ReportPage p;
+        p.name = attr(QStringLiteral("name"), p.name);
+        p.width = number(QStringLiteral("width"), p.width);
+        p.height = number(QStringLiteral("height"), p.height);
+        if (p.width <= 0 || p.height <= 0)
+            fail(QStringLiteral("the page has no size"));
+        p.orientation = choice<ReportOrientation>(
+            QStringLiteral("orientation"),
+            {{"portrait", ReportOrientation::Portrait}, {"landscape", ReportOrientation::Landscape}},
+            p.width > p.height ? ReportOrientation::Landscape : ReportOrientation::Portrait);
+        p.leftMargin = number(QStringLiteral("left"), 0);
+        p.topMargin = number(QStringLiteral("top"), 0);
+        p.rightMargin = number(QStringLiteral("right"), 0);
+        p.bottomMargin = number(QStringLiteral("bottom"), 0);
+        p.dotMatrix = flag(QStringLiteral("dotmatrix"), false);
+        while (m_xml.readNextStartElement()) {
+            if (is(QStringLiteral("memo")))
+                p.objects.append(readObject(ReportObjectKind::Memo));
+            else if (is(QStringLiteral("picture")))
+                p.objects.append(readObject(ReportObjectKind::Picture));
+            else if (is(QStringLiteral("line")))
+                p.objects.append(readObject(ReportObjectKind::Line));
+            else if (is(QStringLiteral("frame")))
+                p.objects.append(readObject(ReportObjectKind::Frame));
+            else
+                m_xml.skipCurrentElement();
+        }
+        check();
+        return p;
+    }
+
+    ReportObject readObject(ReportObjectKind kind)
+    {
+        ReportObject o;
+        o.kind = kind;
+        o.name = attr(QStringLiteral("name"));
+        o.rect = QRectF(number(QStringLiteral("left"), 0), number(QStringLiteral("top"), 0),
+                        number(QStringLiteral("width"), 0), number(QStringLiteral("height"), 0));
+        o.lineWidth = number(QStringLiteral("linewidth"), number(QStringLiteral("framewidth"), o.lineWidth));
+        o.fill = color(QStringLiteral("fill"), QColor());
+        switch (kind) {
+        case ReportObjectKind::Memo:
+            readMemo(o);
+            break;
+        case ReportObjectKind::Picture:
+            readPicture(o);
+            break;
+        case ReportObjectKind::Line:
+        case ReportObjectKind::Frame:
+            m_xml.skipCurrentElement();
+            break;
+        }
+        check();
+        return o;
+    }
+
+    void readMemo(ReportObject& o)
+    {
+        o.font.family = attr(QStringLiteral("font"), o.font.family);
+        o.font.size = number(QStringLiteral("size"), o.font.size);
+        if (o.font.size <= 0)
+            fail(QStringLiteral("the font size is not positive"));
+        o.font.bold = flag(QStringLiteral("bold"), false);
+        o.font.italic = flag(QStringLiteral("italic"), false);
+        o.font.underline = flag(QStringLiteral("underline"), false);
+        o.font.color = color(QStringLiteral("color"), o.font.color);
+        o.hAlign = choice<ReportHAlign>(QStringLiteral("halign"),
+                                        {{"left", ReportHAlign::Left},
+                                         {"center", ReportHAlign::Center},
+                                         {"right", ReportHAlign::Right}},
+                                        ReportHAlign::Left);
+        o.vAlign = choice<ReportVAlign>(QStringLiteral("valign"),
+                                        {{"top", ReportVAlign::Top},
+                                         {"center", ReportVAlign::Center},
+                                         {"bottom", ReportVAlign::Bottom}},
+                                        ReportVAlign::Top);
+        o.wordWrap = flag(QStringLiteral("wordwrap"), true);
+        o.frameSides = 0;
+        const QString sides = attr(QStringLiteral("frame")).toLower();
+        for (const QChar c : sides) {
+            if (c == u'l')
+                o.frameSides |= FrameLeft;
+            else if (c == u't')
+                o.frameSides |= FrameTop;
+            else if (c == u'r')
+                o.frameSides |= FrameRight;
+            else if (c == u'b')
+                o.frameSides |= FrameBottom;
+            else
+                fail(QStringLiteral("attribute frame takes the letters l, t, r, b: \"%1\"").arg(sides));
+        }
+        o.text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        check();
+    }
+
+    void readPicture(ReportObject& o)
+    {
+        o.fileLink = attr(QStringLiteral("file"));
+        o.keepAspect = flag(QStringLiteral("keepaspect"), true);
+        while (m_xml.readNextStartElement()) {
+            if (is(QStringLiteral("data"))) {
+                QByteArray base64 = m_xml.readElementText().toLatin1();
+                base64.replace(' ', "").replace('\n', "").replace('\r', "").replace('\t', "");
+                const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+                if (!decoded)
+                    fail(QStringLiteral("the picture data is not Base64"));
+                o.imageData = *decoded;
+            } else {
+                m_xml.skipCurrentElement();
+            }
+        }
+    }
+
+    QXmlStreamReader m_xml;
+    QString m_source;
+};
+
+// ---- writing ----
+
+QString num(double v)
+{
+    return QString::number(v, 'g', 10);
+}
+
+const char* alignName(ReportHAlign a)
+{
+    switch (a) {
+    case ReportHAlign::Center: return "center";
+    case ReportHAlign::Right: return "right";
+    case ReportHAlign::Left: break;
+    }
+    return "left";
+}
+
+const char* alignName(ReportVAlign a)
+{
+    switch (a) {
+    case ReportVAlign::Center: return "center";
+    case ReportVAlign::Bottom: return "bottom";
+    case ReportVAlign::Top: break;
+    }
+    return "top";
+}
+
+const char* kindName(ReportObjectKind kind)
+{
+    switch (kind) {
+    case ReportObjectKind::Picture: return "picture";
+    case ReportObjectKind::Line: return "line";
+    case ReportObjectKind::Frame: return "frame";
+    case ReportObjectKind::Memo: break;
+    }
+    return "memo";
+}
+
+void writeObject(QXmlStreamWriter& w, const ReportObject& o)
+{
+    w.writeStartElement(QLatin1String(kindName(o.kind)));
+    w.writeAttribute(QStringLiteral("name"), o.name);
+    w.writeAttribute(QStringLiteral("left"), num(o.rect.left()));
+    w.writeAttribute(QStringLiteral("top"), num(o.rect.top()));
+    w.writeAttribute(QStringLiteral("width"), num(o.rect.width()));
+    w.writeAttribute(QStringLiteral("height"), num(o.rect.height()));
+    const ReportObject defaults;
+    if (o.kind != ReportObjectKind::Picture && o.lineWidth != defaults.lineWidth)
+        w.writeAttribute(QStringLiteral("linewidth"), num(o.lineWidth));
+    if (o.fill.isValid())
+        w.writeAttribute(QStringLiteral("fill"), o.fill.name(QColor::HexArgb));
+    switch (o.kind) {
+    case ReportObjectKind::Memo: {
+        w.writeAttribute(QStringLiteral("font"), o.font.family);
+        w.writeAttribute(QStringLiteral("size"), num(o.font.size));
+        if (o.font.bold)
+            w.writeAttribute(QStringLiteral("bold"), QStringLiteral("1"));
+        if (o.font.italic)
+            w.writeAttribute(QStringLiteral("italic"), QStringLiteral("1"));
+        if (o.font.underline)
+            w.writeAttribute(QStringLiteral("underline"), QStringLiteral("1"));
+        if (o.font.color != QColor(Qt::black))
+            w.writeAttribute(QStringLiteral("color"), o.font.color.name(QColor::HexArgb));
+        w.writeAttribute(QStringLiteral("halign"), QLatin1String(alignName(o.hAlign)));
+        w.writeAttribute(QStringLiteral("valign"), QLatin1String(alignName(o.vAlign)));
+        w.writeAttribute(QStringLiteral("wordwrap"), o.wordWrap ? QStringLiteral("1") : QStringLiteral("0"));
+        if (o.frameSides) {
+            QString sides;
+            if (o.frameSides & FrameLeft)
+                sides += u'l';
+            if (o.frameSides & FrameTop)
+                sides += u't';
+            if (o.frameSides & FrameRight)
+                sides += u'r';
+            if (o.frameSides & FrameBottom)
+                sides += u'b';
+            w.writeAttribute(QStringLiteral("frame"), sides);
+        }
+        w.writeCharacters(o.text);
+        break;
+    }
+    case ReportObjectKind::Picture:
+        if (!o.fileLink.isEmpty())
+            w.writeAttribute(QStringLiteral("file"), o.fileLink);
+        if (!o.keepAspect)
+            w.writeAttribute(QStringLiteral("keepaspect"), QStringLiteral("0"));
+        if (!o.imageData.isEmpty()) {
+            w.writeStartElement(QStringLiteral("data"));
+            // Lines of 76 characters keep the file diffable.
+            const QByteArray b64 = o.imageData.toBase64();
+            QString text = QStringLiteral("\n");
+            for (qsizetype i = 0; i < b64.size(); i += 76)
+                text += QString::fromLatin1(b64.mid(i, 76)) + u'\n';
+            w.writeCharacters(text);
+            w.writeEndElement();
+        }
+        break;
+    case ReportObjectKind::Line:
+    case ReportObjectKind::Frame:
+        break;
+    }
+    w.writeEndElement();
+}
+
+} // namespace
+
+bool ReportTemplate::loadFromFile(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) {
+        clear();
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open the report template %1: %2")
+                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+    loadFromXml(file.readAll(), QDir::toNativeSeparators(path));
+    m_fileName = path;
+    return true;
+}
+
+void ReportTemplate::loadFromXml(const QByteArray& xml, const QString& source)
+{
+    TemplateReader reader(xml, source);
+    pages = reader.read();
+    m_fileName.clear();
+}
+
+QByteArray ReportTemplate::toXml() const
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("report"));
+    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
+    for (const ReportPage& p : pages) {
+        w.writeStartElement(QStringLiteral("page"));
+        w.writeAttribute(QStringLiteral("name"), p.name);
+        w.writeAttribute(QStringLiteral("width"), num(p.width));
+        w.writeAttribute(QStringLiteral("height"), num(p.height));
+        w.writeAttribute(QStringLiteral("orientation"), p.orientation == ReportOrientation::Landscape
+                                                            ? QStringLiteral("landscape")
+                                                            : QStringLiteral("portrait"));
+        w.writeAttribute(QStringLiteral("left"), num(p.leftMargin));
+        w.writeAttribute(QStringLiteral("top"), num(p.topMargin));
+        w.writeAttribute(QStringLiteral("right"), num(p.rightMargin));
+        w.writeAttribute(QStringLiteral("bottom"), num(p.bottomMargin));
+        w.writeAttribute(QStringLiteral("dotmatrix"), p.dotMatrix ? QStringLiteral("1") : QStringLiteral("0"));
+        for (const ReportObject& o : p.objects)
+            writeObject(w, o);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+void ReportTemplate::saveToFile(const QString& path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(toXml()) < 0 || !file.commit())
+        throw EInOutError(QStringLiteral("Cannot write the report template %1: %2")
+                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+void ReportTemplate::clear()
+{
+    pages.clear();
+    m_fileName.clear();
+}
+
+ReportObject* ReportTemplate::findObject(const QString& name)
+{
+    for (ReportPage& p : pages)
+        for (ReportObject& o : p.objects)
+            if (o.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &o;
+    return nullptr;
+}
+
+const ReportObject* ReportTemplate::findObject(const QString& name) const
+{
+    return const_cast<ReportTemplate*>(this)->findObject(name);
+}
+
+QString FindTemplateFile(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    if (QFileInfo(dir.filePath(name)).isFile())
+        return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return dir.filePath(name);
+}
