@@ -349,8 +349,9 @@ void tst_uAwb::escInAGoodsRowBeingEditedCancelsTheRow()
         QCOMPARE(f.mdGoods->state(), dsBrowse);
         QCOMPARE(f.mdGoods->recordCount(), 1);
         QVERIFY(f.isVisible());
-        // The form closes with Esc once the row is gone; the insert was a change.
+        // The insert was a change: closing asks.
         dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&No"));
+        Focus(f.ControlOf(QStringLiteral("HAWB")));
         Esc();
     });
     QVERIFY(!form.isVisible());
