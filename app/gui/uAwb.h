@@ -1,13 +1,37 @@
 #pragma once
-// The AWB editing form: one air waybill in four in-memory tables.
-// (Interface fixed for the main window and the report driver; the form itself is being built.)
+// The AWB editing form: one air waybill in four in-memory tables (the waybill, its goods lines,
+// other charges and dimension lines), with the weight and charge calculations running as the
+// clerk types, change tracking, the close decision and the print entry points.
+//
+// The caller sets LockEvent while it loads a document or fills a new one, calls DoZmena(false)
+// after loading, shows the form and writes the document only when Res is True.
+//
+// The form is spread over: uAwb.cpp (tables, their events, change tracking, closing),
+// uAwbLayout.cpp (pages and controls), uAwbEvents.cpp (buttons, keys, printing).
 
 #include "core/Currency.h"
+#include "uAwbCalc.h"
 #include "uFormVx.h"
+#include "uTisk.h"
 
+#include <QMap>
 #include <memory>
 
 class MemTable;
+class DataSource;
+class DbCheckBox;
+class DbComboBox;
+class DbLineEdit;
+class DbMemo;
+class FormStateStore;
+class QCheckBox;
+class QPushButton;
+class QTabWidget;
+class TDBGridVx;
+class TDBNavigatorVx;
+class TUserDlg;
+class Field;
+struct TAppNG;
 
 class TfAwb : public TFormVx
 {
@@ -36,14 +60,97 @@ public:
     Currency Celkem() const { return FCelkem; }
     Currency CelkemAgent() const { return FCelkemAgent; }
     Currency CelkemCarrier() const { return FCelkemCarrier; }
+    // The payment mode as the last sum of the charges derived it (chgsNull until then).
+    TCHGSCode CHGSCode() const { return FCHGSCode; }
+
+    // The calculations as the form runs them (see uAwbCalc.h).
+    void SumCharges();
+    void UpdateTotals();
+    void UpdateDimTotals();
+
+    // ---- controls (named as the form names them) ----
+    QTabWidget* PageControl1 = nullptr;        // "Shipper", "Consignee", ...
+    QTabWidget* PageControl2 = nullptr;        // "Goods", "Other Charges", "Dimensions"
+    QWidget* tsGoods = nullptr;
+    QWidget* tsOtherCharges = nullptr;
+    QWidget* tsDimensions = nullptr;
+    TDBGridVx* DBGridVx1 = nullptr;            // goods
+    TDBGridVx* DBGridVx2 = nullptr;            // other charges
+    TDBGridVx* GridDim = nullptr;              // dimensions
+    TDBNavigatorVx* DBNavigatorV1 = nullptr;
+    TDBNavigatorVx* DBNavigatorV2 = nullptr;
+    TDBNavigatorVx* DBNavigatorVx1 = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnTiskPL = nullptr;          // "&Print"
+    QPushButton* BitBtn3 = nullptr;            // "Pre&view"
+    QPushButton* BitBtn4 = nullptr;            // "&Export"
+    QPushButton* BitBtn1 = nullptr;            // "Goods" (dimension totals into goods)
+    QCheckBox* JvCheckBox1 = nullptr;          // "With background"
+    DbCheckBox* DBHBEUseAsAgreed = nullptr;    // "Use 'AS AGREED'"
+    DbCheckBox* chkLock = nullptr;             // "Lock"
+    DbComboBox* cbCHGS = nullptr;              // "CHGS Code" on DataRD_8
+    DbMemo* memoAccountingInfo = nullptr;
+    DbMemo* memoHandlingInfo = nullptr;
+    DbMemo* memoGoods = nullptr;
+    DbLineEdit* edCWTotal = nullptr;
+    TUserDlg* UDGoods = nullptr;
+
+    // The edit, memo, check box or combo box bound to a field of md1 (nullptr when none).
+    QWidget* ControlOf(const QString& fieldName) const;
 
 protected:
+    TCloseDecision CloseQuery(TCloseReason Reason) override;
+
     bool FLockEvent = false;
     bool FZmena = false;
     Currency FCelkem;
     Currency FCelkemAgent;
     Currency FCelkemCarrier;
+    TCHGSCode FCHGSCode = chgsNull;
 
 private:
+    // uAwb.cpp
+    void InitTables();
+    void InitFieldTexts();
+    void InitChangeTracking();
+    void InitCalculations();
+    void ConfirmDelete();
+    void RecordChange();
+    bool ValidateAwb();
+    void DetailLinesChanged();
+    static TAppNG Settings();
+
+    // uAwbLayout.cpp
+    void BuildForm();
+    QWidget* BuildAddressGroup();
+    QWidget* BuildPricesGroup();
+    QWidget* BuildFlightGroup();
+    QWidget* BuildRoutingGroup();
+    QWidget* BuildSignatureGroup();
+    QWidget* BuildMemoGroup(const QString& caption, const QString& fieldName, DbMemo*& memo);
+    QWidget* BuildDetailPages();
+    QWidget* BuildBottomPanel();
+    DbLineEdit* AddEdit(QWidget* parent, const QString& fieldName);
+    void ShadeCalculatedColumns();
+
+    // uAwbEvents.cpp
+    void BitBtn1Click();
+    void DBHBEUseAsAgreedClick();
+    void RefreshAgreedEdits();
+    void FocusLeavesGrid(QWidget* old, QWidget* now);
+    void PrintAwbDocument(TTypTisku Mode);
+    void ExportClick();
+    // Runs a handler of a button or signal: an abort cancels silently, any other error goes to
+    // the application's exception handler without unwinding through Qt's frames.
+    static void Guarded(const std::function<void()>& handler);
+
     std::unique_ptr<MemTable> FTables[4];
+    DataSource* ds1 = nullptr;
+    DataSource* dsGoods = nullptr;
+    DataSource* dsOtherCharges = nullptr;
+    DataSource* dsDim = nullptr;
+    QMap<QString, QWidget*> FControls;          // md1 field name -> control
+    QList<DbLineEdit*> FAgreedEdits;            // pp/cc WeightCharge and Total
+    bool FInDetailChange = false;
+    std::unique_ptr<FormStateStore> PropStorageEh1;
 };

@@ -1,0 +1,134 @@
+// The AWB form's buttons, keys and print entry points.
+#include "uAwb.h"
+
+#include "AppUtilsVx.h"
+#include "SysUtilsVx.h"
+#include "UserDlg.h"
+#include "dbUtilsVx.h"
+#include "core/Format.h"
+#include "data/MemTable.h"
+#include "gui/DbCheckBox.h"
+#include "gui/DbLineEdit.h"
+#include "gui/DbMemo.h"
+#include "uDBGridVx.h"
+#include "uInputValueVx.h"
+#include "uTab.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTabWidget>
+
+void TfAwb::Guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const EAbort&) {
+        // cancelled silently
+    } catch (...) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [error = std::current_exception()] { std::rethrow_exception(error); },
+            Qt::QueuedConnection);
+    }
+}
+
+// ---- "AS AGREED" ----
+
+void TfAwb::RefreshAgreedEdits()
+{
+    for (DbLineEdit* e : FAgreedEdits)
+        ResetControlDataLink(e);
+}
+
+void TfAwb::DBHBEUseAsAgreedClick()
+{
+    // The state follows the box whenever it changes, also when it shows a loaded document.
+    const bool agreed = DBHBEUseAsAgreed->isChecked();
+    for (DbLineEdit* e : FAgreedEdits)
+        e->setEnabled(!agreed);
+    RefreshAgreedEdits();
+}
+
+// ---- leaving a detail grid posts its line ----
+
+void TfAwb::FocusLeavesGrid(QWidget* old, QWidget* now)
+{
+    for (TDBGridVx* grid : {DBGridVx1, DBGridVx2}) {
+        const bool wasIn = old && (old == grid || grid->isAncestorOf(old));
+        const bool isIn = now && (now == grid || grid->isAncestorOf(now));
+        if (wasIn && !isIn)
+            Guarded([grid] { PostIfEditing(grid->dataSet()); });
+    }
+}
+
+// ---- dimension totals into the goods ----
+
+void TfAwb::BitBtn1Click()
+{
+    // A dimension line still being typed belongs to the totals.
+    PostIfEditing(mdDim);
+    if (!mdGoods->isEmpty()) {
+        switch (UDGoods->Show()) {
+        case 0:
+            break;
+        case 1:
+            mdGoods->emptyTable();
+            DoZmena(true);
+            break;
+        case 2:
+            throw EAbort(QStringLiteral("Operation aborted"));
+        default:
+            RaiseInternalError(QStringLiteral("TfAwb.BitBtn1Click: unexpected answer"));
+        }
+    }
+    int64_t pieces = 0;
+    const Field* pcs = mdDim->fieldByName(QStringLiteral("Pcs"));
+    for (int i = 0; i < mdDim->recordCount(); ++i) {
+        const Value v = mdDim->value(i, pcs);
+        if (!v.isEmptyOrNull())
+            pieces += v.toInt64();
+    }
+    if (pieces > std::numeric_limits<int>::max() || pieces < std::numeric_limits<int>::min())
+        RaiseErrorVx(QStringLiteral("The value of field 'PCS' is too large: the sum of the pieces is beyond the "
+                                    "range of whole numbers. Nothing was changed."),
+                     16);
+    const Currency weight = ColumnSum(mdDim, QStringLiteral("TW"));
+    const Field* cwTotal = md1->fieldByName(QStringLiteral("CWTotal"));
+    const Currency chargeable = cwTotal->isNull() ? Currency() : cwTotal->asCurrency();
+    mdGoods->append();
+    try {
+        mdGoods->fieldByName(QStringLiteral("PCS"))->setAsInteger(int(pieces));
+        mdGoods->fieldByName(QStringLiteral("Weight"))->setAsCurrency(weight);
+        mdGoods->fieldByName(QStringLiteral("ChargeableWeight"))->setAsCurrency(chargeable);
+        mdGoods->post();
+    } catch (...) {
+        mdGoods->cancel();
+        throw;
+    }
+    PageControl2->setCurrentWidget(tsGoods);
+    if (TrySetFocus(DBGridVx1))
+        DBGridVx1->SetSelectedIndex(DBGridVx1->FindColumn(QStringLiteral("RateCharge")));
+}
+
+// ---- print, preview, design, export ----
+
+void TfAwb::ExportClick()
+{
+    int index = 0;
+    if (!InputRadioChoice(index, QStringLiteral("PDF\r\nHTML"), QStringLiteral("Export"), windowTitle()))
+        return;
+    PrintAwbDocument(index == 0 ? ttExportPDF : ttExportHTML);
+}
+
+void TfAwb::PrintAwbDocument(TTypTisku Mode)
+{
+    const bool background = JvCheckBox1->isChecked();
+    SumCharges();
+    TTiskAwb driver;   // freed also when printing fails
+    if (IsShiftDown())
+        Mode = ttDesign;
+    const QString fileName = Format(QStringLiteral("awb%s.fr3"),
+                                    {background ? QStringLiteral("_bcg") : QString()});
+    const TAppNG settings = Settings();
+    driver.PrintAwb(Mode, this, fileName, !background, md1, mdGoods, mdDim, settings.TiskKopie,
+                    settings.LeftMarginAwb, settings.TopMarginAwb);
+}

@@ -1,0 +1,893 @@
+// The AWB form driven as a clerk drives it: real key presses on the focused control, message
+// boxes answered through the dialog seam, the form shown through the modal runner. Documents
+// are loaded and written as the main window does (ReadAwbDocument under LockEvent, then
+// WriteAwbDocument).
+#include "uAwb.h"
+
+#include "ApplicationObjectTestMain.h"
+#include "DialogAnswerer.h"
+#include "FileUtilsVx.h"
+#include "ProgramFolderFixture.h"
+#include "SysUtilsVx.h"
+#include "TestLocales.h"
+#include "AppUtilsVx.h"
+#include "core/CodePage.h"
+#include "core/Format.h"
+#include "core/FormatSettings.h"
+#include "core/IniFile.h"
+#include "data/MemTable.h"
+#include "gui/DbCheckBox.h"
+#include "gui/DbComboBox.h"
+#include "gui/DbLineEdit.h"
+#include "gui/DbMemo.h"
+#include "gui/KeyState.h"
+#include "uAwbUtils.h"
+#include "uDBGridVx.h"
+#include "uDBNavigatorVx.h"
+#include "uExceptionHandlerVx.h"
+#include "uTab.h"
+#include "uTisk.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString Line(const char* tag, const QStringList& cells)
+{
+    return QLatin1String(tag) + QLatin1Char('\t') + cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+}
+
+// A waybill with an identification, one goods line, two other charges and one dimension line.
+QString SmallDocument(const QString& identification = QStringLiteral("235-1"), const QString& lock = QStringLiteral("0"))
+{
+    return Line("Header_1", {QStringLiteral("NameShipper=Žluťoučký kůň"), QStringLiteral("Identification=") + identification,
+                             QStringLiteral("Lock=") + lock, QStringLiteral("ppTax=2")})
+        + Line("Header_2", {QStringLiteral("PCS=2"), QStringLiteral("Weight=10"), QStringLiteral("ChargeableWeight=10"),
+                            QStringLiteral("RateCharge=3"), QStringLiteral("Total=30")})
+        + Line("Header_3", {QStringLiteral("Code=MYA"), QStringLiteral("Price=20")})
+        + Line("Header_3", {QStringLiteral("Code=AWC"), QStringLiteral("Price=30")})
+        + Line("Header_4", {QStringLiteral("Pcs=2"), QStringLiteral("Length=120"), QStringLiteral("Breadth=80"),
+                            QStringLiteral("Height=100"), QStringLiteral("TW=300")});
+}
+
+void Load(TfAwb& form, const QString& text)
+{
+    form.SetLockEvent(true);
+    ReadAwbDocument(text, *form.md1, false, form.mdDim, form.mdOtherCharges, form.mdGoods);
+    form.SetLockEvent(false);
+    form.DoZmena(false);
+}
+
+QString Write(TfAwb& form)
+{
+    return WriteAwbDocument(*form.md1, *form.mdGoods, *form.mdOtherCharges, *form.mdDim);
+}
+
+// Shows the form modally and hands it to drive, which must close it.
+void RunModal(TfAwb& form, const std::function<void(TfAwb&)>& drive)
+{
+    TModalRunnerScope scope([&](TFormVx& shown) {
+        if (&shown != static_cast<TFormVx*>(&form)) {
+            for (QLabel* l : shown.findChildren<QLabel*>())
+                qWarning() << "unexpected window:" << l->text();
+            shown.close();
+            QFAIL("another window");
+        }
+        QApplication::setActiveWindow(&form);
+        drive(form);
+        // A failed check returns early: the form goes without a question.
+        if (form.isVisible()) {
+            form.DoZmena(false);
+            form.close();
+        }
+    });
+    form.ShowModal();
+}
+
+void Focus(QWidget* w)
+{
+    QApplication::setActiveWindow(w->window());
+    w->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), w);
+}
+
+// Types a text into an edit of the waybill and leaves it with Tab.
+void TypeInto(TfAwb& form, const char* field, const QString& text)
+{
+    auto* e = qobject_cast<QLineEdit*>(form.ControlOf(QLatin1String(field)));
+    QVERIFY(e);
+    Focus(e);
+    e->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(e, Qt::Key_Delete);
+    else
+        QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
+void Esc()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+}
+
+// Records the exceptions that reach the application's handler while alive.
+struct CaughtErrors
+{
+    QStringList messages;
+    QList<int> icons;
+    CaughtErrors()
+    {
+        ApplicationObject::instance()->setExceptionEvents(
+            this,
+            [this](QObject*, const Exception& e) {
+                messages << e.message();
+                const auto* vx = dynamic_cast<const EErrorVx*>(&e);
+                icons << (vx ? vx->Ikona() : -1);
+            },
+            {});
+    }
+    ~CaughtErrors() { ApplicationObject::instance()->clearExceptionEvents(this); }
+    void settle() const { QCoreApplication::processEvents(); }
+};
+
+// What the report driver was asked to do.
+struct PrintCall
+{
+    TTypTisku mode = ttNull;
+    int copies = -1;
+    QStringList files;
+};
+
+struct PrintHookScope
+{
+    QList<PrintCall> calls;
+    std::function<void(TTisk&, TTypTisku, int)> previous = TTisk::PrintHook;
+    PrintHookScope()
+    {
+        TTisk::PrintHook = [this](TTisk& d, TTypTisku mode, int copies) {
+            calls.append({mode, copies, d.PreparedFiles()});
+        };
+    }
+    ~PrintHookScope() { TTisk::PrintHook = previous; }
+};
+
+struct KeyStateScope
+{
+    KeyState::Provider previous;
+    explicit KeyStateScope(Qt::KeyboardModifiers mods)
+        : previous(KeyState::setProvider([mods] { return mods; }))
+    {
+    }
+    ~KeyStateScope() { KeyState::setProvider(previous); }
+};
+
+// Czech number settings and the Czech Windows code page of the documents.
+struct CzechScope
+{
+    FormatSettings saved = formatSettings();
+    int savedCodePage = SystemCodePage();
+    CzechScope()
+    {
+        formatSettings() = CzechFormatSettings();
+        SetSystemCodePage(1250);
+    }
+    ~CzechScope()
+    {
+        formatSettings() = saved;
+        SetSystemCodePage(savedCodePage);
+    }
+};
+
+QString Cell(const DataSet& ds, int record, const char* field)
+{
+    return ds.displayText(record, ds.fieldByName(QLatin1String(field)));
+}
+
+QString MasterText(const TfAwb& f, const char* field)
+{
+    const Field* fl = f.md1->fieldByName(QLatin1String(field));
+    return fl->isNull() ? QStringLiteral("empty") : fl->asString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::function<void(TfAwb&)>)
+
+class tst_uAwb : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void untouchedDocumentClosesWithoutQuestion();
+    void closeQuestion_data();
+    void closeQuestion();
+    void emptyIdentificationKeepsTheFormOpen_data();
+    void emptyIdentificationKeepsTheFormOpen();
+    void escInAGoodsRowBeingEditedCancelsTheRow();
+    void windowsDocumentOpensWithEveryValueInPlace();
+    void changedGoodsLineIsSavedAndTheRestKept();
+    void deletingAskedThroughTheTable_data();
+    void deletingAskedThroughTheTable();
+    void newLinesAreRecordedEvenWhileLocked_data();
+    void newLinesAreRecordedEvenWhileLocked();
+    void goodsFromDimensions_data();
+    void goodsFromDimensions();
+    void goodsFromDimensionsPostsTheLineBeingTyped();
+    void chargeTextThatIsNoNumberIsRefused_data();
+    void chargeTextThatIsNoNumberIsRefused();
+    void priceBoxesFollowTypedAmountsWithoutPaymentMode();
+    void chgsComboSetsIndicatorsAndBoxes();
+    void asAgreedShowsOnTheActiveSideOnly();
+    void dimensionLineBeyondRangeIsRefused();
+    void enterMovesExactlyOneControl();
+    void enterInAMemoStartsANewLine();
+    void printEntryPoints_data();
+    void printEntryPoints();
+    void cancelledExportChoiceDoesNothing();
+    void tabOrderRunsThroughTheColumns();
+    // Last: the form-state file keeps following a data module that has gone.
+    void withBackgroundIsRemembered();
+};
+
+void tst_uAwb::untouchedDocumentClosesWithoutQuestion()
+{
+    DialogAnswerer dlg;
+    TfAwb form;
+    Load(form, SmallDocument());
+    QVERIFY(!form.Zmena());
+    RunModal(form, [](TfAwb& f) {
+        Focus(f.ControlOf(QStringLiteral("NameShipper")));
+        Esc();
+    });
+    QVERIFY(!form.Res());
+    QVERIFY(!form.isVisible());
+    QVERIFY(dlg.done());
+}
+
+void tst_uAwb::closeQuestion_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("viaOkButton");
+    QTest::addColumn<bool>("res");
+    QTest::newRow("Esc, Yes") << "&Yes" << false << true;
+    QTest::newRow("Esc, No") << "&No" << false << false;
+    QTest::newRow("OK button, Yes") << "&Yes" << true << true;
+    QTest::newRow("OK button, No") << "&No" << true << false;
+}
+
+void tst_uAwb::closeQuestion()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, viaOkButton);
+    QFETCH(bool, res);
+    TfAwb form;
+    Load(form, SmallDocument());
+    DialogAnswerer dlg;
+    RunModal(form, [&](TfAwb& f) {
+        TypeInto(f, "HAWB", QStringLiteral("H-1"));
+        QVERIFY(f.Zmena());
+        // Cancel (the box's "&Back") keeps the form open with the change.
+        dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&Back"));
+        Esc();
+        QVERIFY(f.isVisible());
+        QVERIFY(f.Zmena());
+        dlg.answer(QStringLiteral("Save changes ?"), answer);
+        if (viaOkButton)
+            QTest::mouseClick(f.btnOK, Qt::LeftButton);
+        else
+            Esc();
+    });
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.Res(), res);
+    QCOMPARE(form.Zmena(), !res);
+    QCOMPARE(dlg.shown().first().text, QStringLiteral("Save changes ?"));
+    QCOMPARE(dlg.shown().first().buttons.filter(QRegularExpression(QStringLiteral("."))),
+             QStringList({QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&Back")}));
+    QVERIFY(dlg.done());
+    QCOMPARE(MasterText(form, "HAWB"), QStringLiteral("H-1"));
+}
+
+void tst_uAwb::emptyIdentificationKeepsTheFormOpen_data()
+{
+    QTest::addColumn<QString>("identification");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("blanks count as filled") << "   " << false;
+}
+
+void tst_uAwb::emptyIdentificationKeepsTheFormOpen()
+{
+    QFETCH(QString, identification);
+    QFETCH(bool, refused);
+    TfAwb form;
+    Load(form, SmallDocument(identification));
+    DialogAnswerer dlg;
+    RunModal(form, [&](TfAwb& f) {
+        TypeInto(f, "HAWB", QStringLiteral("H-2"));
+        dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&Yes"));
+        if (refused)
+            dlg.answer(QStringLiteral("Field \"Identification\" must be filled in."), QStringLiteral("OK"));
+        Esc();
+        if (!refused)
+            return;
+        QVERIFY(f.isVisible());
+        QVERIFY(!f.Res());
+        QVERIFY(f.Zmena());
+        dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&No"));
+        Esc();
+    });
+    QCOMPARE(form.Res(), !refused);
+    QVERIFY(dlg.done());
+    if (refused) {
+        const DialogInfo& box = dlg.shown().at(1);
+        QCOMPARE(box.buttons.filter(QRegularExpression(QStringLiteral("."))), QStringList{QStringLiteral("OK")});
+    }
+}
+
+void tst_uAwb::escInAGoodsRowBeingEditedCancelsTheRow()
+{
+    TfAwb form;
+    Load(form, SmallDocument());
+    DialogAnswerer dlg;
+    RunModal(form, [&](TfAwb& f) {
+        Focus(f.DBGridVx1);
+        // A new line, typed into and abandoned with Esc.
+        QTest::mouseClick(f.DBNavigatorV1->Button(nbInsert), Qt::LeftButton);
+        QCOMPARE(f.mdGoods->state(), dsInsert);
+        Focus(f.DBGridVx1);
+        QTest::keyClicks(f.DBGridVx1, QStringLiteral("7"));
+        for (int i = 0; i < 3 && f.mdGoods->state() != dsBrowse; ++i)
+            Esc();
+        QCOMPARE(f.mdGoods->state(), dsBrowse);
+        QCOMPARE(f.mdGoods->recordCount(), 1);
+        QVERIFY(f.isVisible());
+        // The insert was a change: closing asks.
+        dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&No"));
+        Focus(f.ControlOf(QStringLiteral("HAWB")));
+        Esc();
+    });
+    QVERIFY(!form.isVisible());
+    QVERIFY(dlg.done());
+}
+
+void tst_uAwb::windowsDocumentOpensWithEveryValueInPlace()
+{
+    CzechScope czech;
+    const QString document = LoadTextFile(QStringLiteral(KV_TEST_DATA "/documents/awb160307_140559.kvf"));
+    TfAwb form;
+    Load(form, document);
+    DialogAnswerer dlg;
+    RunModal(form, [](TfAwb& f) {
+        auto text = [&](const char* field) {
+            QWidget* w = f.ControlOf(QLatin1String(field));
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                return e->text();
+            if (auto* m = qobject_cast<DbMemo*>(w))
+                return m->storedText();
+            return QStringLiteral("?");
+        };
+        // The name cell is spelt in another letter case in the file.
+        QCOMPARE(text("NameShipper"), QStringLiteral("Dopravní společnost Žluťoučký kůň s.r.o."));
+        QCOMPARE(text("Identification"), QStringLiteral("123-45678901"));
+        QCOMPARE(text("Goods"), QStringLiteral("Machine parts=spare\r\nline two\tend"));
+        QCOMPARE(text("ppWeightCharge"), QStringLiteral("1234,50"));
+        QCOMPARE(text("ccTotal"), QStringLiteral("0,00"));
+        QVERIFY(!text("AgentDate").isEmpty());
+        QVERIFY(f.chkLock->isChecked());
+        QCOMPARE(qobject_cast<DbComboBox*>(f.ControlOf(QStringLiteral("DataRD_8")))->currentText(),
+                 QStringLiteral("PP"));
+        // Still no payment mode after opening: both sides show their amounts.
+        QCOMPARE(f.CHGSCode(), chgsNull);
+        QCOMPARE(f.mdGoods->recordCount(), 2);
+        QCOMPARE(Cell(*f.mdGoods, 0, "Weight"), QStringLiteral("12,5"));
+        QCOMPARE(Cell(*f.mdGoods, 0, "ItemNo"), QString());
+        QCOMPARE(Cell(*f.mdGoods, 1, "Weight"), QStringLiteral("0,25"));
+        QCOMPARE(Cell(*f.mdGoods, 1, "ChargeableWeight"), QStringLiteral("0"));
+        QCOMPARE(Cell(*f.mdGoods, 1, "Total"), QStringLiteral("0,00"));
+        QCOMPARE(Cell(*f.mdOtherCharges, 0, "Agent"), QStringLiteral("Agent"));
+        QCOMPARE(Cell(*f.mdOtherCharges, 0, "Price"), QStringLiteral("150,00"));
+        // The calculated columns are recomputed, whatever the file held.
+        QCOMPARE(Cell(*f.mdDim, 0, "Volume"), QStringLiteral("1,92"));
+        QCOMPARE(Cell(*f.mdDim, 0, "VW"), QStringLiteral("320"));
+        QCOMPARE(MasterText(f, "CWTotal"), QStringLiteral("320"));
+        QCOMPARE(MasterText(f, "VolTotal"), QStringLiteral("1,92"));
+        Esc();
+    });
+    QVERIFY(!form.Res());
+    QVERIFY(dlg.done());
+}
+
+void tst_uAwb::changedGoodsLineIsSavedAndTheRestKept()
+{
+    CzechScope czech;
+    const QString text = LoadTextFile(QStringLiteral(KV_TEST_DATA "/documents/awb160307_140559.kvf"));
+    TfAwb reference;
+    Load(reference, text);
+    const QString before = Write(reference);
+
+    TfAwb form;
+    Load(form, text);
+    DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&Yes")}};
+    RunModal(form, [](TfAwb& f) {
+        Focus(f.DBGridVx1);
+        f.mdGoods->first();
+        f.DBGridVx1->SetSelectedIndex(f.DBGridVx1->FindColumn(QStringLiteral("Unit")));
+        QTest::keyClick(f.DBGridVx1, Qt::Key_F2);
+        QVERIFY(f.DBGridVx1->InplaceEditorVisible());
+        QWidget* editor = f.DBGridVx1->InplaceEditor();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("LB"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // Leaving the grid posts the line.
+        Focus(f.ControlOf(QStringLiteral("HAWB")));
+        QCOMPARE(f.mdGoods->state(), dsBrowse);
+        Esc();
+    });
+    QVERIFY(form.Res());
+    QVERIFY(dlg.done());
+    const QString after = Write(form);
+    QStringList expected = before.split(QStringLiteral("\r\n"));
+    QStringList got = after.split(QStringLiteral("\r\n"));
+    QCOMPARE(got.size(), expected.size());
+    // Only the first goods line differs, and only in its unit.
+    for (int i = 0; i < got.size(); ++i) {
+        if (got[i].startsWith(QLatin1String("Header_2")) && got[i] != expected[i]) {
+            QVERIFY(got[i].contains(QLatin1String("\tUnit=LB\t")));
+            expected[i].replace(QLatin1String("\tUnit=K\t"), QLatin1String("\tUnit=LB\t"));
+        }
+        QCOMPARE(got[i], expected[i]);
+    }
+}
+
+void tst_uAwb::deletingAskedThroughTheTable_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("No keeps the line") << "&No" << false;
+    QTest::newRow("Yes deletes and recalculates") << "&Yes" << true;
+}
+
+void tst_uAwb::deletingAskedThroughTheTable()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, deleted);
+    TfAwb form;
+    Load(form, SmallDocument());
+    DialogAnswerer dlg;
+    RunModal(form, [&](TfAwb& f) {
+        // A payment mode first: the goods line is in the prepaid weight charge.
+        auto* combo = qobject_cast<DbComboBox*>(f.ControlOf(QStringLiteral("DataRD_8")));
+        Focus(combo);
+        QTest::keyClicks(combo, QStringLiteral("P"));
+        QCOMPARE(MasterText(f, "DataRD_8"), QStringLiteral("PP"));
+        QCOMPARE(MasterText(f, "ppWeightCharge"), QStringLiteral("30"));
+        f.DoZmena(false);
+        f.PageControl2->setCurrentWidget(f.tsGoods);
+        dlg.answer(QStringLiteral("Delete record?"), answer);
+        QTest::mouseClick(f.DBNavigatorV1->Button(nbDelete), Qt::LeftButton);
+        QCOMPARE(f.mdGoods->recordCount(), deleted ? 0 : 1);
+        QCOMPARE(f.Zmena(), deleted);
+        // The deleted line leaves the weight charge and the total at once.
+        QCOMPARE(MasterText(f, "ppWeightCharge"), deleted ? QStringLiteral("0") : QStringLiteral("30"));
+        QCOMPARE(MasterText(f, "ppTotal"), deleted ? QStringLiteral("52") : QStringLiteral("82"));
+        if (deleted)
+            dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&No"));
+        Focus(f.ControlOf(QStringLiteral("HAWB")));
+        Esc();
+    });
+    QVERIFY(dlg.done());
+    QCOMPARE(dlg.shown().first().text, QStringLiteral("Delete record?"));
+    QCOMPARE(dlg.shown().first().buttons.filter(QRegularExpression(QStringLiteral("."))),
+             QStringList({QStringLiteral("&Yes"), QStringLiteral("&No")}));
+}
+
+void tst_uAwb::newLinesAreRecordedEvenWhileLocked_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("goods") << 0;
+    QTest::newRow("other charges") << 1;
+}
+
+void tst_uAwb::newLinesAreRecordedEvenWhileLocked()
+{
+    QFETCH(int, page);
+    TfAwb form;
+    Load(form, SmallDocument(QStringLiteral("235-1"), QStringLiteral("1")));
+    DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&Yes")}};
+    RunModal(form, [&](TfAwb& f) {
+        f.PageControl2->setCurrentIndex(page);
+        TDBGridVx* grid = page == 0 ? f.DBGridVx1 : f.DBGridVx2;
+        TDBNavigatorVx* nav = page == 0 ? f.DBNavigatorV1 : f.DBNavigatorV2;
+        QTest::mouseClick(nav->Button(nbInsert), Qt::LeftButton);
+        QCOMPARE(grid->dataSet()->state(), dsInsert);
+        Focus(grid);
+        grid->dataSet()->fields()[0]->setAsString(QStringLiteral("5"));
+        // Leaving the grid posts the line.
+        Focus(f.ControlOf(QStringLiteral("HAWB")));
+        QCOMPARE(grid->dataSet()->state(), dsBrowse);
+        QVERIFY(f.Zmena());
+        // The locked boxes stay as they were.
+        QCOMPARE(MasterText(f, "ppTotal"), QStringLiteral("empty"));
+        Esc();
+    });
+    QVERIFY(form.Res());
+    QVERIFY(dlg.done());
+    const QString written = Write(form);
+    QCOMPARE(written.count(QLatin1String(page == 0 ? "Header_2" : "Header_3")), page == 0 ? 2 : 3);
+}
+
+void tst_uAwb::goodsFromDimensions_data()
+{
+    QTest::addColumn<bool>("withGoods");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("no goods: no question") << false << "" << 1;
+    QTest::newRow("Append") << true << "&Append" << 2;
+    QTest::newRow("Replace") << true << "&Replace" << 1;
+    QTest::newRow("Cancel") << true << "&Cancel" << 1;
+}
+
+void tst_uAwb::goodsFromDimensions()
+{
+    QFETCH(bool, withGoods);
+    QFETCH(QString, answer);
+    QFETCH(int, lines);
+    TfAwb form;
+    QString doc = SmallDocument();
+    if (!withGoods)
+        doc.remove(QRegularExpression(QStringLiteral("Header_2[^\r]*\r\n")));
+    Load(form, doc);
+    DialogAnswerer dlg;
+    if (!answer.isEmpty())
+        dlg.answer(QStringLiteral("There is at least one record in the Goods table."), answer);
+    dlg.answerEvery(QStringLiteral("Save changes ?"), QStringLiteral("&No"));
+    RunModal(form, [&](TfAwb& f) {
+        f.PageControl2->setCurrentWidget(f.tsDimensions);
+        Focus(f.BitBtn1);
+        QTest::keyClick(f.BitBtn1, Qt::Key_Space);
+        QCOMPARE(f.mdGoods->recordCount(), lines);
+        if (answer != QLatin1String("&Cancel")) {
+            QCOMPARE(f.PageControl2->currentWidget(), f.tsGoods);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.DBGridVx1));
+            QCOMPARE(f.DBGridVx1->Column(f.DBGridVx1->SelectedIndex())->FieldName(), QStringLiteral("RateCharge"));
+            f.mdGoods->last();
+            QCOMPARE(Cell(*f.mdGoods, lines - 1, "PCS"), QStringLiteral("2"));
+            QCOMPARE(Cell(*f.mdGoods, lines - 1, "Weight"), QStringLiteral("300"));
+            QCOMPARE(Cell(*f.mdGoods, lines - 1, "ChargeableWeight"), QStringLiteral("320"));
+            QVERIFY(f.Zmena());
+        } else {
+            QVERIFY(!f.Zmena());
+        }
+        Focus(f.ControlOf(QStringLiteral("HAWB")));
+        Esc();
+    });
+    QVERIFY(dlg.done());
+    if (!answer.isEmpty()) {
+        const DialogInfo& box = dlg.shown().first();
+        QCOMPARE(box.title, QStringLiteral("Kavrel"));
+        QCOMPARE(box.buttons, QStringList({QStringLiteral("&Append"), QStringLiteral("&Replace"), QStringLiteral("&Cancel")}));
+        QCOMPARE(box.escapeButton, 2);
+        QCOMPARE(box.defaultButton, -1);
+    }
+}
+
+void tst_uAwb::goodsFromDimensionsPostsTheLineBeingTyped()
+{
+    TfAwb form;
+    Load(form, SmallDocument());
+    DialogAnswerer dlg{{QStringLiteral("There is at least one record"), QStringLiteral("&Replace")},
+                       {QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
+    RunModal(form, [&](TfAwb& f) {
+        f.PageControl2->setCurrentWidget(f.tsDimensions);
+        // A second line typed and not yet posted: 1 piece, TW 50.
+        QTest::mouseClick(f.DBNavigatorVx1->Button(nbInsert), Qt::LeftButton);
+        f.mdDim->fieldByName(QStringLiteral("Pcs"))->setAsInteger(1);
+        f.mdDim->fieldByName(QStringLiteral("TW"))->setAsInteger(50);
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QCOMPARE(f.mdDim->state(), dsBrowse);
+        QCOMPARE(f.mdDim->recordCount(), 2);
+        QCOMPARE(Cell(*f.mdGoods, 0, "PCS"), QStringLiteral("3"));
+        QCOMPARE(Cell(*f.mdGoods, 0, "Weight"), QStringLiteral("350"));
+        QCOMPARE(Cell(*f.mdGoods, 0, "ChargeableWeight"), QStringLiteral("370"));
+        Focus(f.ControlOf(QStringLiteral("HAWB")));
+        Esc();
+    });
+    QVERIFY(dlg.done());
+}
+
+void tst_uAwb::chargeTextThatIsNoNumberIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("empty") << "";
+}
+
+void tst_uAwb::chargeTextThatIsNoNumberIsRefused()
+{
+    QFETCH(QString, typed);
+    TfAwb form;
+    Load(form, SmallDocument());
+    CaughtErrors errors;
+    DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
+    RunModal(form, [&](TfAwb& f) {
+        TypeInto(f, "ppTax", typed);
+        errors.settle();
+        QCOMPARE(errors.messages,
+                 QStringList{QStringLiteral("'%1' is not a valid floating point value for field 'ppTax'").arg(typed)});
+        QCOMPARE(errors.icons, QList<int>{64});
+        // The field keeps its value and the focus stays in the edit.
+        QCOMPARE(MasterText(f, "ppTax"), QStringLiteral("2"));
+        QCOMPARE(QApplication::focusWidget(), f.ControlOf(QStringLiteral("ppTax")));
+        qobject_cast<DbLineEdit*>(f.ControlOf(QStringLiteral("ppTax")))->reset();
+        Focus(f.ControlOf(QStringLiteral("HAWB")));
+        Esc();
+    });
+    QVERIFY(dlg.done());
+}
+
+void tst_uAwb::priceBoxesFollowTypedAmountsWithoutPaymentMode()
+{
+    CzechScope czech;
+    TfAwb form;
+    Load(form, SmallDocument());
+    DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
+    RunModal(form, [&](TfAwb& f) {
+        TypeInto(f, "ccValuationCharge", QStringLiteral("4,5"));
+        TypeInto(f, "ccTax", QStringLiteral("1"));
+        QCOMPARE(MasterText(f, "ccTotal"), QStringLiteral("5,5"));
+        TypeInto(f, "ppWeightCharge", QStringLiteral("10"));
+        QCOMPARE(MasterText(f, "ppTotal"), QStringLiteral("12"));
+        Esc();
+    });
+    QVERIFY(dlg.done());
+}
+
+void tst_uAwb::chgsComboSetsIndicatorsAndBoxes()
+{
+    TfAwb form;
+    Load(form, SmallDocument());
+    DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
+    RunModal(form, [&](TfAwb& f) {
+        auto* combo = qobject_cast<DbComboBox*>(f.ControlOf(QStringLiteral("DataRD_8")));
+        Focus(combo);
+        QTest::keyClicks(combo, QStringLiteral("P"));
+        QCOMPARE(f.CHGSCode(), chgsPP);
+        QStringList ind;
+        for (const char* n : {"DataRD_9", "DataRD_10", "DataRD_11", "DataRD_12"})
+            ind << MasterText(f, n);
+        QCOMPARE(ind.join(QLatin1Char(',')), QStringLiteral("P,,P,"));
+        QCOMPARE(MasterText(f, "ppTotal"), QStringLiteral("82"));   // 30 + 2 + 20 + 30
+        QCOMPARE(qobject_cast<QLineEdit*>(f.ControlOf(QStringLiteral("ccTotal")))->text(), QString());
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);   // a new search, not "PC"
+        QTest::keyClicks(combo, QStringLiteral("C"));
+        QCOMPARE(f.CHGSCode(), chgsCC);
+        QCOMPARE(MasterText(f, "ccTax"), QStringLiteral("2"));
+        QCOMPARE(MasterText(f, "ppTax"), QStringLiteral("empty"));
+        QCOMPARE(MasterText(f, "ccTotal"), QStringLiteral("82"));
+        QCOMPARE(qobject_cast<QLineEdit*>(f.ControlOf(QStringLiteral("ppTotal")))->text(), QString());
+        // The empty item, from the list.
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(combo->isListVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Home);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QCOMPARE(MasterText(f, "DataRD_8"), QString());
+        Focus(f.ControlOf(QStringLiteral("HAWB")));
+        ind.clear();
+        for (const char* n : {"DataRD_9", "DataRD_10", "DataRD_11", "DataRD_12"})
+            ind << MasterText(f, n);
+        QCOMPARE(ind.join(QLatin1Char(',')), QStringLiteral(",,,"));
+        Esc();
+    });
+    QVERIFY(dlg.done());
+}
+
+void tst_uAwb::asAgreedShowsOnTheActiveSideOnly()
+{
+    TfAwb form;
+    Load(form, SmallDocument());
+    DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
+    RunModal(form, [&](TfAwb& f) {
+        auto* combo = qobject_cast<DbComboBox*>(f.ControlOf(QStringLiteral("DataRD_8")));
+        Focus(combo);
+        QTest::keyClicks(combo, QStringLiteral("P"));
+        Focus(f.DBHBEUseAsAgreed);
+        QTest::keyClick(f.DBHBEUseAsAgreed, Qt::Key_Space);
+        QVERIFY(f.DBHBEUseAsAgreed->isChecked());
+        auto edit = [&](const char* n) { return qobject_cast<QLineEdit*>(f.ControlOf(QLatin1String(n))); };
+        QCOMPARE(edit("ppWeightCharge")->text(), QStringLiteral("AS AGREED"));
+        QCOMPARE(edit("ppTotal")->text(), QStringLiteral("AS AGREED"));
+        QCOMPARE(edit("ccWeightCharge")->text(), QString());
+        QCOMPARE(edit("ccTotal")->text(), QString());
+        for (const char* n : {"ppWeightCharge", "ppTotal", "ccWeightCharge", "ccTotal"})
+            QVERIFY(!edit(n)->isEnabled());
+        QVERIFY(edit("ppTax")->isEnabled());
+        // "AS AGREED" is display text only: the amount stays in the field.
+        QCOMPARE(MasterText(f, "ppWeightCharge"), QStringLiteral("30"));
+        QTest::keyClick(f.DBHBEUseAsAgreed, Qt::Key_Space);
+        QCOMPARE(edit("ppWeightCharge")->text(), QStringLiteral("30.00"));
+        QVERIFY(edit("ppWeightCharge")->isEnabled());
+        Esc();
+    });
+    QVERIFY(dlg.done());
+}
+
+void tst_uAwb::dimensionLineBeyondRangeIsRefused()
+{
+    TfAwb form;
+    Load(form, SmallDocument());
+    DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
+    RunModal(form, [&](TfAwb& f) {
+        f.mdDim->first();
+        f.mdDim->edit();
+        f.mdDim->fieldByName(QStringLiteral("Length"))->setAsInteger(2000000000);
+        try {
+            f.mdDim->fieldByName(QStringLiteral("Breadth"))->setAsInteger(2000000000);
+            QFAIL("accepted");
+        } catch (const EErrorVx& e) {
+            QVERIFY(e.message().contains(QLatin1String("'Volume'")));
+        }
+        // The refused value is not taken; the line still computes.
+        QCOMPARE(f.mdDim->fieldByName(QStringLiteral("Breadth"))->asInteger(), 80);
+        f.mdDim->cancel();
+        QCOMPARE(Cell(*f.mdDim, 0, "Volume"), QStringLiteral("1.92"));
+        QCOMPARE(MasterText(f, "CWTotal"), QStringLiteral("320"));
+        Esc();
+    });
+    QVERIFY(dlg.done());
+}
+
+void tst_uAwb::enterMovesExactlyOneControl()
+{
+    TfAwb form;
+    Load(form, SmallDocument());
+    RunModal(form, [&](TfAwb& f) {
+        QWidget* name = f.ControlOf(QStringLiteral("NameShipper"));
+        Focus(name);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f.ControlOf(QStringLiteral("StreetShipper")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f.ControlOf(QStringLiteral("ZIPShipper")));
+        Esc();
+    });
+}
+
+void tst_uAwb::enterInAMemoStartsANewLine()
+{
+    TfAwb form;
+    Load(form, SmallDocument());
+    DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
+    RunModal(form, [&](TfAwb& f) {
+        Focus(f.memoAccountingInfo);
+        QTest::keyClicks(f.memoAccountingInfo, QStringLiteral("a"));
+        QTest::keyClick(f.memoAccountingInfo, Qt::Key_Return);
+        QTest::keyClicks(f.memoAccountingInfo, QStringLiteral("b"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.memoAccountingInfo));
+        QCOMPARE(f.memoAccountingInfo->storedText(), QStringLiteral("a\r\nb"));
+        Focus(f.ControlOf(QStringLiteral("HAWB")));
+        QCOMPARE(MasterText(f, "AccountingInfo"), QStringLiteral("a\r\nb"));
+        Esc();
+    });
+    QVERIFY(dlg.done());
+}
+
+void tst_uAwb::printEntryPoints_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<bool>("background");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("print") << "btnTiskPL" << false << false << int(ttPrint) << "awb.fr3";
+    QTest::newRow("print with background") << "btnTiskPL" << false << true << int(ttPrint) << "awb_bcg.fr3";
+    QTest::newRow("preview") << "BitBtn3" << false << true << int(ttPreview) << "awb_bcg.fr3";
+    QTest::newRow("preview with Shift designs") << "BitBtn3" << true << false << int(ttDesign) << "awb.fr3";
+    QTest::newRow("print with Shift designs") << "btnTiskPL" << true << true << int(ttDesign) << "awb_bcg.fr3";
+}
+
+void tst_uAwb::printEntryPoints()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, shift);
+    QFETCH(bool, background);
+    QFETCH(int, mode);
+    QFETCH(QString, file);
+    PrintHookScope hook;
+    CaughtErrors errors;
+    KeyStateScope keys(shift ? Qt::ShiftModifier : Qt::NoModifier);
+    TfAwb form;
+    Load(form, SmallDocument());
+    form.md1->edit();
+    form.md1->fieldByName(QStringLiteral("DataRD_8"))->setAsString(QStringLiteral("CC"));
+    form.md1->post();
+    form.DoZmena(false);
+    RunModal(form, [&](TfAwb& f) {
+        f.JvCheckBox1->setChecked(background);
+        QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
+        errors.settle();
+        QCOMPARE(errors.messages, QStringList());
+        QCOMPARE(hook.calls.size(), 1);
+        QCOMPARE(int(hook.calls[0].mode), mode);
+        QCOMPARE(hook.calls[0].files, QStringList{file});
+        QCOMPARE(hook.calls[0].copies, 1);
+        // The sums and the payment mode are brought up to date first.
+        QCOMPARE(f.CHGSCode(), chgsCC);
+        QCOMPARE(f.Celkem(), Currency::fromInt(30));
+        QCOMPARE(f.CelkemAgent(), Currency::fromInt(20));
+        QCOMPARE(f.CelkemCarrier(), Currency::fromInt(30));
+        Esc();
+    });
+}
+
+void tst_uAwb::cancelledExportChoiceDoesNothing()
+{
+    PrintHookScope hook;
+    TfAwb form;
+    Load(form, SmallDocument());
+    RunModal(form, [&](TfAwb& f) {
+        // The choice is answered by its own dialog; cancelled, nothing is printed.
+        TModalRunnerScope choice([](TFormVx& dialog) { dialog.Cancel(); });
+        QTest::mouseClick(f.BitBtn4, Qt::LeftButton);
+        QVERIFY(hook.calls.isEmpty());
+        QCOMPARE(f.CHGSCode(), chgsNull);
+        Esc();
+    });
+}
+
+void tst_uAwb::withBackgroundIsRemembered()
+{
+    ProgramFolderFixture folder;
+    TTab tab(nullptr, folder.path());
+    {
+        TfAwb form;
+        QVERIFY(!form.JvCheckBox1->isChecked());
+        form.JvCheckBox1->setChecked(true);
+    }
+    IniFile ini(tab.FormStateFile());
+    const QString stored = ini.readString(QStringLiteral("fAwb"), QStringLiteral("Panel1.JvCheckBox1.<P>.Checked"), {});
+    QVERIFY2(stored == QLatin1String("1") || stored.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0,
+             qPrintable(stored));
+    TfAwb again;
+    QVERIFY(again.JvCheckBox1->isChecked());
+}
+
+void tst_uAwb::tabOrderRunsThroughTheColumns()
+{
+    TfAwb form;
+    Load(form, SmallDocument());
+    RunModal(form, [&](TfAwb& f) {
+        // Each column from top to bottom, the columns from left to right.
+        const QStringList expected = {QStringLiteral("NameShipper"), QStringLiteral("StreetShipper"),
+                                      QStringLiteral("ZIPShipper"), QStringLiteral("CityShipper"),
+                                      QStringLiteral("CountryShipper"), QStringLiteral("NoteShipper"),
+                                      QStringLiteral("ShippersAccountNo"), QStringLiteral("AccountingInfo"),
+                                      QStringLiteral("HandlingInfo"), QStringLiteral("AmountOfInsurance")};
+        Focus(f.ControlOf(expected.first()));
+        for (int i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                            qobject_cast<DbMemo*>(QApplication::focusWidget()) ? Qt::ControlModifier : Qt::NoModifier);
+            QCOMPARE(QApplication::focusWidget(), f.ControlOf(expected[i]));
+        }
+        // The last edit of the prices leads to the detail pages.
+        QVERIFY(f.ControlOf(QStringLiteral("MAWB"))->nextInFocusChain() != nullptr);
+        Focus(f.ControlOf(QStringLiteral("DataRD_13")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.ControlOf(QStringLiteral("ppWeightCharge")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.ControlOf(QStringLiteral("ccWeightCharge")));
+        Focus(f.ControlOf(QStringLiteral("UseAsAgreed")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(f.PageControl2->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == f.PageControl2);
+        Esc();
+    });
+}
+
+KV_APPLICATION_OBJECT_TEST_MAIN(tst_uAwb)
+#include "tst_uAwb.moc"
