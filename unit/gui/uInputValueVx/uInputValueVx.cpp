@@ -104,6 +104,7 @@ TfInputValueVx::TfInputValueVx(QWidget* AOwner) : TFormVx(AOwner)
     FLabHint = new QLabel(QStringLiteral("HINT"), FPanel1);
     FLabHint->setObjectName(QStringLiteral("labHint"));
     FLabHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FLabHint->setWordWrap(true);   // a long hint takes a second line beside the buttons
     FLabHint->hide();
     auto* panel2 = new QWidget(FPanel1);
     panel2->setObjectName(QStringLiteral("Panel2"));
@@ -229,6 +230,7 @@ void TfInputValueVx::ClearForm(QWidget* keep)
             delete w;
     FList.Clear();
     FTabOrder.clear();
+    FFirstFocus = nullptr;
     SetFormSize(FFormWidth, FHeight);
     FAktualTopCaption = ScaleValue(20);
 }
@@ -351,6 +353,13 @@ void TfInputValueVx::DoActiveControlChange()
         }
         FLockevent = false;
     }
+}
+
+void TfInputValueVx::FirstShowHook()
+{
+    // The first row that can take the focus has it when the dialog opens.
+    if (FFirstFocus)
+        FFirstFocus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool TfInputValueVx::event(QEvent* e)

@@ -232,6 +232,7 @@ protected:
     virtual int GetMaxHeight();
     virtual void DoActiveControlChange();
     TCloseDecision CloseQuery(TCloseReason Reason) override;
+    void FirstShowHook() override;
     bool event(QEvent* e) override;
 
 private:
@@ -266,6 +267,7 @@ private:
     QScrollArea* FScrollBox = nullptr;
     QWidget* FRows = nullptr;
     QList<QWidget*> FTabOrder;   // the rows' controls in tab order
+    QPointer<QWidget> FFirstFocus;   // the first row's control that can take the focus
     QMetaObject::Connection FFocusConnection;
 };
 

@@ -286,9 +286,11 @@ void TfInputValueVx::BuildRow(int I, int& Y)
     }
     FAktualTopCaption = Y;
 
-    if (!focusWidget() || !isAncestorOf(focusWidget()) || focusWidget() == FBtnOK || focusWidget() == FBtnClose)
-        if (QWidget* focus = FocusTarget(control); focus && focus->isEnabled())
+    if (!FFirstFocus)
+        if (QWidget* focus = FocusTarget(control); focus && focus->isEnabled()) {
+            FFirstFocus = focus;
             focus->setFocus();
+        }
 }
 
 QWidget* TfInputValueVx::CreateControl(TInputValue& v, int I, int& Y)
