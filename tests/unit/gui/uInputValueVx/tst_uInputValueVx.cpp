@@ -287,6 +287,47 @@ private Q_SLOTS:
         QVERIFY(!dlg.Res());
     }
 
+    void amountOrPercentageWithAStrayMinusIsTheInputError()
+    {
+        TfInputValueVx dlg;
+        dlg.Add(QStringLiteral("Sleva:"), Value::null(), ivtCurrencyProc);
+        dlg.InitForm(-1);
+        DialogAnswerer answers{{QStringLiteral("Chyba zadání."), QStringLiteral("OK")}};
+        RunModal(dlg, [](TfInputValueVx& d) {
+            auto* edit = qobject_cast<QLineEdit*>(Focused());
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("1-2"));
+            Key(Qt::Key_Return);
+            QVERIFY(d.isVisible());
+        });
+        QVERIFY(answers.done());
+        QVERIFY(!dlg.Res());
+    }
+
+    void balloonPointsAtTheRowsWhenTheDialogActivates()
+    {
+        TfInputValueVx dlg;
+        dlg.Add(QStringLiteral("A:"), 1, varInteger);
+        dlg.SetBalloonHint(QStringLiteral("Vyplňte hmotnost"));
+        dlg.InitForm(-1);
+        RunModal(dlg, [](TfInputValueVx& d) {
+            QVERIFY(BalloonHintVisible());
+            d.Cancel();
+        });
+        CancelBalloonHint();
+    }
+
+    void postedFreeRemovesTheComponentLater()
+    {
+        TfInputValueVx dlg;
+        auto* extra = new QLabel(&dlg);
+        const int index = int(dlg.children().indexOf(extra));
+        QPointer<QLabel> watch(extra);
+        dlg.PostFreeComponent(index);
+        QVERIFY(watch);
+        QTRY_VERIFY(!watch);
+    }
+
     void currencyRow_data()
     {
         QTest::addColumn<QString>("typed");
