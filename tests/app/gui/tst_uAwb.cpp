@@ -833,10 +833,21 @@ void tst_uAwb::cancelledExportChoiceDoesNothing()
     Load(form, SmallDocument());
     RunModal(form, [&](TfAwb& f) {
         // The choice is answered by its own dialog; cancelled, nothing is printed.
-        TModalRunnerScope choice([](TFormVx& dialog) { dialog.Cancel(); });
-        QTest::mouseClick(f.BitBtn4, Qt::LeftButton);
+        {
+            TModalRunnerScope choice([](TFormVx& dialog) { dialog.Cancel(); });
+            QTest::mouseClick(f.BitBtn4, Qt::LeftButton);
+        }
         QVERIFY(hook.calls.isEmpty());
         QCOMPARE(f.CHGSCode(), chgsNull);
+        // Confirmed with "PDF" preselected: the export goes to the driver as PDF.
+        {
+            TModalRunnerScope choice([](TFormVx& dialog) { dialog.Confirm(); });
+            QTest::mouseClick(f.BitBtn4, Qt::LeftButton);
+        }
+        QCOMPARE(hook.calls.size(), 1);
+        QCOMPARE(hook.calls.first().mode, ttExportPDF);
+        // A nested modal dialog leaves the form inactive here, as no window manager reactivates it.
+        Focus(f.ControlOf(QStringLiteral("NameShipper")));
         Esc();
     });
 }
