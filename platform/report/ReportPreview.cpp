@@ -264,6 +264,12 @@ bool TReportPreview::eventFilter(QObject* watched, QEvent* e)
 void TReportPreview::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
+    case Qt::Key_Escape:
+        if (!(e->modifiers() & ~Qt::KeypadModifier)) {
+            Cancel();
+            return;
+        }
+        break;
     case Qt::Key_PageDown:
         setCurrentPage(m_page + 1);
         return;
