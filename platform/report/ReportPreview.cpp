@@ -113,6 +113,8 @@ TReportPreview::TReportPreview(Report& report, QWidget* AOwner) : TFormVx(AOwner
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
     m_zoomBox->setFocusPolicy(Qt::NoFocus);
+    // Shown while the zoom is none of the listed ones (the label beside it gives the figure).
+    m_zoomBox->setPlaceholderText(res("preview.zoom", "Zoom"));
     m_zoomBox->addItem(res("preview.wholePage", "Whole page"), -1.0);
     m_zoomBox->addItem(res("preview.pageWidth", "Page width"), -2.0);
     for (int pct : {50, 75, 100, 150, 200, 300, 400})
@@ -139,7 +141,10 @@ TReportPreview::TReportPreview(Report& report, QWidget* AOwner) : TFormVx(AOwner
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("pageScroll"));
     m_scroll->setAlignment(Qt::AlignCenter);
-    m_scroll->setBackgroundRole(QPalette::Dark);
+    QPalette grey = m_scroll->palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    m_scroll->setPalette(grey);
+    m_scroll->setBackgroundRole(QPalette::Window);
     m_scroll->setWidgetResizable(false);
     m_view = new ReportPageView(m_scroll);
     m_view->doc = &m_report.prepared();
