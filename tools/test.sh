@@ -7,7 +7,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+# A real print queue for the printing test; the cupsd started here stops again at the end.
+"$root/tools/cups.sh" start
+trap 'rm -f "$log"; "$root/tools/cups.sh" stop' EXIT
 
 run_suite() {   # build dir, cmake options...
   local dir=$1

@@ -58,6 +58,8 @@ public:
     explicit TTab(QObject* owner = QCoreApplication::instance(), const QString& programFolder = {});
     ~TTab() override;
 
+    // The program folder (with a trailing separator): "reports" and the settings file lie there.
+    const QString& AppDir() const { return FAppDir; }
     // The data folder of the document files, with a trailing separator.
     const QString& AdrData() const { return FAdrData; }
     // Program folder + "set" (made at creation, not used further).

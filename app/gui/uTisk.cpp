@@ -1,38 +1,190 @@
 #include "uTisk.h"
 
+#include "AppUtilsVx.h"
+#include "FileUtilsVx.h"
+#include "SysUtilsVxGui.h"
 #include "core/Exceptions.h"
-#include "uAwb.h"
+#include "dbUtilsVx.h"
+#include "report/ReportPrinting.h"
+#include "uAwbUtils.h"
+#include "uTab.h"
+#include "uTabReport.h"
 
-// Placeholder until the report layer lands: records what is prepared and hands prints to the hook.
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinterInfo>
+
 std::function<void(TTisk&, TTypTisku, int)> TTisk::PrintHook;
 
-TTisk::TTisk() = default;
-TTisk::~TTisk() = default;
+namespace {
 
-void TTisk::Prepare(QWidget* ASelf, const QString& FileName, bool, DataSet* mdMaster, DataSet* mdDetail,
-                    Currency, Currency)
+const QString kCopyNamePrefix = QStringLiteral("CopyName");
+
+// Clears the report after a print whatever happened, so that a failed print leaves no pages
+// behind for the next driver to append to.
+struct ClearReportAfterPrint
 {
+    QStringList& files;
+    ~ClearReportAfterPrint()
+    {
+        TabReport().frxReport1.clear();
+        files.clear();
+    }
+};
+
+// True when name is no file, or a file whose folder lets it be replaced.
+bool CanReplaceFile(const QString& name)
+{
+    const QFileInfo info(name);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (!info.isFile() && !info.isSymLink())
+        return false;
+    return QFileInfo(info.absolutePath()).isWritable();
+}
+
+} // namespace
+
+TTisk::TTisk()
+{
+    TTabReport& tab = TabReport();
+    tab.frxReport1.onBeforePrint = [this](ReportObject& object) { BeforePrint(object); };
+    tab.BeforePrintOwner = this;
+}
+
+TTisk::~TTisk()
+{
+    TTabReport& tab = TabReport();
+    if (tab.BeforePrintOwner == this) {
+        tab.frxReport1.onBeforePrint = nullptr;
+        tab.BeforePrintOwner = nullptr;
+    }
+}
+
+QString TTisk::ReportsFolder()
+{
+    const QString appDir = Tab ? Tab->AppDir() : GetAppDir();
+    return QDir(appDir).filePath(QStringLiteral("reports"));
+}
+
+void TTisk::Prepare(QWidget* ASelf, const QString& FileName, bool DotMatrixReport, DataSet* mdMaster,
+                    DataSet* mdDetail, Currency LeftMargin, Currency TopMargin)
+{
+    TTabReport& tab = TabReport();
+    Report& report = tab.frxReport1;
     FForm = ASelf;
+    report.setDotMatrix(DotMatrixReport);
+    // A missing template loads as an empty one: it adds no pages.
+    report.loadFromFile(FindTemplateFile(ReportsFolder(), FileName));
     FmdMaster = mdMaster;
     FmdDetail = mdDetail;
+    tab.frxDBDataset1.setDataSet(mdMaster);
+    tab.frxDBDataset2.setDataSet(mdDetail);
+    SetCopyNameVariables();
+
+    const int firstNew = int(report.prepared().pages.size());
+    report.prepare(false);
     FPreparedFiles.append(FileName);
+    // The margins of the settings replace those of the template's first page in what is
+    // printed; the template itself stays as it was loaded (the designer saves it unchanged).
+    if (firstNew < report.prepared().pages.size()) {
+        ReportPage& page = report.prepared().pages[firstNew].page;
+        page.leftMargin = LeftMargin.toDouble();
+        page.topMargin = TopMargin.toDouble();
+        page.bottomMargin = -TopMargin.toDouble();
+    }
+}
+
+void TTisk::SetCopyNameVariables()
+{
+    ReportVariables& vars = ReportGlobalVariables();
+    const StringArray names = GetCopyNames();
+    vars.set(kCopyNamePrefix + u'0', QStringLiteral("Copy name"));
+    for (int i = 0; i < names.size(); ++i)
+        vars.set(kCopyNamePrefix + QString::number(i + 1), names[i]);
+    // Names of an earlier, longer list would label this document's higher copies.
+    for (int i = int(names.size()) + 1; vars.contains(kCopyNamePrefix + QString::number(i)); ++i)
+        vars.remove(kCopyNamePrefix + QString::number(i));
 }
 
 void TTisk::Print(TTypTisku TypTisku, int PocetKopii)
 {
-    if (PrintHook)
+    ClearReportAfterPrint clearAfter{FPreparedFiles};
+    if (PrintHook) {
         PrintHook(*this, TypTisku, PocetKopii);
-    else
-        throw Exception(QStringLiteral("The report engine is not available."));
-    FPreparedFiles.clear();
+        return;
+    }
+    TTabReport& tab = TabReport();
+    Report& report = tab.frxReport1;
+    switch (TypTisku) {
+    case ttPreview:
+        report.showPreparedReport(FForm);
+        break;
+    case ttPrint: {
+        report.printSettings.copies = PocetKopii;
+        const QString wanted = Tab ? Tab->AppNG().DefPrinterName : QString();
+        const int index = PrinterIndexByName(wanted);
+        const QStringList printers = QPrinterInfo::availablePrinterNames();
+        report.printSettings.printerName = index >= 0 && index < printers.size() ? printers[index] : wanted;
+        report.print();
+        break;
+    }
+    case ttDesign:
+        report.designReport(FForm);
+        break;
+    case ttExportHTML:
+        ExportReport(tab.frxHTMLExport1, QStringLiteral("Export.html"));
+        break;
+    case ttExportPDF:
+        ExportReport(tab.frxPDFExport1, QStringLiteral("Export.pdf"));
+        break;
+    case ttNull:
+        KV_ASSERT(false, QStringLiteral("TTisk.Print: no print mode"));
+        break;
+    }
 }
 
-void TTiskAwb::PrintAwb(TTypTisku TypTisku, TfAwb* Aself, const QString& FileName, bool DotMatrixReport,
-                        DataSet* mdMaster, DataSet* mdDetail, DataSet* mdDim, int PocetKopii,
-                        Currency LeftMargin, Currency TopMargin)
+void TTisk::ExportReport(ReportExportFilter& filter, const QString& name)
 {
-    FmdDim = mdDim;
-    Prepare(Aself, FileName, DotMatrixReport, mdMaster, mdDetail, LeftMargin,
-            TopMargin);
-    Print(TypTisku, PocetKopii);
+    filter.fileName = name;
+    // The old file goes only when the user confirms a name and the export is written; here
+    // we only make sure it could go, before asking.
+    if (!CanReplaceFile(name))
+        throw Exception(QStringLiteral("Can not delete the file: ") + name);
+    filter.showDialog = true;
+    filter.exportDocument(TabReport().frxReport1.prepared(), FForm);
+}
+
+void TTisk::FillDetailColumnMemo(const QString& fieldName, ReportObject& memo)
+{
+    QString text;
+    ColumnJoin(FmdDetail, fieldName, QStringLiteral("\r\n"), text, false, false, true);
+    memo.text = text;
+}
+
+void TTisk::BeforePrint(ReportObject& Sender)
+{
+    static const QStringList detailColumns{
+        QStringLiteral("frxPCS"),        QStringLiteral("frxWeight"),   QStringLiteral("frxUnit"),
+        QStringLiteral("frxChargeableWeight"), QStringLiteral("frxRateCharge"), QStringLiteral("frxTotal"),
+        QStringLiteral("frxRateClass"),  QStringLiteral("frxItemNo")};
+    if (!FmdDetail || Sender.kind != ReportObjectKind::Memo)
+        return;
+    if (detailColumns.contains(Sender.name, Qt::CaseInsensitive))
+        FillDetailColumnMemo(Sender.name.mid(3), Sender);
+}
+
+void TTisk::FillLogo(ReportObject& picture)
+{
+    const QString logo = Tab ? Tab->AppNG().Agent_Logo : QString();
+    if (logo.isEmpty())
+        return;
+    if (!QFileInfo(logo).isFile()) {
+        ShowMessageBox(QStringLiteral("Logo not found.\r\nFileName: ") + logo +
+                           QStringLiteral("\r\n\r\nEnter a correct path in the Configuration dialog."),
+                       64);
+        return;
+    }
+    if (LogoFileLoads(logo))
+        picture.fileLink = logo;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The report driver: every print, preview, design and export of a document goes through one.
-// A driver serves one print: created, one or two Prepare calls, one Print, freed.
+// A driver serves one print: created, one or two Prepare calls, one Print, freed (also when
+// the print fails). While it lives, the data module's report calls its BeforePrint for every
+// object it prepares; the driver fills the objects it knows by name (any letter case).
 
 #include "core/Currency.h"
+#include "uClassVx.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +13,8 @@
 
 class DataSet;
 class QWidget;
+class ReportExportFilter;
+struct ReportObject;
 
 enum TTypTisku { ttNull, ttPreview, ttPrint, ttDesign, ttExportHTML, ttExportPDF };
 
@@ -35,7 +40,26 @@ public:
     // (the driver still clears itself afterwards).
     static std::function<void(TTisk& driver, TTypTisku mode, int copies)> PrintHook;
 
+    // Exports what was prepared through one filter, proposing name (relative: the current
+    // folder). An existing file of that name that cannot be deleted stops the export with
+    // "Can not delete the file: " + name; the file is replaced only by a finished export to
+    // the name the user confirmed.
+    void ExportReport(ReportExportFilter& filter, const QString& name);
+    // "CopyName0" := "Copy name", "CopyName1".. the copy names; numbered names above them,
+    // left by an earlier print, are removed.
+    void SetCopyNameVariables();
+    // The display texts of a detail column over all detail records, joined by CR LF.
+    void FillDetailColumnMemo(const QString& fieldName, ReportObject& memo);
+
+    // The folder the templates are read from: program folder + "reports/".
+    static QString ReportsFolder();
+
 protected:
+    virtual void BeforePrint(ReportObject& Sender);
+    virtual StringArray GetCopyNames() { return {}; }
+    // The logo rule of the object "picLogo" (setting Agent_Logo).
+    void FillLogo(ReportObject& picture);
+
     QWidget* FForm = nullptr;
     DataSet* FmdMaster = nullptr;
     DataSet* FmdDetail = nullptr;
@@ -51,11 +75,30 @@ public:
     void PrintAwb(TTypTisku TypTisku, TfAwb* Aself, const QString& FileName, bool DotMatrixReport,
                   DataSet* mdMaster, DataSet* mdDetail, DataSet* mdDim, int PocetKopii,
                   Currency LeftMargin, Currency TopMargin);
+    // The dimensions block of the goods text (empty without dimension records).
+    QString DimensionsText();
 
 protected:
+    void BeforePrint(ReportObject& Sender) override;
+    StringArray GetCopyNames() override;
+    // The text of "frxOtherCharges" from the form's other-charges table.
+    QString OtherChargesText();
+
     DataSet* FmdDim = nullptr;
 };
 
 class TTiskFbl : public TTisk
 {
+public:
+    // The template of an FBL layout (1 FIATA, 2 Morvane, 3 KTV) without or with background;
+    // empty for an unknown key.
+    static QString FblFileName(int layoutKey, bool withBackground);
+    // The FBL print: the layout's template with its margins, the FBL table md1, no detail,
+    // the setting TiskKopieBL copies. The FBL has no design mode.
+    static void PrintFblDocument(QWidget* form, DataSet* md1, int layoutKey, bool withBackground,
+                                 TTypTisku mode);
+
+protected:
+    void BeforePrint(ReportObject& Sender) override;
+    StringArray GetCopyNames() override;
 };

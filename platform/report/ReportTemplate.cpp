@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -54,7 +56,7 @@ private:
 
     QString attr(const QString& name, const QString& def = {}) const
     {
-        for (const QXmlStreamAttribute& a : m_xml.attributes())
+        for (const QXmlStreamAttribute& a : m_attrs)
             if (a.name().compare(name, Qt::CaseInsensitive) == 0)
                 return a.value().toString();
         return def;
@@ -105,6 +107,7 @@ private:
 
     ReportPage readPage()
     {
+        m_attrs = m_xml.attributes();
         ReportPage p;
         p.name = attr(QStringLiteral("name"), p.name);
         p.width = number(QStringLiteral("width"), p.width);
@@ -138,6 +141,7 @@ private:
 
     ReportObject readObject(ReportObjectKind kind)
     {
+        m_attrs = m_xml.attributes();
         ReportObject o;
         o.kind = kind;
         o.name = attr(QStringLiteral("name"));
@@ -219,6 +223,7 @@ private:
     }
 
     QXmlStreamReader m_xml;
+    QXmlStreamAttributes m_attrs;   // of the element being read
     QString m_source;
 };
 
@@ -328,18 +333,46 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
 
 } // namespace
 
+namespace {
+
+// Templates read before, by path, with the file's time and size when read: a print reads the
+// same few templates again and again, and a changed file is read anew.
+struct CachedTemplate
+{
+    QDateTime modified;
+    qint64 size = -1;
+    QList<ReportPage> pages;
+};
+
+QHash<QString, CachedTemplate>& templateCache()
+{
+    static QHash<QString, CachedTemplate> cache;
+    return cache;
+}
+
+} // namespace
+
 bool ReportTemplate::loadFromFile(const QString& path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
         clear();
         return false;
     }
+    const QString key = info.absoluteFilePath();
+    if (auto it = templateCache().constFind(key);
+        it != templateCache().cend() && it->modified == info.lastModified() && it->size == info.size()) {
+        pages = it->pages;
+        m_fileName = path;
+        return true;
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Cannot open the report template %1: %2")
                               .arg(QDir::toNativeSeparators(path), file.errorString()));
     loadFromXml(file.readAll(), QDir::toNativeSeparators(path));
     m_fileName = path;
+    templateCache().insert(key, CachedTemplate{info.lastModified(), info.size(), pages});
     return true;
 }
 
@@ -387,6 +420,7 @@ void ReportTemplate::saveToFile(const QString& path) const
     if (!file.open(QIODevice::WriteOnly) || file.write(toXml()) < 0 || !file.commit())
         throw EInOutError(QStringLiteral("Cannot write the report template %1: %2")
                               .arg(QDir::toNativeSeparators(path), file.errorString()));
+    templateCache().remove(QFileInfo(path).absoluteFilePath());
 }
 
 void ReportTemplate::clear()

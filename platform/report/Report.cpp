@@ -1,0 +1,258 @@
+#include "Report.h"
+
+#include "ReportPreview.h"
+#include "ReportPrinting.h"
+#include "core/Exceptions.h"
+#include "data/DataSet.h"
+#include "data/Field.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+
+// ---- bridge ----
+
+ReportDataBridge::ReportDataBridge(const QString& userName, QObject* parent)
+    : QObject(parent), m_userName(userName)
+{
+}
+
+// ---- variables ----
+
+int ReportVariables::indexOf(const QString& name) const
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].first.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void ReportVariables::set(const QString& name, const QString& value)
+{
+    const int i = indexOf(name);
+    if (i >= 0)
+        m_items[i].second = value;
+    else
+        m_items.append({name, value});
+}
+
+QString ReportVariables::value(const QString& name) const
+{
+    const int i = indexOf(name);
+    return i >= 0 ? m_items[i].second : QString();
+}
+
+void ReportVariables::remove(const QString& name)
+{
+    const int i = indexOf(name);
+    if (i >= 0)
+        m_items.removeAt(i);
+}
+
+QStringList ReportVariables::names() const
+{
+    QStringList out;
+    for (const auto& item : m_items)
+        out << item.first;
+    return out;
+}
+
+ReportVariables& ReportGlobalVariables()
+{
+    static ReportVariables variables;
+    return variables;
+}
+
+// ---- report ----
+
+namespace {
+
+const QString kCopyNameToken = QStringLiteral("CopyName#");
+
+// [Name."Field"] or [Name.Field]
+const QRegularExpression& dataExpression()
+{
+    static const QRegularExpression re(QStringLiteral(R"re(^\s*([^."\[\]]+?)\s*\.\s*(?:"([^"]*)"|([A-Za-z_][A-Za-z0-9_]*))\s*$)re"));
+    return re;
+}
+
+const QRegularExpression& variableExpression()
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_ ]*?)\s*$)"));
+    return re;
+}
+
+QImage readImage(const QString& fileLink, const QByteArray& data)
+{
+    if (!fileLink.isEmpty()) {
+        QImageReader reader(fileLink);
+        reader.setDecideFormatFromContent(true);
+        return reader.read();
+    }
+    if (data.isEmpty())
+        return QImage();
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+} // namespace
+
+Report::Report(QObject* parent) : QObject(parent) {}
+
+Report::~Report() = default;
+
+bool Report::loadFromFile(const QString& path)
+{
+    return m_template.loadFromFile(path);
+}
+
+void Report::addBridge(ReportDataBridge* bridge)
+{
+    m_bridges.append(bridge);
+}
+
+ReportDataBridge* Report::findBridge(const QString& userName) const
+{
+    for (const QPointer<ReportDataBridge>& b : m_bridges)
+        if (b && b->userName().compare(userName, Qt::CaseInsensitive) == 0)
+            return b.data();
+    return nullptr;
+}
+
+QString Report::variableValue(const QString& name) const
+{
+    if (m_variables.contains(name))
+        return m_variables.value(name);
+    return ReportGlobalVariables().value(name);
+}
+
+QStringList Report::evaluate(const QString& text) const
+{
+    QStringList parts{QString()};
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype open = text.indexOf(u'[', pos);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u']', open + 1);
+        if (open < 0 || close < 0) {
+            parts.last() += text.mid(pos);
+            break;
+        }
+        parts.last() += text.mid(pos, open - pos);
+        const QString inner = text.mid(open + 1, close - open - 1);
+        pos = close + 1;
+        if (inner.trimmed().compare(kCopyNameToken, Qt::CaseInsensitive) == 0) {
+            parts.append(QString());
+            continue;
+        }
+        if (const auto m = dataExpression().match(inner); m.hasMatch()) {
+            const QString bridgeName = m.captured(1);
+            const QString fieldName = m.captured(2).isNull() ? m.captured(3) : m.captured(2);
+            if (ReportDataBridge* bridge = findBridge(bridgeName)) {
+                DataSet* ds = bridge->dataSet();
+                Field* field = ds && ds->active() ? ds->findField(fieldName) : nullptr;
+                if (field && !ds->isEmpty())
+                    parts.last() += field->displayText();
+                continue;
+            }
+        } else if (const auto v = variableExpression().match(inner); v.hasMatch()) {
+            parts.last() += variableValue(v.captured(1));
+            continue;
+        }
+        // Not an expression of ours: printed as it stands.
+        parts.last() += text.mid(open, close - open + 1);
+    }
+    return parts;
+}
+
+ReportPreparedObject Report::prepareObject(const ReportObject& object)
+{
+    ReportPreparedObject out;
+    out.object = object;
+    if (onBeforePrint)
+        onBeforePrint(out.object);
+    switch (out.object.kind) {
+    case ReportObjectKind::Memo:
+        if (out.object.text == object.text)
+            out.textParts = evaluate(object.text);
+        else
+            out.textParts = QStringList{out.object.text};
+        out.object.text = out.textParts.join(QString());
+        break;
+    case ReportObjectKind::Picture:
+        out.image = readImage(out.object.fileLink, out.object.imageData);
+        break;
+    case ReportObjectKind::Line:
+    case ReportObjectKind::Frame:
+        break;
+    }
+    return out;
+}
+
+void Report::prepare(bool clearLast)
+{
+    if (clearLast)
+        m_prepared.clear();
+    for (const ReportPage& page : m_template.pages) {
+        ReportPreparedPage prepared;
+        prepared.page = page;
+        prepared.page.objects.clear();
+        prepared.page.dotMatrix = m_dotMatrix;
+        prepared.objects.reserve(page.objects.size());
+        for (const ReportObject& object : page.objects)
+            prepared.objects.append(prepareObject(object));
+        m_prepared.pages.append(std::move(prepared));
+    }
+    // The copy names as they stand now: CopyName1, CopyName2, ... up to the first one missing.
+    m_prepared.copyNames.clear();
+    for (int i = 1;; ++i) {
+        const QString name = QStringLiteral("CopyName%1").arg(i);
+        if (!m_variables.contains(name) && !ReportGlobalVariables().contains(name))
+            break;
+        m_prepared.copyNames << variableValue(name);
+    }
+}
+
+void Report::clear()
+{
+    m_template.clear();
+    m_prepared.clear();
+    m_variables.clear();
+}
+
+void Report::showPreparedReport(QWidget* parent)
+{
+    TReportPreview preview(*this, parent);
+    preview.ShowModal();
+}
+
+void Report::print()
+{
+    ReportPrinting::print(m_prepared, printSettings);
+}
+
+namespace {
+Report::Designer& designerSlot()
+{
+    static Report::Designer designer;
+    return designer;
+}
+} // namespace
+
+void Report::designReport(QWidget* parent)
+{
+    if (!designerSlot())
+        throw Exception(QStringLiteral("The report designer is not available."));
+    designerSlot()(*this, parent);
+}
+
+Report::Designer Report::setDesigner(Designer designer)
+{
+    Designer previous = std::move(designerSlot());
+    designerSlot() = std::move(designer);
+    return previous;
+}

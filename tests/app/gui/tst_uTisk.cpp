@@ -1,0 +1,652 @@
+// The report driver with the shipped templates: the named objects and their edge cases, the
+// reverse side, copy names, the export's file handling, real PDF and HTML output, and printing
+// through a real print queue when the machine has one.
+#include "uTisk.h"
+
+#include "ApplicationObjectTestMain.h"
+#include "DialogAnswerer.h"
+#include "ReportProgramFolder.h"
+#include "ReportSamples.h"
+#include "TestLocales.h"
+#include "core/Exceptions.h"
+#include "data/MemTable.h"
+#include "gui/FileDialogs.h"
+#include "report/ReportPrinting.h"
+#include "uAwb.h"
+#include "uAwbUtils.h"
+#include "uTabReport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTest>
+#include <optional>
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// What the driver handed to the engine: the prepared document and the files.
+struct Captured
+{
+    ReportPreparedDocument doc;
+    QStringList files;
+    TTypTisku mode = ttNull;
+    int copies = 0;
+};
+
+struct PrintHookScope
+{
+    Captured captured;
+    PrintHookScope()
+    {
+        TTisk::PrintHook = [this](TTisk& driver, TTypTisku mode, int copies) {
+            captured.doc = TabReport().frxReport1.prepared();
+            captured.files = driver.PreparedFiles();
+            captured.mode = mode;
+            captured.copies = copies;
+        };
+    }
+    ~PrintHookScope() { TTisk::PrintHook = nullptr; }
+};
+
+struct FileDialogScope
+{
+    FileDialogs::Provider previous;
+    int asked = 0;
+    explicit FileDialogScope(std::function<QString(const FileDialogRequest&)> p)
+        : previous(FileDialogs::setProvider([this, p](const FileDialogRequest& r) {
+              ++asked;
+              return p(r);
+          }))
+    {
+    }
+    ~FileDialogScope() { FileDialogs::setProvider(std::move(previous)); }
+};
+
+struct CurrentFolder
+{
+    QString old = QDir::currentPath();
+    explicit CurrentFolder(const QString& path) { QDir::setCurrent(path); }
+    ~CurrentFolder() { QDir::setCurrent(old); }
+};
+
+struct Words
+{
+    struct Word
+    {
+        QRectF box;   // points
+        QString text;
+        int page;
+    };
+    QList<Word> words;
+    // pdftotext -bbox output of a file.
+    explicit Words(const QString& pdf)
+    {
+        const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        static const QRegularExpression page(QStringLiteral("<page "));
+        static const QRegularExpression word(QStringLiteral(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+        int pageNo = 0;
+        for (const QString& part : html.split(page)) {
+            auto it = word.globalMatch(part);
+            while (it.hasNext()) {
+                const auto m = it.next();
+                words.append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                              m.captured(5), pageNo});
+            }
+            ++pageNo;
+        }
+    }
+};
+
+} // namespace
+
+class tst_uTisk : public QObject
+{
+    Q_OBJECT
+
+    std::optional<ReportProgramFolder> m_folder;
+    FormatSettings m_oldFormat;
+
+    struct Awb
+    {
+        TfAwb form;
+        explicit Awb(const QString& hawb = QStringLiteral("HW-4711"), int charges = 2)
+        {
+            ReportSamples::FillAwbMaster(*form.md1, hawb);
+            ReportSamples::AddGoods(*form.mdGoods, 3, "120.5", "130", "8.5", "1105");
+            ReportSamples::AddGoods(*form.mdGoods, 2, "35", "37", "3.5", "129.5");
+            if (charges > 0)
+                ReportSamples::AddCharge(*form.mdOtherCharges, "FSC", "12.5");
+            for (int i = 2; i <= charges; ++i)
+                ReportSamples::AddCharge(*form.mdOtherCharges, qPrintable(QStringLiteral("C%1").arg(i)), "1");
+            ReportSamples::CalcDimVolume(*form.mdDim);
+            ReportSamples::AddDim(*form.mdDim, 3, 120, 80, 70);
+            ReportSamples::AddDim(*form.mdDim, 2, 60, 40, 50);
+        }
+        void print(TTypTisku mode, bool background = true, int copies = 1, Currency left = Currency::fromInt(1),
+                   Currency top = Currency::fromInt(1))
+        {
+            TTiskAwb driver;
+            driver.PrintAwb(mode, &form, background ? QStringLiteral("awb_bcg.fr3") : QStringLiteral("awb.fr3"),
+                            !background, form.md1, form.mdGoods, form.mdDim, copies, left, top);
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_oldFormat = formatSettings();
+        formatSettings() = CzechFormatSettings();
+        m_folder.emplace();
+    }
+    void cleanupTestCase()
+    {
+        m_folder.reset();
+        formatSettings() = m_oldFormat;
+    }
+    void init()
+    {
+        m_folder->settings([](TAppNG& s) { s = TAppNG(); });
+        ReportGlobalVariables().clear();
+    }
+
+    // ---- the named objects ----
+
+    void namedObjects_data()
+    {
+        QTest::addColumn<QString>("document");   // "awb" or "fbl"
+        QTest::addColumn<int>("charges");
+        QTest::addColumn<bool>("zipFirst");
+        QTest::addColumn<QString>("hawb");
+        QTest::addColumn<int>("insurance");
+        QTest::addColumn<int>("topMargin");
+        QTest::addColumn<QString>("object");     // an object name, or "@margins" for the first page
+        QTest::addColumn<QString>("expected");
+
+        const QString fsc = QStringLiteral("FSC") + QString(4, u' ') + QString(6, u' ') + QStringLiteral("12,50");
+        const QString c = QString(4, u' ') + QString(7, u' ') + QStringLiteral("1,00");
+        QTest::newRow("seven charges: one line")
+            << "awb" << 7 << true << "H" << 0 << 1 << "frxOtherCharges"
+            << fsc + ", C2" + c + ", C3" + c + ", C4" + c + ", C5" + c + ", C6" + c + ", C7" + c;
+        QTest::newRow("five charges: five lines")
+            << "awb" << 5 << true << "H" << 0 << 1 << "frxOtherCharges"
+            << fsc + "\r\nC2" + c + "\r\nC3" + c + "\r\nC4" + c + "\r\nC5" + c;
+        QTest::newRow("FSC 12.5") << "awb" << 1 << true << "H" << 0 << 1 << "frxOtherCharges" << fsc;
+        QTest::newRow("ZipCodeFirst off") << "awb" << 1 << false << "H" << 0 << 1 << "frxZIPStreetShipper"
+                                          << "Brno, 60200";
+        QTest::newRow("ZipCodeFirst on") << "awb" << 1 << true << "H" << 0 << 1 << "frxZIPStreetShipper"
+                                         << "60200 Brno";
+        QTest::newRow("ZipCodeFirst off, consignee") << "awb" << 1 << false << "H" << 0 << 1
+                                                     << "frxZIPCityConsignee" << "New York, 10001";
+        QTest::newRow("ZipCodeFirst on, issued by") << "awb" << 1 << true << "H" << 0 << 1
+                                                    << "frxZIPCityIssuedBy" << "16008 Praha";
+        QTest::newRow("HAWB empty") << "awb" << 1 << true << "" << 0 << 1 << "frxHAWB" << "ID-2024-015";
+        QTest::newRow("HAWB empty, second") << "awb" << 1 << true << "" << 0 << 1 << "frxHAWB2" << "ID-2024-015";
+        QTest::newRow("HAWB given") << "awb" << 1 << true << "HW-1" << 0 << 1 << "frxHAWB" << "HW-1";
+        QTest::newRow("detail column") << "awb" << 1 << true << "H" << 0 << 1 << "frxChargeableWeight"
+                                       << "130,00\r\n37,00";
+        QTest::newRow("total pieces") << "awb" << 1 << true << "H" << 0 << 1 << "frxTotalPCS" << "5";
+        QTest::newRow("total weight") << "awb" << 1 << true << "H" << 0 << 1 << "frxTotalWeight" << "155,5";
+        QTest::newRow("goods with dimensions")
+            << "awb" << 1 << true << "H" << 0 << 1 << "frxGoods"
+            << "MACHINE PARTS\r\n\r\n3   2,02 cbm (120x80x70 cm)\r\n2   0,24 cbm (60x40x50 cm)\r\n\r\n"
+               "AS VOL: 167 KG,  1,01 cbm";
+        QTest::newRow("data field") << "awb" << 1 << true << "H" << 0 << 1 << "memNameConsignee"
+                                    << "Smith & Sons <Import>";
+        QTest::newRow("Insurance 2: first empty") << "fbl" << 0 << true << "" << 2 << 1 << "frxInsurance" << "";
+        QTest::newRow("Insurance 2: second X") << "fbl" << 0 << true << "" << 2 << 1 << "frxInsurance2" << "X";
+        QTest::newRow("Insurance 1") << "fbl" << 0 << true << "" << 1 << 1 << "frxInsurance" << "X";
+        QTest::newRow("top margin 5, bottom -5") << "awb" << 1 << true << "H" << 0 << 5 << "@margins"
+                                                 << "left 1 top 5 bottom -5";
+        QTest::newRow("FBL margins") << "fbl" << 0 << true << "" << 1 << 5 << "@margins"
+                                     << "left 1 top 5 bottom -5";
+    }
+    void namedObjects()
+    {
+        QFETCH(QString, document);
+        QFETCH(int, charges);
+        QFETCH(bool, zipFirst);
+        QFETCH(QString, hawb);
+        QFETCH(int, insurance);
+        QFETCH(int, topMargin);
+        QFETCH(QString, object);
+        QFETCH(QString, expected);
+        m_folder->settings([&](TAppNG& s) {
+            s.ZipCodeFirst = zipFirst;
+            s.TopMarginFIATA = Currency::fromInt(topMargin);
+        });
+        PrintHookScope hook;
+        if (document == QLatin1String("awb")) {
+            Awb awb(hawb, charges);
+            awb.print(ttPreview, true, 1, Currency::fromInt(1), Currency::fromInt(topMargin));
+            // The walks leave the tables on their first records.
+            QCOMPARE(awb.form.mdGoods->recNo(), 1);
+            QCOMPARE(awb.form.mdOtherCharges->recNo(), charges > 0 ? 1 : 0);
+        } else {
+            MemTable md1(FblMasterFieldDefs());
+            md1.open();
+            ReportSamples::FillFbl(md1, insurance);
+            TTiskFbl::PrintFblDocument(nullptr, &md1, 1, true, ttPreview);
+        }
+        QVERIFY(!hook.captured.doc.isEmpty());
+        if (object == QLatin1String("@margins")) {
+            const ReportPage& p = hook.captured.doc.pages.first().page;
+            QCOMPARE(QStringLiteral("left %1 top %2 bottom %3").arg(p.leftMargin).arg(p.topMargin).arg(p.bottomMargin),
+                     expected);
+        } else {
+            QCOMPARE(hook.captured.doc.text(object), expected);
+        }
+    }
+
+    void marginsMoveTheFirstPageOnly()
+    {
+        PrintHookScope hook;
+        Awb awb;
+        awb.print(ttPreview, true, 1, Currency::fromInt(-2), Currency::fromInt(5));
+        QCOMPARE(hook.captured.doc.pages.size(), 2);
+        // Each prepared template's first page takes the margins; the template stays as loaded.
+        QCOMPARE(hook.captured.doc.pages[1].page.topMargin, 5.0);
+        QCOMPARE(hook.captured.doc.pages[1].page.leftMargin, -2.0);
+        ReportTemplate shipped;
+        QVERIFY(shipped.loadFromFile(QDir(m_folder->reportsFolder()).filePath(QStringLiteral("awb_bcg.fr3"))));
+        QCOMPARE(shipped.pages[0].topMargin, 0.0);
+    }
+
+    // ---- reverse side and modes ----
+
+    void reverseSide_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("background, reverse on: reverse follows")
+            << true << true << int(ttPreview) << QStringList{"awb_bcg.fr3", "awbreverse.fr3"}
+            << QStringList{"AWB", "Reverse"};
+        QTest::newRow("export too") << true << true << int(ttExportPDF)
+                                    << QStringList{"awb_bcg.fr3", "awbreverse.fr3"} << QStringList{"AWB", "Reverse"};
+        QTest::newRow("without background: front only")
+            << false << true << int(ttPreview) << QStringList{"awb.fr3"} << QStringList{"AWB"};
+        QTest::newRow("reverse off") << true << false << int(ttPrint) << QStringList{"awb_bcg.fr3"}
+                                     << QStringList{"AWB"};
+        QTest::newRow("design: front template alone")
+            << true << true << int(ttDesign) << QStringList{"awb_bcg.fr3"} << QStringList{"AWB"};
+    }
+    void reverseSide()
+    {
+        QFETCH(bool, background);
+        QFETCH(bool, reverse);
+        QFETCH(int, mode);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, pages);
+        m_folder->settings([&](TAppNG& s) { s.Reverse = reverse; });
+        PrintHookScope hook;
+        Awb awb;
+        awb.print(TTypTisku(mode), background, 4);
+        QCOMPARE(hook.captured.files, files);
+        QStringList names;
+        for (const ReportPreparedPage& p : hook.captured.doc.pages)
+            names << p.page.name;
+        QCOMPARE(names, pages);
+        QCOMPARE(hook.captured.copies, 4);
+        QCOMPARE(hook.captured.doc.pages.first().page.dotMatrix, !background);
+        // After the print the report holds nothing.
+        QVERIFY(TabReport().frxReport1.prepared().isEmpty());
+        QVERIFY(TabReport().frxReport1.reportTemplate().isEmpty());
+    }
+
+    void templateNamesMatchInAnyCase()
+    {
+        PrintHookScope hook;
+        Awb awb;
+        TTiskAwb driver;
+        driver.PrintAwb(ttPreview, &awb.form, QStringLiteral("AWB_BCG.FR3"), false, awb.form.md1, awb.form.mdGoods,
+                        awb.form.mdDim, 1, Currency(), Currency());
+        QCOMPARE(hook.captured.doc.pages.first().page.name, QStringLiteral("AWB"));
+        QCOMPARE(hook.captured.doc.text(QStringLiteral("frxhawb")), QStringLiteral("HW-4711"));
+    }
+
+    void missingTemplateDoesNotRaise()
+    {
+        PrintHookScope hook;
+        TTisk driver;
+        driver.Prepare(nullptr, QStringLiteral("nothing.fr3"), false, nullptr, nullptr, Currency(), Currency());
+        driver.Print(ttPreview, 1);
+        QVERIFY(hook.captured.doc.isEmpty());
+    }
+
+    void beforePrintHookLivesWithTheDriver()
+    {
+        {
+            TTiskAwb driver;
+            QVERIFY(TabReport().frxReport1.onBeforePrint);
+            QCOMPARE(TabReport().BeforePrintOwner, static_cast<const void*>(&driver));
+        }
+        QVERIFY(!TabReport().frxReport1.onBeforePrint);
+    }
+
+    void everyTemplateHoldsTheNamesItsDriverFills_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("names");
+        const QStringList awb{"frxHAWB", "frxHAWB2", "frxTotalPCS", "frxTotalWeight", "frxCelkem",
+                              "frxOtherCharges", "frxZIPStreetShipper", "frxZIPCityIssuedBy", "frxZIPCityConsignee",
+                              "frxZIPCityIssuing", "picLogo", "frxGoods", "frxPCS", "frxWeight", "frxUnit",
+                              "frxChargeableWeight", "frxRateCharge", "frxTotal", "frxRateClass", "frxItemNo"};
+        const QStringList fbl{"frxInsurance", "frxInsurance2", "picLogo"};
+        QTest::newRow("awb") << "awb.fr3" << awb;
+        QTest::newRow("awb_bcg") << "awb_bcg.fr3" << awb;
+        for (const char* layout : {"FIATA", "Morvane", "KTV"}) {
+            QTest::newRow(layout) << QStringLiteral("%1.fr3").arg(QLatin1String(layout)) << fbl;
+            QTest::newRow(qPrintable(QStringLiteral("%1_bcg").arg(QLatin1String(layout))))
+                << QStringLiteral("%1_bcg.fr3").arg(QLatin1String(layout)) << fbl;
+        }
+        QTest::newRow("reverse") << "awbreverse.fr3" << QStringList();
+    }
+    void everyTemplateHoldsTheNamesItsDriverFills()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, names);
+        ReportTemplate t;
+        QVERIFY(t.loadFromFile(FindTemplateFile(m_folder->reportsFolder(), file)));
+        QCOMPARE(t.pages.size(), 1);
+        QCOMPARE(t.pages[0].dotMatrix, !file.contains(QStringLiteral("_bcg")) && file != QLatin1String("awbreverse.fr3"));
+        for (const QString& name : names)
+            QVERIFY2(t.findObject(name), qPrintable(name));
+        // Every object lies on the paper.
+        const QRectF paper(0, 0, t.pages[0].width, t.pages[0].height);
+        for (const ReportObject& o : t.pages[0].objects)
+            QVERIFY2(paper.contains(o.rect.normalized()) || o.rect.isEmpty(), qPrintable(o.name));
+    }
+
+    // ---- copy names ----
+
+    void copyNamesOfAnEarlierPrintAreCleared()
+    {
+        m_folder->settings([](TAppNG& s) {
+            s.CopyNames = {"A1", "A2", "A3", "A4", "A5"};
+            s.CopyNamesBL = {"B1", "B2", "B3"};
+        });
+        PrintHookScope hook;
+        {
+            Awb awb;
+            awb.print(ttPrint);
+        }
+        ReportVariables& vars = ReportGlobalVariables();
+        QCOMPARE(vars.value(QStringLiteral("CopyName0")), QStringLiteral("Copy name"));
+        QCOMPARE(vars.value(QStringLiteral("CopyName5")), QStringLiteral("A5"));
+        QCOMPARE(hook.captured.doc.copyNames.size(), 5);
+        MemTable md1(FblMasterFieldDefs());
+        md1.open();
+        ReportSamples::FillFbl(md1);
+        TTiskFbl::PrintFblDocument(nullptr, &md1, 2, false, ttPrint);
+        QCOMPARE(hook.captured.files, QStringList{QStringLiteral("Morvane.fr3")});
+        QCOMPARE(vars.value(QStringLiteral("CopyName3")), QStringLiteral("B3"));
+        QVERIFY(!vars.contains(QStringLiteral("CopyName4")));
+        QVERIFY(!vars.contains(QStringLiteral("CopyName5")));
+        QCOMPARE(hook.captured.doc.copyNames, (QStringList{"B1", "B2", "B3"}));
+        QCOMPARE(hook.captured.doc.text(QStringLiteral("memCopyName"), 2), QStringLiteral("B2"));
+        QCOMPARE(hook.captured.doc.text(QStringLiteral("memCopyName"), 4), QString());
+    }
+
+    // ---- export file handling ----
+
+    void exportReplacesTheOldFileOnlyWhenConfirmed_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("pdf cancelled") << int(ttExportPDF) << "Export.pdf" << false << false;
+        QTest::newRow("pdf confirmed") << int(ttExportPDF) << "Export.pdf" << true << false;
+        QTest::newRow("pdf read-only confirmed") << int(ttExportPDF) << "Export.pdf" << true << true;
+        QTest::newRow("html cancelled") << int(ttExportHTML) << "Export.html" << false << false;
+        QTest::newRow("html confirmed") << int(ttExportHTML) << "Export.html" << true << false;
+    }
+    void exportReplacesTheOldFileOnlyWhenConfirmed()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, name);
+        QFETCH(bool, confirm);
+        QFETCH(bool, readOnly);
+        QTemporaryDir dir;
+        CurrentFolder here(dir.path());
+        QFile old(name);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        if (readOnly)
+            QFile::setPermissions(name, QFileDevice::ReadOwner);
+        FileDialogScope dialog([&](const FileDialogRequest& r) {
+            return confirm ? r.directory : QString();
+        });
+        Awb awb;
+        awb.print(TTypTisku(mode));
+        QCOMPARE(dialog.asked, 1);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QByteArray now = old.readAll();
+        old.close();
+        if (!confirm)
+            QCOMPARE(now, QByteArray("old"));
+        else
+            QVERIFY(now.startsWith(mode == ttExportPDF ? "%PDF" : "<!DOCTYPE html>"));
+    }
+
+    void exportStopsWhenTheOldFileCannotGo()
+    {
+        QTemporaryDir dir;
+        CurrentFolder here(dir.path());
+        // A folder of that name (with content) can be neither deleted nor replaced.
+        QVERIFY(QDir().mkpath(QStringLiteral("Export.pdf/inside")));
+        FileDialogScope dialog([](const FileDialogRequest& r) { return r.directory; });
+        Awb awb;
+        try {
+            awb.print(ttExportPDF);
+            QFAIL("no error");
+        } catch (const Exception& e) {
+            QCOMPARE(e.message(), QStringLiteral("Can not delete the file: Export.pdf"));
+        }
+        QCOMPARE(dialog.asked, 0);
+        QVERIFY(QFileInfo(QStringLiteral("Export.pdf/inside")).isDir());
+        // The report is cleared after the failed print.
+        QVERIFY(TabReport().frxReport1.prepared().isEmpty());
+    }
+
+    // ---- real output ----
+
+    void pdfOfARealisticAwbShowsEachValueInItsBox()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("awb.pdf"));
+        m_folder->settings([](TAppNG& s) {
+            s.ZipCodeFirst = false;
+            s.CopyNames = {QStringLiteral("Original 3 (for shipper)")};
+        });
+        FileDialogScope dialog([&](const FileDialogRequest&) { return pdf; });
+        Awb awb;
+        const double left = 3, top = 5;
+        awb.print(ttExportPDF, true, 1, Currency::fromInt(3), Currency::fromInt(5));
+
+        const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
+        const QStringList pages =
+            run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(u'\f');
+        QVERIFY(pages.size() >= 2);
+        QVERIFY(pages[0].contains(QStringLiteral("Žlutý kůň s.r.o.")));
+        QVERIFY(pages[0].contains(QStringLiteral("Smith & Sons <Import>")));
+        QVERIFY(pages[0].contains(QStringLiteral("Original 3 (for shipper)")));
+        QVERIFY(!pages[0].contains(QStringLiteral("CONDITIONS OF CONTRACT")));
+        QVERIFY(pages[1].contains(QStringLiteral("CONDITIONS OF CONTRACT")));
+
+        // Each value lies inside the box its template object gives (moved by the margins).
+        ReportTemplate t;
+        QVERIFY(t.loadFromFile(QDir(m_folder->reportsFolder()).filePath(QStringLiteral("awb_bcg.fr3"))));
+        const Words words(pdf);
+        const std::pair<const char*, const char*> values[] = {
+            {"memMAWBTop", "123-45678901"},   {"frxHAWB", "HW-4711"},        {"memNameShipper", "Žlutý"},
+            {"frxZIPStreetShipper", "Brno,"}, {"memNameConsignee", "Smith"}, {"frxZIPCityConsignee", "York,"},
+            {"memNameIssuedBy", "Central"},   {"memDestination", "NEW"},     {"memDataRD_7", "CZK"},
+            {"memRequestedFlight", "OK123/15"}, {"frxPCS", "3"},             {"frxWeight", "120,50"},
+            {"frxTotalPCS", "5"},             {"frxTotalWeight", "155,5"},   {"frxGoods", "MACHINE"},
+            {"frxOtherCharges", "FSC"},       {"memppWeightCharge", "1234,50"}, {"memppTotal", "1312,00"},
+            {"memAgentName", "Nováková"},     {"memCopyName", "Original"},   {"frxHAWB2", "HW-4711"}};
+        const double pt = 72 / 25.4;
+        for (const auto& [name, word] : values) {
+            const ReportObject* o = t.findObject(QLatin1String(name));
+            QVERIFY2(o, name);
+            const QRectF box = o->rect.translated(left, top);
+            const QRectF boxPt(box.left() * pt, box.top() * pt, box.width() * pt, box.height() * pt);
+            bool found = false;
+            for (const Words::Word& w : words.words)
+                if (w.page == 1 && w.text == QString::fromUtf8(word) && boxPt.adjusted(-0.5, -0.5, 0.5, 0.5).contains(w.box))
+                    found = true;
+            QVERIFY2(found, qPrintable(QStringLiteral("%1 not inside %2").arg(QString::fromUtf8(word), QLatin1String(name))));
+        }
+
+        // The drawn form shows on the rendered page: the shipper box's top line is dark.
+        QVERIFY(run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                 QStringLiteral("1"), pdf, dir.filePath(QStringLiteral("page"))})
+                    .isEmpty());
+        const QImage png(dir.filePath(QStringLiteral("page-1.png")));
+        QVERIFY(!png.isNull());
+        const double px = 100 / 25.4;
+        const ReportObject* shipperBox = t.findObject(QStringLiteral("Frame1"));
+        QVERIFY(shipperBox);
+        const int y = qRound((shipperBox->rect.top() + top) * px);
+        const int x = qRound((shipperBox->rect.left() + left + 30) * px);
+        int darkest = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            darkest = std::min(darkest, qGray(png.pixel(x, y + dy)));
+        QVERIFY2(darkest < 128, qPrintable(QString::number(darkest)));
+    }
+
+    void htmlOfARealisticAwbHoldsTheValuesEscaped()
+    {
+        QTemporaryDir dir;
+        const QString html = dir.filePath(QStringLiteral("awb.html"));
+        FileDialogScope dialog([&](const FileDialogRequest&) { return html; });
+        Awb awb;
+        awb.print(ttExportHTML);
+        QFile f(html);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY(text.contains(QStringLiteral(">Smith &amp; Sons &lt;Import&gt;<")));
+        QVERIFY(text.contains(QStringLiteral("Žlutý kůň s.r.o.")));
+        QVERIFY(text.contains(QStringLiteral("CONDITIONS OF CONTRACT")));
+        QVERIFY(!text.contains(QStringLiteral("<Import>")));
+    }
+
+    // ---- logo ----
+
+    void logoRule()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("logo.png"));
+        QImage img(20, 10, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(good));
+        const QString bad = dir.filePath(QStringLiteral("bad.png"));
+        QFile b(bad);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.write("not a picture");
+        b.close();
+        auto logoImage = [&](const QString& logo) {
+            m_folder->settings([&](TAppNG& s) { s.Agent_Logo = logo; });
+            PrintHookScope hook;
+            Awb awb;
+            awb.print(ttPreview);
+            for (const ReportPreparedObject& o : hook.captured.doc.pages[0].objects)
+                if (o.object.name == QLatin1String("picLogo"))
+                    return o.image;
+            return QImage();
+        };
+        QVERIFY(logoImage(QString()).isNull());
+        QCOMPARE(logoImage(good).pixelColor(1, 1), QColor(Qt::red));
+        {
+            DialogAnswerer dlg;
+            dlg.answer(QStringLiteral("Logo not found."), QStringLiteral("OK"));
+            QVERIFY(logoImage(dir.filePath(QStringLiteral("none.png"))).isNull());
+            QVERIFY(dlg.done());
+            QCOMPARE(dlg.last().text, QStringLiteral("Logo not found.\nFileName: %1\n\nEnter a correct path in the "
+                                                     "Configuration dialog.").arg(dir.filePath(QStringLiteral("none.png"))));
+        }
+        {
+            DialogAnswerer dlg;
+            dlg.answer(QStringLiteral("Unsupported bitmap format."), QStringLiteral("OK"));
+            QVERIFY(logoImage(bad).isNull());
+            QVERIFY(dlg.done());
+        }
+    }
+
+    // ---- a real print queue ----
+
+    void printsThroughTheQueueWithCopiesAndNames()
+    {
+        const QString queue = QStringLiteral("PDF");
+        if (!QPrinterInfo::availablePrinterNames().contains(queue))
+            QSKIP("No print queue \"PDF\" (cups-pdf): tools/test.sh starts cupsd and adds it");
+        const QDir out(QDir::home().filePath(QStringLiteral("PDF")));
+        const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        m_folder->settings([&](TAppNG& s) {
+            s.DefPrinterName = queue;
+            s.CopyNames = {QStringLiteral("ORIGINAL 3"), QStringLiteral("COPY 2"), QStringLiteral("COPY 4")};
+        });
+        {
+            Awb awb;
+            awb.print(ttPrint, true, 3);
+        }
+        // cups-pdf writes the job's file when it has rendered it.
+        QString file;
+        QElapsedTimer timer;
+        timer.start();
+        while (file.isEmpty() && timer.elapsed() < 90000) {
+            QTest::qWait(500);
+            for (const QString& name : out.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time))
+                if (!before.contains(name)) {
+                    const QString path = out.filePath(name);
+                    const QString info = run(QStringLiteral("pdfinfo"), {path});
+                    if (info.contains(QStringLiteral("Pages:")))
+                        file = path;
+                    break;
+                }
+        }
+        QVERIFY2(!file.isEmpty(), "the print queue wrote no file");
+        QTest::qWait(1000);   // let the writer finish the file
+        const QString info = run(QStringLiteral("pdfinfo"), {file});
+        // Three copies of front and reverse.
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+59[45](\\.\\d+)? x 84[12]"))), qPrintable(info));
+        // Copy k carries its own name: the copy-name corner differs between the copies' fronts.
+        QTemporaryDir dir;
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"), file,
+                                         dir.filePath(QStringLiteral("p"))});
+        const QImage first(dir.filePath(QStringLiteral("p-1.pgm"))), third(dir.filePath(QStringLiteral("p-3.pgm"))),
+            fifth(dir.filePath(QStringLiteral("p-5.pgm"))), reverse(dir.filePath(QStringLiteral("p-2.pgm")));
+        QVERIFY(!first.isNull() && !third.isNull() && !fifth.isNull());
+        const QRect corner(int(120 / 25.4 * 50), int(272 / 25.4 * 50), int(85 / 25.4 * 50), int(10 / 25.4 * 50));
+        QVERIFY(first.copy(corner) != third.copy(corner));
+        QVERIFY(third.copy(corner) != fifth.copy(corner));
+        QVERIFY(first.copy(0, 0, first.width(), corner.top()) == third.copy(0, 0, third.width(), corner.top()));
+        QVERIFY(reverse.copy(corner) != first.copy(corner));
+    }
+};
+
+KV_APPLICATION_OBJECT_TEST_MAIN(tst_uTisk)
+#include "tst_uTisk.moc"

@@ -1,0 +1,431 @@
+// The report layer: preparation, expressions, bridges, copies, printing output, PDF and HTML
+// export, and the preview window driven as a user would.
+#include "report/Report.h"
+#include "report/ReportExport.h"
+#include "report/ReportPreview.h"
+#include "report/ReportPrinting.h"
+
+#include "core/Exceptions.h"
+#include "data/MemTable.h"
+#include "gui/FileDialogs.h"
+#include "uFormVx.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QApplication>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <memory>
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+ReportObject Memo(const QString& name, const QString& text, QRectF rect = QRectF(10, 10, 80, 6))
+{
+    ReportObject o;
+    o.name = name;
+    o.text = text;
+    o.rect = rect;
+    o.font.family = QStringLiteral("DejaVu Sans");
+    o.font.size = 10;
+    return o;
+}
+
+QByteArray PngBytes(const QColor& color)
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+// Restores a seam when the test ends.
+struct FileDialogScope
+{
+    FileDialogs::Provider previous;
+    explicit FileDialogScope(FileDialogs::Provider p) : previous(FileDialogs::setProvider(std::move(p))) {}
+    ~FileDialogScope() { FileDialogs::setProvider(std::move(previous)); }
+};
+
+struct PrinterOutputScope
+{
+    ReportPrinting::OutputProvider previous;
+    explicit PrinterOutputScope(ReportPrinting::OutputProvider p)
+        : previous(ReportPrinting::setOutputProvider(std::move(p)))
+    {
+    }
+    ~PrinterOutputScope() { ReportPrinting::setOutputProvider(std::move(previous)); }
+};
+
+// Printer output into a PDF file, so that the test can read what was printed.
+struct PdfPrinter
+{
+    QString path;
+    ReportPrintJob job;
+    PrinterOutputScope scope{[this](const ReportPrintJob& j) -> std::unique_ptr<QPagedPaintDevice> {
+        job = j;
+        return std::make_unique<QPdfWriter>(path);
+    }};
+    explicit PdfPrinter(QString p) : path(std::move(p)) {}
+};
+
+} // namespace
+
+class tst_Report : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MemTable> m_table;
+
+    std::unique_ptr<MemTable> makeTable()
+    {
+        FieldDef name;
+        name.name = QStringLiteral("Name");
+        name.type = ftString;
+        name.size = 50;
+        FieldDef price;
+        price.name = QStringLiteral("Price");
+        price.type = ftCurrency;
+        price.displayFormat = QStringLiteral("0.00");
+        auto t = std::make_unique<MemTable>(QList<FieldDef>{name, price});
+        t->open();
+        t->append();
+        t->fieldByName(QStringLiteral("Name"))->setAsString(QStringLiteral("Smith & Sons <Import>"));
+        t->fieldByName(QStringLiteral("Price"))->setAsString(QStringLiteral("12.5"));
+        t->post();
+        return t;
+    }
+
+    // A one-page report over a bridge "DataSet".
+    void setUpReport(Report& report, ReportDataBridge& bridge, const QList<ReportObject>& objects)
+    {
+        report.addBridge(&bridge);
+        ReportPage page;
+        page.objects = objects;
+        report.reportTemplate().pages = {page};
+    }
+
+private Q_SLOTS:
+    void cleanup() { ReportGlobalVariables().clear(); }
+
+    void expressions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("field") << "[DataSet.\"Name\"]" << "Smith & Sons <Import>";
+        QTest::newRow("field any case, display format") << "Price: [dataset.\"PRICE\"] CZK" << "Price: 12.50 CZK";
+        QTest::newRow("field without quotes") << "[DataSet.Name]" << "Smith & Sons <Import>";
+        QTest::newRow("unknown field") << "[DataSet.\"Nope\"]" << "";
+        QTest::newRow("unknown bridge stays") << "[Other.\"Name\"]" << "[Other.\"Name\"]";
+        QTest::newRow("own variable wins") << "[Who]" << "own";
+        QTest::newRow("global variable") << "[Only Global]" << "global";
+        QTest::newRow("unknown variable") << "<[Nobody]>" << "<>";
+        QTest::newRow("not an expression") << "a [1+2] b [" << "a [1+2] b [";
+        QTest::newRow("copy name of copy 1") << "Copy: [CopyName#]" << "Copy: first";
+    }
+    void expressions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, printed);
+        auto table = makeTable();
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        bridge.setDataSet(table.get());
+        setUpReport(report, bridge, {Memo(QStringLiteral("m"), text)});
+        report.variables().set(QStringLiteral("Who"), QStringLiteral("own"));
+        ReportGlobalVariables().set(QStringLiteral("who"), QStringLiteral("global who"));
+        ReportGlobalVariables().set(QStringLiteral("Only Global"), QStringLiteral("global"));
+        ReportGlobalVariables().set(QStringLiteral("CopyName1"), QStringLiteral("first"));
+        report.prepare();
+        QCOMPARE(report.prepared().text(QStringLiteral("M")), printed);
+    }
+
+    void beforePrintWorksOnCopiesAndItsTextIsLiteral()
+    {
+        auto table = makeTable();
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        bridge.setDataSet(table.get());
+        setUpReport(report, bridge,
+                    {Memo(QStringLiteral("frxA"), QStringLiteral("[DataSet.\"Name\"]")),
+                     Memo(QStringLiteral("frxB"), QStringLiteral("template"))});
+        const ReportTemplate before = report.reportTemplate();
+        QStringList seen;
+        report.onBeforePrint = [&](ReportObject& o) {
+            seen << o.name;
+            if (o.name == QLatin1String("frxB"))
+                o.text = QStringLiteral("[DataSet.\"Name\"] [CopyName#]");   // data that looks like an expression
+        };
+        report.prepare();
+        QCOMPARE(seen, (QStringList{QStringLiteral("frxA"), QStringLiteral("frxB")}));
+        QCOMPARE(report.prepared().text(QStringLiteral("frxA")), QStringLiteral("Smith & Sons <Import>"));
+        QCOMPARE(report.prepared().text(QStringLiteral("frxB")), QStringLiteral("[DataSet.\"Name\"] [CopyName#]"));
+        QVERIFY(report.reportTemplate() == before);
+    }
+
+    void prepareAppendsAndClearEmpties()
+    {
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge, {Memo(QStringLiteral("a"), QStringLiteral("one"))});
+        report.prepare(false);
+        report.reportTemplate().pages[0].objects[0].text = QStringLiteral("two");
+        report.prepare(false);
+        QCOMPARE(report.prepared().pages.size(), 2);
+        QCOMPARE(report.prepared().texts(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+        report.prepare(true);
+        QCOMPARE(report.prepared().pages.size(), 1);
+        report.variables().set(QStringLiteral("x"), QStringLiteral("1"));
+        ReportGlobalVariables().set(QStringLiteral("g"), QStringLiteral("1"));
+        report.clear();
+        QVERIFY(report.reportTemplate().isEmpty());
+        QVERIFY(report.prepared().isEmpty());
+        QCOMPARE(report.variables().count(), 0);
+        QCOMPARE(ReportGlobalVariables().value(QStringLiteral("G")), QStringLiteral("1"));
+    }
+
+    void bridgeLetsGoOfADestroyedDataSet()
+    {
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge, {Memo(QStringLiteral("a"), QStringLiteral("[DataSet.\"Name\"]"))});
+        {
+            auto table = makeTable();
+            bridge.setDataSet(table.get());
+            QCOMPARE(bridge.dataSet(), table.get());
+        }
+        QCOMPARE(bridge.dataSet(), nullptr);
+        report.prepare();   // reads nothing, reaches nothing freed
+        QCOMPARE(report.prepared().text(QStringLiteral("a")), QString());
+        { ReportDataBridge gone(QStringLiteral("Gone")); report.addBridge(&gone); }
+        QCOMPARE(report.findBridge(QStringLiteral("Gone")), nullptr);
+    }
+
+    void picturesFromEmbeddedDataAndFileLink()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("logo.png"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(PngBytes(Qt::blue));
+        f.close();
+        ReportObject embedded;
+        embedded.kind = ReportObjectKind::Picture;
+        embedded.name = QStringLiteral("pic");
+        embedded.imageData = PngBytes(Qt::red);
+        embedded.rect = QRectF(0, 0, 10, 10);
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge, {embedded});
+        report.prepare();
+        QCOMPARE(report.prepared().pages[0].objects[0].image.pixelColor(1, 1), QColor(Qt::red));
+        report.onBeforePrint = [&](ReportObject& o) { o.fileLink = file; };
+        report.prepare();
+        QCOMPARE(report.prepared().pages[0].objects[0].image.pixelColor(1, 1), QColor(Qt::blue));
+    }
+
+    void printsEachCopyWithItsName()
+    {
+        QTemporaryDir dir;
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge,
+                    {Memo(QStringLiteral("c"), QStringLiteral("COPY-[CopyName#]-END")),
+                     Memo(QStringLiteral("d"), QStringLiteral("Body text"), QRectF(10, 30, 80, 6))});
+        ReportGlobalVariables().set(QStringLiteral("CopyName1"), QStringLiteral("Original"));
+        ReportGlobalVariables().set(QStringLiteral("CopyName2"), QStringLiteral("Consignee"));
+        report.setDotMatrix(true);
+        report.prepare();
+        PdfPrinter printer(dir.filePath(QStringLiteral("printed.pdf")));
+        report.printSettings.printerName = QStringLiteral("Office");
+        report.printSettings.copies = 3;
+        report.print();
+        QCOMPARE(printer.job.printerName, QStringLiteral("Office"));
+        QCOMPARE(printer.job.copies, 3);
+        QVERIFY(printer.job.dotMatrix);
+        QVERIFY(printer.job.firstPageSize.isEquivalentTo(QPageSize(QPageSize::A4)));
+        const QString text = run(QStringLiteral("pdftotext"), {printer.path, QStringLiteral("-")});
+        const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 3);
+        QVERIFY2(pages[0].contains(QStringLiteral("COPY-Original-END")), qPrintable(pages[0]));
+        QVERIFY(pages[1].contains(QStringLiteral("COPY-Consignee-END")));
+        // A copy beyond the names shows nothing in the name's place.
+        QVERIFY(pages[2].contains(QStringLiteral("COPY--END")));
+    }
+
+    void pdfExportIsExactA4WithSearchableEmbeddedText()
+    {
+        QTemporaryDir dir;
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge, {Memo(QStringLiteral("a"), QStringLiteral("Příliš žluťoučký kůň"))});
+        report.prepare();
+        report.prepare(false);
+        ReportPdfExport pdf;
+        pdf.showDialog = false;
+        pdf.fileName = dir.filePath(QStringLiteral("out.pdf"));
+        QVERIFY(pdf.exportDocument(report.prepared()));
+        const QString info = run(QStringLiteral("pdfinfo"), {pdf.fileName});
+        QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
+        QVERIFY(run(QStringLiteral("pdftotext"), {pdf.fileName, QStringLiteral("-")})
+                    .contains(QStringLiteral("Příliš žluťoučký kůň")));
+        const QStringList fonts = run(QStringLiteral("pdffonts"), {pdf.fileName}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString& line : fonts)
+            QVERIFY2(line.split(u' ', Qt::SkipEmptyParts).contains(QStringLiteral("yes")), qPrintable(line));
+    }
+
+    void exportDialogProposesTheNameAndCancelKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        auto restore = qScopeGuard([&] { QDir::setCurrent(old); });
+        QFile existing(QStringLiteral("Export.pdf"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("old");
+        existing.close();
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge, {Memo(QStringLiteral("a"), QStringLiteral("x"))});
+        report.prepare();
+        FileDialogRequest asked;
+        QString answer;
+        FileDialogScope dialogs([&](const FileDialogRequest& r) {
+            asked = r;
+            return answer;
+        });
+        ReportPdfExport pdf;
+        QVERIFY(!pdf.exportDocument(report.prepared()));
+        QCOMPARE(asked.kind, FileDialogRequest::SaveFile);
+        QCOMPARE(asked.directory, dir.filePath(QStringLiteral("Export.pdf")));
+        QVERIFY(asked.filter.contains(QStringLiteral("*.pdf")));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("old"));
+        existing.close();
+        answer = dir.filePath(QStringLiteral("Export"));   // no extension: the filter's is added
+        QVERIFY(pdf.exportDocument(report.prepared()));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Export.pdf"))).size() > 100);
+    }
+
+    void htmlExportEscapesEveryTextAndWritesPng()
+    {
+        QTemporaryDir dir;
+        auto table = makeTable();
+        ReportObject pic;
+        pic.kind = ReportObjectKind::Picture;
+        pic.name = QStringLiteral("x\"><script>");
+        pic.imageData = PngBytes(Qt::green);
+        pic.rect = QRectF(100, 10, 20, 20);
+        ReportObject memo = Memo(QStringLiteral("m"), QStringLiteral("[DataSet.\"Name\"]\r\n</div><b>"));
+        memo.font.family = QStringLiteral("Evil';}</style><script>");
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        bridge.setDataSet(table.get());
+        setUpReport(report, bridge, {memo, pic});
+        report.prepare();
+        ReportHtmlExport html;
+        html.showDialog = false;
+        html.documentTitle = QStringLiteral("A <title>");
+        html.fileName = dir.filePath(QStringLiteral("out.html"));
+        QVERIFY(html.exportDocument(report.prepared()));
+        QFile f(html.fileName);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY(text.contains(QStringLiteral("Smith &amp; Sons &lt;Import&gt;\n&lt;/div&gt;&lt;b&gt;")));
+        QVERIFY(text.contains(QStringLiteral("A &lt;title&gt;")));
+        QVERIFY(!text.contains(QStringLiteral("<script>")));
+        QVERIFY(!text.contains(QStringLiteral("<Import>")));
+        QVERIFY(!text.contains(QStringLiteral("</style><")));
+        QVERIFY(text.contains(QStringLiteral("src=\"out_files/picture1.png\"")));
+        QImage png(dir.filePath(QStringLiteral("out_files/picture1.png")));
+        QCOMPARE(png.pixelColor(2, 2), QColor(Qt::green));
+    }
+
+    void previewPagesZoomsPrintsAndExports()
+    {
+        QTemporaryDir dir;
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge, {Memo(QStringLiteral("a"), QStringLiteral("Page text"))});
+        ReportObject frame;
+        frame.kind = ReportObjectKind::Frame;
+        frame.rect = QRectF(0, 0, 190, 270);
+        frame.lineWidth = 0.5;
+        report.reportTemplate().pages[0].objects << frame;
+        report.prepare();
+        report.prepare(false);
+        report.prepare(false);
+        PdfPrinter printer(dir.filePath(QStringLiteral("p.pdf")));
+        QString exported = dir.filePath(QStringLiteral("e.pdf"));
+        FileDialogScope dialogs([&](const FileDialogRequest&) { return exported; });
+        bool ran = false;
+        TModalRunnerScope runner([&](TFormVx& form) {
+            auto* preview = qobject_cast<TReportPreview*>(&form);
+            QVERIFY(preview);
+            ran = true;
+            preview->resize(800, 700);
+            QCOMPARE(preview->pageCount(), 3);
+            QCOMPARE(preview->pageText(), QStringLiteral("Page 1 of 3"));
+            QTest::keyClick(preview, Qt::Key_PageDown);
+            QTest::keyClick(preview, Qt::Key_PageDown);
+            QTest::keyClick(preview, Qt::Key_PageDown);
+            QCOMPARE(preview->currentPage(), 2);
+            QCOMPARE(preview->pageText(), QStringLiteral("Page 3 of 3"));
+            QTest::keyClick(preview, Qt::Key_Home, Qt::ControlModifier);
+            QCOMPARE(preview->currentPage(), 0);
+
+            // Whole page fits the window; page width is wider.
+            const QSize area = preview->findChild<QWidget*>(QStringLiteral("pageScroll"))->size();
+            QVERIFY(preview->pageView()->height() <= area.height());
+            const double whole = preview->zoomPercent();
+            preview->setZoomMode(TReportPreview::ZoomPageWidth);
+            QVERIFY(preview->zoomPercent() > whole);
+            preview->setZoomPercent(100);
+            QCOMPARE(qRound(preview->zoomPercent()), 100);
+            QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(preview->pageView(), &wheel);
+            QCOMPARE(qRound(preview->zoomPercent()), 110);
+            QCOMPARE(preview->currentPage(), 0);
+
+            // The page is drawn at the zoom: the frame's line shows as dark pixels.
+            preview->setZoomPercent(200);
+            const QImage shot = preview->pageView()->grab().toImage();
+            const int gap = 12;
+            QVERIFY(qGray(shot.pixel(gap + 1, gap + 40)) < 100);
+            QVERIFY(qGray(shot.pixel(gap + 40, gap + 40)) > 200);
+
+            preview->findChild<QToolButton*>(QStringLiteral("preview.print"))->click();
+            preview->findChild<QToolButton*>(QStringLiteral("export.pdf"))->click();
+            QTest::keyClick(preview, Qt::Key_Escape);
+        });
+        report.printSettings.copies = 2;
+        report.showPreparedReport();
+        QVERIFY(ran);
+        QCOMPARE(run(QStringLiteral("pdftotext"), {printer.path, QStringLiteral("-")}).count(QStringLiteral("Page text")), 6);
+        QCOMPARE(run(QStringLiteral("pdftotext"), {exported, QStringLiteral("-")}).count(QStringLiteral("Page text")), 3);
+    }
+};
+
+QTEST_MAIN(tst_Report)
+#include "tst_Report.moc"

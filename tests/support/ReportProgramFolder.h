@@ -1,0 +1,48 @@
+#pragma once
+// A temporary program folder with the shipped report templates in "reports" and the report
+// engine's resource texts, and the data module made on it: what the report driver needs.
+// Used by the report tests, the benchmark and the demo (no Qt Test dependency).
+
+#include "core/ReportFiles.h"
+#include "report/ReportResources.h"
+#include "uTab.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#ifndef KV_SOURCE_DIR
+#define KV_SOURCE_DIR KV_TEST_DATA "/../.."
+#endif
+
+struct ReportProgramFolder
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TTab> tab;
+
+    ReportProgramFolder()
+    {
+        const QString source = QStringLiteral(KV_SOURCE_DIR);
+        const QString resources = ReportResourcesFallbackFolder(dir.path());
+        QDir().mkpath(resources);
+        for (const QString& name : ReportResources::fileNames())
+            QFile::copy(source + QStringLiteral("/platform/report/resources/") + name, resources + name);
+        QDir().mkpath(reportsFolder());
+        const QDir shipped(source + QStringLiteral("/app/reports"));
+        for (const QString& name : shipped.entryList({QStringLiteral("*.fr3")}, QDir::Files))
+            QFile::copy(shipped.filePath(name), QDir(reportsFolder()).filePath(name));
+        TTab::ReportResourceLoader = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
+        tab = std::make_unique<TTab>(nullptr, path());
+    }
+    QString path() const { return dir.path() + QDir::separator(); }
+    QString reportsFolder() const { return dir.filePath(QStringLiteral("reports")); }
+    // Changes the settings record of the data module.
+    template <typename F>
+    void settings(F change)
+    {
+        TAppNG s = tab->AppNG();
+        change(s);
+        tab->SetAppNG(s);
+    }
+};
