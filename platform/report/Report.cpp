@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "ReportDesigner.h"
+
 #include "ReportPreview.h"
 #include "ReportPrinting.h"
 #include "core/Exceptions.h"
@@ -108,7 +110,11 @@ Report::~Report() = default;
 
 bool Report::loadFromFile(const QString& path)
 {
-    return m_template.loadFromFile(path);
+    const bool loaded = m_template.loadFromFile(path);
+    // A missing template is still named, so the designer creates it on saving.
+    if (!loaded)
+        m_template.setFileName(path);
+    return loaded;
 }
 
 void Report::addBridge(ReportDataBridge* bridge)
@@ -238,7 +244,10 @@ void Report::print()
 namespace {
 Report::Designer& designerSlot()
 {
-    static Report::Designer designer;
+    // Our own designer window, unless a caller (a test) installs another.
+    static Report::Designer designer = [](Report& report, QWidget* parent) {
+        DesignReportTemplate(report.reportTemplate(), parent);
+    };
     return designer;
 }
 } // namespace

@@ -132,8 +132,8 @@ public:
     void showPreparedReport(QWidget* parent = nullptr);
     // Prints the prepared document through the printer output (ReportPrinting.h).
     void print();
-    // The designer on the loaded template, modal. The designer window installs itself with
-    // setDesigner; without one this raises Exception.
+    // The designer on the loaded template, modal: our designer window unless setDesigner
+    // installed another (an empty one raises Exception).
     void designReport(QWidget* parent = nullptr);
     using Designer = std::function<void(Report& report, QWidget* parent)>;
     // Installs the designer and returns the previous one (tests replace it too).

@@ -18,18 +18,6 @@ inline void SetFields(DataSet& ds, std::initializer_list<std::pair<const char*, 
         ds.fieldByName(QString::fromLatin1(name))->setAsString(value);
 }
 
-// Volume of a dimension line in m3, as the form's calculation gives it.
-inline void CalcDimVolume(DataSet& dim)
-{
-    dim.onCalcFields = [](DataSet& ds) {
-        const double v = ds.fieldByName(QStringLiteral("Pcs"))->asInteger() *
-                         double(ds.fieldByName(QStringLiteral("Length"))->asInteger()) *
-                         ds.fieldByName(QStringLiteral("Breadth"))->asInteger() *
-                         ds.fieldByName(QStringLiteral("Height"))->asInteger() / 1e6;
-        ds.fieldByName(QStringLiteral("Volume"))->setAsCurrency(Currency::fromDouble(v));
-    };
-}
-
 inline void FillAwbMaster(DataSet& md1, const QString& hawb = QStringLiteral("HW-4711"))
 {
     md1.append();
@@ -134,7 +122,6 @@ inline void FillAwb(DataSet& md1, DataSet& goods, DataSet& charges, DataSet& dim
     AddGoods(goods, 2, "35", "37", "3.5", "129.5");
     AddCharge(charges, "FSC", "12.5");
     AddCharge(charges, "SCC", "50", false);
-    CalcDimVolume(dim);
     AddDim(dim, 3, 120, 80, 70);
     AddDim(dim, 2, 60, 40, 50);
 }

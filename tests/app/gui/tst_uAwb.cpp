@@ -784,12 +784,17 @@ void tst_uAwb::printEntryPoints_data()
     QTest::addColumn<bool>("shift");
     QTest::addColumn<bool>("background");
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("print") << "btnTiskPL" << false << false << int(ttPrint) << "awb.fr3";
-    QTest::newRow("print with background") << "btnTiskPL" << false << true << int(ttPrint) << "awb_bcg.fr3";
-    QTest::newRow("preview") << "BitBtn3" << false << true << int(ttPreview) << "awb_bcg.fr3";
-    QTest::newRow("preview with Shift designs") << "BitBtn3" << true << false << int(ttDesign) << "awb.fr3";
-    QTest::newRow("print with Shift designs") << "btnTiskPL" << true << true << int(ttDesign) << "awb_bcg.fr3";
+    QTest::addColumn<QStringList>("files");
+    // The reverse side follows a front printed with background (the setting is on by default);
+    // design opens the front alone.
+    const QStringList withReverse{QStringLiteral("awb_bcg.fr3"), QStringLiteral("awbreverse.fr3")};
+    QTest::newRow("print") << "btnTiskPL" << false << false << int(ttPrint) << QStringList{"awb.fr3"};
+    QTest::newRow("print with background") << "btnTiskPL" << false << true << int(ttPrint) << withReverse;
+    QTest::newRow("preview") << "BitBtn3" << false << true << int(ttPreview) << withReverse;
+    QTest::newRow("preview with Shift designs") << "BitBtn3" << true << false << int(ttDesign)
+                                                << QStringList{"awb.fr3"};
+    QTest::newRow("print with Shift designs") << "btnTiskPL" << true << true << int(ttDesign)
+                                              << QStringList{"awb_bcg.fr3"};
 }
 
 void tst_uAwb::printEntryPoints()
@@ -798,7 +803,7 @@ void tst_uAwb::printEntryPoints()
     QFETCH(bool, shift);
     QFETCH(bool, background);
     QFETCH(int, mode);
-    QFETCH(QString, file);
+    QFETCH(QStringList, files);
     PrintHookScope hook;
     CaughtErrors errors;
     KeyStateScope keys(shift ? Qt::ShiftModifier : Qt::NoModifier);
@@ -815,7 +820,7 @@ void tst_uAwb::printEntryPoints()
         QCOMPARE(errors.messages, QStringList());
         QCOMPARE(hook.calls.size(), 1);
         QCOMPARE(int(hook.calls[0].mode), mode);
-        QCOMPARE(hook.calls[0].files, QStringList{file});
+        QCOMPARE(hook.calls[0].files, files);
         QCOMPARE(hook.calls[0].copies, 1);
         // The sums and the payment mode are brought up to date first.
         QCOMPARE(f.CHGSCode(), chgsCC);

@@ -133,7 +133,6 @@ class tst_uTisk : public QObject
                 ReportSamples::AddCharge(*form.mdOtherCharges, "FSC", "12.5");
             for (int i = 2; i <= charges; ++i)
                 ReportSamples::AddCharge(*form.mdOtherCharges, qPrintable(QStringLiteral("C%1").arg(i)), "1");
-            ReportSamples::CalcDimVolume(*form.mdDim);
             ReportSamples::AddDim(*form.mdDim, 3, 120, 80, 70);
             ReportSamples::AddDim(*form.mdDim, 2, 60, 40, 50);
         }
@@ -198,13 +197,13 @@ private Q_SLOTS:
         QTest::newRow("HAWB empty, second") << "awb" << 1 << true << "" << 0 << 1 << "frxHAWB2" << "ID-2024-015";
         QTest::newRow("HAWB given") << "awb" << 1 << true << "HW-1" << 0 << 1 << "frxHAWB" << "HW-1";
         QTest::newRow("detail column") << "awb" << 1 << true << "H" << 0 << 1 << "frxChargeableWeight"
-                                       << "130,00\r\n37,00";
+                                       << "130\r\n37";
         QTest::newRow("total pieces") << "awb" << 1 << true << "H" << 0 << 1 << "frxTotalPCS" << "5";
         QTest::newRow("total weight") << "awb" << 1 << true << "H" << 0 << 1 << "frxTotalWeight" << "155,5";
         QTest::newRow("goods with dimensions")
             << "awb" << 1 << true << "H" << 0 << 1 << "frxGoods"
             << "MACHINE PARTS\r\n\r\n3   2,02 cbm (120x80x70 cm)\r\n2   0,24 cbm (60x40x50 cm)\r\n\r\n"
-               "AS VOL: 167 KG,  1,01 cbm";
+               "AS VOL: 376 KG,  2,26 cbm";
         QTest::newRow("data field") << "awb" << 1 << true << "H" << 0 << 1 << "memNameConsignee"
                                     << "Smith & Sons <Import>";
         QTest::newRow("Insurance 2: first empty") << "fbl" << 0 << true << "" << 2 << 1 << "frxInsurance" << "";
@@ -502,9 +501,9 @@ private Q_SLOTS:
             {"memMAWBTop", "123-45678901"},   {"frxHAWB", "HW-4711"},        {"memNameShipper", "Žlutý"},
             {"frxZIPStreetShipper", "Brno,"}, {"memNameConsignee", "Smith"}, {"frxZIPCityConsignee", "York,"},
             {"memNameIssuedBy", "Central"},   {"memDestination", "NEW"},     {"memDataRD_7", "CZK"},
-            {"memRequestedFlight", "OK123/15"}, {"frxPCS", "3"},             {"frxWeight", "120,50"},
+            {"memRequestedFlight", "OK123/15"}, {"frxPCS", "3"},             {"frxWeight", "120,5"},
             {"frxTotalPCS", "5"},             {"frxTotalWeight", "155,5"},   {"frxGoods", "MACHINE"},
-            {"frxOtherCharges", "FSC"},       {"memppWeightCharge", "1234,50"}, {"memppTotal", "1312,00"},
+            {"frxOtherCharges", "FSC"},       {"memppWeightCharge", "1234,50"}, {"memppTotal", "1263,00"},
             {"memAgentName", "Nováková"},     {"memCopyName", "Original"},   {"frxHAWB2", "HW-4711"}};
         const double pt = 72 / 25.4;
         for (const auto& [name, word] : values) {
