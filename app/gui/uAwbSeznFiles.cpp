@@ -9,6 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -18,6 +24,29 @@ TDocumentFiles& DefaultFiles()
 {
     static TDocumentFiles files;
     return files;
+}
+
+// A file-name mask with "*" and "?" matched in any letter case (names are folded first).
+bool MatchesMask(const QString& name, const QString& mask)
+{
+    qsizetype n = 0, m = 0, starM = -1, starN = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == QLatin1Char('?') || mask[m] == name[n])) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == QLatin1Char('*')) {
+            starM = m++;
+            starN = n;
+        } else if (starM >= 0) {
+            m = starM + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == QLatin1Char('*'))
+        ++m;
+    return m == mask.size();
 }
 
 // Enough for every document a clerk could make within one second, and an end to the search
@@ -30,9 +59,42 @@ TDocumentFiles::~TDocumentFiles() = default;
 
 QStringList TDocumentFiles::List(const QString& mask)
 {
+#ifdef Q_OS_UNIX
+    // The folder is read once, without a stat per entry where the file system tells the type:
+    // a data folder holds tens of thousands of documents of both kinds. Regular files (and
+    // links to them) only: a pipe or device of a matching name would hang the loading.
+    const qsizetype slash = mask.lastIndexOf(QLatin1Char('/'));
+    const QString folder = mask.left(slash + 1);
+    const QString pattern = mask.mid(slash + 1).toCaseFolded();
+    const QByteArray encodedFolder = QFile::encodeName(folder.isEmpty() ? QStringLiteral("./") : folder);
+    QStringList names;
+    DIR* dir = ::opendir(encodedFolder.constData());
+    if (!dir)
+        return names;
+    while (const dirent* e = ::readdir(dir)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String("..") || !MatchesMask(name.toCaseFolded(), pattern))
+            continue;
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st;
+            regular = ::stat((encodedFolder + e->d_name).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular)
+            names.append(name);
+    }
+    ::closedir(dir);
+    // In name order, letter case aside, as the folder shows them.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+#else
     QStringList names;
     ListFiles(mask, names);
     return names;
+#endif
 }
 
 QStringList TDocumentFiles::FolderNames(const QString& folder)
