@@ -39,14 +39,22 @@ namespace {
 const QString SectionApp = QStringLiteral("setApp");
 const QString KeyActivePage = QStringLiteral("ActivePageIndex");
 
+// Column widths in characters, in the proportions of what the columns usually hold; the grid
+// spreads them over its width.
+FieldDef WithWidth(FieldDef def, int chars)
+{
+    def.displayWidth = chars;
+    return def;
+}
+
 QList<FieldDef> AwbListFields()
 {
     return {
-        FieldDef(QStringLiteral("Identification"), ftString, 20).withLabel(QStringLiteral("Identification")),
-        FieldDef(QStringLiteral("HAWB"), ftString, 20).withLabel(QStringLiteral("HAWB")),
-        FieldDef(QStringLiteral("MAWB"), ftString, 15).withLabel(QStringLiteral("MAWB")),
-        FieldDef(QStringLiteral("NameShipper"), ftString, 50).withLabel(QStringLiteral("Shipper's name")),
-        FieldDef(QStringLiteral("Destination"), ftString, 50).withLabel(QStringLiteral("Destination airport")),
+        WithWidth(FieldDef(QStringLiteral("Identification"), ftString, 20).withLabel(QStringLiteral("Identification")), 16),
+        WithWidth(FieldDef(QStringLiteral("HAWB"), ftString, 20).withLabel(QStringLiteral("HAWB")), 14),
+        WithWidth(FieldDef(QStringLiteral("MAWB"), ftString, 15).withLabel(QStringLiteral("MAWB")), 16),
+        WithWidth(FieldDef(QStringLiteral("NameShipper"), ftString, 50).withLabel(QStringLiteral("Shipper's name")), 34),
+        WithWidth(FieldDef(QStringLiteral("Destination"), ftString, 50).withLabel(QStringLiteral("Destination airport")), 26),
         // The whole file name: a name cut short would open, save or delete another file.
         FieldDef(QStringLiteral("soubor"), ftString, 255).hidden(),
     };
@@ -56,9 +64,9 @@ QList<FieldDef> FblListFields()
 {
     return {
         FieldDef(QStringLiteral("soubor"), ftString, 255).hidden(),
-        FieldDef(QStringLiteral("blno"), ftWideString, 20).withLabel(QStringLiteral("B/L No.")),
-        FieldDef(QStringLiteral("Consignor_1"), ftString, 100).withLabel(QStringLiteral("Consignor")),
-        FieldDef(QStringLiteral("ConsignedOrder_1"), ftString, 100).withLabel(QStringLiteral("Consigned to order of")),
+        WithWidth(FieldDef(QStringLiteral("blno"), ftWideString, 20).withLabel(QStringLiteral("B/L No.")), 14),
+        WithWidth(FieldDef(QStringLiteral("Consignor_1"), ftString, 100).withLabel(QStringLiteral("Consignor")), 40),
+        WithWidth(FieldDef(QStringLiteral("ConsignedOrder_1"), ftString, 100).withLabel(QStringLiteral("Consigned to order of")), 40),
         FieldDef(QStringLiteral("TextDetail"), ftWideMemo).hidden(),
     };
 }
@@ -334,6 +342,8 @@ QWidget* TfAwbSezn::BuildListPage(QWidget* page, TDBGridVx*& grid, TDBNavigatorV
     grid->SetColMoving(true);
     grid->SetAutoFitColWidths(true);
     grid->SetColor(clInfoBk);
+    // One line per document; a long value ends short of its column instead of wrapping.
+    grid->setWordWrap(false);
     grid->SetDataSource(source);
 
     nav = new TDBNavigatorVx(box);
