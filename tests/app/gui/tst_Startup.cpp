@@ -66,10 +66,10 @@ private Q_SLOTS:
             QCOMPARE(Tab->AdrData(), folder.path() + QStringLiteral("data") + QDir::separator());
             QCOMPARE(TFormVx::MainForm(), &w);
             QVERIFY(w.windowState() & Qt::WindowMinimized);
-            QCOMPARE(w.LVersion->text(), QStringLiteral("Version ") + ProgramVersionText());
+            QCOMPARE(w.Label1->text(), QStringLiteral("Version ") + ProgramVersionText());
             QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Kavrel"));
             QCOMPARE(ReportResources::instance().get(QStringLiteral("preview.print")), QStringLiteral("Print"));
-            QTimer::singleShot(0, &w, [&w] { w.btnClose->click(); });
+            QTimer::singleShot(0, &w, [&w] { w.Button1->click(); });
         };
         QCOMPARE(RunMainBlock(*ApplicationObject::instance(), options), 0);
         QVERIFY(sawMainWindow);
@@ -91,7 +91,7 @@ private Q_SLOTS:
             QCoreApplication::postEvent(&thrower, new QEvent(ThrowEvent));
             QTimer::singleShot(50, &w, [&] {
                 stillThere = w.isVisible() && !ApplicationObject::instance()->terminated();
-                w.btnClose->click();
+                w.Button1->click();
             });
         };
         QCOMPARE(RunMainBlock(*ApplicationObject::instance(), options), 0);

@@ -1,0 +1,174 @@
+// The main window's file access and the names of new documents.
+#include "uAwbSezn.h"
+
+#include "FileUtilsVx.h"
+#include "core/DateTime.h"
+#include "core/Exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+TDocumentFiles* InstalledFiles = nullptr;
+
+TDocumentFiles& DefaultFiles()
+{
+    static TDocumentFiles files;
+    return files;
+}
+
+// A file-name mask with "*" and "?" matched in any letter case (names are folded first).
+bool MatchesMask(const QString& name, const QString& mask)
+{
+    qsizetype n = 0, m = 0, starM = -1, starN = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == QLatin1Char('?') || mask[m] == name[n])) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == QLatin1Char('*')) {
+            starM = m++;
+            starN = n;
+        } else if (starM >= 0) {
+            m = starM + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == QLatin1Char('*'))
+        ++m;
+    return m == mask.size();
+}
+
+// Enough for every document a clerk could make within one second, and an end to the search
+// when the folder refuses every name.
+constexpr int kMaxNameAttempts = 10000;
+
+} // namespace
+
+TDocumentFiles::~TDocumentFiles() = default;
+
+QStringList TDocumentFiles::List(const QString& mask)
+{
+#ifdef Q_OS_UNIX
+    // The folder is read once, without a stat per entry where the file system tells the type:
+    // a data folder holds tens of thousands of documents of both kinds. Regular files (and
+    // links to them) only: a pipe or device of a matching name would hang the loading.
+    const qsizetype slash = mask.lastIndexOf(QLatin1Char('/'));
+    const QString folder = mask.left(slash + 1);
+    const QString pattern = mask.mid(slash + 1).toCaseFolded();
+    const QByteArray encodedFolder = QFile::encodeName(folder.isEmpty() ? QStringLiteral("./") : folder);
+    QStringList names;
+    DIR* dir = ::opendir(encodedFolder.constData());
+    if (!dir)
+        return names;
+    while (const dirent* e = ::readdir(dir)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String("..") || !MatchesMask(name.toCaseFolded(), pattern))
+            continue;
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st;
+            regular = ::stat((encodedFolder + e->d_name).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular)
+            names.append(name);
+    }
+    ::closedir(dir);
+    // In name order, letter case aside, as the folder shows them.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+#else
+    QStringList names;
+    ListFiles(mask, names);
+    return names;
+#endif
+}
+
+QStringList TDocumentFiles::FolderNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QString TDocumentFiles::Load(const QString& fileName)
+{
+    return LoadTextFile(fileName);
+}
+
+void TDocumentFiles::Save(const QString& fileName, const QString& text)
+{
+    AppendTextToFile(fileName, text, true);
+}
+
+bool TDocumentFiles::CreateNew(const QString& fileName)
+{
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return true;
+    if (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink())
+        return false;
+    throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+void TDocumentFiles::Copy(const QString& source, const QString& target)
+{
+    CopyFileChecked(source, target, true);
+}
+
+bool TDocumentFiles::Exists(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    return info.exists() || info.isSymLink();
+}
+
+bool TDocumentFiles::Delete(const QString& fileName)
+{
+    DeleteFileChecked(fileName, false);
+    return !Exists(fileName);
+}
+
+TDocumentFiles& TDocumentFiles::Current()
+{
+    return InstalledFiles ? *InstalledFiles : DefaultFiles();
+}
+
+TDocumentFilesScope::TDocumentFilesScope(TDocumentFiles& files) : m_previous(InstalledFiles)
+{
+    InstalledFiles = &files;
+}
+
+TDocumentFilesScope::~TDocumentFilesScope()
+{
+    InstalledFiles = m_previous;
+}
+
+QString ReserveDocumentName(const QString& folder, const QString& prefix, const QStringList& listed)
+{
+    TDocumentFiles& files = TDocumentFiles::Current();
+    QSet<QString> taken;
+    for (const QString& name : files.FolderNames(folder))
+        taken.insert(name.toCaseFolded());
+    for (const QString& name : listed)
+        taken.insert(name.toCaseFolded());
+    const QString stamp = DateTimeToQDateTime(Now()).toString(QStringLiteral("yyMMdd_HHmmss"));
+    for (int n = 1; n <= kMaxNameAttempts; ++n) {
+        const QString name = prefix + stamp + (n == 1 ? QString() : QStringLiteral("_%1").arg(n))
+                             + QStringLiteral(".kvf");
+        // The file is made exclusively: a name that another program took meanwhile is skipped.
+        if (!taken.contains(name.toCaseFolded()) && files.CreateNew(folder + name))
+            return name;
+    }
+    throw EInOutError(QStringLiteral("No free name for a new document in \"%1\".").arg(folder));
+}
