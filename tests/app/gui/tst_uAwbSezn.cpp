@@ -833,6 +833,8 @@ private Q_SLOTS:
         }};
         forms.keyField = QStringLiteral("Identification");
         DialogAnswerer dlg;
+        // The form asks before it saves: yes the first time, no once the save has failed.
+        dlg.answer(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
         dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&No"));
         dlg.answer(QStringLiteral("Unable to save file"), QStringLiteral("OK"));
         ClickButton(w.DBNavigatorVx1, nbEdit);
@@ -1130,6 +1132,8 @@ private Q_SLOTS:
         }};
         forms.keyField = k.key;
         DialogAnswerer dlg;
+        if (saveFails)
+            dlg.answer(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
         dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&No"));
         if (saveFails)
             dlg.answer(QStringLiteral("Unable to save file"), QStringLiteral("OK"));
