@@ -219,3 +219,46 @@ void DataSet::removeRecord(int recordIndex)
     if (currentGone)
         dataEvent(DataEvent::RecordChange);
 }
+
+void DataSet::moveRecord(int from, int to)
+{
+    checkActive();
+    if (isEditing())
+        throw EDatabaseError(QStringLiteral("Dataset in edit or insert mode"));
+    checkRecordIndex(from);
+    checkRecordIndex(to);
+    if (from == to)
+        return;
+    const Bookmark current = bookmark();
+    Record r = std::move(m_records[size_t(from)]);
+    m_records.erase(m_records.begin() + from);
+    m_records.insert(m_records.begin() + to, std::move(r));
+    if (current)
+        m_cursor = indexOfBookmark(current);
+    resetRows();
+}
+
+void DataSet::reorderRecords(const std::vector<int>& order)
+{
+    checkActive();
+    if (isEditing())
+        throw EDatabaseError(QStringLiteral("Dataset in edit or insert mode"));
+    if (order.size() != m_records.size())
+        throw ERangeError(QStringLiteral("The new record order does not cover every record"));
+    std::vector<bool> seen(order.size(), false);
+    for (int i : order) {
+        checkRecordIndex(i);
+        if (seen[size_t(i)])
+            throw ERangeError(QStringLiteral("The new record order names a record twice"));
+        seen[size_t(i)] = true;
+    }
+    const Bookmark current = bookmark();
+    std::vector<Record> records;
+    records.reserve(m_records.size());
+    for (int i : order)
+        records.push_back(std::move(m_records[size_t(i)]));
+    m_records = std::move(records);
+    if (current)
+        m_cursor = indexOfBookmark(current);
+    resetRows();
+}

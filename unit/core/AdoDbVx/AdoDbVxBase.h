@@ -210,10 +210,10 @@ protected:
     void LoadRecordset(TAdoRecordset& recordset);
     // After the rows of an open were read.
     virtual void RowsLoaded() {}
+    void writeRecord(bool inserting) override;
+    void eraseRecord() override;
 
 private:
-    void WriteBack();
-    void DeleteBack();
 
     TADOConnection* FConnection = nullptr;
     QString FCommandText;

@@ -110,13 +110,13 @@ void TADODataSet::SetUpdateTarget(const QString& table, const QString& keyColumn
     CheckSqlIdentifier(keyColumn);
     FUpdateTable = table;
     FUpdateKey = keyColumn;
-    beforePost = [this](DataSet&) { WriteBack(); };
-    beforeDelete = [this](DataSet&) { DeleteBack(); };
 }
 
 // Writes the record being posted to the update target, every value a bound parameter.
-void TADODataSet::WriteBack()
+void TADODataSet::writeRecord(bool inserting)
 {
+    if (FUpdateTable.isEmpty())
+        return;
     if (!FConnection)
         throw EAdoError(QStringLiteral("%1: Missing Connection or ConnectionString").arg(objectName()));
     Field* key = fieldByName(FUpdateKey);
@@ -129,7 +129,7 @@ void TADODataSet::WriteBack()
         columns << f->fieldName();
         values << f->value();
     }
-    if (state() == dsInsert) {
+    if (inserting) {
         if (!key->isNull()) {
             columns << key->fieldName();
             values << key->value();
@@ -163,8 +163,10 @@ void TADODataSet::WriteBack()
                                        "since it was last read."));
 }
 
-void TADODataSet::DeleteBack()
+void TADODataSet::eraseRecord()
 {
+    if (FUpdateTable.isEmpty())
+        return;
     if (!FConnection)
         throw EAdoError(QStringLiteral("%1: Missing Connection or ConnectionString").arg(objectName()));
     const Field* key = fieldByName(FUpdateKey);
