@@ -418,6 +418,78 @@ private Q_SLOTS:
         QVERIFY(!list.contains(QStringLiteral("t")));
     }
 
+    void prefixUnicodeLiterals_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("three literals") << "SELECT 'a', N'b', 'it''s' FROM x" << "SELECT N'a', N'b', N'it''s' FROM x";
+        QTest::newRow("literal first") << "'a' + 'b'" << "'a' + N'b'";
+        QTest::newRow("line comment") << "SELECT 1 -- don't\nFROM x WHERE y = 'z'"
+                                      << "SELECT 1 -- don't\nFROM x WHERE y = N'z'";
+        QTest::newRow("block comment") << "SELECT /* it's */ 'v'" << "SELECT /* it's */ N'v'";
+        QTest::newRow("bracketed name") << "SELECT [O'Brien's] FROM x WHERE a = 'b'"
+                                        << "SELECT [O'Brien's] FROM x WHERE a = N'b'";
+        QTest::newRow("quoted name") << "SELECT \"it's\" FROM x WHERE a = 'b'" << "SELECT \"it's\" FROM x WHERE a = N'b'";
+        QTest::newRow("unclosed") << "SELECT 'abc" << "SELECT N'abc";
+    }
+    void prefixUnicodeLiterals()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        PrefixUnicodeLiterals(sql);
+        QCOMPARE(sql, expected);
+    }
+
+    void connectionStrings_data()
+    {
+        QTest::addColumn<QString>("cs");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("msSql");
+        QTest::addColumn<QString>("qtDriver");
+        QTest::newRow("SQLNCLI with version") << "Provider=SQLNCLI11;Data Source=srv,1433;Initial Catalog=db" << int(tdMSSQL) << true << "QODBC";
+        QTest::newRow("SQLOLEDB") << "Provider=SQLOLEDB.1;Data Source=srv" << int(tdMSSQL) << true << "QODBC";
+        QTest::newRow("Jet with version") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb" << int(tdMSJet) << false << "";
+        QTest::newRow("lower-case provider") << "provider=sqloledb;Data Source=srv" << int(tdNull) << false << "QODBC";
+        QTest::newRow("SQLite default") << "Data Source=:memory:" << int(tdNull) << false << "QSQLITE";
+        QTest::newRow("PostgreSQL") << "Provider=PostgreSQL;Data Source=h;Port=5433" << int(tdNull) << false << "QPSQL";
+    }
+    void connectionStrings()
+    {
+        QFETCH(QString, cs);
+        QFETCH(int, kind);
+        QFETCH(bool, msSql);
+        QFETCH(QString, qtDriver);
+        QCOMPARE(int(GetDatabaseKind(cs)), kind);
+        QCOMPARE(IsMsSqlConnectionString(cs), msSql);
+        QCOMPARE(ParseAdoConnectionString(cs).QtDriver, qtDriver);
+    }
+
+    void connectionStringText()
+    {
+        QString v;
+        GetConnectionStringValue(QStringLiteral("Provider=SQLOLEDB;data source=srv;Password=a=b"), QStringLiteral("DATA SOURCE"), v);
+        QCOMPARE(v, QStringLiteral("srv"));
+        GetConnectionStringValue(QStringLiteral("Provider=SQLOLEDB;Password=a=b"), QStringLiteral("Password"), v);
+        QCOMPARE(v, QStringLiteral("a=b"));
+        GetConnectionStringValue(QStringLiteral("Provider=SQLOLEDB"), QStringLiteral("User ID"), v);
+        QVERIFY(v.isEmpty());
+        const TAdoTarget t = ParseAdoConnectionString(
+            QStringLiteral("Provider=SQLNCLI11;Data Source=srv,1444;Initial Catalog=Kavrel;User ID=sa;Password=x}y"));
+        QCOMPARE(t.DatabaseName, QStringLiteral("DRIVER={FreeTDS};SERVER=srv;PORT=1444;DATABASE=Kavrel;UID=sa;"
+                                                "PWD={x}}y};TDS_Version=7.4;ClientCharset=UTF-8"));
+        QVERIFY_THROWS_EXCEPTION(EAdoError, ParseAdoConnectionString(QStringLiteral("Provider=Oracle")));
+        // Jet is recognised and refused with a clear error.
+        TADOConnection jet;
+        jet.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb"));
+        try {
+            jet.Open();
+            QFAIL("opened");
+        } catch (const EAdoError& e) {
+            QVERIFY(e.message().contains(QStringLiteral("Jet")));
+        }
+        QVERIFY(!jet.Connected());
+    }
+
     void jetLeavesOutChyby()
     {
         const QList<TAdoTableRow> rows{{QStringLiteral("Zakaznici"), QStringLiteral("TABLE")},

@@ -6,6 +6,7 @@
 #include "uLogVx.h"
 
 #include <QRegularExpression>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -48,6 +49,17 @@ bool AskTimeoutRetry()
     if (!Question())
         return false;
     return Question()(AdoTimeoutTitle(), AdoTimeoutText(), AdoTimeoutButtons()) == 0;
+}
+
+// The failure an inner OpenAdoDataSet has already handled (asked about, logged): the in-memory
+// table opens its query data set through a nested call, and the user is asked once.
+// Kept as an exception_ptr: it keeps the object alive, so no later failure can share its address.
+thread_local std::exception_ptr HandledFailure;
+
+[[noreturn]] void RethrowHandled()
+{
+    HandledFailure = std::current_exception();
+    throw;
 }
 
 int Doubled(int seconds)
@@ -147,6 +159,8 @@ void OpenAdoDataSet(DataSet* ADataSet, TADOConnection* Connection, bool Async, c
             }
             return;
         } catch (const std::exception& e) {
+            if (HandledFailure && std::current_exception() == HandledFailure)
+                throw;
             if (IsTimeoutError(e) && !(Connection && Connection->InTransaction()) && IsMainThread()) {
                 if (AskTimeoutRetry()) {
                     ReportCommandTimeout(sql, Log);
@@ -157,12 +171,12 @@ void OpenAdoDataSet(DataSet* ADataSet, TADOConnection* Connection, bool Async, c
                     continue;
                 }
                 LogSqlError(false, sql, Log);
-                throw;
+                RethrowHandled();
             }
             const bool silent =
                 IsConnectionError(Connection, GetDatabaseKind(Connection ? Connection->ConnectionString() : QString()), e);
             LogSqlError(silent, sql, Log);
-            throw;
+            RethrowHandled();
         }
     }
 }
