@@ -146,6 +146,7 @@ public:
     // Appends a record (values in field order, missing ones null, converted to the field
     // types) without events; the cursor stays where it is (or goes to the first record).
     void appendRecord(const std::vector<Value>& values);
+    void appendRecord(std::vector<Value>&& values);   // takes the values over
     void appendRecord(std::initializer_list<Value> values)
     {
         appendRecord(std::vector<Value>(values));
@@ -159,6 +160,10 @@ public:
     // fields recomputed) without data-set events; links see the row change. Not for the
     // record being edited.
     void setRecordValue(int recordIndex, const Field* field, const Value& value);
+    // Moves the values of a stored record out, leaving the record without values (reading it
+    // then fails with ERangeError): for a loader
+    // that hands its rows on and closes the data set right after.
+    std::vector<Value> takeRecordValues(int recordIndex);
     // Moves a stored record to another place (the others close up) without data-set events;
     // the cursor stays on its record. Links get one reset.
     void moveRecord(int from, int to);

@@ -2,6 +2,7 @@
 #include "data/DataSet.h"
 
 #include <algorithm>
+#include <utility>
 
 // ---- reading records in place ----
 
@@ -92,15 +93,23 @@ void DataSet::emptyTable()
 
 void DataSet::appendRecord(const std::vector<Value>& values)
 {
+    appendRecord(std::vector<Value>(values));
+}
+
+void DataSet::appendRecord(std::vector<Value>&& values)
+{
     checkActive();
     if (isEditing())
         throw EDatabaseError(QStringLiteral("Dataset in edit or insert mode"));
     Record r;
     r.id = m_nextId++;
-    r.values = newRecordValues();
-    const size_t n = std::min(values.size(), m_fields.size());
-    for (size_t i = 0; i < n; ++i)
-        r.values[i] = m_fields[i]->convert(values[i]);
+    r.values = std::move(values);
+    r.values.resize(m_fields.size(), Value::null());
+    // Values that already have the field's form are kept as they are (the common case of
+    // rows read from a database); the rest are converted.
+    for (size_t i = 0; i < r.values.size(); ++i)
+        if (!m_fields[i]->holdsAsIs(r.values[i]))
+            r.values[i] = m_fields[i]->convert(r.values[i]);
     calculateFields(r.values);
     m_records.push_back(std::move(r));
     if (m_cursor < 0) {
@@ -261,4 +270,10 @@ void DataSet::reorderRecords(const std::vector<int>& order)
     if (current)
         m_cursor = indexOfBookmark(current);
     resetRows();
+}
+
+std::vector<Value> DataSet::takeRecordValues(int recordIndex)
+{
+    checkRecordIndex(recordIndex);
+    return std::exchange(m_records[size_t(recordIndex)].values, std::vector<Value>());
 }

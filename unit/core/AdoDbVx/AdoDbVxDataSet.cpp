@@ -73,13 +73,19 @@ void TADODataSet::LoadRecordset(TAdoRecordset& rs)
         DataSet::open();
         {
             BulkUpdate bulk(*this);
-            std::vector<Value> values;
+            bool identity = int(target.size()) == fieldCount();
+            for (size_t c = 0; c < target.size(); ++c)
+                identity = identity && target[c] == int(c);
             for (std::vector<Value>& row : rs.Rows) {
-                values.assign(size_t(fieldCount()), Value::null());
+                if (identity) {
+                    appendRecord(std::move(row));
+                    continue;
+                }
+                std::vector<Value> values(size_t(fieldCount()), Value::null());
                 for (size_t c = 0; c < target.size() && c < row.size(); ++c)
                     if (target[c] >= 0)
                         values[size_t(target[c])] = std::move(row[c]);
-                appendRecord(values);
+                appendRecord(std::move(values));
             }
             rs.Rows.clear();
         }

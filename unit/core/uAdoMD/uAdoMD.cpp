@@ -38,7 +38,7 @@ int CompareOne(const Value& a, const Value& b, FieldType type)
     if (type == ftBoolean)
         return int(a.toBool()) - int(b.toBool());
     // The table compares text without regard to letter case.
-    const int c = a.toString().compare(b.toString(), Qt::CaseInsensitive);
+    const int c = a.toString().toCaseFolded().compare(b.toString().toCaseFolded());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -162,7 +162,7 @@ int TAdoMD::ReadData(TADODataSet* ZdrojDataSet)
 {
     if (!ZdrojDataSet || !ZdrojDataSet->active())
         return 0;
-    // Our field for each source field, by name (-1: none).
+    // Our field for each source field, by name.
     std::vector<std::pair<int, int>> map;   // (our index, source index)
     for (const auto& f : fields()) {
         if (f->isCalculated())
@@ -170,6 +170,8 @@ int TAdoMD::ReadData(TADODataSet* ZdrojDataSet)
         if (const Field* s = ZdrojDataSet->findField(f->fieldName()))
             map.emplace_back(f->index(), s->index());
     }
+    // Our own query data set is closed after the read: its rows are handed over, not copied.
+    const bool handOver = ZdrojDataSet == FAdoDataSet.get() && FAdoDatasetClose;
     BulkUpdate bulk(*this);
     int count = 0;
     TMemRec rec;
@@ -180,12 +182,18 @@ int TAdoMD::ReadData(TADODataSet* ZdrojDataSet)
         if (OnReadRecord) {
             OnReadRecord(*this, rec);
         } else {
-            const std::vector<Value>& src = ZdrojDataSet->record(r);
-            for (const auto& [mine, theirs] : map)
-                rec.Values[size_t(mine)] = src[size_t(theirs)];
+            if (handOver) {
+                std::vector<Value> src = ZdrojDataSet->takeRecordValues(r);
+                for (const auto& [mine, theirs] : map)
+                    rec.Values[size_t(mine)] = std::move(src[size_t(theirs)]);
+            } else {
+                const std::vector<Value>& src = ZdrojDataSet->record(r);
+                for (const auto& [mine, theirs] : map)
+                    rec.Values[size_t(mine)] = src[size_t(theirs)];
+            }
             ReadRecordAfter(rec);
         }
-        appendRecord(rec.Values);
+        appendRecord(std::move(rec.Values));
         ++count;
     }
     return count;
@@ -400,6 +408,71 @@ int TAdoMD::CompareValues(const std::vector<Value>& a, const std::vector<Value>&
     return 0;
 }
 
+// The record order of the sort fields, computed once per record: case-folded texts and numbers,
+// so that the comparisons of the sort are plain ones (a stable sort, as the table's own).
+std::vector<int> TAdoMD::SortedOrder() const
+{
+    struct Column
+    {
+        bool text;
+        bool descending;
+        std::vector<QString> texts;
+        std::vector<double> numbers;
+        std::vector<int64_t> integers;
+        std::vector<char> nulls;
+    };
+    const int n = recordCount();
+    std::vector<Column> columns;
+    for (const SortKey& k : FSortKeys) {
+        const FieldType type = field(k.field)->dataType();
+        Column col{!IsNumericFieldType(type) && !IsDateTimeFieldType(type) && type != ftBoolean, k.descending, {}, {}, {}, {}};
+        col.nulls.resize(size_t(n));
+        const bool integer = IsIntegerFieldType(type);
+        if (col.text)
+            col.texts.resize(size_t(n));
+        else if (integer)
+            col.integers.resize(size_t(n));
+        else
+            col.numbers.resize(size_t(n));
+        for (int r = 0; r < n; ++r) {
+            const Value& v = record(r)[size_t(k.field)];
+            col.nulls[size_t(r)] = v.isEmptyOrNull();
+            if (v.isEmptyOrNull())
+                continue;
+            if (col.text)
+                col.texts[size_t(r)] = v.toString().toCaseFolded();
+            else if (integer)
+                col.integers[size_t(r)] = v.toInt64();
+            else if (IsCurrencyFieldType(type))
+                col.numbers[size_t(r)] = v.toCurrency().toDouble();
+            else
+                col.numbers[size_t(r)] = type == ftBoolean ? double(v.toBool()) : v.toDouble();
+        }
+        columns.push_back(std::move(col));
+    }
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&columns](int a, int b) {
+        for (const Column& c : columns) {
+            int cmp = 0;
+            const bool na = c.nulls[size_t(a)], nb = c.nulls[size_t(b)];
+            if (na || nb)
+                cmp = int(nb) - int(na);   // nulls first
+            else if (c.text)
+                cmp = c.texts[size_t(a)].compare(c.texts[size_t(b)]);
+            else if (!c.integers.empty())
+                cmp = c.integers[size_t(a)] < c.integers[size_t(b)] ? -1 : (c.integers[size_t(b)] < c.integers[size_t(a)] ? 1 : 0);
+            else
+                cmp = c.numbers[size_t(a)] < c.numbers[size_t(b)] ? -1 : (c.numbers[size_t(b)] < c.numbers[size_t(a)] ? 1 : 0);
+            if (cmp != 0)
+                return c.descending ? cmp > 0 : cmp < 0;
+        }
+        return false;
+    });
+    return order;
+}
+
 int TAdoMD::Compare(int a, int b) const
 {
     return CompareValues(record(a), record(b));
@@ -425,10 +498,7 @@ void TAdoMD::SetSortOrder(const QString& order)
     if (FTreeList.Active()) {
         FTreeList.Rebuild();
     } else {
-        const auto less = [this](const std::vector<Value>& x, const std::vector<Value>& y) {
-            return CompareValues(x, y) < 0;
-        };
-        sort(less);
+        reorderRecords(SortedOrder());
     }
     if (afterScroll)
         afterScroll(*this);

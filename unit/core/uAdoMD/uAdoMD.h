@@ -183,6 +183,7 @@ private:
     void RunQuery(const QString& sql);
     void LoadRecords();
     int Compare(int a, int b) const;
+    std::vector<int> SortedOrder() const;
     int CompareValues(const std::vector<Value>& a, const std::vector<Value>& b) const;
     bool IsInSortedPlace(int index) const;
     int FindSortedPosition(int index) const;
