@@ -7,9 +7,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 log=$(mktemp)
+# A private PostgreSQL server for the database tests of both builds; its connection string goes
+# to them in KV_TEST_PG. Stopped (and its folder removed) however the run ends.
+pgdir=$(mktemp -d)
+chmod 755 "$pgdir"
+trap '"$root/tools/pg-test-server.sh" stop "$pgdir/server"; rm -rf "$pgdir"; rm -f "$log"; "$root/tools/cups.sh" stop' EXIT
+KV_TEST_PG=$("$root/tools/pg-test-server.sh" start "$pgdir/server")
+export KV_TEST_PG
 # A real print queue for the printing test; the cupsd started here stops again at the end.
 "$root/tools/cups.sh" start
-trap 'rm -f "$log"; "$root/tools/cups.sh" stop' EXIT
 
 run_suite() {   # build dir, cmake options...
   local dir=$1

@@ -424,6 +424,7 @@ void DataSet::post()
     fire(beforePost);
     checkRequiredFields();
     calculateFields(m_editBuffer);
+    writeRecord(m_state == dsInsert);
     if (m_state == dsInsert) {
         Record r;
         r.id = m_nextId++;
@@ -467,6 +468,7 @@ void DataSet::deleteRecord()
         throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
     dataEvent(DataEvent::CheckBrowseMode);
     fire(beforeDelete);
+    eraseRecord();
     fire(beforeScroll);
     const int row = m_cursor;
     m_records.erase(m_records.begin() + row);

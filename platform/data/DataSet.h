@@ -146,6 +146,7 @@ public:
     // Appends a record (values in field order, missing ones null, converted to the field
     // types) without events; the cursor stays where it is (or goes to the first record).
     void appendRecord(const std::vector<Value>& values);
+    void appendRecord(std::vector<Value>&& values);   // takes the values over
     void appendRecord(std::initializer_list<Value> values)
     {
         appendRecord(std::vector<Value>(values));
@@ -159,6 +160,16 @@ public:
     // fields recomputed) without data-set events; links see the row change. Not for the
     // record being edited.
     void setRecordValue(int recordIndex, const Field* field, const Value& value);
+    // Moves the values of a stored record out, leaving the record without values (reading it
+    // then fails with ERangeError): for a loader
+    // that hands its rows on and closes the data set right after.
+    std::vector<Value> takeRecordValues(int recordIndex);
+    // Moves a stored record to another place (the others close up) without data-set events;
+    // the cursor stays on its record. Links get one reset.
+    void moveRecord(int from, int to);
+    // Puts the stored records into a new order: the record at order[i] goes to place i (order
+    // is a permutation of the record indexes). The cursor stays on its record; links get one reset.
+    void reorderRecords(const std::vector<int>& order);
     // Removes a stored record without data-set events (the record store's own delete); the
     // cursor stays on its record, or goes to the next one when that was removed.
     void removeRecord(int recordIndex);
@@ -183,6 +194,15 @@ public:
     // Whether field changes run the calculation at once (default true).
     bool autoCalcFields() const { return m_autoCalcFields; }
     void setAutoCalcFields(bool on) { m_autoCalcFields = on; }
+
+protected:
+    // For data sets that keep their records elsewhere too (a database table): post() calls
+    // writeRecord after the before-post event and the checks, while the pending values are
+    // still readable through the fields (and writable through setFieldValue); deleteRecord()
+    // calls eraseRecord after the before-delete event. Raising abandons the post or delete
+    // with the data unchanged.
+    virtual void writeRecord(bool inserting) { (void)inserting; }
+    virtual void eraseRecord() {}
 
 private:
     friend class DataSource;

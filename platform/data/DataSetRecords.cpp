@@ -2,6 +2,7 @@
 #include "data/DataSet.h"
 
 #include <algorithm>
+#include <utility>
 
 // ---- reading records in place ----
 
@@ -92,15 +93,23 @@ void DataSet::emptyTable()
 
 void DataSet::appendRecord(const std::vector<Value>& values)
 {
+    appendRecord(std::vector<Value>(values));
+}
+
+void DataSet::appendRecord(std::vector<Value>&& values)
+{
     checkActive();
     if (isEditing())
         throw EDatabaseError(QStringLiteral("Dataset in edit or insert mode"));
     Record r;
     r.id = m_nextId++;
-    r.values = newRecordValues();
-    const size_t n = std::min(values.size(), m_fields.size());
-    for (size_t i = 0; i < n; ++i)
-        r.values[i] = m_fields[i]->convert(values[i]);
+    r.values = std::move(values);
+    r.values.resize(m_fields.size(), Value::null());
+    // Values that already have the field's form are kept as they are (the common case of
+    // rows read from a database); the rest are converted.
+    for (size_t i = 0; i < r.values.size(); ++i)
+        if (!m_fields[i]->holdsAsIs(r.values[i]))
+            r.values[i] = m_fields[i]->convert(r.values[i]);
     calculateFields(r.values);
     m_records.push_back(std::move(r));
     if (m_cursor < 0) {
@@ -218,4 +227,53 @@ void DataSet::removeRecord(int recordIndex)
     notifyRows(DataEvent::RowsRemoved, recordIndex, m_state);
     if (currentGone)
         dataEvent(DataEvent::RecordChange);
+}
+
+void DataSet::moveRecord(int from, int to)
+{
+    checkActive();
+    if (isEditing())
+        throw EDatabaseError(QStringLiteral("Dataset in edit or insert mode"));
+    checkRecordIndex(from);
+    checkRecordIndex(to);
+    if (from == to)
+        return;
+    const Bookmark current = bookmark();
+    Record r = std::move(m_records[size_t(from)]);
+    m_records.erase(m_records.begin() + from);
+    m_records.insert(m_records.begin() + to, std::move(r));
+    if (current)
+        m_cursor = indexOfBookmark(current);
+    resetRows();
+}
+
+void DataSet::reorderRecords(const std::vector<int>& order)
+{
+    checkActive();
+    if (isEditing())
+        throw EDatabaseError(QStringLiteral("Dataset in edit or insert mode"));
+    if (order.size() != m_records.size())
+        throw ERangeError(QStringLiteral("The new record order does not cover every record"));
+    std::vector<bool> seen(order.size(), false);
+    for (int i : order) {
+        checkRecordIndex(i);
+        if (seen[size_t(i)])
+            throw ERangeError(QStringLiteral("The new record order names a record twice"));
+        seen[size_t(i)] = true;
+    }
+    const Bookmark current = bookmark();
+    std::vector<Record> records;
+    records.reserve(m_records.size());
+    for (int i : order)
+        records.push_back(std::move(m_records[size_t(i)]));
+    m_records = std::move(records);
+    if (current)
+        m_cursor = indexOfBookmark(current);
+    resetRows();
+}
+
+std::vector<Value> DataSet::takeRecordValues(int recordIndex)
+{
+    checkRecordIndex(recordIndex);
+    return std::exchange(m_records[size_t(recordIndex)].values, std::vector<Value>());
 }

@@ -384,6 +384,22 @@ Value Field::convert(const Value& v) const
     }
 }
 
+bool Field::holdsAsIs(const Value& v) const
+{
+    switch (v.type()) {
+    case ValueType::Null: return true;
+    case ValueType::String:
+        return IsMemoFieldType(m_type)
+            || (IsStringFieldType(m_type) && (m_size <= 0 || v.toString().size() <= m_size));
+    case ValueType::Int32: return m_type == ftInteger;
+    case ValueType::Int64: return m_type == ftLargeint;
+    case ValueType::Double: return IsFloatFieldType(m_type);
+    case ValueType::Bool: return m_type == ftBoolean;
+    case ValueType::DateTime: return m_type == ftDateTime || m_type == ftTimeStamp;
+    default: return false;
+    }
+}
+
 void Field::setValue(const Value& v)
 {
     if (!m_dataSet)

@@ -148,6 +148,8 @@ public:
     // Converts a value to what this field stores (Null for empty input of non-text types).
     // Raises EConvertError / EDatabaseError when the value does not fit.
     Value convert(const Value& v) const;
+    // Whether convert(v) would give v itself (a cheap check for bulk loads).
+    bool holdsAsIs(const Value& v) const;
 
     // Events. Swappable at any time.
     std::function<void(Field& sender, QString& text, bool displayText)> onGetText;

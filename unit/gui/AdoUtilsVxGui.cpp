@@ -1,0 +1,34 @@
+#include "AdoUtilsVxGui.h"
+
+#include "AdoUtilsVx.h"
+#include "AppUtilsVx.h"
+#include "uFormInfo.h"
+
+namespace {
+
+// The wait window with its indicator; each poll runs its restricted pump and steps it.
+class TAdoWaitWindowVx : public IAdoWaitWindow
+{
+public:
+    explicit TAdoWaitWindowVx(const QString& text) : m_form(TfFormInfo::CreateFormInfo(text, true)) {}
+    ~TAdoWaitWindowVx() override { m_form->close(); }
+    void Pump() override
+    {
+        m_form->ProcessMessagesWnd();
+        m_form->Step();
+    }
+    bool Abort() const override { return m_form->Abort(); }
+
+private:
+    std::unique_ptr<TfFormInfo> m_form;
+};
+
+} // namespace
+
+void InstallAdoUtilsVxGuiHooks()
+{
+    SetAdoWaitWindowFactory([](const QString& text) { return std::make_unique<TAdoWaitWindowVx>(text); });
+    SetAdoQuestion([](const QString& title, const QString& text, const QStringList& buttons) {
+        return ShowUserDialog(text, title, buttons, false, MB_ICONEXCLAMATION);
+    });
+}
