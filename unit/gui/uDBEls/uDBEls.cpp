@@ -373,7 +373,7 @@ void TCustomDBEls::KeyValueChanged()
     if (!FKeyTextIndependent && FListActive && LocateKey() && !FDropDownBox.SpecRow.HoldsKey(FKeyValue))
         SetInternalText(FListField->displayText());
     if (FListVisible && FListLink->dataSet())
-        FDataList->SetCurrentRecord(LocateKey() ? FListLink->dataSet()->currentIndex() : -1);
+        FDataList->SetCurrentRecord(LocateKey() ? FListLink->dataSet()->currentIndex() : -1, true);
     if (FStyle == csDropDownListEh)
         selectAll();
     if (OnKeyValueChanged)

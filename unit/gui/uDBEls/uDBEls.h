@@ -101,7 +101,7 @@ public:
     int RecordAt(int row) const { return row; }
     // The record under the grid's cursor; -1 when none.
     int CurrentRecord() const;
-    void SetCurrentRecord(int record);
+    void SetCurrentRecord(int record, bool toTop = false);
     bool UserResized() const { return m_userResized; }
     void ClearUserResized() { m_userResized = false; }
     // The grid as wide as its columns need.

@@ -135,7 +135,7 @@ int TPopupDataGridVx::CurrentRecord() const
     return currentIndex().isValid() ? currentIndex().row() : -1;
 }
 
-void TPopupDataGridVx::SetCurrentRecord(int record)
+void TPopupDataGridVx::SetCurrentRecord(int record, bool toTop)
 {
     if (record < 0 || record >= m_model->rowCount()) {
         clearSelection();
@@ -145,7 +145,8 @@ void TPopupDataGridVx::SetCurrentRecord(int record)
     const QModelIndex index = m_model->index(record, 0);
     setCurrentIndex(index);
     selectRow(record);
-    scrollTo(index);
+    // Opening and searching show the key's row at the top; otherwise it is kept in view.
+    scrollTo(index, toTop || !isVisible() ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
 }
 
 void TPopupDataGridVx::keyPressEvent(QKeyEvent* e)
