@@ -1,7 +1,5 @@
 #include "gui/DbControl.h"
 
-#include "core/Exceptions.h"
-
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -194,13 +192,6 @@ void DbControl::keepFocusAndReport(std::exception_ptr error)
 
 void DbControl::reportError(std::exception_ptr error)
 {
-    // A silent abort has nothing to report (the user was told already, or cancelled).
-    try {
-        std::rethrow_exception(error);
-    } catch (const EAbort&) {
-        return;
-    } catch (...) {
-    }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [error] { std::rethrow_exception(error); },
         Qt::QueuedConnection);
