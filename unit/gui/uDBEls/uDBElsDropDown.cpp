@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QScopedValueRollback>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
@@ -339,6 +340,20 @@ void TCustomDBEls::keyPressEvent(QKeyEvent* e)
                 FModified = true;
             }
         }
+        return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        // A pasted text searches like typed text; free text is pasted, then looked up.
+        const QString clip = QGuiApplication::clipboard()->text();
+        if (FStyle == csDropDownListEh) {
+            if (!clip.isEmpty())
+                ProcessTypedText(clip);
+            return;
+        }
+        if (!CanModifyValue(true))
+            return;
+        QLineEdit::keyPressEvent(e);
+        LocateListText(text(), false);
         return;
     }
     if (key == Qt::Key_Backspace && FStyle == csDropDownListEh) {

@@ -9,6 +9,7 @@
 #include "data/MemTable.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -126,6 +127,17 @@ private Q_SLOTS:
         QTest::keyClick(f.combo, 'q');
         QCOMPARE(f.combo->text(), QStringLiteral("Abxy"));
         QCOMPARE(f.combo->KeyValue(), Value(2));
+    }
+
+    void pastedTextSearchesLikeTypedText()
+    {
+        ListFixture f;
+        f.show();
+        QGuiApplication::clipboard()->setText(QStringLiteral("BE"));
+        QTest::keyClick(f.combo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.combo->text(), QStringLiteral("Beta"));
+        QCOMPARE(f.combo->selectedText(), QStringLiteral("ta"));
+        QCOMPARE(f.combo->KeyValue(), Value(3));
     }
 
     void searchIsByDisplayText()
