@@ -4,6 +4,7 @@
 #include "uAwbSezn.h"
 #include "uAwbSpol.h"
 #include "uExceptionHandler.h"
+#include "uPopupCalculatorVx.h"
 #include "uTab.h"
 #include "report/ReportResources.h"
 
@@ -22,6 +23,7 @@ void InitApplication(ApplicationObject& App)
     App.setApplicationName(QStringLiteral("Kavrel"));
     App.setApplicationDisplayName(QStringLiteral("Kavrel"));
     InstallSysUtilsVxGuiHooks();
+    TfPopupCalculatorVx::InstallEditValueHook();
     TTab::ReportResourceLoader = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
 }
 

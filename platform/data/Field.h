@@ -111,6 +111,9 @@ public:
     FieldDef definition() const;
     bool isNumeric() const { return IsNumericFieldType(m_type); }
     bool canModify() const;
+    // The column the value comes from ("Table.Field" or a field name); informative only.
+    const QString& origin() const { return m_origin; }
+    void setOrigin(const QString& origin) { m_origin = origin; }
 
     // Value of the active record. Null reads as 0, "" or False through the typed readers.
     bool isNull() const;
@@ -171,6 +174,7 @@ private:
     QString m_displayLabel;
     QString m_displayFormat;
     QString m_editFormat;
+    QString m_origin;
     QString m_displayValues = QStringLiteral("True;False");
     bool m_visible;
     bool m_readOnly;

@@ -42,9 +42,24 @@ QString DbDateEdit::fieldText(const Field& field, bool) const
     return field.isNull() ? QString() : dateText(field.value());
 }
 
+Value DbDateEdit::checkedDate(const QString& text) const
+{
+    try {
+        return parseDate(text);
+    } catch (const EConvertError&) {
+        if (!onInvalidDate)
+            throw;
+        bool accept = false;
+        onInvalidDate(const_cast<DbDateEdit&>(*this), text, accept);
+        if (!accept)
+            throw;
+    }
+    Abort();
+}
+
 void DbDateEdit::setFieldText(Field& field, const QString& text)
 {
-    const Value v = parseDate(text);
+    const Value v = checkedDate(text);
     if (v.isNull())
         field.clear();
     else

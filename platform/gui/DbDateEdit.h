@@ -2,10 +2,18 @@
 // Data-aware date edit: the date in the user's short date format; a null field or a date below 1
 // (the platform's day zero and before) shows empty, and an empty text writes null. F4 or Alt+Down
 // opens a calendar.
+//
+// A text that is no date raises EConvertError when it is written or checked. With an
+// invalid-date handler the handler is asked first; when it accepts the text (it has told the
+// user itself), writing stops silently with EAbort instead: the field keeps its value, the edit
+// keeps the typed text and the focus, and a pending post or confirmation stops without a second
+// message.
 
 #include "gui/DbLineEdit.h"
 
 #include "core/Value.h"
+
+#include <functional>
 
 class QCalendarWidget;
 
@@ -26,15 +34,20 @@ public:
     bool isCalendarVisible() const;
     void showCalendar();
 
+    // Asked with the typed text when it is no date; Accept true: no error of the edit's own.
+    std::function<void(DbDateEdit& sender, const QString& text, bool& accept)> onInvalidDate;
+
 protected:
     QString fieldText(const Field& field, bool editText) const override;
     void setFieldText(Field& field, const QString& text) override;
     int fieldMaxLength(const Field&) const override { return 0; }
-    void checkText(const QString& text) const override { parseDate(text); }
+    void checkText(const QString& text) const override { checkedDate(text); }
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void takeCalendarDate();
+    // parseDate, with the invalid-date handler asked before an error.
+    Value checkedDate(const QString& text) const;
 
     QCalendarWidget* m_calendar = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "StylesVx.h"
 #include "SysUtilsVx.h"
 #include "gui/BitmapResource.h"
+#include "gui/DbDateEdit.h"
 #include "core/IniFile.h"
 
 #include <QApplication>
@@ -44,12 +45,14 @@ enum ResFormVx : int {
     ResVicenasobneInit = 64302,
     ResDalsi = 64303,
     ResPredchozi = 64304,
+    ResNeniPlatneDatum = 64305,
 };
 
 const ResEntry kTexts[] = {
     {ResVicenasobneInit, "Vícenásobné volání Init"},
     {ResDalsi, "Další"},
     {ResPredchozi, "Předchozí"},
+    {ResNeniPlatneDatum, "\"%s\" není platné datum."},
 };
 
 QString FormText(ResFormVx id)
@@ -197,6 +200,15 @@ void TFormVx::InitComponent(QObject* Component)
                 LoadButtonGlyph(btn, glyph);
             break;
         }
+        return;
+    }
+    if (auto* date = qobject_cast<DbDateEdit*>(Component)) {
+        // A text that is no date: the library's box instead of the edit's own error.
+        if (!date->onInvalidDate)
+            date->onInvalidDate = [](DbDateEdit&, const QString& text, bool& accept) {
+                ShowMessageBoxFmt(FormText(ResNeniPlatneDatum), {text}, MB_ICONHAND);
+                accept = true;
+            };
         return;
     }
     if (auto* tabs = qobject_cast<QTabBar*>(Component)) {

@@ -5,6 +5,7 @@
 #include "uFormVx.h"
 
 #include "AppUtilsVx.h"
+#include "uPopupCalculatorVx.h"
 #include "gui/DbCheckBox.h"
 #include "gui/DbDateEdit.h"
 #include "gui/DbLineEdit.h"
@@ -298,9 +299,21 @@ bool TFormVx::HandleKeyPress(QChar ch)
         return !IgnoreKeyDown(wc, key);
     }
     auto* ctl = dynamic_cast<IFormControlVx*>(wc);
-    if (ch.toUpper() == QLatin1Char('K'))
+    if (ch.toUpper() == QLatin1Char('K')) {
+        // Number edits and number cells of a grid: the pop-up calculator.
+        if (TfPopupCalculatorVx::IsFormCalculatorControl(wc)) {
+            if (!TfPopupCalculatorVx::CanShowAny(wc) || !CanShowCalculator(wc))
+                return false;
+            TfPopupCalculatorVx::PopupAny(wc);
+            return true;
+        }
         return ctl && CanShowCalculator(wc) && ctl->FormOpenPopup(ch);
+    }
     if (ch == QLatin1Char(' ')) {
+        if (TfPopupCalculatorVx::SpaceOpensCalculator(wc)) {
+            TfPopupCalculatorVx::PopupAny(wc);
+            return true;
+        }
         if (ctl)
             return ctl->FormOpenPopup(ch);
         if (auto* combo = qobject_cast<QComboBox*>(wc); combo && !combo->isEditable()) {

@@ -87,6 +87,8 @@ public:
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
     QStringList PickList;
+    // Values stored for the PickList entries (a key list); a column with one is no number column.
+    QStringList KeyList;
     int DropDownRows = 7;
     int DropDownWidth = 0;
     TSortMarkerEh SortMarker = smNoneEh;
@@ -98,6 +100,10 @@ public:
     void SetZobrazitKalkulator(bool v) { m_zobrazitKalkulator = v; }
     // The column's button action (ellipsis columns).
     std::function<void(TColumnEh& column, bool& handled)> OnEditButtonClick;
+    // After a value was written into the column's field from outside the editor (the pop-up
+    // calculator): the text, the value, whether the text counts, and whether it was handled.
+    std::function<void(TCustomDBGridVx& Grid, const QString& Text, Value& AValue, bool& UseText, bool& Handled)>
+        OnUpdateData;
 
 private:
     friend class TCustomDBGridVx;
