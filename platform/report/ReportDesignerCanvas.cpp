@@ -1,5 +1,7 @@
 #include "ReportDesignerCanvas.h"
 
+#include "ReportRender.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -275,75 +277,37 @@ void ReportDesignerCanvas::keyPressEvent(QKeyEvent* e)
     Q_EMIT selectionChanged();
 }
 
-void ReportDesignerCanvas::paintObject(QPainter& p, const ReportObject& o) const
+ReportPreparedPage ReportDesignerCanvas::asPrepared() const
 {
-    const QRectF r = objectRectPx(o);
-    const double s = PxPerMm * m_zoom;
-    const double penPx = std::max(1.0, o.lineWidth * s);
-    switch (o.kind) {
-    case ReportObjectKind::Line:
-        p.setPen(QPen(Qt::black, penPx));
-        p.drawLine(toPx(o.rect.topLeft()), toPx(o.rect.bottomRight()));
-        break;
-    case ReportObjectKind::Frame:
-        if (o.fill.isValid())
-            p.fillRect(r, o.fill);
-        p.setPen(QPen(Qt::black, penPx));
-        p.drawRect(r);
-        break;
-    case ReportObjectKind::Picture: {
-        QImage img;
-        if (!o.imageData.isEmpty())
-            img.loadFromData(o.imageData);
-        else if (!o.fileLink.isEmpty())
-            img.load(o.fileLink);
-        if (!img.isNull()) {
-            p.drawImage(r, img);
-        } else {
-            p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
-            p.drawRect(r);
-            p.drawText(r, Qt::AlignCenter, o.name);
-        }
-        break;
+    // The page drawn as it will print, with the template's own texts (expressions included).
+    ReportPreparedPage prepared;
+    prepared.page = *m_page;
+    prepared.page.objects.clear();
+    for (const ReportObject& o : m_page->objects) {
+        ReportPreparedObject po;
+        po.object = o;
+        po.textParts = QStringList{o.text};
+        if (o.kind == ReportObjectKind::Picture)
+            po.image = pictureOf(o);
+        prepared.objects.append(po);
     }
-    case ReportObjectKind::Memo: {
-        if (o.fill.isValid())
-            p.fillRect(r, o.fill);
-        QFont f(o.font.family);
-        f.setPointSizeF(std::max(1.0, o.font.size * m_zoom));
-        f.setBold(o.font.bold);
-        f.setItalic(o.font.italic);
-        f.setUnderline(o.font.underline);
-        p.setFont(f);
-        p.setPen(o.font.color);
-        int flags = o.wordWrap ? Qt::TextWordWrap : 0;
-        flags |= o.hAlign == ReportHAlign::Left ? Qt::AlignLeft
-               : o.hAlign == ReportHAlign::Center ? Qt::AlignHCenter
-                                                  : Qt::AlignRight;
-        flags |= o.vAlign == ReportVAlign::Top ? Qt::AlignTop
-               : o.vAlign == ReportVAlign::Center ? Qt::AlignVCenter
-                                                  : Qt::AlignBottom;
-        p.save();
-        p.setClipRect(r.adjusted(-1, -1, 1, 1));
-        p.drawText(r.adjusted(1, 0, -1, 0), flags, o.text);
-        p.restore();
-        p.setPen(QPen(Qt::black, penPx));
-        if (o.frameSides & FrameLeft)
-            p.drawLine(r.topLeft(), r.bottomLeft());
-        if (o.frameSides & FrameTop)
-            p.drawLine(r.topLeft(), r.topRight());
-        if (o.frameSides & FrameRight)
-            p.drawLine(r.topRight(), r.bottomRight());
-        if (o.frameSides & FrameBottom)
-            p.drawLine(r.bottomLeft(), r.bottomRight());
-        // An unframed memo shows its box faintly, so it can be found on the page.
-        if (o.frameSides != FrameAll) {
-            p.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 1, Qt::DotLine));
-            p.drawRect(r);
-        }
-        break;
-    }
-    }
+    return prepared;
+}
+
+QImage ReportDesignerCanvas::pictureOf(const ReportObject& o) const
+{
+    // Decoded once per picture: the canvas repaints on every mouse move while dragging.
+    const QString key = o.fileLink.isEmpty() ? QString::number(qHash(o.imageData)) : o.fileLink;
+    auto it = m_pictures.constFind(key);
+    if (it != m_pictures.constEnd())
+        return *it;
+    QImage img;
+    if (!o.fileLink.isEmpty())
+        img.load(o.fileLink);
+    else
+        img.loadFromData(o.imageData);
+    m_pictures.insert(key, img);
+    return img;
 }
 
 void ReportDesignerCanvas::paintEvent(QPaintEvent*)
@@ -361,8 +325,15 @@ void ReportDesignerCanvas::paintEvent(QPaintEvent*)
     p.setPen(QPen(QColor(0x9C, 0xC8, 0xF0), 1, Qt::DashLine));
     p.drawRect(QRectF(toPx(QPointF(0, 0)),
                       QPointF(paper.right() - m_page->rightMargin * s, paper.bottom() - m_page->bottomMargin * s)));
+    RenderReportPage(p, asPrepared(), ReportRenderTarget{s, paper.topLeft()}, QString());
+    // Boxes without a full frame and pictures that cannot be shown are outlined faintly, so
+    // every object can be found and grabbed on the page.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 1, Qt::DotLine));
     for (const ReportObject& o : m_page->objects)
-        paintObject(p, o);
+        if ((o.kind == ReportObjectKind::Memo && o.frameSides != FrameAll)
+            || (o.kind == ReportObjectKind::Picture && pictureOf(o).isNull()))
+            p.drawRect(objectRectPx(o));
     // The selection on top of everything.
     p.setBrush(Qt::NoBrush);
     for (int i : m_selection) {

@@ -6,7 +6,11 @@
 // owner before (aboutToChange) and after (changed) each change, so the owner can keep an undo
 // history.
 
+#include "ReportPrepared.h"
 #include "ReportTemplate.h"
+
+#include <QHash>
+#include <QImage>
 
 #include <QList>
 #include <QPointF>
@@ -65,7 +69,8 @@ private:
     bool onHandle(const QPointF& px) const;
     double snap(double mm) const;
     void applyDrag(const QPointF& px);
-    void paintObject(QPainter& p, const ReportObject& o) const;
+    ReportPreparedPage asPrepared() const;
+    QImage pictureOf(const ReportObject& o) const;
 
     ReportPage* m_page = nullptr;
     double m_zoom = 1.0;
@@ -75,4 +80,5 @@ private:
     QPointF m_dragStart;
     QList<QRectF> m_dragOrigin;   // the selected objects' rectangles when the drag started
     bool m_dragChanged = false;
+    mutable QHash<QString, QImage> m_pictures;
 };
