@@ -1,6 +1,7 @@
 // The data module: folders, the settings file "KavrelApp.ini" and the report resource files.
 
 #include "ProgramFolderFixture.h"
+#include "SeamScope.h"
 #include "SysUtilsVx.h"
 #include "uExceptDlgVxState.h"
 #include "uTab.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -58,12 +60,17 @@ class tst_uTab : public QObject
 {
     Q_OBJECT
 
+    std::optional<SeamScope> m_loader;
+
 private Q_SLOTS:
     void init()
     {
-        TTab::ReportResourceLoader = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
+        m_loader.emplace(ReplaceForScope(TTab::ReportResourceLoader, [](const QString& folder) {
+            ReportResources::instance().loadFolder(folder);
+        }));
         ReportRecipient.clear();
     }
+    void cleanup() { m_loader.reset(); }
 
     void missingSettingsFileGivesDefaults()
     {

@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
 #include "data/MemTable.h"
+#include "SeamScope.h"
 #include "TestLocales.h"
 #include <QtTest>
 #include <memory>
@@ -517,11 +518,11 @@ void TestDbUtilsVx::dumpProgress()
         made.storno = storno;
         return std::make_unique<Owned>(made);
     });
+    SeamScope restore([] { SetDumpProgressFactory(nullptr); });
     TTableDump internal;
     internal.ShowProgressBar = spbButton;
     internal.UserTableName = QStringLiteral("AWB");
     internal.Dump(source.get(), makeTable(idNameDefs(), {}).get());
-    SetDumpProgressFactory(nullptr);
     QCOMPARE(made.max, 3);
     QCOMPARE(made.label, QStringLiteral("Loading data - AWB"));
     QCOMPARE(made.caption, QStringLiteral("Please wait"));

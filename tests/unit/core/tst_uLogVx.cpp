@@ -2,6 +2,7 @@
 
 #include "DateUtilsVx.h"
 #include "FileUtilsVx.h"
+#include "SeamScope.h"
 #include "core/DateTime.h"
 #include "uLogVx.h"
 #include <QDir>
@@ -19,8 +20,12 @@ QDateTime fixedNow() { return gNow; }
 // Fixes "now" for one test.
 struct ClockScope
 {
-    explicit ClockScope(const QDateTime& now) { gNow = now; SetClockProvider(fixedNow); }
-    ~ClockScope() { SetClockProvider(nullptr); }
+    explicit ClockScope(const QDateTime& now)
+    {
+        gNow = now;
+        SetClockProvider(fixedNow);
+    }
+    SeamScope restore{[] { SetClockProvider(nullptr); }};
 };
 
 QStringList logLines(const TLogVx& log)
@@ -130,11 +135,11 @@ private Q_SLOTS:
     {
         int shown = 0;
         SetLogDialogHandler([&](const QString&, int) { ++shown; });
+        SeamScope restore([] { SetLogDialogHandler({}); });
         TLogVx log;
         setUp(log, QStringLiteral("disabled"));
         log.setEnabled(false);
         log.Write(lsFatal, QStringLiteral("t"), true, true);
-        SetLogDialogHandler({});
         QVERIFY(!QFile::exists(log.LogDir() + log.LogFile()));
         QCOMPARE(shown, 0);
     }
@@ -156,10 +161,10 @@ private Q_SLOTS:
         QString shownText;
         int shownIcon = 0;
         SetLogDialogHandler([&](const QString& t, int i) { shownText = t; shownIcon = i; });
+        SeamScope restore([] { SetLogDialogHandler({}); });
         TLogVx log;
         setUp(log, QStringLiteral("dialog"));
         log.Write(TLogSeverity(severity), QString(800, QLatin1Char('x')), true, true);
-        SetLogDialogHandler({});
         QCOMPARE(shownText.size(), 700);
         QCOMPARE(shownIcon, icon);
     }
@@ -253,9 +258,10 @@ private Q_SLOTS:
     {
         TLogVx log;
         setUp(log, QStringLiteral("debug"));
-        DefaultLog = &log;
-        DebugLog(false, lsError, true, QString(), 0);
-        DefaultLog = nullptr;
+        {
+            auto logged = ReplaceForScope(DefaultLog, &log);
+            DebugLog(false, lsError, true, QString(), 0);
+        }
         const QStringList lines = logLines(log);
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines[0].contains(QStringLiteral("\tERROR\t\tDEBUG: Chyba#EnterStack, generated ")));

@@ -4,6 +4,7 @@
 // heartbeat abort and the progress controller behind the built-in progress.
 
 #include "ApplicationObjectTestMain.h"
+#include "SeamScope.h"
 #include "SynaUtilsVx.h"
 #include "SynaUtilsVxGui.h"
 #include "uProgressBarVx.h"
@@ -263,9 +264,7 @@ struct ProgressScope
             return std::unique_ptr<IHttpProgress>(std::make_unique<FakeProgress>(log));
         });
     }
-    ~ProgressScope() { SetHttpProgressFactory(nullptr); }
-    ProgressScope(const ProgressScope&) = delete;
-    ProgressScope& operator=(const ProgressScope&) = delete;
+    SeamScope restore{[] { SetHttpProgressFactory(nullptr); }};
 };
 
 // The real controller; remembers what it showed when the download frees it.
@@ -671,16 +670,13 @@ private Q_SLOTS:
 
     void builtInProgressDrivesController()
     {
-        const TProgressBarVxClass* previous = ProgressBarClass;
-        ProgressBarClass = &ProgressBarClassOf<TRecordingBar>();
+        auto barClass = ReplaceForScope(ProgressBarClass, &ProgressBarClassOf<TRecordingBar>());
         InstallSynaUtilsVxGuiHooks();
+        SeamScope restore([] { SetHttpProgressFactory(nullptr); });
         QTemporaryDir dir;
         TestServer server(answer("200 OK", binaryBody(5 * 1024 * 1024)));
-        const bool ok = THttpVx::DownloadFile(server.url(QStringLiteral("/big")),
-                                              dir.filePath(QStringLiteral("big.bin")), TProxyNas{}, {}, true);
-        SetHttpProgressFactory(nullptr);
-        ProgressBarClass = previous;
-        QVERIFY(ok);
+        QVERIFY(THttpVx::DownloadFile(server.url(QStringLiteral("/big")), dir.filePath(QStringLiteral("big.bin")),
+                                      TProxyNas{}, {}, true));
         QCOMPARE(BarRecord::max, 5120);
         QCOMPARE(BarRecord::position, 5120);
     }
