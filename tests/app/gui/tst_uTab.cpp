@@ -1,6 +1,7 @@
 // The data module: folders, the settings file "KavrelApp.ini" and the report resource files.
 
 #include "ProgramFolderFixture.h"
+#include "TestLocales.h"
 #include "SeamScope.h"
 #include "SysUtilsVx.h"
 #include "uExceptDlgVxState.h"
@@ -17,14 +18,6 @@
 namespace {
 
 using ProgramFolder = ProgramFolderFixture;
-
-FormatSettings WithDecimal(QChar decimal)
-{
-    FormatSettings fs = FormatSettings::invariant();
-    fs.decimalSeparator = decimal;
-    fs.thousandSeparator = decimal == QLatin1Char(',') ? QChar(0xA0) : QLatin1Char(',');
-    return fs;
-}
 
 TAppNG SampleSettings()
 {
@@ -110,7 +103,7 @@ private Q_SLOTS:
     void writtenKeysAndTheirForm()
     {
         ProgramFolder p;
-        const FormatSettingsScope comma(WithDecimal(QLatin1Char(',')));
+        const FormatSettingsScope comma(CzechFormatSettings());
         TTab tab(nullptr, p.path());
         tab.SetAppNG(SampleSettings());
         tab.WriteIni();
@@ -145,7 +138,7 @@ private Q_SLOTS:
     {
         ProgramFolder p;
         {
-            const FormatSettingsScope comma(WithDecimal(QLatin1Char(',')));
+            const FormatSettingsScope comma(CzechFormatSettings());
             TTab tab(nullptr, p.path());
             TAppNG a = tab.AppNG();
             a.DimFactor = Currency::fromRaw(1505000);
@@ -154,7 +147,7 @@ private Q_SLOTS:
             tab.SetAppNG(a);
             tab.WriteIni();
         }
-        const FormatSettingsScope point(WithDecimal(QLatin1Char('.')));
+        const FormatSettingsScope point(EnglishFormatSettings());
         TTab tab(nullptr, p.path());
         QCOMPARE(tab.AppNG().LeftMarginAwb, Currency::fromRaw(25000));
         QCOMPARE(tab.AppNG().TopMarginKTV, Currency::fromRaw(1234567));
@@ -189,7 +182,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, setApp);
         QFETCH(QString, field);
         QFETCH(QString, expected);
-        const FormatSettingsScope point(WithDecimal(QLatin1Char('.')));
+        const FormatSettingsScope point(EnglishFormatSettings());
         ProgramFolder p;
         p.writeFile(QStringLiteral("KavrelApp.ini"), "[setApp]\r\n" + setApp + "\r\n");
         TTab tab(nullptr, p.path());

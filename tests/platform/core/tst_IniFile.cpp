@@ -1,4 +1,5 @@
 #include "core/CodePage.h"
+#include "TestLocales.h"
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
 #include "core/IniFile.h"
@@ -160,9 +161,7 @@ private Q_SLOTS:
 
     void floatUsesGlobalSettings()
     {
-        FormatSettings cz = FormatSettings::invariant();
-        cz.decimalSeparator = QLatin1Char(',');
-        FormatSettingsScope scope(cz);
+        FormatSettingsScope scope(CzechFormatSettings());
         IniFile ini(m_path);
         ini.writeFloat(QStringLiteral("S"), QStringLiteral("F"), 2.5);
         QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("F")), QStringLiteral("2,5"));

@@ -1,25 +1,16 @@
 // String and number helpers under Czech (decimal ",") and English settings.
 
 #include "StrUtilsVx.h"
+#include "TestLocales.h"
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
 #include <QtTest>
 
 namespace {
 
-FormatSettings czechSettings()
-{
-    FormatSettings fs = FormatSettings::invariant();
-    fs.decimalSeparator = QLatin1Char(',');
-    fs.thousandSeparator = QChar(0x00A0);
-    fs.dateSeparator = QLatin1Char('.');
-    fs.shortDateFormat = QStringLiteral("d.M.yyyy");
-    return fs;
-}
-
 FormatSettings settingsFor(const QString& name)
 {
-    return name == QLatin1String("cs") ? czechSettings() : FormatSettings::invariant();
+    return name == QLatin1String("cs") ? CzechFormatSettings() : FormatSettings::invariant();
 }
 
 // Items joined by "|" so that a table row can hold an expected array.
@@ -103,7 +94,7 @@ void TestStrUtilsVx::strToFloatVx()
 
 void TestStrUtilsVx::strToFloatVxRaises()
 {
-    FormatSettingsScope scope(czechSettings());
+    FormatSettingsScope scope(CzechFormatSettings());
     QVERIFY_THROWS_EXCEPTION(EConvertError, StrToFloatVx(QStringLiteral("abc"), true, false));
     QVERIFY_THROWS_EXCEPTION(EConvertError, StrToFloatVx(QString(), true, false));
     QCOMPARE(NormalizeNumberText(QStringLiteral(" 1.5 "), false), QStringLiteral("1,5"));
@@ -357,7 +348,7 @@ void TestStrUtilsVx::randomText()
 
 void TestStrUtilsVx::variantConversions()
 {
-    FormatSettingsScope scope(czechSettings());
+    FormatSettingsScope scope(CzechFormatSettings());
     QCOMPARE(VarToIntDef(Value::null(), 5), 5);
     QCOMPARE(VarToIntDef(Value(), 5), 5);
     QCOMPARE(VarToIntDef(Value(QStringLiteral("42")), 5), 42);
