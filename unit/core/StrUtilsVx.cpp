@@ -83,6 +83,17 @@ double StrToFloatVx(const QString& s, bool raiseOnError, bool digitsOnly)
     }
 }
 
+Currency StrToCurrVx(const QString& s, bool raiseOnError, bool digitsOnly)
+{
+    const QString text = NormalizeNumberText(s, digitsOnly);
+    Currency value;
+    if (TryStrToCurr(text, value))
+        return value;
+    if (raiseOnError)
+        return StrToCurr(text);   // raises the conversion error
+    return Currency();
+}
+
 int VarToIntDef(const Value& v, int def)
 {
     if (v.isEmptyOrNull())

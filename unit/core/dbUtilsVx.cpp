@@ -192,6 +192,10 @@ void TextToValue(FieldType type, const QString& s, Value& v)
             v = Value(false);
         else
             v = Value::null();
+    } else if (type == ftCurrency || type == ftBCD) {
+        // Fixed-point fields read the decimal text directly: every value they can hold reads
+        // back exactly, and one beyond their range is a bad number like any other.
+        v = Value(StrToCurrVx(s, false, false));
     } else if (isNumberType(type)) {
         v = Value(StrToFloatVx(s, false, false));
     } else if (isDateType(type)) {

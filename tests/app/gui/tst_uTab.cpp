@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -100,6 +101,23 @@ private Q_SLOTS:
         QCOMPARE(again.AppNG(), a);
     }
 
+    // Every value the record can hold is written so that it reads back, the extremes included.
+    void extremeValuesReadBackAsWritten()
+    {
+        ProgramFolder p;
+        const FormatSettingsScope comma(CzechFormatSettings());
+        TTab tab(nullptr, p.path());
+        TAppNG a = SampleSettings();
+        a.DimFactor = Currency::fromRaw(std::numeric_limits<int64_t>::max());
+        a.LeftMarginAwb = Currency::fromRaw(std::numeric_limits<int64_t>::min());
+        a.TopMarginAwb = Currency::fromRaw(9223372036854775);   // 16 significant digits
+        a.LeftMarginKTV = Currency::fromRaw(1);
+        tab.SetAppNG(a);
+        tab.WriteIni();
+        tab.ReadIni();
+        QCOMPARE(tab.AppNG(), a);
+    }
+
     void writtenKeysAndTheirForm()
     {
         ProgramFolder p;
@@ -173,6 +191,13 @@ private Q_SLOTS:
         QTest::newRow("DimFactor empty") << QByteArray("DimFactor=") << QStringLiteral("DimFactor") << QStringLiteral("1666667");
         QTest::newRow("DimFactor exponent") << QByteArray("DimFactor=1E2") << QStringLiteral("DimFactor") << QStringLiteral("1000000");
         QTest::newRow("DimFactor five decimals") << QByteArray("DimFactor=200.12345") << QStringLiteral("DimFactor") << QStringLiteral("2001234");
+        QTest::newRow("DimFactor beyond money") << QByteArray("DimFactor=1e20") << QStringLiteral("DimFactor") << QStringLiteral("1666667");
+        QTest::newRow("DimFactor beyond a double") << QByteArray("DimFactor=1e400") << QStringLiteral("DimFactor") << QStringLiteral("1666667");
+        QTest::newRow("DimFactor largest money") << QByteArray("DimFactor=922337203685477.5807") << QStringLiteral("DimFactor") << QStringLiteral("9223372036854775807");
+        QTest::newRow("margin beyond money") << QByteArray("LeftMarginAwb=1e20") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
+        QTest::newRow("margin below money") << QByteArray("LeftMarginAwb=-1e300") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
+        QTest::newRow("margin just beyond money") << QByteArray("LeftMarginAwb=922337203685477.5808") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
+        QTest::newRow("margin smallest money") << QByteArray("LeftMarginAwb=-922337203685477.5808") << QStringLiteral("LeftMarginAwb") << QStringLiteral("-9223372036854775808");
         QTest::newRow("copies not a number") << QByteArray("TiskKopie=two") << QStringLiteral("TiskKopie") << QStringLiteral("1");
         QTest::newRow("copies hex") << QByteArray("TiskKopieBL=$10") << QStringLiteral("TiskKopieBL") << QStringLiteral("16");
     }

@@ -10,6 +10,7 @@
 #include "data/MemTable.h"
 #include "TestLocales.h"
 #include <QtTest>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -226,11 +227,23 @@ void TestFieldEncoding::textToValue_data()
         QTest::addRow("%s bool 1", loc) << l << int(ftBoolean) << "1" << Value(true);
         QTest::addRow("%s bool 0", loc) << l << int(ftBoolean) << "0" << Value(false);
         QTest::addRow("%s bool other", loc) << l << int(ftBoolean) << "True" << Value::null();
-        QTest::addRow("%s number comma", loc) << l << int(ftCurrency) << "12,5" << Value(12.5);
+        QTest::addRow("%s number comma", loc) << l << int(ftCurrency) << "12,5" << Value(Currency::fromRaw(125000));
         QTest::addRow("%s number point", loc) << l << int(ftFloat) << "12.5" << Value(12.5);
-        QTest::addRow("%s number blanks", loc) << l << int(ftBCD) << "1 234,5" << Value(1234.5);
+        QTest::addRow("%s number blanks", loc) << l << int(ftBCD) << "1 234,5" << Value(Currency::fromRaw(12345000));
         QTest::addRow("%s number empty", loc) << l << int(ftFloat) << "" << Value(0.0);
         QTest::addRow("%s number junk", loc) << l << int(ftFloat) << "x" << Value(0.0);
+        QTest::addRow("%s money empty", loc) << l << int(ftCurrency) << "" << Value(Currency());
+        QTest::addRow("%s money junk", loc) << l << int(ftCurrency) << "12,5 kg" << Value(Currency());
+        QTest::addRow("%s money beyond range", loc) << l << int(ftCurrency) << "1e20" << Value(Currency());
+        QTest::addRow("%s money below range", loc) << l << int(ftBCD) << "-1E300" << Value(Currency());
+        QTest::addRow("%s money just beyond", loc) << l << int(ftCurrency) << "922337203685477,5808" << Value(Currency());
+        QTest::addRow("%s money largest", loc) << l << int(ftCurrency) << "922337203685477,5807"
+                                               << Value(Currency::fromRaw(std::numeric_limits<int64_t>::max()));
+        QTest::addRow("%s money 16 digits", loc) << l << int(ftCurrency) << "922337203685477.5"
+                                                 << Value(Currency::fromRaw(9223372036854775000));
+        QTest::addRow("%s money exponent", loc) << l << int(ftCurrency) << "1,5E3" << Value(Currency::fromInt(1500));
+        QTest::addRow("%s money rounds half even", loc) << l << int(ftCurrency) << "0.00005" << Value(Currency());
+        QTest::addRow("%s float beyond a double", loc) << l << int(ftFloat) << "1e400" << Value(0.0);
         QTest::addRow("%s date empty", loc) << l << int(ftDateTime) << "" << Value::null();
         QTest::addRow("%s date", loc) << l << int(ftDate) << "070320160514"
                                       << Value::fromDateTime(dateTime(2016, 3, 7, 14, 5, 0));
@@ -276,6 +289,12 @@ void TestFieldEncoding::fieldRoundTrip_data()
                                        << Value(Currency::fromRaw(125000));
     QTest::newRow("float") << "cs" << "en" << "F" << Value(0.1) << "0,1" << Value(0.1);
     QTest::newRow("float large") << "en" << "en" << "F" << Value(1e20) << "1E20" << Value(1e20);
+    QTest::newRow("currency largest") << "cs" << "en" << "C" << Value(Currency::fromRaw(std::numeric_limits<int64_t>::max()))
+                                      << "922337203685477,5807" << Value(Currency::fromRaw(std::numeric_limits<int64_t>::max()));
+    QTest::newRow("currency smallest") << "en" << "cs" << "C" << Value(Currency::fromRaw(std::numeric_limits<int64_t>::min()))
+                                       << "-922337203685477.5808" << Value(Currency::fromRaw(std::numeric_limits<int64_t>::min()));
+    QTest::newRow("currency 16 digits") << "cs" << "cs" << "C" << Value(Currency::fromRaw(9223372036854775000))
+                                        << "922337203685477,5" << Value(Currency::fromRaw(9223372036854775000));
     QTest::newRow("datetime loses seconds") << "cs" << "cs" << "DT"
                                             << Value::fromDateTime(dateTime(2016, 3, 7, 14, 5, 59)) << "070320160514"
                                             << Value::fromDateTime(dateTime(2016, 3, 7, 14, 5, 0));
