@@ -1,5 +1,6 @@
 // The data module: folders, the settings file "KavrelApp.ini" and the report resource files.
 
+#include "FileAccessLimits.h"
 #include "ProgramFolderFixture.h"
 #include "TestLocales.h"
 #include "SeamScope.h"
@@ -317,6 +318,28 @@ private Q_SLOTS:
         const ReportResources& r = ReportResources::instance();
         QCOMPARE(r.get(QStringLiteral("preview.print")), QStringLiteral("Tisk"));
         QCOMPARE(r.count(), 1);   // the other two files are not in the program folder
+    }
+
+    // A settings file that cannot be read is reported, and the settings dialog's save does not
+    // replace it with the few settings the program holds.
+    void unreadableSettingsFileIsReportedAndKept()
+    {
+        ProgramFolder p;
+        TTab tab(nullptr, p.path());
+        const QByteArray original("[setApp]\r\nagent_company=ACME\r\nTiskKopie=4\r\n");
+        p.writeFile(QStringLiteral("KavrelApp.ini"), original);   // changed by hand since the start
+        QFile::setPermissions(p.ini(), QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+        QFile::setPermissions(p.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                | QFile::WriteOther | QFile::ExeOther);
+        {
+            UnprivilegedFileAccess ordinaryUser;
+            QVERIFY_THROWS_EXCEPTION(EInOutError, TTab(nullptr, p.path()));
+            QVERIFY_THROWS_EXCEPTION(EInOutError, tab.ReadIni());
+            tab.SetAppNG(SampleSettings());
+            QVERIFY_THROWS_EXCEPTION(EErrorVx, tab.WriteIni());
+        }
+        QFile::setPermissions(p.ini(), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(p.iniText(), original);
     }
 
     void refusedWriteBecomesAUserError()

@@ -1,4 +1,5 @@
 #include "core/CodePage.h"
+#include "FileAccessLimits.h"
 #include "TestLocales.h"
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
@@ -8,9 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -32,31 +30,6 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-// Limits the size of files this process may write, for as long as it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);   // a failed write, not a dead process
-        rlimit l = m_saved;
-        l.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int);
-};
-
 const QString kCzech = QStringLiteral("Příliš žluťoučký kůň");
 
 } // namespace
@@ -69,6 +42,9 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_dir.isValid());
+        // Open to every user, so that only a file's own permissions keep an ordinary user out.
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         m_path = m_dir.filePath(QStringLiteral("%1.ini").arg(QTest::currentTestFunction()));
         SetSystemCodePage(1250);
     }
@@ -244,17 +220,48 @@ private Q_SLOTS:
 
     void readOnlyFolderLeavesOldFile()
     {
-        if (geteuid() == 0)
-            QSKIP("root writes into read-only folders");
         const QString sub = m_dir.filePath(QStringLiteral("ro"));
         QVERIFY(QDir().mkpath(sub));
         const QString path = sub + QStringLiteral("/x.ini");
-        IniFile ini(path);
-        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("old"));
-        QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner);
-        QVERIFY_THROWS_EXCEPTION(EInOutError, ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new")));
+        IniFile(path).writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("old"));
+        QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        {
+            UnprivilegedFileAccess ordinaryUser;
+            IniFile ini(path);
+            QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("old"));
+            QVERIFY_THROWS_EXCEPTION(EInOutError,
+                                     ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new")));
+        }
         QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(IniFile(path).readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("old"));
+    }
+
+    // A settings file that is there but cannot be read is not an empty one: every access
+    // raises, and no write replaces what the file holds.
+    void unreadableFileRaisesAndIsNeverReplaced()
+    {
+        const QByteArray original("[S]\r\nK=old\r\nOther=keep\r\n");
+        writeAll(m_path, original);
+        QFile::setPermissions(m_path, QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                | QFile::WriteOther | QFile::ExeOther);
+        {
+            UnprivilegedFileAccess ordinaryUser;
+            IniFile ini(m_path);
+            try {
+                ini.readString(QStringLiteral("S"), QStringLiteral("K"));
+                QFAIL("the file read as empty");
+            } catch (const EInOutError& e) {
+                QVERIFY2(e.message().contains(m_path) && e.message().contains(QLatin1String("Permission denied")),
+                         qPrintable(e.message()));
+            }
+            QVERIFY_THROWS_EXCEPTION(EInOutError, ini.valueExists(QStringLiteral("S"), QStringLiteral("K")));
+            QVERIFY_THROWS_EXCEPTION(EInOutError,
+                                     ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new")));
+            QVERIFY_THROWS_EXCEPTION(EInOutError, ini.eraseSection(QStringLiteral("S")));
+        }
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(readAll(m_path), original);
     }
 
     void writeIntoMissingFolderFails()
