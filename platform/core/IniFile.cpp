@@ -63,6 +63,20 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Writes all of bytes to an unbuffered file. A write the system cut short is carried on, so that
+// the call that fails sets the system's reason (no space left, file too large) as the error.
+bool writeAll(QFileDevice& f, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = f.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 // The whole file; false when there is no file of that name. A file that is there but cannot be
 // read raises: taken as empty, the next write would replace every setting it holds.
 bool readFile(const QString& fileName, QByteArray& bytes)
@@ -202,10 +216,10 @@ void IniFile::save()
     }
     // Written beside the file and renamed over it: a failure leaves the old file whole.
     QSaveFile f(m_fileName);
-    const bool ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(f, bytes) && f.commit();
     if (!ok) {
         m_data->loaded = false;   // the next access reads what the disk still holds
-        throw EInOutError(QStringLiteral("Unable to write to %1").arg(m_fileName));
+        throw EInOutError(QStringLiteral("Unable to write to %1: %2").arg(m_fileName, f.errorString()));
     }
     m_data->stamp = stampOf(m_fileName);
 }

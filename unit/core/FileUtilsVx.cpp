@@ -35,6 +35,20 @@ const QString CrLf = QStringLiteral("\r\n");
     throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
 }
 
+// Writes all of bytes to an unbuffered file. A write the system cut short is carried on, so that
+// the call that fails tells the system's reason (no space left, file too large) instead of a
+// short count without one.
+void writeAll(QFile& file, const QString& target, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            raiseWriteError(target, file.errorString());
+        done += written;
+    }
+}
+
 std::filesystem::path toPath(const QString& fileName)
 {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
@@ -68,12 +82,7 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    void write(const QByteArray& bytes)
-    {
-        // Unbuffered: a short write (disk full, size limit) shows in the count.
-        if (m_file.write(bytes) != bytes.size())
-            raiseWriteError(m_target, m_file.errorString());
-    }
+    void write(const QByteArray& bytes) { writeAll(m_file, m_target, bytes); }
     void commit()
     {
 #ifdef Q_OS_UNIX
@@ -106,8 +115,7 @@ void appendBytes(const QString& fileName, const QByteArray& bytes)
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         raiseWriteError(fileName, file.errorString());
-    if (file.write(bytes) != bytes.size())
-        raiseWriteError(fileName, file.errorString());
+    writeAll(file, fileName, bytes);
     file.close();
 }
 

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
 
 namespace {
 
@@ -118,6 +119,9 @@ private Q_SLOTS:
         p.start(program, {});
         QVERIFY(p.waitForStarted(5000));
         QVERIFY2(!p.waitForFinished(1500), p.readAllStandardError().constData());   // still running
+        // A save beyond the file-size limit fails with an error instead of killing the program.
+        QCOMPARE(::kill(pid_t(p.processId()), SIGXFSZ), 0);
+        QVERIFY2(!p.waitForFinished(500), "SIGXFSZ ended the program");
         p.terminate();
         QVERIFY(p.waitForFinished(5000));
     }

@@ -210,8 +210,14 @@ private Q_SLOTS:
         const QByteArray before = readAll(m_path);
         {
             FileSizeLimit limit(4096);
-            QVERIFY_THROWS_EXCEPTION(EInOutError,
-                ini.writeString(QStringLiteral("S"), QStringLiteral("Big"), QString(100000, QLatin1Char('x'))));
+            try {
+                ini.writeString(QStringLiteral("S"), QStringLiteral("Big"), QString(100000, QLatin1Char('x')));
+                QFAIL("the write succeeded");
+            } catch (const EInOutError& e) {
+                // The system's reason travels with the error.
+                QVERIFY2(e.message().contains(m_path) && e.message().contains(QLatin1String("File too large")),
+                         qPrintable(e.message()));
+            }
         }
         QCOMPARE(readAll(m_path), before);
         QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("Big"), QStringLiteral("none")), QStringLiteral("none"));

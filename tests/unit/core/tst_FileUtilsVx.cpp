@@ -1,6 +1,7 @@
 // File helpers: code page round trips, safe replacement, listing, copying and deleting.
 
 #include "FileUtilsVx.h"
+#include "FileAccessLimits.h"
 #include "SysUtilsVx.h"
 #include "core/CodePage.h"
 #include <QCoreApplication>
@@ -11,9 +12,8 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
-#include <csignal>
+#include <cstring>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -65,6 +65,7 @@ private Q_SLOTS:
     void appendOutsideCodePageToEightBitFile();
     void appendToUtf8File();
     void deleteFirstReplacesReadOnly();
+    void deleteFirstKeepsOldFileWhenWriteFails_data();
     void deleteFirstKeepsOldFileWhenWriteFails();
     void appendToFolderRaises();
     void loadTextFile_data();
@@ -148,29 +149,36 @@ void TestFileUtilsVx::deleteFirstReplacesReadOnly()
     QVERIFY(QFile::permissions(file) & QFileDevice::WriteOwner);
 }
 
+void TestFileUtilsVx::deleteFirstKeepsOldFileWhenWriteFails_data()
+{
+    QTest::addColumn<bool>("deleteFirst");
+    QTest::newRow("replace") << true;
+    QTest::newRow("append") << false;
+}
+
+// A write stopped half-way by the system (here by a file size limit, whoever runs the test)
+// raises with the system's reason, and a replaced file keeps its old contents.
 void TestFileUtilsVx::deleteFirstKeepsOldFileWhenWriteFails()
 {
-#ifdef Q_OS_UNIX
-    // A file size limit makes the write of the new contents fail, whoever runs the test.
+#ifdef Q_OS_LINUX
+    QFETCH(bool, deleteFirst);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("doc.txt"));
     AppendTextToFile(file, QStringLiteral("precious"), true);
-    struct rlimit saved {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool raised = false;
-    try {
-        AppendTextToFile(file, QString(5000, QLatin1Char('x')), true);
-    } catch (const EInOutError&) {
-        raised = true;
+    QString message;
+    {
+        FileSizeLimit limit(64);
+        try {
+            AppendTextToFile(file, QString(5000, QLatin1Char('x')), deleteFirst);
+        } catch (const EInOutError& e) {
+            message = e.message();
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oldHandler);
-    QVERIFY(raised);
-    QCOMPARE(LoadTextFile(file), QStringLiteral("precious\r\n"));
+    QVERIFY2(message.contains(file) && message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("Unknown error")), qPrintable(message));
+    if (deleteFirst)
+        QCOMPARE(LoadTextFile(file), QStringLiteral("precious\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.txt")});
 #else
     QSKIP("needs a file size limit");
