@@ -56,6 +56,7 @@ class TestFieldEncoding : public QObject
 private Q_SLOTS:
     void escapes_data();
     void escapes();
+    void longValueFullOfTokensRoundTrips();
     void unescapeAnyCase();
     void stamps();
     void stampErrors_data();
@@ -89,6 +90,13 @@ void TestFieldEncoding::escapes_data()
     QTest::newRow("lone CR not escaped") << "a\rb" << "a\rb" << "a\rb" << true;
     QTest::newRow("hash kept") << "#1 a#b" << "#1 a#b" << "#1 a#b" << true;
     QTest::newRow("empty") << "" << "" << "" << true;
+    QTest::newRow("CR before CR LF") << "a\r\r\nb" << "a\r#Enterb" << "a\r b" << true;
+    QTest::newRow("CR LF at the end, then NUL") << "a\r\n" + nul << "a#Enter#nula" << "a " << true;
+    QTest::newRow("CR, then NUL") << "a\r" + nul << "a\r#nula" << "a\r" << true;
+    QTest::newRow("only breaks") << "\n\n\t\r\n" << "#Str10#Str10#Tab#Enter" << "    " << true;
+    // Tokens that touch are each read; a half token next to a whole one stays text.
+    QTest::newRow("tokens touch") << "\t\t\n\r\n" << "#Tab#Tab#Str10#Enter" << "    " << true;
+    QTest::newRow("half token") << "#Ent\r\n" << "#Ent#Enter" << "#Ent " << true;
     // A token word in the text is not escaped, so it does not read back as written.
     QTest::newRow("token word") << "#tab" << "#tab" << "#tab" << false;
 }
@@ -103,6 +111,19 @@ void TestFieldEncoding::escapes()
     QCOMPARE(EscapeLineBreaks(text, false), blanks);
     QVERIFY(!tokens.contains(QLatin1Char('\n')) && !tokens.contains(QLatin1Char('\t')));
     QCOMPARE(UnescapeLineBreaks(tokens) == text, roundTrip);
+}
+
+// A long value made of little else than line breaks and TABs escapes and reads back whole (the
+// time it takes is watched by bench_FieldEncoding).
+void TestFieldEncoding::longValueFullOfTokensRoundTrips()
+{
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("ř\r\n\t%1\n").arg(i % 10);
+    const QString tokens = EscapeLineBreaks(text, true);
+    QCOMPARE(tokens.count(QStringLiteral("#Enter")), 20000);
+    QCOMPARE(UnescapeLineBreaks(tokens), text);
+    QCOMPARE(UnescapeLineBreaks(tokens.toUpper()), text.toUpper());
 }
 
 void TestFieldEncoding::unescapeAnyCase()
