@@ -229,8 +229,38 @@ private Q_SLOTS:
         TLogVx log;
         setUp(log, QStringLiteral("nofile"));
         const QString dir = log.LogDir();
+        const QString target = m_dir.filePath(QStringLiteral("nofile_to/app.log"));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("nofile_to"))));
+        QFile unrelated(target);
+        QVERIFY(unrelated.open(QIODevice::WriteOnly));
+        unrelated.write("another program's log");
+        unrelated.close();
+        // A failed move leaves a file of that name in the target folder alone.
         QVERIFY(!log.MoveTo(m_dir.filePath(QStringLiteral("nofile_to"))));
         QCOMPARE(log.LogDir(), dir);
+        QVERIFY(unrelated.open(QIODevice::ReadOnly));
+        QCOMPARE(unrelated.readAll(), QByteArray("another program's log"));
+    }
+
+    // Moving a log into the folder it is in changes nothing, and the log stays.
+    void moveToItsOwnFolderKeepsTheLog_data()
+    {
+        QTest::addColumn<QString>("sameFolder");
+        QTest::newRow("same text") << QString();
+        QTest::newRow("trailing separator") << QStringLiteral("/");
+        QTest::newRow("through a dot") << QStringLiteral("/./");
+    }
+    void moveToItsOwnFolderKeepsTheLog()
+    {
+        QFETCH(QString, sameFolder);
+        TLogVx log;
+        setUp(log, QStringLiteral("own"));
+        log.Write(QStringLiteral("kept"));
+        const QString path = log.LogDir() + log.LogFile();
+        QVERIFY(log.MoveTo(m_dir.filePath(QStringLiteral("own")) + sameFolder));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(logLines(log).value(0).endsWith(QStringLiteral("kept")));
+        log.Delete();
     }
 
     void threadsDoNotLoseLines()
