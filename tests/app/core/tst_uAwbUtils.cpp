@@ -299,6 +299,11 @@ private Q_SLOTS:
         AwbTables u;
         QVERIFY_THROWS_EXCEPTION(EConvertError, u.read(LoadTextFile(Fixture("awb_baddate.kvf"))));
         QCOMPARE(u.master.fieldByName("Identification")->asString(), QStringLiteral("OK-1"));
+        // A stamp one digit short has no hour: a bad date too.
+        AwbTables v;
+        QVERIFY_THROWS_EXCEPTION(EConvertError,
+                                 v.read(QStringLiteral("Header_1\tIdentification=OK-2\tAgentDate=07032016051\t\r\n")));
+        QCOMPARE(v.master.fieldByName("Identification")->asString(), QStringLiteral("OK-2"));
     }
 
     void splitNameValue_data()

@@ -153,12 +153,15 @@ void TestFieldEncoding::stampErrors_data()
     QTest::addColumn<QString>("stamp");
     QTest::addColumn<bool>("isDate");
     QTest::newRow("date short") << "0703201605" << true;
+    QTest::newRow("date one digit short") << "07032016051" << true;
+    QTest::newRow("date year short") << "0703201" << true;
     QTest::newRow("date month 13") << "071320160514" << true;
     QTest::newRow("date hour 24") << "070320160524" << true;
     QTest::newRow("date letters") << "07AB20160514" << true;
     QTest::newRow("date day 0") << "000320160514" << true;
     QTest::newRow("date empty") << "" << true;
     QTest::newRow("time short") << "5923" << false;
+    QTest::newRow("time one digit short") << "59235" << false;
     QTest::newRow("time hour 24") << "002400" << false;
     QTest::newRow("time minute 60") << "600100" << false;
     QTest::newRow("time letters") << "xx2358" << false;
