@@ -1,5 +1,6 @@
 #include "MainBlock.h"
 
+#include "SynaUtilsVxGui.h"
 #include "SysUtilsVxGui.h"
 #include "uAwbSezn.h"
 #include "uAwbSpol.h"
@@ -22,6 +23,7 @@ void InitApplication(ApplicationObject& App)
     App.setApplicationName(QStringLiteral("Kavrel"));
     App.setApplicationDisplayName(QStringLiteral("Kavrel"));
     InstallSysUtilsVxGuiHooks();
+    InstallSynaUtilsVxGuiHooks();
     TTab::ReportResourceLoader = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
 }
 

@@ -1,8 +1,11 @@
 // The program's start-up and shutdown.
 
 #include "ApplicationObjectTestMain.h"
+#include "HttpTestServer.h"
 #include "MainBlock.h"
 #include "ProgramFolderFixture.h"
+#include "SeamScope.h"
+#include "SynaUtilsVx.h"
 #include "uAwbSezn.h"
 #include "uAwbSpol.h"
 #include "uExceptDlgAWB.h"
@@ -13,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
 
@@ -41,6 +45,22 @@ public:
         if (e->type() == ThrowEvent)
             throw EConvertError(QStringLiteral("after the start"));
         return QObject::event(e);
+    }
+};
+
+// A progress controller that remembers what it showed when the download frees it.
+struct BarRecord
+{
+    static inline int max = -1;
+    static inline int position = -1;
+};
+class TRecordingBar : public TProgressBarVx
+{
+public:
+    ~TRecordingBar() override
+    {
+        BarRecord::max = Max();
+        BarRecord::position = Position();
     }
 };
 
@@ -105,6 +125,20 @@ private Q_SLOTS:
         const auto bar = TProgressBarVx::CreateProgressBar(10, QStringLiteral("Please wait"),
                                                            QStringLiteral("Loading AWB Data"), false, -1, -1, tsNull);
         QVERIFY(dynamic_cast<TProgressBarAWB*>(bar.get()));
+    }
+
+    // The start installs the HTTP helper's progress display with the other visual hooks: a
+    // download of an announced size drives a controller of the program's progress class.
+    void downloadsDriveTheProgressController()
+    {
+        BarRecord::max = BarRecord::position = -1;
+        auto barClass = ReplaceForScope(ProgressBarClass, &ProgressBarClassOf<TRecordingBar>());
+        QTemporaryDir dir;
+        HttpTest::TestServer server(HttpTest::answer("200 OK", QByteArray(3 * 1024 * 1024, 'x')));
+        QVERIFY(THttpVx::DownloadFile(server.url(QStringLiteral("/big")), dir.filePath(QStringLiteral("big.bin")),
+                                      TProxyNas{}, {}, true));
+        QCOMPARE(BarRecord::max, 3072);
+        QCOMPARE(BarRecord::position, 3072);
     }
 
     void theProgramReallyStarts()
