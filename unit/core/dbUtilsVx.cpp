@@ -247,7 +247,7 @@ Currency ColumnSum(DataSet* dataSet, const QString& fieldName)
     if (dataSet->isEmpty())
         return Currency();
     const Field* field = dataSet->fieldByName(fieldName);
-    if (dynamic_cast<const MemTable*>(dataSet)) {
+    if (dynamic_cast<const DatabaseMemTable*>(dataSet)) {
         // Stored values added exactly: fixed-point and integer values as Currency, floats in
         // extended precision with compensation; rounded to four decimals once.
         Currency exact;
