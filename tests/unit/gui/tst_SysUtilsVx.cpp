@@ -30,6 +30,18 @@ public:
     QList<QPair<TLogSeverity, QString>> entries;
 };
 
+// A log whose file cannot be written.
+class FailingLog : public TLogVx
+{
+public:
+    void Write(TLogSeverity, const QString&, bool, bool) override
+    {
+        ++calls;
+        throw EInOutError(QStringLiteral("Cannot write file \"app.log\". No space left on device"));
+    }
+    int calls = 0;
+};
+
 class EWarningVx : public EErrorVx
 {
 public:
@@ -109,9 +121,23 @@ private Q_SLOTS:
         QVERIFY(log.entries[0].second.startsWith(QStringLiteral("DEBUG: AbAssert: broken\r\n")));
     }
 
+    // The assertion only reports: without a default log it writes and shows nothing, and a log
+    // that fails to write does not make it raise either.
     void abAssertWithoutLogIsQuiet()
     {
-        AbAssert(false, QStringLiteral("nobody listens"));
+        QVERIFY(!DefaultLog);
+        int shown = 0;
+        SetLogDialogHandler([&shown](const QString&, int) { ++shown; });
+        SeamScope restore([] { SetLogDialogHandler({}); });
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QVERIFY_THROWS_NO_EXCEPTION(AbAssert(false, QStringLiteral("nobody listens")));
+        QCOMPARE(shown, 0);
+
+        FailingLog failing;
+        auto logged = ReplaceForScope(DefaultLog, &failing);
+        QVERIFY_THROWS_NO_EXCEPTION(AbAssert(false, QStringLiteral("the log fails")));
+        QCOMPARE(failing.calls, 1);
+        QCOMPARE(shown, 0);
     }
 
     void checkMainThreadFromWorker()
