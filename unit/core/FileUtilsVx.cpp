@@ -103,7 +103,13 @@ public:
             raiseWriteError(m_target, m_file.errorString());
 #ifdef Q_OS_UNIX
         ::flock(m_file.handle(), LOCK_EX);
-        takeOverAttributes();
+        try {
+            takeOverAttributes();
+        } catch (...) {
+            m_file.close();   // no destructor runs for a constructor that raises
+            m_file.remove();
+            throw;
+        }
 #endif
     }
     ~ReplacingFile()
