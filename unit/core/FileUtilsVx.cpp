@@ -129,12 +129,14 @@ public:
         if (::fsync(m_file.handle()) != 0)
             raiseWriteError(m_target, QString::fromLocal8Bit(std::strerror(errno)));
 #endif
-        m_file.close();
+        // Renamed while still open and locked: a listing in between must not take it for the
+        // leftover of a killed save.
         std::error_code ec;
         std::filesystem::rename(toPath(m_file.fileName()), toPath(m_target), ec);
         if (ec)
             raiseWriteError(m_target, QString::fromStdString(ec.message()));
         m_committed = true;
+        m_file.close();
     }
 
 private:
