@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     StrToFloatVx(s, false, options & 2);
     guarded([&] { StrToFloatVx(s, true, options & 2); });
+    StrToCurrVx(s, false, options & 2);
+    guarded([&] { StrToCurrVx(s, true, options & 2); });
     NormalizeNumberText(s, options & 4);
     VarToIntDef(Value(s), 0);
     VarToCurrDef(Value(s), Currency());
@@ -72,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HasFormatTags(s);
     HtmlBreaksToText(s);
     RemoveDiacritics(s);
-    ReplaceAllText(rest, sep, s);
+    // The one-pass replacement finds what Qt's in-place replacement finds.
+    if (!sep.isEmpty() && ReplaceAllText(rest, sep, s) != QString(rest).replace(sep, s, Qt::CaseInsensitive))
+        __builtin_trap();
     TranslateChars(rest, sep, s);
     return 0;
 }

@@ -35,22 +35,24 @@ QString WithSeparator(const QString& folder)
     throw EAssertionFailed(message, QStringLiteral("uTab"), line);
 }
 
-// Text read the way every settings number except the margins is read: the platform's float
-// reading with the user's decimal separator; anything else gives the default.
+// Text read the way every settings number except the margins is read: the platform's number
+// syntax with the user's decimal separator; anything else, a value beyond the Currency range
+// included, gives the default. Read straight into fixed point, so what WriteIni wrote comes back.
 Currency ReadNumber(const IniFile& ini, const QString& key, Currency def)
 {
-    double value = 0;
-    if (!TryStrToFloat(ini.readString(SetApp, key), value))
+    Currency value;
+    if (!TryStrToCurr(ini.readString(SetApp, key), value))
         return def;
-    return ToCurrency(value);
+    return value;
 }
 
-// A margin: "." or "," as the decimal separator, blanks ignored; present but unreadable is 0.
+// A margin: "." or "," as the decimal separator, blanks ignored; present but unreadable (or
+// beyond the Currency range) is 0.
 Currency ReadMargin(const IniFile& ini, const QString& key, Currency def)
 {
     if (!ini.valueExists(SetApp, key))
         return def;
-    return ToCurrency(StrToFloatVx(ini.readString(SetApp, key), false, false));
+    return StrToCurrVx(ini.readString(SetApp, key), false, false);
 }
 
 }  // namespace
@@ -153,7 +155,9 @@ void TTab::WriteIni()
         ini.writeString(SetApp, QStringLiteral("agent_adr3"), a.Agent_Adr3);
         ini.writeString(SetApp, QStringLiteral("agent_adr4"), a.Agent_Adr4);
         ini.writeString(SetApp, QStringLiteral("agent_logo"), a.Agent_Logo);
-        ini.writeString(SetApp, QStringLiteral("DimFactor"), FloatToStr(a.DimFactor.toDouble()));
+        // The float text of the value, with all of its digits: 15 significant digits could round a
+        // large value beyond what reads back.
+        ini.writeString(SetApp, QStringLiteral("DimFactor"), CurrToStr(a.DimFactor));
         ini.writeInteger(SetApp, QStringLiteral("TiskKopie"), a.TiskKopie);
         ini.writeInteger(SetApp, QStringLiteral("TiskKopieBL"), a.TiskKopieBL);
         ini.writeBool(SetApp, QStringLiteral("ZIPCodeFirst"), a.ZipCodeFirst);

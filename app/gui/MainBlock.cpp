@@ -1,5 +1,6 @@
 #include "MainBlock.h"
 
+#include "SynaUtilsVxGui.h"
 #include "SysUtilsVxGui.h"
 #include "uAwbSezn.h"
 #include "uAwbSpol.h"
@@ -24,6 +25,7 @@ void InitApplication(ApplicationObject& App)
     App.setApplicationDisplayName(QStringLiteral("Kavrel"));
     InstallSysUtilsVxGuiHooks();
     TfPopupCalculatorVx::InstallEditValueHook();
+    InstallSynaUtilsVxGuiHooks();
     TTab::ReportResourceLoader = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
 }
 

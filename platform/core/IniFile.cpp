@@ -63,6 +63,38 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Writes all of bytes to an unbuffered file. A write the system cut short is carried on, so that
+// the call that fails sets the system's reason (no space left, file too large) as the error.
+bool writeAll(QFileDevice& f, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = f.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// The whole file; false when there is no file of that name. A file that is there but cannot be
+// read raises: taken as empty, the next write would replace every setting it holds.
+bool readFile(const QString& fileName, QByteArray& bytes)
+{
+    QFile f(fileName);
+    if (f.open(QIODevice::ReadOnly)) {
+        bytes = f.readAll();
+        if (f.error() == QFileDevice::NoError)
+            return true;
+    } else {
+        std::error_code ec;
+        const auto status = std::filesystem::status(std::filesystem::path(fileName.toStdU16String()), ec);
+        if (status.type() == std::filesystem::file_type::not_found)
+            return false;
+    }
+    throw EInOutError(QStringLiteral("Unable to read %1: %2").arg(fileName, f.errorString()));
+}
+
 } // namespace
 
 struct IniFile::Data
@@ -141,15 +173,17 @@ void IniFile::load() const
     const Stamp now = stampOf(m_fileName);
     if (m_data->loaded && now == m_data->stamp)
         return;
+    m_data->loaded = false;
     m_data->form = TextForm::CodePage;
-    m_data->stamp = now;
-    m_data->loaded = true;
-    QFile f(m_fileName);
-    if (!now.exists || !f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!readFile(m_fileName, bytes)) {
+        m_data->stamp = Stamp{};
         m_data->parse(QString());   // a missing file reads as empty
+        m_data->loaded = true;
         return;
     }
-    const QByteArray bytes = f.readAll();
+    m_data->stamp = now;
+    m_data->loaded = true;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         m_data->form = TextForm::Utf8Bom;
     else if (bytes.startsWith("\xFF\xFE"))
@@ -182,10 +216,10 @@ void IniFile::save()
     }
     // Written beside the file and renamed over it: a failure leaves the old file whole.
     QSaveFile f(m_fileName);
-    const bool ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(f, bytes) && f.commit();
     if (!ok) {
         m_data->loaded = false;   // the next access reads what the disk still holds
-        throw EInOutError(QStringLiteral("Unable to write to %1").arg(m_fileName));
+        throw EInOutError(QStringLiteral("Unable to write to %1: %2").arg(m_fileName, f.errorString()));
     }
     m_data->stamp = stampOf(m_fileName);
 }

@@ -3,7 +3,8 @@
 // file order, raw values (no escaping or quoting), 8-bit or BOM text. Every write goes to the
 // file at once, atomically (written beside and renamed over); a failed write raises EInOutError
 // ("Unable to write to <file>") and leaves the old file as it was. A missing file reads as
-// empty. Line breaks inside written names and values become blanks, so a value can never add
+// empty; one that is there but cannot be read raises EInOutError on every access, writes
+// included, so that it is never replaced. Line breaks inside written names and values become blanks, so a value can never add
 // lines of its own. The file is read again whenever it changed on disk. A file read with a BOM
 // is written back in its form; an 8-bit file stays 8-bit until a text does not fit the code page,
 // then it becomes UTF-8 with a BOM.

@@ -26,3 +26,11 @@ public:
     // All records, values in field order.
     QList<ValueRow> saveRows() const;
 };
+
+// The in-memory table that a database query fills (the base of the library's database-backed
+// table): it works like any MemTable, and column sums over it add the stored values exactly.
+class DatabaseMemTable : public MemTable
+{
+public:
+    using MemTable::MemTable;
+};

@@ -1,6 +1,7 @@
 #pragma once
-// Number conventions the tests switch between: Czech writes a decimal comma and groups
-// thousands with a no-break space.
+// The user settings the tests switch between. Czech writes a decimal comma, groups thousands
+// with a no-break space and writes dates as 7.3.2016; English writes a decimal point and
+// groups thousands with a comma.
 #include "core/FormatSettings.h"
 
 inline FormatSettings CzechFormatSettings()
@@ -8,5 +9,21 @@ inline FormatSettings CzechFormatSettings()
     FormatSettings fs = FormatSettings::invariant();
     fs.decimalSeparator = QLatin1Char(',');
     fs.thousandSeparator = QChar(0x00A0);
+    fs.dateSeparator = QLatin1Char('.');
+    fs.shortDateFormat = QStringLiteral("d.m.yyyy");
     return fs;
+}
+
+inline FormatSettings EnglishFormatSettings()
+{
+    FormatSettings fs = FormatSettings::invariant();
+    fs.decimalSeparator = QLatin1Char('.');
+    fs.thousandSeparator = QLatin1Char(',');
+    return fs;
+}
+
+// Czech settings for a decimal comma, English ones for a decimal point.
+inline FormatSettings FormatSettingsWithDecimal(QChar decimal)
+{
+    return decimal == QLatin1Char(',') ? CzechFormatSettings() : EnglishFormatSettings();
 }

@@ -1,5 +1,6 @@
 #include "DateUtilsVx.h"
 
+#include "core/Exceptions.h"
 #include "core/Format.h"
 
 TDateTime WorkDateOverride = 0;
@@ -11,11 +12,15 @@ QString twoDigits(int v)
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
 }
 
-// One numeric part of a stamp, converted as strictly as StrToInt does (an empty or
-// short part raises EConvertError).
+// One numeric part of a stamp, converted as strictly as StrToInt does. A part the text is too
+// short to hold whole is missing: it raises EConvertError like a part that is no number, so
+// that "07032016051" is no stamp of 05:01.
 int stampPart(const QString& s, int pos, int len)
 {
-    return StrToInt(s.mid(pos, len));
+    const QString part = s.mid(pos, len);
+    if (part.size() < len)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(part));
+    return StrToInt(part);
 }
 
 // Date plus time of day; before 1899-12-30 the time counts away from zero, so that the

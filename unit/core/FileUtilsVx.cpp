@@ -19,6 +19,7 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -35,28 +36,81 @@ const QString CrLf = QStringLiteral("\r\n");
     throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
 }
 
+// Writes all of bytes to an unbuffered file. A write the system cut short is carried on, so that
+// the call that fails tells the system's reason (no space left, file too large) instead of a
+// short count without one.
+void writeAll(QFile& file, const QString& target, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            raiseWriteError(target, file.errorString());
+        done += written;
+    }
+}
+
 std::filesystem::path toPath(const QString& fileName)
 {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
 }
 
+// The temporary name of a file being replaced: the file's name, ".~" and eight hexadecimal
+// digits. The part before ".~" is the file's name.
+const QRegularExpression& replacingFileName()
+{
+    static const QRegularExpression re(QStringLiteral("^(.+)\\.~[0-9a-f]{8}$"));
+    return re;
+}
+
+// The file a path finally names: symbolic links followed, each relative to its own folder. A
+// link whose target does not exist yet gives that target.
+QString followLinks(const QString& fileName)
+{
+    std::filesystem::path p = toPath(fileName);
+    for (int depth = 0; depth < 40; ++depth) {   // the system's own limit on link chains
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(p, ec))
+            break;
+        const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+        if (ec)
+            break;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return QFile::decodeName(QByteArray::fromStdString(p.string()));
+}
+
 // A new file written beside its target under a temporary name and renamed over the target
 // on commit, so that the target is either the old file or the complete new one; the
-// temporary file is removed when the writer ends without a commit.
+// temporary file is removed when the writer ends without a commit. The target is the file a
+// link points to, and the new file takes the old one's permissions (made writable for its
+// owner: replacing a read-only file clears that state) and, where allowed, its owner. The
+// temporary file is locked while it is written, so that a listing of the folder can tell it
+// from one a killed save left behind.
 class ReplacingFile
 {
 public:
-    explicit ReplacingFile(const QString& target) : m_target(target)
+    explicit ReplacingFile(const QString& fileName) : m_target(followLinks(fileName))
     {
         for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
-            m_file.setFileName(target + QStringLiteral(".~%1").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                   QLatin1Char('0')));
+            m_file.setFileName(m_target + QStringLiteral(".~%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                     QLatin1Char('0')));
             m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
             if (!m_file.isOpen() && !QFileInfo::exists(m_file.fileName()))
                 break;   // not a name clash: the folder is missing or closed to us
         }
         if (!m_file.isOpen())
-            raiseWriteError(target, m_file.errorString());
+            raiseWriteError(m_target, m_file.errorString());
+#ifdef Q_OS_UNIX
+        ::flock(m_file.handle(), LOCK_EX);
+        try {
+            takeOverAttributes();
+        } catch (...) {
+            m_file.close();   // no destructor runs for a constructor that raises
+            m_file.remove();
+            throw;
+        }
+#endif
     }
     ~ReplacingFile()
     {
@@ -68,31 +122,67 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    void write(const QByteArray& bytes)
-    {
-        // Unbuffered: a short write (disk full, size limit) shows in the count.
-        if (m_file.write(bytes) != bytes.size())
-            raiseWriteError(m_target, m_file.errorString());
-    }
+    void write(const QByteArray& bytes) { writeAll(m_file, m_target, bytes); }
     void commit()
     {
 #ifdef Q_OS_UNIX
         if (::fsync(m_file.handle()) != 0)
             raiseWriteError(m_target, QString::fromLocal8Bit(std::strerror(errno)));
 #endif
-        m_file.close();
+        // Renamed while still open and locked: a listing in between must not take it for the
+        // leftover of a killed save.
         std::error_code ec;
         std::filesystem::rename(toPath(m_file.fileName()), toPath(m_target), ec);
         if (ec)
             raiseWriteError(m_target, QString::fromStdString(ec.message()));
         m_committed = true;
+        m_file.close();
     }
 
 private:
+#ifdef Q_OS_UNIX
+    void takeOverAttributes()
+    {
+        struct stat old {};
+        if (::stat(QFile::encodeName(m_target).constData(), &old) != 0)
+            return;   // a new file: the usual permissions
+        const int fd = m_file.handle();
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Only a privileged user may give a file away; the saving user owns it then.
+        }
+        if (::fchmod(fd, (old.st_mode & 07777) | S_IWUSR) != 0)
+            raiseWriteError(m_target, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+#endif
+
     QString m_target;
     QFile m_file;
     bool m_committed = false;
 };
+
+// Removes the temporary files of saves that were killed before they ended: files in the folder
+// named like a replacing file of a name that matches the mask, which no running save holds.
+void removeStaleReplacingFiles(const QDir& dir, const QRegularExpression& mask)
+{
+#ifdef Q_OS_UNIX
+    const QStringList names = dir.entryList({QStringLiteral("*.~*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch m = replacingFileName().match(name);
+        if (!m.hasMatch() || !mask.match(m.captured(1)).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(dir);
+    Q_UNUSED(mask);
+#endif
+}
 
 void writeWholeFile(const QString& fileName, const QByteArray& bytes)
 {
@@ -106,8 +196,7 @@ void appendBytes(const QString& fileName, const QByteArray& bytes)
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         raiseWriteError(fileName, file.errorString());
-    if (file.write(bytes) != bytes.size())
-        raiseWriteError(fileName, file.errorString());
+    writeAll(file, fileName, bytes);
     file.close();
 }
 
@@ -315,6 +404,7 @@ void ListFiles(const QString& mask, QStringList& list, int attr)
         filters |= QDir::Dirs;
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     const QRegularExpression re = maskToRegex(pattern);
+    removeStaleReplacingFiles(dir, re);
     const QStringList names = dir.entryList(filters, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
         if (re.match(name).hasMatch())

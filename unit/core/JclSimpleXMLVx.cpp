@@ -187,8 +187,9 @@ void TJclSimpleXML::Load(const QString& Value)
     Clear();
     const QByteArray utf8 = Value.toUtf8();
     pugi::xml_document doc;
-    // Entities are left to the document's own decoding.
-    const unsigned flags = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_declaration;
+    // Entities are left to the document's own decoding, and line ends inside values stay as
+    // they are (CR LF is not folded to LF), so that a saved document reads back the same.
+    const unsigned flags = (pugi::parse_default & ~pugi::parse_escapes & ~pugi::parse_eol) | pugi::parse_declaration;
     const pugi::xml_parse_result r = doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), flags,
                                                      pugi::encoding_utf8);
     if (!r) {

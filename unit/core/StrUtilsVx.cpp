@@ -7,6 +7,7 @@
 #include "core/FormatSettings.h"
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QStringMatcher>
 #include <algorithm>
 
 namespace {
@@ -83,6 +84,17 @@ double StrToFloatVx(const QString& s, bool raiseOnError, bool digitsOnly)
     }
 }
 
+Currency StrToCurrVx(const QString& s, bool raiseOnError, bool digitsOnly)
+{
+    const QString text = NormalizeNumberText(s, digitsOnly);
+    Currency value;
+    if (TryStrToCurr(text, value))
+        return value;
+    if (raiseOnError)
+        return StrToCurr(text);   // raises the conversion error
+    return Currency();
+}
+
 int VarToIntDef(const Value& v, int def)
 {
     if (v.isEmptyOrNull())
@@ -152,8 +164,21 @@ QString ReplaceAllText(const QString& s, const QString& oldText, const QString& 
 {
     if (oldText.isEmpty())
         return s;
-    QString r = s;
-    return r.replace(oldText, newText, Qt::CaseInsensitive);
+    // Built by appending, in one pass: replacing in place moves the rest of the text for each
+    // group of matches, which grows with the square of the length.
+    const QStringMatcher matcher(oldText, Qt::CaseInsensitive);
+    qsizetype at = matcher.indexIn(s);
+    if (at < 0)
+        return s;
+    QString r;
+    r.reserve(s.size());
+    qsizetype from = 0;
+    for (; at >= 0; at = matcher.indexIn(s, from)) {
+        r.append(QStringView(s).mid(from, at - from)).append(newText);
+        from = at + oldText.size();
+    }
+    r.append(QStringView(s).mid(from));
+    return r;
 }
 
 QString TrimText(const QString& s)
@@ -452,16 +477,31 @@ QString EscapeLineBreaks(const QString& s, bool useTokens)
     });
     if (plain)
         return s;
-    QString r = s;
-    if (!r.isEmpty() && r.back() == QChar(0)) {
-        r.chop(1);
-        if (useTokens)
-            r += QStringLiteral("#nula");
+    // One pass that appends (replacing in place grows with the square of the length). The
+    // escapes hold no line break or TAB, so one pass gives what the replacements in their
+    // order would: CR LF first, then the LFs left, then the TABs.
+    const bool finalNul = s.back() == QChar(0);
+    const qsizetype n = finalNul ? s.size() - 1 : s.size();
+    const QString enter = useTokens ? QStringLiteral("#Enter") : QStringLiteral(" ");
+    const QString lf = useTokens ? QStringLiteral("#Str10") : QStringLiteral(" ");
+    const QString tab = useTokens ? QStringLiteral("#Tab") : QStringLiteral(" ");
+    QString r;
+    r.reserve(n + n / 2 + 8);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < n && s.at(i + 1) == QLatin1Char('\n')) {
+            r += enter;
+            ++i;
+        } else if (c == QLatin1Char('\n')) {
+            r += lf;
+        } else if (c == QLatin1Char('\t')) {
+            r += tab;
+        } else {
+            r += c;
+        }
     }
-    const QString blank = QStringLiteral(" ");
-    r.replace(CrLf, useTokens ? QStringLiteral("#Enter") : blank);
-    r.replace(QLatin1Char('\n'), useTokens ? QStringLiteral("#Str10") : blank);
-    r.replace(QLatin1Char('\t'), useTokens ? QStringLiteral("#Tab") : blank);
+    if (finalNul && useTokens)
+        r += QStringLiteral("#nula");
     return r;
 }
 

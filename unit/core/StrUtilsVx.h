@@ -20,6 +20,9 @@
 QString NormalizeNumberText(const QString& s, bool digitsOnly);
 // Parses NormalizeNumberText(s, digitsOnly); on error raises (raiseOnError) or gives 0.
 double StrToFloatVx(const QString& s, bool raiseOnError, bool digitsOnly);
+// The same text read straight into fixed point (four decimals, half to even), never through a
+// double; on error, a value beyond the Currency range included, raises (raiseOnError) or gives 0.
+Currency StrToCurrVx(const QString& s, bool raiseOnError, bool digitsOnly);
 // Null/Unassigned or a text that is no decimal integer give def.
 int VarToIntDef(const Value& v, int def);
 // Null/Unassigned/"" or a value that does not convert give def.

@@ -192,6 +192,10 @@ void TextToValue(FieldType type, const QString& s, Value& v)
             v = Value(false);
         else
             v = Value::null();
+    } else if (type == ftCurrency || type == ftBCD) {
+        // Fixed-point fields read the decimal text directly: every value they can hold reads
+        // back exactly, and one beyond their range is a bad number like any other.
+        v = Value(StrToCurrVx(s, false, false));
     } else if (isNumberType(type)) {
         v = Value(StrToFloatVx(s, false, false));
     } else if (isDateType(type)) {
@@ -243,7 +247,7 @@ Currency ColumnSum(DataSet* dataSet, const QString& fieldName)
     if (dataSet->isEmpty())
         return Currency();
     const Field* field = dataSet->fieldByName(fieldName);
-    if (dynamic_cast<const MemTable*>(dataSet)) {
+    if (dynamic_cast<const DatabaseMemTable*>(dataSet)) {
         // Stored values added exactly: fixed-point and integer values as Currency, floats in
         // extended precision with compensation; rounded to four decimals once.
         Currency exact;

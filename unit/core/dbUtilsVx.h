@@ -45,8 +45,9 @@ void PostMemRecordIfEditing(TMemRecordVx* memRecord, DataSet* dataSet);
 
 // ---- Columns and records ----
 
-// Sum of a column as Currency. A MemTable adds its stored values exactly and rounds once;
-// another data set rounds each value to four decimals (half to even) and keeps its cursor.
+// Sum of a column as Currency. The database-backed table (DatabaseMemTable) adds its stored
+// values exactly and rounds once; any other data set, the forms' MemTables included, rounds
+// each value to four decimals (half to even) and keeps its cursor.
 Currency ColumnSum(DataSet* dataSet, const QString& fieldName);
 // Appends the column's texts to r (see the routine for the options); the cursor ends at the end.
 void ColumnJoin(DataSet* dataSet, const QString& fieldName, const QString& sep, QString& r, bool unique,

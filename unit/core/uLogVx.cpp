@@ -13,6 +13,8 @@
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 TLogVx* DefaultLog = nullptr;
 bool LogDebugOutput = false;
@@ -166,14 +168,24 @@ bool TLogVx::MoveTo(const QString& newDir)
     QDir().mkpath(dir);
     const QString target = dir + FLogFile;
     bool moved = false;
+    bool sameFile = false;
     {
         std::lock_guard<std::recursive_mutex> lock(KritickaSekce);
         const QString source = FLogDir + FLogFile;
-        QFile::remove(target);
-        moved = QFile::copy(source, target);
+        std::error_code ec;
+        sameFile = std::filesystem::equivalent(QFile::encodeName(source).toStdString(),
+                                               QFile::encodeName(target).toStdString(), ec);
+        // The copy replaces the target only once it is complete, so a failed move leaves a file
+        // of that name where it was; the log itself goes only after the copy.
+        try {
+            moved = sameFile || (QFileInfo(source).isFile() && CopyFileChecked(source, target, true));
+        } catch (const Exception&) {
+            moved = false;
+        }
     }
     if (moved) {
-        Delete();
+        if (!sameFile)
+            Delete();
         setLogDir(dir);
     }
     return moved;

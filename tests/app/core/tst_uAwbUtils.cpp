@@ -12,6 +12,7 @@
 #include "TestLocales.h"
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -259,6 +260,33 @@ private Q_SLOTS:
         QCOMPARE(t.master.fieldByName("MAWB")->asString(), QStringLiteral("M"));
     }
 
+    // A number that does not fit its field is a bad number (0), not the end of the document;
+    // the extremes the writer can produce read back.
+    void numbersOutOfRangeReadAsZero()
+    {
+        AwbTables t;
+        t.read(QStringLiteral("Header_1\tppTotal=1e20\tccTotal=922337203685477,5807\tIdentification=A\t\r\n"
+                              "Header_2\tPCS=1\tWeight=1e20\tTotal=-1E300\tRateCharge=1e400\tItemNo=7\t\r\n"
+                              "Header_2\tPCS=2\tWeight=922337203685477,5\t\r\n"));
+        QCOMPARE(t.master.fieldByName("ppTotal")->asCurrency(), Currency());
+        QCOMPARE(t.master.fieldByName("ccTotal")->asCurrency(), Currency::fromRaw(std::numeric_limits<int64_t>::max()));
+        QCOMPARE(t.master.fieldByName("Identification")->asString(), QStringLiteral("A"));
+        QCOMPARE(t.goods.recordCount(), 2);
+        t.goods.first();
+        QCOMPARE(t.goods.fieldByName("Weight")->asCurrency(), Currency());
+        QCOMPARE(t.goods.fieldByName("Total")->asCurrency(), Currency());
+        QCOMPARE(t.goods.fieldByName("RateCharge")->asCurrency(), Currency());
+        QCOMPARE(t.goods.fieldByName("ItemNo")->asInteger(), 7);
+        t.goods.next();
+        QCOMPARE(t.goods.fieldByName("Weight")->asCurrency(), Currency::fromRaw(9223372036854775000));
+
+        AwbTables back;
+        back.read(t.write());
+        QCOMPARE(back.master.fieldByName("ccTotal")->asCurrency(), Currency::fromRaw(std::numeric_limits<int64_t>::max()));
+        back.goods.last();
+        QCOMPARE(back.goods.fieldByName("Weight")->asCurrency(), Currency::fromRaw(9223372036854775000));
+    }
+
     void damagedFilesRaiseClearErrors()
     {
         AwbTables t;
@@ -271,6 +299,11 @@ private Q_SLOTS:
         AwbTables u;
         QVERIFY_THROWS_EXCEPTION(EConvertError, u.read(LoadTextFile(Fixture("awb_baddate.kvf"))));
         QCOMPARE(u.master.fieldByName("Identification")->asString(), QStringLiteral("OK-1"));
+        // A stamp one digit short has no hour: a bad date too.
+        AwbTables v;
+        QVERIFY_THROWS_EXCEPTION(EConvertError,
+                                 v.read(QStringLiteral("Header_1\tIdentification=OK-2\tAgentDate=07032016051\t\r\n")));
+        QCOMPARE(v.master.fieldByName("Identification")->asString(), QStringLiteral("OK-2"));
     }
 
     void splitNameValue_data()

@@ -3,6 +3,7 @@
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
 #include "ProgramFolderFixture.h"
+#include "SeamScope.h"
 #include "SysUtilsVx.h"
 #include "UserDlg.h"
 #include "uAwbSpol.h"
@@ -71,15 +72,10 @@ struct MailCatcher
 {
     QList<MailMessage> mails;
     bool accept = true;
-    MailHandoff::Provider previous;
-    MailCatcher()
-    {
-        previous = MailHandoff::setProvider([this](const MailMessage& m) {
-            mails.append(m);
-            return accept;
-        });
-    }
-    ~MailCatcher() { MailHandoff::setProvider(previous); }
+    SeamScope provider = InstallForScope(MailHandoff::setProvider, [this](const MailMessage& m) {
+        mails.append(m);
+        return accept;
+    });
 };
 
 [[noreturn]] Q_NEVER_INLINE void ThrowFromPrintButton()

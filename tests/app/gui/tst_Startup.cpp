@@ -1,8 +1,11 @@
 // The program's start-up and shutdown.
 
 #include "ApplicationObjectTestMain.h"
+#include "HttpTestServer.h"
 #include "MainBlock.h"
 #include "ProgramFolderFixture.h"
+#include "SeamScope.h"
+#include "SynaUtilsVx.h"
 #include "uAwbSezn.h"
 #include "uAwbSpol.h"
 #include "uExceptDlgAWB.h"
@@ -13,7 +16,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 
 namespace {
 
@@ -40,6 +45,22 @@ public:
         if (e->type() == ThrowEvent)
             throw EConvertError(QStringLiteral("after the start"));
         return QObject::event(e);
+    }
+};
+
+// A progress controller that remembers what it showed when the download frees it.
+struct BarRecord
+{
+    static inline int max = -1;
+    static inline int position = -1;
+};
+class TRecordingBar : public TProgressBarVx
+{
+public:
+    ~TRecordingBar() override
+    {
+        BarRecord::max = Max();
+        BarRecord::position = Position();
     }
 };
 
@@ -106,6 +127,20 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<TProgressBarAWB*>(bar.get()));
     }
 
+    // The start installs the HTTP helper's progress display with the other visual hooks: a
+    // download of an announced size drives a controller of the program's progress class.
+    void downloadsDriveTheProgressController()
+    {
+        BarRecord::max = BarRecord::position = -1;
+        auto barClass = ReplaceForScope(ProgressBarClass, &ProgressBarClassOf<TRecordingBar>());
+        QTemporaryDir dir;
+        HttpTest::TestServer server(HttpTest::answer("200 OK", QByteArray(3 * 1024 * 1024, 'x')));
+        QVERIFY(THttpVx::DownloadFile(server.url(QStringLiteral("/big")), dir.filePath(QStringLiteral("big.bin")),
+                                      TProxyNas{}, {}, true));
+        QCOMPARE(BarRecord::max, 3072);
+        QCOMPARE(BarRecord::position, 3072);
+    }
+
     void theProgramReallyStarts()
     {
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../kavrel/kavrel");
@@ -118,6 +153,9 @@ private Q_SLOTS:
         p.start(program, {});
         QVERIFY(p.waitForStarted(5000));
         QVERIFY2(!p.waitForFinished(1500), p.readAllStandardError().constData());   // still running
+        // A save beyond the file-size limit fails with an error instead of killing the program.
+        QCOMPARE(::kill(pid_t(p.processId()), SIGXFSZ), 0);
+        QVERIFY2(!p.waitForFinished(500), "SIGXFSZ ended the program");
         p.terminate();
         QVERIFY(p.waitForFinished(5000));
     }

@@ -1,6 +1,9 @@
 // The data module: folders, the settings file "KavrelApp.ini" and the report resource files.
 
+#include "FileAccessLimits.h"
 #include "ProgramFolderFixture.h"
+#include "TestLocales.h"
+#include "SeamScope.h"
 #include "SysUtilsVx.h"
 #include "uExceptDlgVxState.h"
 #include "uTab.h"
@@ -11,18 +14,12 @@
 
 #include <QDir>
 #include <QTest>
+#include <limits>
+#include <optional>
 
 namespace {
 
 using ProgramFolder = ProgramFolderFixture;
-
-FormatSettings WithDecimal(QChar decimal)
-{
-    FormatSettings fs = FormatSettings::invariant();
-    fs.decimalSeparator = decimal;
-    fs.thousandSeparator = decimal == QLatin1Char(',') ? QChar(0xA0) : QLatin1Char(',');
-    return fs;
-}
 
 TAppNG SampleSettings()
 {
@@ -58,12 +55,17 @@ class tst_uTab : public QObject
 {
     Q_OBJECT
 
+    std::optional<SeamScope> m_loader;
+
 private Q_SLOTS:
     void init()
     {
-        TTab::ReportResourceLoader = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
+        m_loader.emplace(ReplaceForScope(TTab::ReportResourceLoader, [](const QString& folder) {
+            ReportResources::instance().loadFolder(folder);
+        }));
         ReportRecipient.clear();
     }
+    void cleanup() { m_loader.reset(); }
 
     void missingSettingsFileGivesDefaults()
     {
@@ -100,10 +102,27 @@ private Q_SLOTS:
         QCOMPARE(again.AppNG(), a);
     }
 
+    // Every value the record can hold is written so that it reads back, the extremes included.
+    void extremeValuesReadBackAsWritten()
+    {
+        ProgramFolder p;
+        const FormatSettingsScope comma(CzechFormatSettings());
+        TTab tab(nullptr, p.path());
+        TAppNG a = SampleSettings();
+        a.DimFactor = Currency::fromRaw(std::numeric_limits<int64_t>::max());
+        a.LeftMarginAwb = Currency::fromRaw(std::numeric_limits<int64_t>::min());
+        a.TopMarginAwb = Currency::fromRaw(9223372036854775);   // 16 significant digits
+        a.LeftMarginKTV = Currency::fromRaw(1);
+        tab.SetAppNG(a);
+        tab.WriteIni();
+        tab.ReadIni();
+        QCOMPARE(tab.AppNG(), a);
+    }
+
     void writtenKeysAndTheirForm()
     {
         ProgramFolder p;
-        const FormatSettingsScope comma(WithDecimal(QLatin1Char(',')));
+        const FormatSettingsScope comma(CzechFormatSettings());
         TTab tab(nullptr, p.path());
         tab.SetAppNG(SampleSettings());
         tab.WriteIni();
@@ -138,7 +157,7 @@ private Q_SLOTS:
     {
         ProgramFolder p;
         {
-            const FormatSettingsScope comma(WithDecimal(QLatin1Char(',')));
+            const FormatSettingsScope comma(CzechFormatSettings());
             TTab tab(nullptr, p.path());
             TAppNG a = tab.AppNG();
             a.DimFactor = Currency::fromRaw(1505000);
@@ -147,7 +166,7 @@ private Q_SLOTS:
             tab.SetAppNG(a);
             tab.WriteIni();
         }
-        const FormatSettingsScope point(WithDecimal(QLatin1Char('.')));
+        const FormatSettingsScope point(EnglishFormatSettings());
         TTab tab(nullptr, p.path());
         QCOMPARE(tab.AppNG().LeftMarginAwb, Currency::fromRaw(25000));
         QCOMPARE(tab.AppNG().TopMarginKTV, Currency::fromRaw(1234567));
@@ -173,6 +192,13 @@ private Q_SLOTS:
         QTest::newRow("DimFactor empty") << QByteArray("DimFactor=") << QStringLiteral("DimFactor") << QStringLiteral("1666667");
         QTest::newRow("DimFactor exponent") << QByteArray("DimFactor=1E2") << QStringLiteral("DimFactor") << QStringLiteral("1000000");
         QTest::newRow("DimFactor five decimals") << QByteArray("DimFactor=200.12345") << QStringLiteral("DimFactor") << QStringLiteral("2001234");
+        QTest::newRow("DimFactor beyond money") << QByteArray("DimFactor=1e20") << QStringLiteral("DimFactor") << QStringLiteral("1666667");
+        QTest::newRow("DimFactor beyond a double") << QByteArray("DimFactor=1e400") << QStringLiteral("DimFactor") << QStringLiteral("1666667");
+        QTest::newRow("DimFactor largest money") << QByteArray("DimFactor=922337203685477.5807") << QStringLiteral("DimFactor") << QStringLiteral("9223372036854775807");
+        QTest::newRow("margin beyond money") << QByteArray("LeftMarginAwb=1e20") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
+        QTest::newRow("margin below money") << QByteArray("LeftMarginAwb=-1e300") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
+        QTest::newRow("margin just beyond money") << QByteArray("LeftMarginAwb=922337203685477.5808") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
+        QTest::newRow("margin smallest money") << QByteArray("LeftMarginAwb=-922337203685477.5808") << QStringLiteral("LeftMarginAwb") << QStringLiteral("-9223372036854775808");
         QTest::newRow("copies not a number") << QByteArray("TiskKopie=two") << QStringLiteral("TiskKopie") << QStringLiteral("1");
         QTest::newRow("copies hex") << QByteArray("TiskKopieBL=$10") << QStringLiteral("TiskKopieBL") << QStringLiteral("16");
     }
@@ -182,7 +208,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, setApp);
         QFETCH(QString, field);
         QFETCH(QString, expected);
-        const FormatSettingsScope point(WithDecimal(QLatin1Char('.')));
+        const FormatSettingsScope point(EnglishFormatSettings());
         ProgramFolder p;
         p.writeFile(QStringLiteral("KavrelApp.ini"), "[setApp]\r\n" + setApp + "\r\n");
         TTab tab(nullptr, p.path());
@@ -292,6 +318,28 @@ private Q_SLOTS:
         const ReportResources& r = ReportResources::instance();
         QCOMPARE(r.get(QStringLiteral("preview.print")), QStringLiteral("Tisk"));
         QCOMPARE(r.count(), 1);   // the other two files are not in the program folder
+    }
+
+    // A settings file that cannot be read is reported, and the settings dialog's save does not
+    // replace it with the few settings the program holds.
+    void unreadableSettingsFileIsReportedAndKept()
+    {
+        ProgramFolder p;
+        TTab tab(nullptr, p.path());
+        const QByteArray original("[setApp]\r\nagent_company=ACME\r\nTiskKopie=4\r\n");
+        p.writeFile(QStringLiteral("KavrelApp.ini"), original);   // changed by hand since the start
+        QFile::setPermissions(p.ini(), QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+        QFile::setPermissions(p.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                | QFile::WriteOther | QFile::ExeOther);
+        {
+            UnprivilegedFileAccess ordinaryUser;
+            QVERIFY_THROWS_EXCEPTION(EInOutError, TTab(nullptr, p.path()));
+            QVERIFY_THROWS_EXCEPTION(EInOutError, tab.ReadIni());
+            tab.SetAppNG(SampleSettings());
+            QVERIFY_THROWS_EXCEPTION(EErrorVx, tab.WriteIni());
+        }
+        QFile::setPermissions(p.ini(), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(p.iniText(), original);
     }
 
     void refusedWriteBecomesAUserError()

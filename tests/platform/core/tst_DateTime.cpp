@@ -1,5 +1,6 @@
 #include "core/DateTime.h"
 #include "core/Exceptions.h"
+#include "SeamScope.h"
 
 #include <QTest>
 
@@ -102,11 +103,13 @@ private Q_SLOTS:
 
     void clockProvider()
     {
-        SetClockProvider(&fixedNow);
-        const TDateTime expected = EncodeDate(2026, 12, 17) + EncodeTime(10, 30, 15, 250);
-        QCOMPARE(Now(), expected);
-        QCOMPARE(Date(), EncodeDate(2026, 12, 17));
-        SetClockProvider(nullptr);
+        {
+            SetClockProvider(&fixedNow);
+            SeamScope restore([] { SetClockProvider(nullptr); });
+            const TDateTime expected = EncodeDate(2026, 12, 17) + EncodeTime(10, 30, 15, 250);
+            QCOMPARE(Now(), expected);
+            QCOMPARE(Date(), EncodeDate(2026, 12, 17));
+        }
         QVERIFY(qAbs(Now() - QDateTimeToDateTime(QDateTime::currentDateTime())) < 1.0 / 24);
     }
 };

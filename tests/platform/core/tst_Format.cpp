@@ -7,13 +7,14 @@
 
 namespace {
 
-FormatSettings czech()
+// What the system's Czech and US English locales give: the conversion from a locale, with its
+// month and day names, is under test here, so these are not the shared test settings.
+FormatSettings czechLocale()
 {
-    FormatSettings fs = FormatSettings::fromLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    return fs;
+    return FormatSettings::fromLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
 }
 
-FormatSettings english()
+FormatSettings englishLocale()
 {
     return FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 }
@@ -32,12 +33,12 @@ class tst_Format : public QObject
 private Q_SLOTS:
     void localeSettings()
     {
-        const FormatSettings cz = czech();
+        const FormatSettings cz = czechLocale();
         QCOMPARE(cz.decimalSeparator, QLatin1Char(','));
         QCOMPARE(cz.dateSeparator, QLatin1Char('.'));
         QCOMPARE(cz.shortDateFormat, QStringLiteral("dd.mm.yyyy"));   // two-digit year widened
         QCOMPARE(cz.shortTimeFormat, QStringLiteral("h:nn"));         // minutes as 'n'
-        const FormatSettings en = english();
+        const FormatSettings en = englishLocale();
         QCOMPARE(en.decimalSeparator, QLatin1Char('.'));
         QCOMPARE(en.thousandSeparator, QLatin1Char(','));
         QCOMPARE(en.dateSeparator, QLatin1Char('/'));
@@ -89,11 +90,11 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(QString, english);
         QFETCH(QString, czech);
-        QCOMPARE(FloatToStr(value, ::english()), english);
-        QCOMPARE(FloatToStr(value, ::czech()), czech);
+        QCOMPARE(FloatToStr(value, englishLocale()), english);
+        QCOMPARE(FloatToStr(value, czechLocale()), czech);
         // The text reads back to the same 15 digits under the same settings.
         if (std::isfinite(value))
-            QCOMPARE(FloatToStr(StrToFloat(czech, ::czech()), ::czech()), czech);
+            QCOMPARE(FloatToStr(StrToFloat(czech, czechLocale()), czechLocale()), czech);
     }
 
     void currToStr_data()
@@ -110,8 +111,8 @@ private Q_SLOTS:
     {
         QFETCH(qint64, raw);
         QFETCH(QString, text);
-        QCOMPARE(CurrToStr(Currency::fromRaw(raw), czech()), text);
-        QCOMPARE(StrToCurr(text, czech()).raw(), raw);
+        QCOMPARE(CurrToStr(Currency::fromRaw(raw), czechLocale()), text);
+        QCOMPARE(StrToCurr(text, czechLocale()).raw(), raw);
     }
 
     void formatFloat_data()
@@ -147,11 +148,11 @@ private Q_SLOTS:
         QFETCH(QString, pattern);
         QFETCH(double, value);
         QFETCH(QString, czech);
-        QCOMPARE(FormatFloat(pattern, value, ::czech()), czech);
+        QCOMPARE(FormatFloat(pattern, value, czechLocale()), czech);
         // English settings only change the separators.
         QString en = czech;
         en.replace(QLatin1Char(','), QLatin1Char('.')).replace(QChar(0xA0), QLatin1Char(','));
-        QCOMPARE(FormatFloat(pattern, value, english()), en);
+        QCOMPARE(FormatFloat(pattern, value, englishLocale()), en);
     }
 
     void oddPatternsStayInBounds_data()
@@ -169,13 +170,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, pattern);
         QFETCH(QString, english);
-        QCOMPARE(FormatFloat(pattern, 1234.5678, ::english()), english);
+        QCOMPARE(FormatFloat(pattern, 1234.5678, englishLocale()), english);
     }
 
     void formatCurr()
     {
-        QCOMPARE(FormatCurr(QStringLiteral("0.00"), Currency::fromRaw(1234565), czech()), QStringLiteral("123,46"));
-        QCOMPARE(FormatCurr(QStringLiteral("# ### ##0.00"), Currency::fromRaw(-123456780000), english()),
+        QCOMPARE(FormatCurr(QStringLiteral("0.00"), Currency::fromRaw(1234565), czechLocale()), QStringLiteral("123,46"));
+        QCOMPARE(FormatCurr(QStringLiteral("# ### ##0.00"), Currency::fromRaw(-123456780000), englishLocale()),
                  QStringLiteral("-12 345 678.00"));
     }
 
@@ -211,12 +212,12 @@ private Q_SLOTS:
         QFETCH(QString, fmt);
         QFETCH(ValueList, args);
         QFETCH(QString, english);
-        QCOMPARE(Format(fmt, args, ::english()), english);
+        QCOMPARE(Format(fmt, args, englishLocale()), english);
     }
 
     void formatUsesDecimalComma()
     {
-        QCOMPARE(Format(QStringLiteral("%.2f"), {2.5}, czech()), QStringLiteral("2,50"));
+        QCOMPARE(Format(QStringLiteral("%.2f"), {2.5}, czechLocale()), QStringLiteral("2,50"));
     }
 
     void formatMismatch_data()
@@ -234,7 +235,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, fmt);
         QFETCH(ValueList, args);
-        QVERIFY_THROWS_EXCEPTION(EConvertError, Format(fmt, args, english()));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, Format(fmt, args, englishLocale()));
     }
 
     void strToFloat_data()
@@ -264,13 +265,13 @@ private Q_SLOTS:
         QFETCH(bool, czechOk);
         QFETCH(double, value);
         double v = -1;
-        QCOMPARE(TryStrToFloat(text, v, czech()), czechOk);
+        QCOMPARE(TryStrToFloat(text, v, czechLocale()), czechOk);
         if (czechOk) {
             QCOMPARE(v, value);
-            QCOMPARE(StrToFloat(text, czech()), value);
+            QCOMPARE(StrToFloat(text, czechLocale()), value);
         } else {
             try {
-                StrToFloat(text, czech());
+                StrToFloat(text, czechLocale());
                 QFAIL("no error raised");
             } catch (const EConvertError& e) {
                 QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid floating point value").arg(text));
@@ -293,15 +294,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(qint64, raw);
-        QCOMPARE(StrToCurr(text, english()).raw(), raw);
+        QCOMPARE(StrToCurr(text, englishLocale()).raw(), raw);
     }
 
     void strToCurrOverflow()
     {
         Currency c;
-        QVERIFY(!TryStrToCurr(QStringLiteral("922337203685477.5808"), c, english()));
-        QVERIFY(!TryStrToCurr(QStringLiteral("1e30"), c, english()));
-        QVERIFY(TryStrToCurr(QStringLiteral("-922337203685477.5808"), c, english()));
+        QVERIFY(!TryStrToCurr(QStringLiteral("922337203685477.5808"), c, englishLocale()));
+        QVERIFY(!TryStrToCurr(QStringLiteral("1e30"), c, englishLocale()));
+        QVERIFY(TryStrToCurr(QStringLiteral("-922337203685477.5808"), c, englishLocale()));
     }
 
     void strToInt_data()
@@ -374,13 +375,13 @@ private Q_SLOTS:
         QFETCH(QString, czech);
         QFETCH(QString, english);
         const TDateTime dt = at(2026, 3, 7, 14, 5, 59);
-        QCOMPARE(FormatDateTime(pattern, dt, ::czech()), czech);
-        QCOMPARE(FormatDateTime(pattern, dt, ::english()), english);
+        QCOMPARE(FormatDateTime(pattern, dt, czechLocale()), czech);
+        QCOMPARE(FormatDateTime(pattern, dt, englishLocale()), english);
     }
 
     void dateWithoutTime()
     {
-        QCOMPARE(DateTimeToStr(at(2026, 3, 7), czech()), QStringLiteral("07.03.2026"));
+        QCOMPARE(DateTimeToStr(at(2026, 3, 7), czechLocale()), QStringLiteral("07.03.2026"));
     }
 
     void strToDate_data()
@@ -405,10 +406,10 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         QFETCH(TDateTime, value);
         if (ok) {
-            QCOMPARE(StrToDate(text, czech()), value);
+            QCOMPARE(StrToDate(text, czechLocale()), value);
         } else {
             try {
-                StrToDate(text, czech());
+                StrToDate(text, czechLocale());
                 QFAIL("no error raised");
             } catch (const EConvertError& e) {
                 QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid date").arg(text));
@@ -418,14 +419,14 @@ private Q_SLOTS:
 
     void strToDateTime()
     {
-        QCOMPARE(StrToDateTime(QStringLiteral("7.3.2026 14:05:59"), czech()), at(2026, 3, 7, 14, 5, 59));
-        QCOMPARE(StrToDateTime(QStringLiteral("3/7/2026 2:05 PM"), english()), at(2026, 3, 7, 14, 5));
-        QCOMPARE(StrToDateTime(QStringLiteral("12:30"), english()), EncodeTime(12, 30, 0, 0));
-        QVERIFY_THROWS_EXCEPTION(EConvertError, StrToDateTime(QStringLiteral("7.3.2026 25:00"), czech()));
+        QCOMPARE(StrToDateTime(QStringLiteral("7.3.2026 14:05:59"), czechLocale()), at(2026, 3, 7, 14, 5, 59));
+        QCOMPARE(StrToDateTime(QStringLiteral("3/7/2026 2:05 PM"), englishLocale()), at(2026, 3, 7, 14, 5));
+        QCOMPARE(StrToDateTime(QStringLiteral("12:30"), englishLocale()), EncodeTime(12, 30, 0, 0));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, StrToDateTime(QStringLiteral("7.3.2026 25:00"), czechLocale()));
         // A date-time written in the user's form reads back.
         const TDateTime dt = at(1999, 12, 31, 23, 59, 58);
-        QCOMPARE(StrToDateTime(DateTimeToStr(dt, czech()), czech()), dt);
-        QCOMPARE(StrToDateTime(DateTimeToStr(dt, english()), english()), dt);
+        QCOMPARE(StrToDateTime(DateTimeToStr(dt, czechLocale()), czechLocale()), dt);
+        QCOMPARE(StrToDateTime(DateTimeToStr(dt, englishLocale()), englishLocale()), dt);
     }
 
     void localeRoundTrip_data()
@@ -449,11 +450,11 @@ private Q_SLOTS:
     void globalSettingsScope()
     {
         {
-            FormatSettingsScope scope(czech());
+            FormatSettingsScope scope(czechLocale());
             QCOMPARE(FloatToStr(1.5), QStringLiteral("1,5"));
         }
         {
-            FormatSettingsScope scope(english());
+            FormatSettingsScope scope(englishLocale());
             QCOMPARE(FloatToStr(1.5), QStringLiteral("1.5"));
         }
     }

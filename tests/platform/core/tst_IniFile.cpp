@@ -1,4 +1,6 @@
 #include "core/CodePage.h"
+#include "FileAccessLimits.h"
+#include "TestLocales.h"
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
 #include "core/IniFile.h"
@@ -7,9 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,31 +30,6 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-// Limits the size of files this process may write, for as long as it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);   // a failed write, not a dead process
-        rlimit l = m_saved;
-        l.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int);
-};
-
 const QString kCzech = QStringLiteral("Příliš žluťoučký kůň");
 
 } // namespace
@@ -68,6 +42,9 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_dir.isValid());
+        // Open to every user, so that only a file's own permissions keep an ordinary user out.
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         m_path = m_dir.filePath(QStringLiteral("%1.ini").arg(QTest::currentTestFunction()));
         SetSystemCodePage(1250);
     }
@@ -160,9 +137,7 @@ private Q_SLOTS:
 
     void floatUsesGlobalSettings()
     {
-        FormatSettings cz = FormatSettings::invariant();
-        cz.decimalSeparator = QLatin1Char(',');
-        FormatSettingsScope scope(cz);
+        FormatSettingsScope scope(CzechFormatSettings());
         IniFile ini(m_path);
         ini.writeFloat(QStringLiteral("S"), QStringLiteral("F"), 2.5);
         QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("F")), QStringLiteral("2,5"));
@@ -235,8 +210,14 @@ private Q_SLOTS:
         const QByteArray before = readAll(m_path);
         {
             FileSizeLimit limit(4096);
-            QVERIFY_THROWS_EXCEPTION(EInOutError,
-                ini.writeString(QStringLiteral("S"), QStringLiteral("Big"), QString(100000, QLatin1Char('x'))));
+            try {
+                ini.writeString(QStringLiteral("S"), QStringLiteral("Big"), QString(100000, QLatin1Char('x')));
+                QFAIL("the write succeeded");
+            } catch (const EInOutError& e) {
+                // The system's reason travels with the error.
+                QVERIFY2(e.message().contains(m_path) && e.message().contains(QLatin1String("File too large")),
+                         qPrintable(e.message()));
+            }
         }
         QCOMPARE(readAll(m_path), before);
         QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("Big"), QStringLiteral("none")), QStringLiteral("none"));
@@ -245,17 +226,48 @@ private Q_SLOTS:
 
     void readOnlyFolderLeavesOldFile()
     {
-        if (geteuid() == 0)
-            QSKIP("root writes into read-only folders");
         const QString sub = m_dir.filePath(QStringLiteral("ro"));
         QVERIFY(QDir().mkpath(sub));
         const QString path = sub + QStringLiteral("/x.ini");
-        IniFile ini(path);
-        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("old"));
-        QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner);
-        QVERIFY_THROWS_EXCEPTION(EInOutError, ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new")));
+        IniFile(path).writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("old"));
+        QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        {
+            UnprivilegedFileAccess ordinaryUser;
+            IniFile ini(path);
+            QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("old"));
+            QVERIFY_THROWS_EXCEPTION(EInOutError,
+                                     ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new")));
+        }
         QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(IniFile(path).readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("old"));
+    }
+
+    // A settings file that is there but cannot be read is not an empty one: every access
+    // raises, and no write replaces what the file holds.
+    void unreadableFileRaisesAndIsNeverReplaced()
+    {
+        const QByteArray original("[S]\r\nK=old\r\nOther=keep\r\n");
+        writeAll(m_path, original);
+        QFile::setPermissions(m_path, QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                | QFile::WriteOther | QFile::ExeOther);
+        {
+            UnprivilegedFileAccess ordinaryUser;
+            IniFile ini(m_path);
+            try {
+                ini.readString(QStringLiteral("S"), QStringLiteral("K"));
+                QFAIL("the file read as empty");
+            } catch (const EInOutError& e) {
+                QVERIFY2(e.message().contains(m_path) && e.message().contains(QLatin1String("Permission denied")),
+                         qPrintable(e.message()));
+            }
+            QVERIFY_THROWS_EXCEPTION(EInOutError, ini.valueExists(QStringLiteral("S"), QStringLiteral("K")));
+            QVERIFY_THROWS_EXCEPTION(EInOutError,
+                                     ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new")));
+            QVERIFY_THROWS_EXCEPTION(EInOutError, ini.eraseSection(QStringLiteral("S")));
+        }
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(readAll(m_path), original);
     }
 
     void writeIntoMissingFolderFails()

@@ -3,9 +3,12 @@
 
 #include <QTest>
 #include <QThread>
+#include <latch>
+#include <memory>
 #include <stdexcept>
 
 // Kept out of line so that they appear as frames of their own.
+constexpr int kThrowLine = __LINE__ + 4;   // the line of the throw below
 __attribute__((noinline)) void kvThrowingFunction(int depth)
 {
     if (depth == 0)
@@ -59,10 +62,11 @@ private Q_SLOTS:
         // and the test method follow.
         QCOMPARE(frames[0].function, QStringLiteral("kvThrowingFunction(int)"));
         QVERIFY2(frames[0].file.endsWith(QStringLiteral("tst_StackTrace.cpp")), qPrintable(frames[0].file));
-        QCOMPARE(frames[0].line, 12);
+        QCOMPARE(frames[0].line, kThrowLine);
         QCOMPARE(frames[1].function, QStringLiteral("kvThrowingFunction(int)"));
         QVERIFY(mentions(stack->lines(), QStringLiteral("tst_StackTrace::recordsThrowingFunction()")));
-        QVERIFY(stack->lines()[0].startsWith(QStringLiteral("kvThrowingFunction(int) (Line 12, \"tst_StackTrace.cpp\")")));
+        QVERIFY(stack->lines()[0].startsWith(
+            QStringLiteral("kvThrowingFunction(int) (Line %1, \"tst_StackTrace.cpp\")").arg(kThrowLine)));
     }
 
     void recordsThrowsInsideLibraries()
@@ -104,22 +108,35 @@ private Q_SLOTS:
     void perThread()
     {
         ThreadId workerId = 0;
-        QThread* worker = QThread::create([&] {
+        std::latch thrown(1);    // the worker has thrown and caught
+        std::latch checked(1);   // the main thread has read the worker's record
+        std::unique_ptr<QThread> worker(QThread::create([&] {
             workerId = CurrentThreadId();
             try {
                 kvThrowFromLibrary();
             } catch (...) {
             }
-            // Read from the main thread while this thread still lives.
-            QThread::msleep(300);
-        });
+            thrown.count_down();
+            checked.wait();   // the record is read while this thread still lives
+        }));
+        // Lets the worker end even when a check below fails and leaves the test early.
+        struct Release
+        {
+            std::latch& latch;
+            ~Release()
+            {
+                if (!latch.try_wait())
+                    latch.count_down();
+            }
+        } release{checked};
         worker->start();
-        QTRY_VERIFY(workerId != 0);
-        QTRY_VERIFY(LastExceptionStack(workerId).has_value());
+        thrown.wait();
+        QVERIFY(LastExceptionStack(workerId).has_value());
         QCOMPARE(LastExceptionStack(workerId)->exceptionType(), QStringLiteral("std::out_of_range"));
         QVERIFY(!LastExceptionStack().has_value());   // this thread threw nothing since init()
+        checked.count_down();
         worker->wait();
-        delete worker;
+        worker.reset();
         // Gone with its thread: its thread-local record goes a moment after wait() returns.
         QTRY_VERIFY(!LastExceptionStack(workerId).has_value());
     }

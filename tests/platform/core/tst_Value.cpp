@@ -1,4 +1,5 @@
 #include "core/Exceptions.h"
+#include "TestLocales.h"
 #include "core/Format.h"
 #include "core/Value.h"
 
@@ -6,11 +7,6 @@
 #include <functional>
 
 namespace {
-
-FormatSettings czech()
-{
-    return FormatSettings::fromLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-}
 
 // What a conversion gave: its text, or the class name of the exception it raised.
 template <typename F>
@@ -30,7 +26,7 @@ class tst_Value : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { m_scope = std::make_unique<FormatSettingsScope>(czech()); }
+    void init() { m_scope = std::make_unique<FormatSettingsScope>(CzechFormatSettings()); }
     void cleanup() { m_scope.reset(); }
 
     void types_data()
@@ -113,7 +109,7 @@ private Q_SLOTS:
     void dateTimeValues()
     {
         const TDateTime dt = EncodeDate(2026, 3, 7) + EncodeTime(14, 5, 0, 0);
-        QCOMPARE(Value::fromDateTime(dt).toString(), QStringLiteral("07.03.2026 14:05:00"));
+        QCOMPARE(Value::fromDateTime(dt).toString(), QStringLiteral("7.3.2026 14:05:00"));
         QCOMPARE(Value(QStringLiteral("7.3.2026 14:05")).toDateTime(), dt);
         QCOMPARE(Value(45000).toDateTime(), 45000.0);
         QVERIFY_THROWS_EXCEPTION(EVariantError, Value::null().toDateTime());

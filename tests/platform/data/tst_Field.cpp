@@ -2,21 +2,12 @@
 // separator, display and edit formats, text handlers and change events.
 
 #include "data/MemTable.h"
+#include "TestLocales.h"
 #include "core/FormatSettings.h"
 
 #include <QtTest>
 
 namespace {
-
-FormatSettings czech()
-{
-    FormatSettings fs = FormatSettings::invariant();
-    fs.decimalSeparator = QLatin1Char(',');
-    fs.thousandSeparator = QChar(0x00A0);
-    fs.dateSeparator = QLatin1Char('.');
-    fs.shortDateFormat = QStringLiteral("d.m.yyyy");
-    return fs;
-}
 
 // A one-field table in edit state.
 struct One
@@ -158,7 +149,7 @@ void tst_Field::decimalSeparators()
     QFETCH(int, type);
     QFETCH(QString, typed);
     QFETCH(double, expected);
-    for (const FormatSettings& fs : {FormatSettings::invariant(), czech()}) {
+    for (const FormatSettings& fs : {FormatSettings::invariant(), CzechFormatSettings()}) {
         FormatSettingsScope scope(fs);
         One one{FieldType(type)};
         one.field->setText(typed);
@@ -187,7 +178,7 @@ void tst_Field::badTextRaises()
     QFETCH(int, type);
     QFETCH(QString, typed);
     QFETCH(QString, exception);
-    FormatSettingsScope scope(czech());
+    FormatSettingsScope scope(CzechFormatSettings());
     One one{FieldType(type)};
     one.field->setAsInteger(1);
     const Value before = one.field->value();
@@ -232,7 +223,7 @@ void tst_Field::displayFormats()
     QFETCH(Value, input);
     QFETCH(QString, display);
     QFETCH(QString, text);
-    FormatSettingsScope scope(czech());
+    FormatSettingsScope scope(CzechFormatSettings());
     One one(FieldType(type), 0, format);
     one.field->setEditFormat(editFormat);
     one.field->setValue(input);

@@ -3,6 +3,7 @@
 // value rules of each control.
 
 #include "gui/DbCheckBox.h"
+#include "TestLocales.h"
 #include "gui/DbComboBox.h"
 #include "gui/DbDateEdit.h"
 #include "gui/DbLineEdit.h"
@@ -569,10 +570,7 @@ void tst_DbControls::numberEditSeparatorsAndFormat()
     QFETCH(double, stored);
     QFETCH(QString, display);
     Fixture f;
-    FormatSettings fs = FormatSettings::invariant();
-    fs.decimalSeparator = decimal;
-    fs.thousandSeparator = decimal == QLatin1Char(',') ? QChar(0xA0) : QLatin1Char(',');
-    FormatSettingsScope scope(fs);
+    FormatSettingsScope scope(FormatSettingsWithDecimal(decimal));
     f.number->setDisplayFormat(QStringLiteral("# ### ##0.00"));
     QVERIFY(Fixture::retype(f.number, typed));
     f.leave();

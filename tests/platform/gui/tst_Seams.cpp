@@ -4,6 +4,7 @@
 #include "gui/KeyState.h"
 #include "gui/MailHandoff.h"
 #include "gui/UrlOpener.h"
+#include "SeamScope.h"
 
 #include <QTest>
 
@@ -15,15 +16,16 @@ private Q_SLOTS:
     void fileDialogsAskTheProvider()
     {
         QList<FileDialogRequest> asked;
-        auto previous = FileDialogs::setProvider([&](const FileDialogRequest& r) {
-            asked.append(r);
-            return r.kind == FileDialogRequest::SaveFile ? QStringLiteral("/tmp/Export.pdf") : QString();
-        });
-        QCOMPARE(FileDialogs::getSaveFileName(nullptr, "Export", "Export.pdf", "PDF (*.pdf)"),
-                 QStringLiteral("/tmp/Export.pdf"));
-        QCOMPARE(FileDialogs::getOpenFileName(nullptr, "Open"), QString());   // cancelled
-        QCOMPARE(FileDialogs::getExistingDirectory(nullptr, "Folder", "/tmp"), QString());
-        QVERIFY(bool(FileDialogs::setProvider(previous)));
+        {
+            auto provider = InstallForScope(FileDialogs::setProvider, [&](const FileDialogRequest& r) {
+                asked.append(r);
+                return r.kind == FileDialogRequest::SaveFile ? QStringLiteral("/tmp/Export.pdf") : QString();
+            });
+            QCOMPARE(FileDialogs::getSaveFileName(nullptr, "Export", "Export.pdf", "PDF (*.pdf)"),
+                     QStringLiteral("/tmp/Export.pdf"));
+            QCOMPARE(FileDialogs::getOpenFileName(nullptr, "Open"), QString());   // cancelled
+            QCOMPARE(FileDialogs::getExistingDirectory(nullptr, "Folder", "/tmp"), QString());
+        }
         QCOMPARE(asked.size(), 3);
         QCOMPARE(asked[0].caption, QStringLiteral("Export"));
         QCOMPARE(asked[0].directory, QStringLiteral("Export.pdf"));
@@ -33,46 +35,45 @@ private Q_SLOTS:
 
     void providersNest()
     {
-        auto outer = KeyState::setProvider([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
+        auto outer = InstallForScope(KeyState::setProvider, [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
         QCOMPARE(KeyState::modifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier));
-        auto inner = KeyState::setProvider([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
-        QCOMPARE(KeyState::modifiers(), Qt::KeyboardModifiers(Qt::AltModifier));
-        KeyState::setProvider(inner);
+        {
+            auto inner = InstallForScope(KeyState::setProvider, [] { return Qt::KeyboardModifiers(Qt::AltModifier); });
+            QCOMPARE(KeyState::modifiers(), Qt::KeyboardModifiers(Qt::AltModifier));
+        }
         QCOMPARE(KeyState::modifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier));
-        KeyState::setProvider(outer);
     }
 
     void urlOpenerAndMail()
     {
-        auto prevUrl = UrlOpener::setProvider([](const QUrl& u) { return u.scheme() == "https"; });
+        auto urls = InstallForScope(UrlOpener::setProvider, [](const QUrl& u) { return u.scheme() == "https"; });
         QVERIFY(UrlOpener::tryOpen(QUrl("https://example.com")));
         QVERIFY_THROWS_EXCEPTION(EShellOpenError, UrlOpener::open(QUrl("ftp://example.com")));
-        UrlOpener::setProvider(prevUrl);
 
         MailMessage seen;
-        auto prevMail = MailHandoff::setProvider([&](const MailMessage& m) {
+        auto mails = InstallForScope(MailHandoff::setProvider, [&](const MailMessage& m) {
             seen = m;
             return false;
         });
         QVERIFY(!MailHandoff::send({"a@b.c", "s & t", "b # % +", {}}));
         QCOMPARE(seen.subject, QStringLiteral("s & t"));
         QCOMPARE(seen.body, QStringLiteral("b # % +"));
-        MailHandoff::setProvider(prevMail);
     }
 
     void dialogSeam()
     {
         QVERIFY(!DialogSeam::hasAnswerer());
-        auto previous = DialogSeam::setAnswerer([](const DialogInfo& info) {
-            DialogAnswer a;
-            a.button = int(info.buttons.size()) - 1;
-            return a;
-        });
-        QVERIFY(DialogSeam::hasAnswerer());
-        DialogInfo info;
-        info.buttons = {"A", "B"};
-        QCOMPARE(DialogSeam::answer(info).button, 1);
-        DialogSeam::setAnswerer(previous);
+        {
+            auto answerer = InstallForScope(DialogSeam::setAnswerer, [](const DialogInfo& info) {
+                DialogAnswer a;
+                a.button = int(info.buttons.size()) - 1;
+                return a;
+            });
+            QVERIFY(DialogSeam::hasAnswerer());
+            DialogInfo info;
+            info.buttons = {"A", "B"};
+            QCOMPARE(DialogSeam::answer(info).button, 1);
+        }
         QVERIFY(!DialogSeam::hasAnswerer());
     }
 };

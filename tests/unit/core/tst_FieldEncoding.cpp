@@ -10,6 +10,7 @@
 #include "data/MemTable.h"
 #include "TestLocales.h"
 #include <QtTest>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -55,6 +56,7 @@ class TestFieldEncoding : public QObject
 private Q_SLOTS:
     void escapes_data();
     void escapes();
+    void longValueFullOfTokensRoundTrips();
     void unescapeAnyCase();
     void stamps();
     void stampErrors_data();
@@ -88,6 +90,13 @@ void TestFieldEncoding::escapes_data()
     QTest::newRow("lone CR not escaped") << "a\rb" << "a\rb" << "a\rb" << true;
     QTest::newRow("hash kept") << "#1 a#b" << "#1 a#b" << "#1 a#b" << true;
     QTest::newRow("empty") << "" << "" << "" << true;
+    QTest::newRow("CR before CR LF") << "a\r\r\nb" << "a\r#Enterb" << "a\r b" << true;
+    QTest::newRow("CR LF at the end, then NUL") << "a\r\n" + nul << "a#Enter#nula" << "a " << true;
+    QTest::newRow("CR, then NUL") << "a\r" + nul << "a\r#nula" << "a\r" << true;
+    QTest::newRow("only breaks") << "\n\n\t\r\n" << "#Str10#Str10#Tab#Enter" << "    " << true;
+    // Tokens that touch are each read; a half token next to a whole one stays text.
+    QTest::newRow("tokens touch") << "\t\t\n\r\n" << "#Tab#Tab#Str10#Enter" << "    " << true;
+    QTest::newRow("half token") << "#Ent\r\n" << "#Ent#Enter" << "#Ent " << true;
     // A token word in the text is not escaped, so it does not read back as written.
     QTest::newRow("token word") << "#tab" << "#tab" << "#tab" << false;
 }
@@ -102,6 +111,19 @@ void TestFieldEncoding::escapes()
     QCOMPARE(EscapeLineBreaks(text, false), blanks);
     QVERIFY(!tokens.contains(QLatin1Char('\n')) && !tokens.contains(QLatin1Char('\t')));
     QCOMPARE(UnescapeLineBreaks(tokens) == text, roundTrip);
+}
+
+// A long value made of little else than line breaks and TABs escapes and reads back whole (the
+// time it takes is watched by bench_FieldEncoding).
+void TestFieldEncoding::longValueFullOfTokensRoundTrips()
+{
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("ř\r\n\t%1\n").arg(i % 10);
+    const QString tokens = EscapeLineBreaks(text, true);
+    QCOMPARE(tokens.count(QStringLiteral("#Enter")), 20000);
+    QCOMPARE(UnescapeLineBreaks(tokens), text);
+    QCOMPARE(UnescapeLineBreaks(tokens.toUpper()), text.toUpper());
 }
 
 void TestFieldEncoding::unescapeAnyCase()
@@ -131,12 +153,15 @@ void TestFieldEncoding::stampErrors_data()
     QTest::addColumn<QString>("stamp");
     QTest::addColumn<bool>("isDate");
     QTest::newRow("date short") << "0703201605" << true;
+    QTest::newRow("date one digit short") << "07032016051" << true;
+    QTest::newRow("date year short") << "0703201" << true;
     QTest::newRow("date month 13") << "071320160514" << true;
     QTest::newRow("date hour 24") << "070320160524" << true;
     QTest::newRow("date letters") << "07AB20160514" << true;
     QTest::newRow("date day 0") << "000320160514" << true;
     QTest::newRow("date empty") << "" << true;
     QTest::newRow("time short") << "5923" << false;
+    QTest::newRow("time one digit short") << "59235" << false;
     QTest::newRow("time hour 24") << "002400" << false;
     QTest::newRow("time minute 60") << "600100" << false;
     QTest::newRow("time letters") << "xx2358" << false;
@@ -226,11 +251,23 @@ void TestFieldEncoding::textToValue_data()
         QTest::addRow("%s bool 1", loc) << l << int(ftBoolean) << "1" << Value(true);
         QTest::addRow("%s bool 0", loc) << l << int(ftBoolean) << "0" << Value(false);
         QTest::addRow("%s bool other", loc) << l << int(ftBoolean) << "True" << Value::null();
-        QTest::addRow("%s number comma", loc) << l << int(ftCurrency) << "12,5" << Value(12.5);
+        QTest::addRow("%s number comma", loc) << l << int(ftCurrency) << "12,5" << Value(Currency::fromRaw(125000));
         QTest::addRow("%s number point", loc) << l << int(ftFloat) << "12.5" << Value(12.5);
-        QTest::addRow("%s number blanks", loc) << l << int(ftBCD) << "1 234,5" << Value(1234.5);
+        QTest::addRow("%s number blanks", loc) << l << int(ftBCD) << "1 234,5" << Value(Currency::fromRaw(12345000));
         QTest::addRow("%s number empty", loc) << l << int(ftFloat) << "" << Value(0.0);
         QTest::addRow("%s number junk", loc) << l << int(ftFloat) << "x" << Value(0.0);
+        QTest::addRow("%s money empty", loc) << l << int(ftCurrency) << "" << Value(Currency());
+        QTest::addRow("%s money junk", loc) << l << int(ftCurrency) << "12,5 kg" << Value(Currency());
+        QTest::addRow("%s money beyond range", loc) << l << int(ftCurrency) << "1e20" << Value(Currency());
+        QTest::addRow("%s money below range", loc) << l << int(ftBCD) << "-1E300" << Value(Currency());
+        QTest::addRow("%s money just beyond", loc) << l << int(ftCurrency) << "922337203685477,5808" << Value(Currency());
+        QTest::addRow("%s money largest", loc) << l << int(ftCurrency) << "922337203685477,5807"
+                                               << Value(Currency::fromRaw(std::numeric_limits<int64_t>::max()));
+        QTest::addRow("%s money 16 digits", loc) << l << int(ftCurrency) << "922337203685477.5"
+                                                 << Value(Currency::fromRaw(9223372036854775000));
+        QTest::addRow("%s money exponent", loc) << l << int(ftCurrency) << "1,5E3" << Value(Currency::fromInt(1500));
+        QTest::addRow("%s money rounds half even", loc) << l << int(ftCurrency) << "0.00005" << Value(Currency());
+        QTest::addRow("%s float beyond a double", loc) << l << int(ftFloat) << "1e400" << Value(0.0);
         QTest::addRow("%s date empty", loc) << l << int(ftDateTime) << "" << Value::null();
         QTest::addRow("%s date", loc) << l << int(ftDate) << "070320160514"
                                       << Value::fromDateTime(dateTime(2016, 3, 7, 14, 5, 0));
@@ -276,6 +313,12 @@ void TestFieldEncoding::fieldRoundTrip_data()
                                        << Value(Currency::fromRaw(125000));
     QTest::newRow("float") << "cs" << "en" << "F" << Value(0.1) << "0,1" << Value(0.1);
     QTest::newRow("float large") << "en" << "en" << "F" << Value(1e20) << "1E20" << Value(1e20);
+    QTest::newRow("currency largest") << "cs" << "en" << "C" << Value(Currency::fromRaw(std::numeric_limits<int64_t>::max()))
+                                      << "922337203685477,5807" << Value(Currency::fromRaw(std::numeric_limits<int64_t>::max()));
+    QTest::newRow("currency smallest") << "en" << "cs" << "C" << Value(Currency::fromRaw(std::numeric_limits<int64_t>::min()))
+                                       << "-922337203685477.5808" << Value(Currency::fromRaw(std::numeric_limits<int64_t>::min()));
+    QTest::newRow("currency 16 digits") << "cs" << "cs" << "C" << Value(Currency::fromRaw(9223372036854775000))
+                                        << "922337203685477,5" << Value(Currency::fromRaw(9223372036854775000));
     QTest::newRow("datetime loses seconds") << "cs" << "cs" << "DT"
                                             << Value::fromDateTime(dateTime(2016, 3, 7, 14, 5, 59)) << "070320160514"
                                             << Value::fromDateTime(dateTime(2016, 3, 7, 14, 5, 0));

@@ -1,6 +1,7 @@
 // File helpers: code page round trips, safe replacement, listing, copying and deleting.
 
 #include "FileUtilsVx.h"
+#include "FileAccessLimits.h"
 #include "SysUtilsVx.h"
 #include "core/CodePage.h"
 #include <QCoreApplication>
@@ -11,9 +12,9 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
-#include <csignal>
+#include <cstring>
 #include <sys/file.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -65,7 +66,12 @@ private Q_SLOTS:
     void appendOutsideCodePageToEightBitFile();
     void appendToUtf8File();
     void deleteFirstReplacesReadOnly();
+    void deleteFirstKeepsOldFileWhenWriteFails_data();
     void deleteFirstKeepsOldFileWhenWriteFails();
+    void replaceKeepsPermissions_data();
+    void replaceKeepsPermissions();
+    void replaceWritesThroughLinks();
+    void listingRemovesStaleTemporaryFiles();
     void appendToFolderRaises();
     void loadTextFile_data();
     void loadTextFile();
@@ -148,32 +154,132 @@ void TestFileUtilsVx::deleteFirstReplacesReadOnly()
     QVERIFY(QFile::permissions(file) & QFileDevice::WriteOwner);
 }
 
+void TestFileUtilsVx::deleteFirstKeepsOldFileWhenWriteFails_data()
+{
+    QTest::addColumn<bool>("deleteFirst");
+    QTest::newRow("replace") << true;
+    QTest::newRow("append") << false;
+}
+
+// A write stopped half-way by the system (here by a file size limit, whoever runs the test)
+// raises with the system's reason, and a replaced file keeps its old contents.
 void TestFileUtilsVx::deleteFirstKeepsOldFileWhenWriteFails()
 {
-#ifdef Q_OS_UNIX
-    // A file size limit makes the write of the new contents fail, whoever runs the test.
+#ifdef Q_OS_LINUX
+    QFETCH(bool, deleteFirst);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("doc.txt"));
     AppendTextToFile(file, QStringLiteral("precious"), true);
-    struct rlimit saved {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool raised = false;
-    try {
-        AppendTextToFile(file, QString(5000, QLatin1Char('x')), true);
-    } catch (const EInOutError&) {
-        raised = true;
+    QString message;
+    {
+        FileSizeLimit limit(64);
+        try {
+            AppendTextToFile(file, QString(5000, QLatin1Char('x')), deleteFirst);
+        } catch (const EInOutError& e) {
+            message = e.message();
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oldHandler);
-    QVERIFY(raised);
-    QCOMPARE(LoadTextFile(file), QStringLiteral("precious\r\n"));
+    QVERIFY2(message.contains(file) && message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("Unknown error")), qPrintable(message));
+    if (deleteFirst)
+        QCOMPARE(LoadTextFile(file), QStringLiteral("precious\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.txt")});
 #else
     QSKIP("needs a file size limit");
+#endif
+}
+
+void TestFileUtilsVx::replaceKeepsPermissions_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("private") << 0600 << 0600;
+    QTest::newRow("group reads") << 0640 << 0640;
+    QTest::newRow("shared") << 0664 << 0664;
+    QTest::newRow("read-only becomes writable") << 0444 << 0644;
+}
+
+// Saving a document changes its contents, not who may read it.
+void TestFileUtilsVx::replaceKeepsPermissions()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, mode);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("awb1.kvf"));
+    AppendTextToFile(file, QStringLiteral("old"), true);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
+    AppendTextToFile(file, QStringLiteral("new"), true);
+    QCOMPARE(LoadTextFile(file), QStringLiteral("new\r\n"));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), expected);
+#else
+    QSKIP("POSIX permissions");
+#endif
+}
+
+// A document reached through a symbolic link (or a chain of them) is saved in its real place;
+// the link stays a link.
+void TestFileUtilsVx::replaceWritesThroughLinks()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString real = dir.filePath(QStringLiteral("real/awb1.kvf"));
+    const QString link = dir.filePath(QStringLiteral("awb1.kvf"));
+    const QString linkToLink = dir.filePath(QStringLiteral("latest.kvf"));
+    AppendTextToFile(real, QStringLiteral("old"), true);
+    QVERIFY(QFile::link(QStringLiteral("real/awb1.kvf"), link));   // relative to the link's folder
+    QVERIFY(QFile::link(link, linkToLink));
+
+    AppendTextToFile(linkToLink, QStringLiteral("new"), true);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(QFileInfo(linkToLink).isSymLink());
+    QCOMPARE(LoadTextFile(real), QStringLiteral("new\r\n"));
+    AppendTextToFile(link, QStringLiteral(" and more"), false);
+    QCOMPARE(LoadTextFile(real), QStringLiteral("new and more\r\n"));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("awb1.kvf")});
+
+    // A link whose target is not there yet: the save makes the target.
+    const QString dangling = dir.filePath(QStringLiteral("fbl.kvf"));
+    QVERIFY(QFile::link(QStringLiteral("real/fbl1.kvf"), dangling));
+    AppendTextToFile(dangling, QStringLiteral("first"), true);
+    QVERIFY(QFileInfo(dangling).isSymLink());
+    QCOMPARE(LoadTextFile(dir.filePath(QStringLiteral("real/fbl1.kvf"))), QStringLiteral("first\r\n"));
+}
+
+// A save killed half-way leaves its temporary file beside the document; the next listing of
+// that folder removes such files of the listed documents, but not one a running save holds.
+void TestFileUtilsVx::listingRemovesStaleTemporaryFiles()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    for (const char* name : {"awb1.kvf", "awb1.kvf.~0badf00d", "awb2.kvf.~12345678", "notes.txt.~0badf00d",
+                             "awb3.kvf.~notours", "awb4.kvf.~1234567"})
+        writeBytes(folder + QLatin1String(name), "x");
+    // A save in progress holds its temporary file locked.
+    const int fd = ::open(QFile::encodeName(folder + QStringLiteral("awb2.kvf.~12345678")).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX), 0);
+
+    QStringList list;
+    ListFiles(folder + QStringLiteral("*.kvf"), list);
+    ::close(fd);
+    QCOMPARE(list, QStringList{QStringLiteral("awb1.kvf")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"awb1.kvf", "awb2.kvf.~12345678", "awb3.kvf.~notours", "awb4.kvf.~1234567",
+                          "notes.txt.~0badf00d"}));
+
+    // A save that ends normally leaves nothing behind, and its file lists.
+    AppendTextToFile(folder + QStringLiteral("awb5.kvf"), QStringLiteral("x"), true);
+    list.clear();
+    ListFiles(folder + QStringLiteral("*.kvf"), list);
+    QCOMPARE(list, (QStringList{"awb1.kvf", "awb5.kvf"}));
+#else
+    QSKIP("file locks");
 #endif
 }
 

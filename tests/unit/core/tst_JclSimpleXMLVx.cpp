@@ -138,6 +138,35 @@ private Q_SLOTS:
         QCOMPARE(back->SaveToString(), saved);
     }
 
+    // Saved and loaded again, a document holds the same texts: line ends inside values stay as
+    // they were, in element texts, CDATA sections and properties alike.
+    void lineEndsKeptInValues_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("CR LF") << QStringLiteral("Line 1\r\nLine 2");
+        QTest::newRow("two CR LF") << QStringLiteral("a\r\n\r\nb");
+        QTest::newRow("LF") << QStringLiteral("a\nb");
+        QTest::newRow("lone CR") << QStringLiteral("a\rb");
+        QTest::newRow("LF CR") << QStringLiteral("a\n\rb");
+    }
+    void lineEndsKeptInValues()
+    {
+        QFETCH(QString, value);
+        auto xml = CreateSimpleXMLVx(false);
+        xml->Root().Name = "r";
+        xml->Root().AddItem("text", value).SetProp("note", value);
+        xml->Root().AddItem("cdata", value).CData = true;
+        auto back = CreateSimpleXMLVx(false);
+        back->LoadFromString(xml->SaveToString());
+        QCOMPARE(back->Root().ItemNamed("text")->Value, value);
+        QCOMPARE(back->Root().ItemNamed("text")->PropValue("note"), value);
+        QCOMPARE(back->Root().ItemNamed("cdata")->Value, value);
+        // A document written elsewhere with CR LF in a value reads the same.
+        auto read = CreateSimpleXMLVx(false);
+        read->LoadFromString(QStringLiteral("<r><text>") + value + QStringLiteral("</text></r>"));
+        QCOMPARE(read->Root().ItemNamed("text")->Value, value);
+    }
+
     void autoCreateOnlyWhenAsked()
     {
         auto plain = CreateSimpleXMLVx(false);

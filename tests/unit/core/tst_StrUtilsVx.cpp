@@ -1,25 +1,17 @@
 // String and number helpers under Czech (decimal ",") and English settings.
 
 #include "StrUtilsVx.h"
+#include "TestLocales.h"
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
 #include <QtTest>
+#include <limits>
 
 namespace {
 
-FormatSettings czechSettings()
-{
-    FormatSettings fs = FormatSettings::invariant();
-    fs.decimalSeparator = QLatin1Char(',');
-    fs.thousandSeparator = QChar(0x00A0);
-    fs.dateSeparator = QLatin1Char('.');
-    fs.shortDateFormat = QStringLiteral("d.M.yyyy");
-    return fs;
-}
-
 FormatSettings settingsFor(const QString& name)
 {
-    return name == QLatin1String("cs") ? czechSettings() : FormatSettings::invariant();
+    return name == QLatin1String("cs") ? CzechFormatSettings() : FormatSettings::invariant();
 }
 
 // Items joined by "|" so that a table row can hold an expected array.
@@ -46,6 +38,8 @@ private Q_SLOTS:
     void strToFloatVx_data();
     void strToFloatVx();
     void strToFloatVxRaises();
+    void strToCurrVx_data();
+    void strToCurrVx();
     void splitToStrArray_data();
     void splitToStrArray();
     void splitToVarArray_data();
@@ -99,11 +93,46 @@ void TestStrUtilsVx::strToFloatVx()
     QFETCH(double, expected);
     FormatSettingsScope scope(settingsFor(locale));
     QCOMPARE(StrToFloatVx(text, false, digitsOnly), expected);
+    // Read into fixed point, the same texts give the same numbers.
+    QCOMPARE(StrToCurrVx(text, false, digitsOnly), Currency::fromDouble(expected));
+}
+
+// Fixed-point reading never passes through a double: all 19 digits count, and a value beyond
+// the range is an error like any unreadable text.
+void TestStrUtilsVx::strToCurrVx_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("raw");
+    QTest::newRow("largest, grouped") << "922 337 203 685 477,5807" << true << qint64(std::numeric_limits<qint64>::max());
+    QTest::newRow("smallest") << "-922337203685477.5808" << true << qint64(std::numeric_limits<qint64>::min());
+    QTest::newRow("16 digits") << "922337203685477,5" << true << qint64(9223372036854775000);
+    QTest::newRow("just beyond") << "922337203685477,5808" << false << qint64(0);
+    QTest::newRow("exponent beyond") << "1e20" << false << qint64(0);
+    QTest::newRow("beyond a double") << "1E400" << false << qint64(0);
+    QTest::newRow("half to even down") << "0,00005" << true << qint64(0);
+    QTest::newRow("half to even up") << "0.00015" << true << qint64(2);
+    QTest::newRow("tiny exponent") << "1e-300" << true << qint64(0);
+}
+
+void TestStrUtilsVx::strToCurrVx()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(qint64, raw);
+    for (const FormatSettings& fs : {CzechFormatSettings(), EnglishFormatSettings()}) {
+        FormatSettingsScope scope(fs);
+        QCOMPARE(StrToCurrVx(text, false, false).raw(), raw);
+        if (valid)
+            QCOMPARE(StrToCurrVx(text, true, false).raw(), raw);
+        else
+            QVERIFY_THROWS_EXCEPTION(EConvertError, StrToCurrVx(text, true, false));
+    }
 }
 
 void TestStrUtilsVx::strToFloatVxRaises()
 {
-    FormatSettingsScope scope(czechSettings());
+    FormatSettingsScope scope(CzechFormatSettings());
     QVERIFY_THROWS_EXCEPTION(EConvertError, StrToFloatVx(QStringLiteral("abc"), true, false));
     QVERIFY_THROWS_EXCEPTION(EConvertError, StrToFloatVx(QString(), true, false));
     QCOMPARE(NormalizeNumberText(QStringLiteral(" 1.5 "), false), QStringLiteral("1,5"));
@@ -357,7 +386,7 @@ void TestStrUtilsVx::randomText()
 
 void TestStrUtilsVx::variantConversions()
 {
-    FormatSettingsScope scope(czechSettings());
+    FormatSettingsScope scope(CzechFormatSettings());
     QCOMPARE(VarToIntDef(Value::null(), 5), 5);
     QCOMPARE(VarToIntDef(Value(), 5), 5);
     QCOMPARE(VarToIntDef(Value(QStringLiteral("42")), 5), 42);

@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
 #include "data/MemTable.h"
+#include "SeamScope.h"
 #include "TestLocales.h"
 #include <QtTest>
 #include <memory>
@@ -134,16 +135,23 @@ void TestDbUtilsVx::columnSum()
     const QList<ValueRow> rows{{0.00005, Currency::fromRaw(1)}, {0.00005, Currency::fromRaw(2)}, {Value::null(), Value::null()}};
     auto plain = makeTable<DataSet>(defs, rows);
     auto mem = makeTable<MemTable>(defs, rows);
+    auto database = makeTable<DatabaseMemTable>(defs, rows);
     plain->setRecNo(2);
+    mem->setRecNo(2);
     QCOMPARE(ColumnSum(plain.get(), QStringLiteral("F")), Currency());   // each rounded half to even
     QCOMPARE(plain->recNo(), 2);
     QVERIFY(!plain->controlsDisabled());
-    QCOMPARE(ColumnSum(mem.get(), QStringLiteral("F")), Currency::fromRaw(1));   // exact, rounded once
+    // The document forms' tables sum as any data set does; only the database-backed table adds
+    // its stored values exactly and rounds once.
+    QCOMPARE(ColumnSum(mem.get(), QStringLiteral("F")), Currency());
+    QCOMPARE(mem->recNo(), 2);
+    QCOMPARE(ColumnSum(database.get(), QStringLiteral("F")), Currency::fromRaw(1));
     QCOMPARE(ColumnSum(plain.get(), QStringLiteral("C")), Currency::fromRaw(3));
     QCOMPARE(ColumnSum(mem.get(), QStringLiteral("C")), Currency::fromRaw(3));
+    QCOMPARE(ColumnSum(database.get(), QStringLiteral("C")), Currency::fromRaw(3));
 
     // Many values that are not exact in binary still add up exactly.
-    auto many = makeTable<MemTable>(defs, {});
+    auto many = makeTable<DatabaseMemTable>(defs, {});
     for (int i = 0; i < 1000; ++i)
         many->appendRecord({0.1, Currency::fromRaw(1000)});
     QCOMPARE(ColumnSum(many.get(), QStringLiteral("F")), Currency::fromInt(100));
@@ -517,11 +525,11 @@ void TestDbUtilsVx::dumpProgress()
         made.storno = storno;
         return std::make_unique<Owned>(made);
     });
+    SeamScope restore([] { SetDumpProgressFactory(nullptr); });
     TTableDump internal;
     internal.ShowProgressBar = spbButton;
     internal.UserTableName = QStringLiteral("AWB");
     internal.Dump(source.get(), makeTable(idNameDefs(), {}).get());
-    SetDumpProgressFactory(nullptr);
     QCOMPARE(made.max, 3);
     QCOMPARE(made.label, QStringLiteral("Loading data - AWB"));
     QCOMPARE(made.caption, QStringLiteral("Please wait"));

@@ -2,6 +2,7 @@
 
 #include "DateUtilsVx.h"
 #include "FileUtilsVx.h"
+#include "SeamScope.h"
 #include "core/DateTime.h"
 #include "uLogVx.h"
 #include <QDir>
@@ -19,8 +20,12 @@ QDateTime fixedNow() { return gNow; }
 // Fixes "now" for one test.
 struct ClockScope
 {
-    explicit ClockScope(const QDateTime& now) { gNow = now; SetClockProvider(fixedNow); }
-    ~ClockScope() { SetClockProvider(nullptr); }
+    explicit ClockScope(const QDateTime& now)
+    {
+        gNow = now;
+        SetClockProvider(fixedNow);
+    }
+    SeamScope restore{[] { SetClockProvider(nullptr); }};
 };
 
 QStringList logLines(const TLogVx& log)
@@ -130,11 +135,11 @@ private Q_SLOTS:
     {
         int shown = 0;
         SetLogDialogHandler([&](const QString&, int) { ++shown; });
+        SeamScope restore([] { SetLogDialogHandler({}); });
         TLogVx log;
         setUp(log, QStringLiteral("disabled"));
         log.setEnabled(false);
         log.Write(lsFatal, QStringLiteral("t"), true, true);
-        SetLogDialogHandler({});
         QVERIFY(!QFile::exists(log.LogDir() + log.LogFile()));
         QCOMPARE(shown, 0);
     }
@@ -156,10 +161,10 @@ private Q_SLOTS:
         QString shownText;
         int shownIcon = 0;
         SetLogDialogHandler([&](const QString& t, int i) { shownText = t; shownIcon = i; });
+        SeamScope restore([] { SetLogDialogHandler({}); });
         TLogVx log;
         setUp(log, QStringLiteral("dialog"));
         log.Write(TLogSeverity(severity), QString(800, QLatin1Char('x')), true, true);
-        SetLogDialogHandler({});
         QCOMPARE(shownText.size(), 700);
         QCOMPARE(shownIcon, icon);
     }
@@ -224,8 +229,38 @@ private Q_SLOTS:
         TLogVx log;
         setUp(log, QStringLiteral("nofile"));
         const QString dir = log.LogDir();
+        const QString target = m_dir.filePath(QStringLiteral("nofile_to/app.log"));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("nofile_to"))));
+        QFile unrelated(target);
+        QVERIFY(unrelated.open(QIODevice::WriteOnly));
+        unrelated.write("another program's log");
+        unrelated.close();
+        // A failed move leaves a file of that name in the target folder alone.
         QVERIFY(!log.MoveTo(m_dir.filePath(QStringLiteral("nofile_to"))));
         QCOMPARE(log.LogDir(), dir);
+        QVERIFY(unrelated.open(QIODevice::ReadOnly));
+        QCOMPARE(unrelated.readAll(), QByteArray("another program's log"));
+    }
+
+    // Moving a log into the folder it is in changes nothing, and the log stays.
+    void moveToItsOwnFolderKeepsTheLog_data()
+    {
+        QTest::addColumn<QString>("sameFolder");
+        QTest::newRow("same text") << QString();
+        QTest::newRow("trailing separator") << QStringLiteral("/");
+        QTest::newRow("through a dot") << QStringLiteral("/./");
+    }
+    void moveToItsOwnFolderKeepsTheLog()
+    {
+        QFETCH(QString, sameFolder);
+        TLogVx log;
+        setUp(log, QStringLiteral("own"));
+        log.Write(QStringLiteral("kept"));
+        const QString path = log.LogDir() + log.LogFile();
+        QVERIFY(log.MoveTo(m_dir.filePath(QStringLiteral("own")) + sameFolder));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(logLines(log).value(0).endsWith(QStringLiteral("kept")));
+        log.Delete();
     }
 
     void threadsDoNotLoseLines()
@@ -253,9 +288,10 @@ private Q_SLOTS:
     {
         TLogVx log;
         setUp(log, QStringLiteral("debug"));
-        DefaultLog = &log;
-        DebugLog(false, lsError, true, QString(), 0);
-        DefaultLog = nullptr;
+        {
+            auto logged = ReplaceForScope(DefaultLog, &log);
+            DebugLog(false, lsError, true, QString(), 0);
+        }
         const QStringList lines = logLines(log);
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines[0].contains(QStringLiteral("\tERROR\t\tDEBUG: Chyba#EnterStack, generated ")));

@@ -2,6 +2,7 @@
 // the other UI utilities.
 #include "AppUtilsVx.h"
 #include "DialogAnswerer.h"
+#include "SeamScope.h"
 #include "StylesVx.h"
 #include "core/Exceptions.h"
 #include "data/MemTable.h"
@@ -209,14 +210,13 @@ private Q_SLOTS:
     void keyState()
     {
         Qt::KeyboardModifiers mods = Qt::ShiftModifier | Qt::AltModifier;
-        auto previous = KeyState::setProvider([&] { return mods; });
+        auto keys = InstallForScope(KeyState::setProvider, [&] { return mods; });
         QVERIFY(IsShiftDown());
         QVERIFY(!IsCtrlDown());
         QVERIFY(IsAltDown());
         mods = Qt::ControlModifier;
         QVERIFY(!IsShiftDown());
         QVERIFY(IsCtrlDown());
-        KeyState::setProvider(previous);
     }
 
     void mailToUrlKeepsEveryCharacter()

@@ -1,6 +1,7 @@
 #include "uFadeFormVx.h"
 #include "uFormVx.h"
 
+#include "SeamScope.h"
 #include "SysUtilsVx.h"
 #include "core/IniFile.h"
 #include "gui/KeyState.h"
@@ -43,12 +44,6 @@ void ShowAndWait(QWidget& w)
 }
 
 // Names the library settings file for the test's lifetime.
-struct SettingsFileScope
-{
-    explicit SettingsFileScope(const QString& path) { IniAppLocFile = path; }
-    ~SettingsFileScope() { IniAppLocFile.clear(); }
-};
-
 // Writes stored values of the library settings file, as an earlier run would have left them.
 void StoreInts(const char* section, std::initializer_list<std::pair<const char*, int>> values)
 {
@@ -151,7 +146,7 @@ private Q_SLOTS:
     void memoryActiveWithSettingsFile()
     {
         QTemporaryDir dir;
-        SettingsFileScope settings(dir.filePath(QStringLiteral("IniAppLoc_test.ini")));
+        auto settings = ReplaceForScope(IniAppLocFile, dir.filePath(QStringLiteral("IniAppLoc_test.ini")));
         {
             TPosForm form;
             ShowAndWait(form);
@@ -187,7 +182,7 @@ private Q_SLOTS:
     void storedMaximizedFormIsRestoredMaximized()
     {
         QTemporaryDir dir;
-        SettingsFileScope settings(dir.filePath(QStringLiteral("IniAppLoc_test.ini")));
+        auto settings = ReplaceForScope(IniAppLocFile, dir.filePath(QStringLiteral("IniAppLoc_test.ini")));
         StoreInts("TPosForm_FormPosition", {{"left", 40}, {"top", 30}, {"width", 250}, {"height", 120}, {"WindowState", 2}});
         TPosForm form;
         form.setWindowFlags(form.windowFlags() | Qt::WindowMaximizeButtonHint);
@@ -201,7 +196,7 @@ private Q_SLOTS:
     void negativeTopIsNotRestored()
     {
         QTemporaryDir dir;
-        SettingsFileScope settings(dir.filePath(QStringLiteral("IniAppLoc_test.ini")));
+        auto settings = ReplaceForScope(IniAppLocFile, dir.filePath(QStringLiteral("IniAppLoc_test.ini")));
         StoreInts("TPosForm_FormPosition", {{"left", 40}, {"top", -5}});
         TPosForm form;
         form.SetPosition(poDesigned);
@@ -213,16 +208,15 @@ private Q_SLOTS:
     void shiftAtCreationErasesTheStoredSection()
     {
         QTemporaryDir dir;
-        SettingsFileScope settings(dir.filePath(QStringLiteral("IniAppLoc_test.ini")));
+        auto settings = ReplaceForScope(IniAppLocFile, dir.filePath(QStringLiteral("IniAppLoc_test.ini")));
         StoreInts("TPosForm_FormPosition", {{"left", 40}});
         StoreInts("TPosForm", {{"x", 1}});
         StoreInts("Other_FormPosition", {{"left", 1}});
-        const KeyState::Provider previous = KeyState::setProvider([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
         {
+            auto shift = InstallForScope(KeyState::setProvider, [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
             TPosForm form;
             form.AfterConstruction();
         }
-        KeyState::setProvider(previous);
         IniFile ini(IniAppLocFile);
         QVERIFY(!ini.sectionExists(QStringLiteral("TPosForm_FormPosition")));
         QVERIFY(!ini.sectionExists(QStringLiteral("TPosForm")));

@@ -1,6 +1,7 @@
 #include "MenusVx.h"
 
 #include "AppUtilsVx.h"
+#include "SeamScope.h"
 #include "StylesVx.h"
 
 #include "core/Exceptions.h"
@@ -10,19 +11,12 @@
 
 namespace {
 
-struct DpiScope
+SeamScope UserDpiForScope(int dpi)
 {
-    explicit DpiScope(int dpi) : previous(TScreenVx::UserDPI()) { TScreenVx::SetUserDPI(dpi); }
-    ~DpiScope() { TScreenVx::SetUserDPI(previous); }
-    int previous;
-};
-
-struct SchemeScope
-{
-    explicit SchemeScope(const TColorSchemeVx* scheme) : previous(ColorScheme) { ColorScheme = scheme; }
-    ~SchemeScope() { ColorScheme = previous; }
-    const TColorSchemeVx* previous;
-};
+    const int previous = TScreenVx::UserDPI();
+    TScreenVx::SetUserDPI(dpi);
+    return SeamScope([previous] { TScreenVx::SetUserDPI(previous); });
+}
 
 QSize Measure(TMenuItemPainterVx& painter, QObject* item)
 {
@@ -129,7 +123,7 @@ private Q_SLOTS:
     {
         QFETCH(int, dpi);
         QFETCH(int, itemHeight);
-        DpiScope scope(dpi);
+        auto scope = UserDpiForScope(dpi);
         TMenuItemPainterVx painter;
         QVERIFY(!painter.FontSizeCalculated());
         QAction item(QStringLiteral("&Soubor"));
@@ -158,7 +152,7 @@ private Q_SLOTS:
 
     void resetTakesTheNewDpi()
     {
-        DpiScope scope(96);
+        auto scope = UserDpiForScope(96);
         TMenuItemPainterVx painter;
         QAction item(QStringLiteral("A"));
         Measure(painter, &item);
@@ -200,7 +194,7 @@ private Q_SLOTS:
         QFETCH(int, strip);
         QFETCH(int, textLeft);
         QFETCH(int, itemHeight);
-        DpiScope scope(dpi);
+        auto scope = UserDpiForScope(dpi);
         ShownMenu m;
         QCOMPARE(m.menu.actionGeometry(m.open).height(), itemHeight);
         QCOMPARE(m.menu.actionGeometry(m.plainSeparator).height(), 7);
@@ -245,7 +239,7 @@ private Q_SLOTS:
 
     void selectedItemTakesSchemeColours()
     {
-        DpiScope scope(96);
+        auto scope = UserDpiForScope(96);
         {
             ShownMenu m;
             m.menu.setActiveAction(m.open);
@@ -256,7 +250,7 @@ private Q_SLOTS:
         TColorSchemeVx scheme;
         scheme.MenuSelectedColor = clYellow;
         scheme.MenuSelectedFrameColor = clRed;
-        SchemeScope schemeScope(&scheme);
+        auto schemeScope = ReplaceForScope(ColorScheme, &scheme);
         ShownMenu m;
         m.menu.setActiveAction(m.open);
         const QImage img = m.Grab();
@@ -274,7 +268,7 @@ private Q_SLOTS:
         scheme.DisabledTextColor = clBlue;
         TMenuItemPainterVx* painter = nullptr;
         {
-            SchemeScope schemeScope(&scheme);
+            auto schemeScope = ReplaceForScope(ColorScheme, &scheme);
             painter = new TMenuItemPainterVx;
         }
         QCOMPARE(painter->InactiveFontColor(), clBlue);

@@ -1,6 +1,7 @@
 // Application description, errors, assertions, ini string arrays, the diagnostic report and
 // the printer lookup.
 
+#include "SeamScope.h"
 #include "SysUtilsVx.h"
 #include "SysUtilsVxGui.h"
 #include "core/IniFile.h"
@@ -29,11 +30,16 @@ public:
     QList<QPair<TLogSeverity, QString>> entries;
 };
 
-// Sets DefaultLog for one test.
-struct DefaultLogScope
+// A log whose file cannot be written.
+class FailingLog : public TLogVx
 {
-    explicit DefaultLogScope(TLogVx* log) { DefaultLog = log; }
-    ~DefaultLogScope() { DefaultLog = nullptr; }
+public:
+    void Write(TLogSeverity, const QString&, bool, bool) override
+    {
+        ++calls;
+        throw EInOutError(QStringLiteral("Cannot write file \"app.log\". No space left on device"));
+    }
+    int calls = 0;
 };
 
 class EWarningVx : public EErrorVx
@@ -52,13 +58,6 @@ public:
     int GetRokVerze() const override { return 2016; }
 };
 
-// Sets ApplicationClass for one test.
-struct ApplicationClassScope
-{
-    explicit ApplicationClassScope(const TApplicationVxClass* c) : saved(ApplicationClass) { ApplicationClass = c; }
-    ~ApplicationClassScope() { ApplicationClass = saved; }
-    const TApplicationVxClass* saved;
-};
 
 [[gnu::noinline]] void kvThrowingFunctionForReport()
 {
@@ -113,7 +112,7 @@ private Q_SLOTS:
     void abAssertReportsWithoutRaising()
     {
         MemoryLog log;
-        DefaultLogScope scope(&log);
+        auto scope = ReplaceForScope(DefaultLog, &log);
         AbAssert(true, QStringLiteral("fine"));
         QVERIFY(log.entries.isEmpty());
         AbAssert(false, QStringLiteral("broken"));
@@ -122,15 +121,29 @@ private Q_SLOTS:
         QVERIFY(log.entries[0].second.startsWith(QStringLiteral("DEBUG: AbAssert: broken\r\n")));
     }
 
+    // The assertion only reports: without a default log it writes and shows nothing, and a log
+    // that fails to write does not make it raise either.
     void abAssertWithoutLogIsQuiet()
     {
-        AbAssert(false, QStringLiteral("nobody listens"));
+        QVERIFY(!DefaultLog);
+        int shown = 0;
+        SetLogDialogHandler([&shown](const QString&, int) { ++shown; });
+        SeamScope restore([] { SetLogDialogHandler({}); });
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QVERIFY_THROWS_NO_EXCEPTION(AbAssert(false, QStringLiteral("nobody listens")));
+        QCOMPARE(shown, 0);
+
+        FailingLog failing;
+        auto logged = ReplaceForScope(DefaultLog, &failing);
+        QVERIFY_THROWS_NO_EXCEPTION(AbAssert(false, QStringLiteral("the log fails")));
+        QCOMPARE(failing.calls, 1);
+        QCOMPARE(shown, 0);
     }
 
     void checkMainThreadFromWorker()
     {
         MemoryLog log;
-        DefaultLogScope scope(&log);
+        auto scope = ReplaceForScope(DefaultLog, &log);
         QVERIFY(IsMainThread());
         CheckMainThread();
         QVERIFY(log.entries.isEmpty());
@@ -210,9 +223,9 @@ private Q_SLOTS:
             s.fontSizeKoef = 1.0;
             return s;
         });
+        SeamScope restore([] { SetScreenInfoProvider({}); });
         QStringList lines;
         GetReport(ReportSystem, 0, &lines);
-        SetScreenInfoProvider({});
         QCOMPARE(lines.size(), 6);
         QVERIFY2(QRegularExpression(QStringLiteral("^System           : .+, Version: \\d+\\.\\d+, Build: [0-9A-F]+, \".*\"$"))
                      .match(lines[0]).hasMatch(), qPrintable(lines[0]));
@@ -274,6 +287,12 @@ private Q_SLOTS:
     void reportControlsStopAtForm()
     {
         InstallSysUtilsVxGuiHooks();
+        SeamScope restore([] {
+            SetScreenInfoProvider({});
+            SetReportFormTest({});
+            SetScreenSettingsLoader({});
+            SetLogDialogHandler({});
+        });
         QWidget outer;
         outer.setObjectName(QStringLiteral("fMain"));
         QWidget* dialog = new QWidget(&outer, Qt::Dialog);
@@ -287,10 +306,6 @@ private Q_SLOTS:
         // With the GUI hooks the screen line reports a real screen.
         GetReport(ReportSystem, 0, &lines);
         QVERIFY(!lines[3].startsWith(QStringLiteral("Display          : 0x0")));
-        SetScreenInfoProvider({});
-        SetReportFormTest({});
-        SetScreenSettingsLoader({});
-        SetLogDialogHandler({});
     }
 
     void reportStackFromRealThrow()
@@ -342,7 +357,7 @@ private Q_SLOTS:
     void descendantOverrides()
     {
         static const TestApplication app;
-        ApplicationClassScope scope(&app);
+        auto scope = ReplaceForScope(ApplicationClass, &app);
         QCOMPARE(TApplicationVx::ZmenyUrl(), QStringLiteral("https://example.test/app/zmeny.html"));
         QCOMPARE(TApplicationVx::BannerUrl(), QStringLiteral("https://example.test/app/banner.xml"));
         QCOMPARE(TApplicationVx::GetTextViceInformaciVyrobce(),
@@ -390,6 +405,11 @@ private Q_SLOTS:
     {
         int loads = 0;
         SetScreenSettingsLoader([&] { ++loads; });
+        SeamScope restore([] {
+            SetScreenSettingsLoader({});
+            IniAppLocFile.clear();
+            XmlAppLocFile.clear();
+        });
         TApplicationVx::InitUziv(QStringLiteral("jan"), false);
         QCOMPARE(loads, 0);
         const QString sep = QDir::separator();
@@ -397,9 +417,6 @@ private Q_SLOTS:
         QVERIFY(XmlAppLocFile.endsWith(sep + QStringLiteral("ini") + sep + QStringLiteral("IniAppLoc_jan.xml")));
         TApplicationVx::InitUziv(QStringLiteral("eva"), true);
         QCOMPARE(loads, 1);
-        SetScreenSettingsLoader({});
-        IniAppLocFile.clear();
-        XmlAppLocFile.clear();
     }
 
     // main() starts the application with the parameters "/Other" and "ReleaseSelfTest".
@@ -423,13 +440,13 @@ private Q_SLOTS:
 
     void printerIndexByName()
     {
+        SeamScope restore([] { SetPrinterListProvider({}); });
         SetPrinterListProvider([] { return PrinterListVx{}; });
         QCOMPARE(PrinterIndexByName(QStringLiteral("PDF")), -1);
         SetPrinterListProvider([] { return PrinterListVx{{"Laser", "PDF", "Matrix"}, 2}; });
         QCOMPARE(PrinterIndexByName(QStringLiteral("PDF")), 1);
         QCOMPARE(PrinterIndexByName(QString()), 2);
         QCOMPARE(PrinterIndexByName(QStringLiteral("pdf")), 2);
-        SetPrinterListProvider({});
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "AppUtilsVx.h"
 #include "DialogAnswerer.h"
+#include "SeamScope.h"
 #include "SysUtilsVx.h"
 #include "TestLocales.h"
 #include "core/Exceptions.h"
@@ -64,20 +65,7 @@ public:
 class CalculatorStub
 {
 public:
-    CalculatorStub()
-    {
-        m_previous = TEditValue::SetCalculatorPopup([this](TEditValue& sender, Currency& value, const QPoint& at) {
-            ++Calls;
-            Start = value;
-            At = at;
-            Sender = &sender;
-            if (!Result)
-                return false;
-            value = *Result;
-            return true;
-        });
-    }
-    ~CalculatorStub() { TEditValue::SetCalculatorPopup(std::move(m_previous)); }
+    CalculatorStub() = default;
     CalculatorStub(const CalculatorStub&) = delete;
     CalculatorStub& operator=(const CalculatorStub&) = delete;
 
@@ -88,7 +76,17 @@ public:
     std::optional<Currency> Result;
 
 private:
-    TEditValue::TCalculatorPopup m_previous;
+    SeamScope m_installed = InstallForScope(TEditValue::SetCalculatorPopup,
+                                            [this](TEditValue& sender, Currency& value, const QPoint& at) {
+                                                ++Calls;
+                                                Start = value;
+                                                At = at;
+                                                Sender = &sender;
+                                                if (!Result)
+                                                    return false;
+                                                value = *Result;
+                                                return true;
+                                            });
 };
 
 Currency money(double v)

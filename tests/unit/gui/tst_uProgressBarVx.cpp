@@ -5,6 +5,7 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "AppUtilsVx.h"
+#include "SeamScope.h"
 #include "Win7TaskBarProgressUnit.h"
 #include "dbUtilsVx.h"
 #include "uLogVx.h"
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest>
+#include <optional>
 #include <memory>
 
 namespace {
@@ -33,27 +35,17 @@ struct FakeClock
 {
     quint32 now = 1000;
     quint32 autoStep = 0;
-    TickCountProvider previous;
-
-    FakeClock()
-    {
-        previous = SetTickCountProvider([this] {
-            now += autoStep;
-            return now;
-        });
-    }
-    ~FakeClock() { SetTickCountProvider(std::move(previous)); }
-    FakeClock(const FakeClock&) = delete;
-    FakeClock& operator=(const FakeClock&) = delete;
+    SeamScope installed = InstallForScope(SetTickCountProvider, [this] {
+        now += autoStep;
+        return now;
+    });
 };
 
 // Installs a class into ProgressBarClass for its lifetime.
-struct ClassScope
+SeamScope ClassScope(const TProgressBarVxClass* c)
 {
-    const TProgressBarVxClass* previous;
-    explicit ClassScope(const TProgressBarVxClass* c) : previous(ProgressBarClass) { ProgressBarClass = c; }
-    ~ClassScope() { ProgressBarClass = previous; }
-};
+    return ReplaceForScope(ProgressBarClass, c);
+}
 
 std::unique_ptr<TProgressBarVx> makeBar(int max, TTristavovy zobrazit, bool storno = false,
                                         const QString& label = QStringLiteral("Please wait"))
@@ -148,6 +140,8 @@ class TestProgressBarVx : public QObject
 {
     Q_OBJECT
 
+    std::optional<SeamScope> m_class;
+
 public:
     QList<QDBusMessage> updates;
 
@@ -155,8 +149,8 @@ public Q_SLOTS:
     void onUpdate(const QDBusMessage& msg) { updates << msg; }
 
 private Q_SLOTS:
-    void init() { ProgressBarClass = &ProgressBarClassOf<TTestProgressBar>(); }
-    void cleanup() { ProgressBarClass = nullptr; }
+    void init() { m_class.emplace(ClassScope(&ProgressBarClassOf<TTestProgressBar>())); }
+    void cleanup() { m_class.reset(); }
 
     void lazyShow_data();
     void lazyShow();
@@ -250,26 +244,26 @@ void TestProgressBarVx::showRules()
 void TestProgressBarVx::classMustBeSet()
 {
     {
-        ClassScope none(nullptr);
+        auto none = ClassScope(nullptr);
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed, makeBar(10, tsNull));
     }
     MemoryLog log;
-    TLogVx* previousLog = DefaultLog;
-    DefaultLog = &log;
     {
-        ClassScope base(&ProgressBarClassOf<TProgressBarVx>());
+        auto logged = ReplaceForScope(DefaultLog, &log);
+        auto base = ClassScope(&ProgressBarClassOf<TProgressBarVx>());
         auto bar = makeBar(3, tsNull);
         QVERIFY(bar->DoStep());
         QCOMPARE(bar->Position(), 1);
     }
-    DefaultLog = previousLog;
     QVERIFY2(log.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Nahraď TProgressBarVx proměnnou ProgressBarClass")),
              qPrintable(log.lines.join(QLatin1Char('\n'))));
     // An application's own class is made without a warning, and of that class.
     log.lines.clear();
-    DefaultLog = &log;
-    auto own = makeBar(3, tsNull);
-    DefaultLog = previousLog;
+    std::unique_ptr<TProgressBarVx> own;
+    {
+        auto logged = ReplaceForScope(DefaultLog, &log);
+        own = makeBar(3, tsNull);
+    }
     QVERIFY(log.lines.isEmpty());
     QVERIFY(dynamic_cast<TTestProgressBar*>(own.get()));
 }
@@ -442,7 +436,7 @@ void TestProgressBarVx::embedded()
     auto* panel = new QWidget(&host);
     TEmbeddedBar::owner = &host;
     TEmbeddedBar::panel = panel;
-    ClassScope cls(&ProgressBarClassOf<TEmbeddedBar>());
+    auto cls = ClassScope(&ProgressBarClassOf<TEmbeddedBar>());
     {
         FakeClock clock;
         auto bar = makeBar(10, tsTrue, true, QString());

@@ -2,6 +2,7 @@
 // by zero and overflow, precision, keys and mouse on the real widget, geometry, and the
 // painted picture (scheme colours, held button, tape text, focus frame).
 
+#include "SeamScope.h"
 #include "StylesVx.h"
 #include "TestLocales.h"
 #include "core/FormatSettings.h"
@@ -72,9 +73,7 @@ QPoint FacePoint(const QRect& r) { return QPoint(r.left() + 3, r.bottom() - 2); 
 struct SchemeScope
 {
     TColorSchemeVx scheme;
-    const TColorSchemeVx* previous = ColorScheme;
-    SchemeScope() { ColorScheme = &scheme; }
-    ~SchemeScope() { ColorScheme = previous; }
+    SeamScope installed = ReplaceForScope(ColorScheme, &scheme);
 };
 
 } // namespace
