@@ -5,6 +5,7 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
+#include "SysUtilsVxGui.h"
 #include "MainBlock.h"
 #include "ProgramFolderFixture.h"
 #include "FileUtilsVx.h"
@@ -1335,6 +1336,9 @@ private Q_SLOTS:
     {
         Env env;
         TfAwbSezn w;
+        // No printer: the dialog then has nothing of its own to propose, and closes without asking.
+        SetPrinterListProvider([] { return PrinterListVx{}; });
+        auto restorePrinters = qScopeGuard([] { SetPrinterListProvider({}); });
         QStringList shown;
         TModalRunnerScope runner([&](TFormVx& f) {
             shown.append(f.metaObject()->className());

@@ -54,7 +54,7 @@ Value& TMemRec::operator[](const QString& fieldName)
 
 // ---- creation and the query ----
 
-TAdoMD::TAdoMD(QObject* AOwner) : MemTable(AOwner), FAdoDataSet(std::make_unique<TADODataSetVx>()), FTreeList(*this)
+TAdoMD::TAdoMD(QObject* AOwner) : DatabaseMemTable(AOwner), FAdoDataSet(std::make_unique<TADODataSetVx>()), FTreeList(*this)
 {
     FAdoDataSet->SetCursorType(ctOpenForwardOnly);
     // The internal data set's lock follows the setting at creation only.

@@ -60,7 +60,7 @@ private:
     bool FActive = false;
 };
 
-class TAdoMD : public MemTable, public IAdoCommandDataSet
+class TAdoMD : public DatabaseMemTable, public IAdoCommandDataSet
 {
 public:
     using TReadRecordEhEvent = std::function<void(TAdoMD& MemTableData, TMemRec& MemRec)>;
