@@ -276,7 +276,9 @@ void TUserDlg::BuildButtons(int& widest, int& buttonHeight)
         btn->setCursor(FButtonsCursor);
         btn->move(btn->x(), Frm->height());
         btn->setText(FButtons[i]);
-        btn->setAutoDefault(false);
+        // Enter presses the focused button; the default button takes it from elsewhere.
+        btn->setAutoDefault(true);
+        btn->setDefault(i == FDefault);
         if (i < FHints.size()) {
             btn->setToolTip(FHints[i]);
             btn->setToolTipDuration(FHints[i].isEmpty() ? 0 : -1);
@@ -485,6 +487,12 @@ int TUserDlg::Show(int ATop, int ALeft)
         return true;
     };
     Frm->OnShowHandler = [this] { OnFormShow(); };
+    // Enter is no field-to-field move here: the focused control keeps it, and what it leaves
+    // goes to the default button.
+    Frm->OnIgnoreKeyDown = [](QWidget*, int Key, bool& Result) {
+        if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+            Result = true;
+    };
 
     // 2. Message label, inside an area that scrolls when the message is too tall.
     FMessageArea = new QScrollArea(Frm);

@@ -156,22 +156,21 @@ bool TFormVx::IsPreviewedKeyPassingUp(const QEvent* e, const QWidget* receiver) 
 
 void TFormVx::keyPressEvent(QKeyEvent* e)
 {
-    // A key the form has seen in preview is not handled twice.
-    if (IsPreviewedKeyPassingUp(e, this) || FLockKeyEvent || IsEmbedded()) {
+    if (FLockKeyEvent || IsEmbedded()) {
         e->ignore();
         return;
     }
-    // A key sent to the form itself (none of its controls has the focus) gets the form's
-    // handling.
+    // A key the form has seen in preview is not handled twice; a key sent to the form itself
+    // (none of its controls has the focus) gets the form's handling.
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus == this || !isAncestorOf(focus)) {
+    if (!IsPreviewedKeyPassingUp(e, this) && (!focus || focus == this || !isAncestorOf(focus))) {
         if (HandleKeyDown(e->key(), e->modifiers()))
             return;
         if (!e->text().isEmpty() && HandleKeyPress(e->text().at(0)))
             return;
     }
-    // Keys that the focused control leaves are the platform's dialog keys: Enter presses the
-    // default button, Esc the cancel button. The form's own conventions (Enter moves, Esc
+    // Keys that the focused control leaves (previewed or not) are the platform's dialog keys:
+    // Enter presses the default button, Esc the cancel button. The form's own conventions (Enter moves, Esc
     // closes, Ctrl+Enter confirms) need key preview, as on the original platform; so Esc in
     // a list of a main window without key preview never closes the program.
     const bool plain = !(e->modifiers() & ~Qt::KeypadModifier);
