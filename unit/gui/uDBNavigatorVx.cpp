@@ -368,6 +368,12 @@ void TDBNavigVx::ButtonClicked(TNavigateBtn Index)
         ClickHandler(Index);
     } catch (const EAbort&) {
         // a before-event cancelled the action
+    } catch (const Exception& e) {
+        // A value typed into a control of the record that its field refuses stops the post:
+        // a typing mistake to correct, not a program fault.
+        if (!IsInputError(std::current_exception()))
+            throw;
+        ShowMessageBox(e.message(), MB_ICONEXCLAMATION);
     }
 }
 

@@ -126,6 +126,12 @@ bool TFormVx::eventFilter(QObject* watched, QEvent* e)
     // Key preview: the form sees the keys typed into its controls before they do.
     // A previewed key that its control leaves goes on to the control's parents, through
     // this filter again: it is handled once.
+    // A key's delivery ends before its release: the next press is another key, even when it
+    // reuses the address of the last one.
+    if (e->type() == QEvent::KeyRelease && FPreviewedKey == e) {
+        FPreviewedKey = nullptr;
+        FPreviewedReceiver = nullptr;
+    }
     if (FKeyPreview && e->type() == QEvent::KeyPress && watched != this && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         if (IsPreviewedKeyPassingUp(e, w))
@@ -149,9 +155,10 @@ bool TFormVx::eventFilter(QObject* watched, QEvent* e)
 
 bool TFormVx::IsPreviewedKeyPassingUp(const QEvent* e, const QWidget* receiver) const
 {
-    // The same event object reaching a parent of the control it was previewed for.
+    // The same event object reaching a parent of the control it was previewed for (a key goes
+    // to the focused control first, so a key sent to it is always a new one).
     return e == FPreviewedKey && FPreviewedReceiver && receiver != FPreviewedReceiver
-        && receiver->isAncestorOf(FPreviewedReceiver);
+        && receiver != QApplication::focusWidget() && receiver->isAncestorOf(FPreviewedReceiver);
 }
 
 void TFormVx::keyPressEvent(QKeyEvent* e)
