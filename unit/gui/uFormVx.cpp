@@ -4,6 +4,8 @@
 #include "StylesVx.h"
 #include "SysUtilsVx.h"
 #include "gui/BitmapResource.h"
+#include "gui/DbControl.h"
+#include "gui/DbDateEdit.h"
 #include "core/IniFile.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QToolButton>
+#include <QPointer>
 #include <QPushButton>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -44,12 +47,14 @@ enum ResFormVx : int {
     ResVicenasobneInit = 64302,
     ResDalsi = 64303,
     ResPredchozi = 64304,
+    ResNeniPlatneDatum = 64305,
 };
 
 const ResEntry kTexts[] = {
     {ResVicenasobneInit, "Vícenásobné volání Init"},
     {ResDalsi, "Další"},
     {ResPredchozi, "Předchozí"},
+    {ResNeniPlatneDatum, " není platné datum."},
 };
 
 QString FormText(ResFormVx id)
@@ -111,6 +116,12 @@ QString FormFontFamily()
 
 TFormVx::TFormVx(QWidget* AOwner) : QDialog(AOwner)
 {
+    // Typing mistakes in the data-aware edits of every form are shown as warnings.
+    static const bool inputErrorsShown = [] {
+        DbControl::setInputErrorHandler(&TFormVx::ShowInputError);
+        return true;
+    }();
+    Q_UNUSED(inputErrorsShown);
     QFont f(FormFontFamily());
     f.setPixelSize(11);   // height -11: 8 points at 96 DPI
     f.setStyleStrategy(TScreenVx::FontQuality() == fqClearType ? QFont::PreferAntialias : QFont::PreferDefault);
@@ -388,8 +399,10 @@ bool TFormVx::CloseForm(TCloseReason reason)
 
     if (reason == TCloseReason::SystemClose)
         FClickedSysBtnClose = true;
-    if (PostOnClose())
-        CommitPendingEdit();
+    if (PostOnClose() && !CommitPendingEdit()) {
+        FRes = false;
+        return false;   // a typing mistake to correct first
+    }
     TCloseDecision decision = TCloseDecision::Keep;
     try {
         decision = CloseQuery(reason);
@@ -451,9 +464,25 @@ void TFormVx::DoClose(TCloseAction& Action)
         OnClose(*this, Action);
 }
 
+void TFormVx::ShowInputError(QWidget* AControl, const QString& AMessage)
+{
+    QString message = AMessage;
+    // The base form's rule for date edits: the typed text between double quotes and
+    // " není platné datum.".
+    if (auto* date = qobject_cast<DbDateEdit*>(AControl))
+        message = QLatin1Char('"') + date->text() + QLatin1Char('"') + FormText(ResNeniPlatneDatum);
+    const QPointer<QWidget> control(AControl);
+    ShowMessageBox(message, MB_ICONEXCLAMATION);
+    if (control) {
+        control->activateWindow();
+        control->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 bool TFormVx::Confirm()
 {
-    CommitPendingEdit();
+    if (!CommitPendingEdit())
+        return false;   // a typing mistake to correct first
     return CloseForm(TCloseReason::Confirm);
 }
 

@@ -274,8 +274,12 @@ public:
     // the base form ignores them.
     virtual void FadeFormMessage(int Msg, TFormVx* Sender) { Q_UNUSED(Msg); Q_UNUSED(Sender); }
 
-    // Commits the focused control's pending edit (Ctrl+Enter, PostOnClose).
-    void CommitPendingEdit();
+    // Commits the focused control's pending edit (Ctrl+Enter, PostOnClose). A value its field
+    // refuses is shown as a warning, the control keeps it and the focus, and the answer is false.
+    bool CommitPendingEdit();
+    // Shows a typed value that its field refuses (a typing mistake, not a program fault) as a
+    // warning box; the control keeps its text and gets the focus back.
+    static void ShowInputError(QWidget* AControl, const QString& AMessage);
     // The form's key-down handling; returns true when the key was consumed.
     bool HandleKeyDown(int key, Qt::KeyboardModifiers mods);
     // The form's key-press handling of one typed character; true when the key was dropped.

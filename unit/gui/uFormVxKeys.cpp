@@ -5,6 +5,7 @@
 #include "uFormVx.h"
 
 #include "AppUtilsVx.h"
+#include "core/Exceptions.h"
 #include "gui/DbCheckBox.h"
 #include "gui/DbDateEdit.h"
 #include "gui/DbLineEdit.h"
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeView>
@@ -262,10 +264,14 @@ bool TFormVx::HandleKeyDown(int key, Qt::KeyboardModifiers mods)
     }
 
     if (IsEnterKey(key) && (mods & Qt::ControlModifier) && FCtrlEnterClose) {
-        if (FInModal || isModal())
+        // The result is the confirmed one whether or not the form is modal; only a modal form
+        // closes on it.
+        if (FInModal || isModal()) {
             Confirm();
-        else
-            CommitPendingEdit();
+        } else if (CommitPendingEdit()) {
+            FRes = true;
+            setResult(Accepted);
+        }
         return true;
     }
 
@@ -326,25 +332,33 @@ bool TFormVx::HandleKeyPress(QChar ch)
     return false;
 }
 
-void TFormVx::CommitPendingEdit()
+bool TFormVx::CommitPendingEdit()
 {
     QWidget* active = QApplication::activeWindow();
     if (active && active != window())
-        return;
+        return true;
     QWidget* wc = FocusedControl();
     if (!wc)
-        return;
+        return true;
     if (auto* ctl = dynamic_cast<IFormControlVx*>(wc)) {
         ctl->FormCommitEdit();
-        return;
+        return true;
     }
     if (auto* db = dynamic_cast<DbControl*>(wc)) {
-        if (db->isValueModified())
-            db->commit();
-        return;
+        if (db->isValueModified()) {
+            try {
+                db->commit();
+            } catch (const Exception& e) {
+                if (!IsInputError(std::current_exception()))
+                    throw;
+                ShowInputError(wc, e.message());
+                return false;
+            }
+        }
+        return true;
     }
     if (auto* edit = qobject_cast<QLineEdit*>(wc); edit && !edit->isModified())
-        return;
+        return true;
     // The control loses the focus and gets it back, so that its own exit handling stores
     // the value.
     QWidget* focus = QApplication::focusWidget();
@@ -352,6 +366,7 @@ void TFormVx::CommitPendingEdit()
         focus = wc;
     focus->clearFocus();
     focus->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void TFormVx::ToggleMaximized()
