@@ -53,6 +53,7 @@ TfInputChyba::TfInputChyba(QWidget* AOwner)
 {
     setObjectName(QStringLiteral("fInputChyba"));
     setWindowTitle(QStringLiteral("Send a bugreport"));
+    setWindowFlags(DialogWindowFlags(true));   // a dialog: no minimise or maximise box
     SetPosition(poMainFormCenter);
     setMinimumSize(385, 270);
 

@@ -471,10 +471,8 @@ int TUserDlg::Show(int ATop, int ALeft)
         Frm->setPalette(pal);
         Frm->setAutoFillBackground(true);
     }
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (FButtonEscape != -1)
-        flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
-    Frm->setWindowFlags(flags);
+    // Without an Escape button the close box does nothing (only a button closes the window).
+    Frm->setWindowFlags(DialogWindowFlags(FButtonEscape != -1));
     Frm->AllowCloseBox = FButtonEscape != -1;
     if (ATop != 0) {
         Frm->SetPosition(poDesigned);

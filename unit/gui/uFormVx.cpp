@@ -112,6 +112,20 @@ QString FormFontFamily()
     return family;
 }
 
+Qt::WindowFlags DialogWindowFlags(bool ACloseBox)
+{
+    Q_UNUSED(ACloseBox);
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint;
+}
+
+void TFormVx::SetBorderStyle(TFormBorderStyle v)
+{
+    FBorderStyle = v;
+    if (v == bsDialog && isWindow())
+        setWindowFlags(DialogWindowFlags(true));
+}
+
 // ---- creation and destruction ----
 
 TFormVx::TFormVx(QWidget* AOwner) : QDialog(AOwner)

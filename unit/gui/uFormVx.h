@@ -43,6 +43,12 @@ class TFormVx;
 // when the system has it) or "DejaVu Sans" in its place.
 QString FormFontFamily();
 
+// The window flags of a dialog border: a title, and the close box when ACloseBox; never a
+// minimise or maximise box. The close box is named in either case: X11 window managers take a
+// window that names no function (close, minimise, maximise) as one that allows them all. A
+// dialog without an Escape button ignores the close box.
+Qt::WindowFlags DialogWindowFlags(bool ACloseBox);
+
 // This unit's message table.
 ResTable ResFormVxTable();
 
@@ -214,7 +220,8 @@ public:
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition v) { FPosition = v; }
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
-    void SetBorderStyle(TFormBorderStyle v) { FBorderStyle = v; }
+    // A dialog border (bsDialog) also sets the dialog's window flags (DialogWindowFlags).
+    void SetBorderStyle(TFormBorderStyle v);
     bool HasMaximizeButton() const;
     bool HasMinimizeButton() const;
     // The user moved or resized the form / changed its window state (as the position memory sees it).

@@ -346,6 +346,32 @@ private Q_SLOTS:
         QVERIFY(!ClosedByForce());
     }
 
+    // A dialog border: never a minimise or maximise box, and the close box named also when it
+    // does nothing (a window naming no function gets all of them from X11 window managers).
+    void dialogBorderHasNoMinMaxBox_data()
+    {
+        QTest::addColumn<int>("cancel");
+        QTest::newRow("with an Escape button") << 1;
+        QTest::newRow("without one") << -1;
+    }
+
+    void dialogBorderHasNoMinMaxBox()
+    {
+        QFETCH(int, cancel);
+        TUserDlg d;
+        d.SetMessage({"Border"});
+        d.SetButtons({"A", "B"});
+        d.SetCancel(cancel);
+        Qt::WindowFlags flags;
+        DialogAnswerer dlg;
+        dlg.onShow([&](const DialogInfo& info) { flags = info.window->windowFlags(); });
+        dlg.answer("Border", "A");
+        d.Show();
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QCOMPARE(dlg.last().hasCloseBox, cancel != -1);
+    }
+
     void hintLineFollowsFocus()
     {
         TUserDlg d;
