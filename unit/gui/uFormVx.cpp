@@ -126,6 +126,13 @@ void TFormVx::SetBorderStyle(TFormBorderStyle v)
         setWindowFlags(DialogWindowFlags(true));
 }
 
+void UseFormFont()
+{
+    QFont f(FormFontFamily());
+    f.setPixelSize(11);
+    QApplication::setFont(f);
+}
+
 // ---- creation and destruction ----
 
 TFormVx::TFormVx(QWidget* AOwner) : QDialog(AOwner)

@@ -42,6 +42,9 @@ class TFormVx;
 // The family of the library's form font: "Tahoma" (registered from the wine fonts folder
 // when the system has it) or "DejaVu Sans" in its place.
 QString FormFontFamily();
+// Registers the form font and makes it the application's font (8 points at 96 DPI), so that
+// windows, menus and hints outside the forms have it too. Called once at start.
+void UseFormFont();
 
 // The window flags of a dialog border: a title, and the close box when ACloseBox; never a
 // minimise or maximise box. The close box is named in either case: X11 window managers take a
