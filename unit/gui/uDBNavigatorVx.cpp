@@ -207,8 +207,12 @@ void TDBNavigVx::CreateButtons()
         b->setVisible(FVisibleButtons.Contains(BtnAt(i)));
         b->setGeometry(x, 0, MinBtnWidth, MinBtnHeight);
         const QString resName = QStringLiteral("dbn_%1_Vx").arg(QLatin1String(BtnTypeNames[i]));
-        if (HasBitmapResource(resName))
+        if (HasBitmapResource(resName)) {
             LoadButtonGlyph(b, resName);
+        } else if (const QIcon glyph = NavigatorGlyph(BtnAt(i)); !glyph.isNull()) {
+            b->setIcon(glyph);
+            b->setIconSize(QSize(16, 16));
+        }
         connect(b, &QToolButton::clicked, this, [this, i] { ButtonClicked(BtnAt(i)); });
         b->installEventFilter(this);
         FButtons[size_t(i)] = b;
