@@ -16,7 +16,11 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QPointer>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -133,6 +137,48 @@ void UseFormFont()
     QApplication::setFont(f);
 }
 
+namespace {
+
+// The mouse wheel acts on the control under the pointer: over a scroll box it scrolls the box
+// three lines a notch (the controls inside do not turn their values); over another control
+// that takes the focus, the control gets the focus and then the wheel.
+class TWheelRouterVx : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::Wheel || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        auto* form = qobject_cast<TFormVx*>(w->window());
+        auto* we = static_cast<QWheelEvent*>(e);
+        // Handled once, at the control under the pointer (not again as it passes to parents).
+        if (!form || form->IsEmbedded() || QApplication::widgetAt(we->globalPosition().toPoint()) != w)
+            return false;
+        for (QWidget* p = w; p && p != form; p = p->parentWidget())
+            if (auto* box = qobject_cast<QScrollArea*>(p); box && box->metaObject() == &QScrollArea::staticMetaObject) {
+                if (qobject_cast<QScrollBar*>(w))
+                    return false;
+                QScrollBar* bar = box->verticalScrollBar();
+                const int dy = we->angleDelta().y();
+                const int lines = 3 * (dy > 0 ? 1 : dy < 0 ? -1 : 0);
+                bar->setValue(bar->value() - lines * bar->singleStep());
+                return true;
+            }
+        // The control is the first one up from the pointer that takes the focus (a list, not its
+        // viewport); panels and group boxes are not focused.
+        QWidget* control = w;
+        while (control && control != form && control->focusPolicy() == Qt::NoFocus)
+            control = control->parentWidget();
+        if (control && control != form && control->isEnabled() && !control->hasFocus()
+            && !qobject_cast<QGroupBox*>(control) && !control->inherits("QScrollBar"))
+            control->setFocus(Qt::MouseFocusReason);
+        return false;
+    }
+};
+
+} // namespace
+
 // ---- creation and destruction ----
 
 TFormVx::TFormVx(QWidget* AOwner) : QDialog(AOwner)
@@ -143,6 +189,13 @@ TFormVx::TFormVx(QWidget* AOwner) : QDialog(AOwner)
         return true;
     }();
     Q_UNUSED(inputErrorsShown);
+    static TWheelRouterVx* wheelRouter = [] {
+        auto* router = new TWheelRouterVx;
+        router->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(router);
+        return router;
+    }();
+    Q_UNUSED(wheelRouter);
     QFont f(FormFontFamily());
     f.setPixelSize(11);   // height -11: 8 points at 96 DPI
     f.setStyleStrategy(TScreenVx::FontQuality() == fqClearType ? QFont::PreferAntialias : QFont::PreferDefault);
