@@ -148,7 +148,7 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
         return false;
     // While a typing mistake is shown the editor keeps its text: losing the focus to the
     // message must not commit or close it.
-    if (m_grid->ShowingInputError() && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
+    if (HoldEditor && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
         return false;
     return QStyledItemDelegate::eventFilter(watched, event);
 }
@@ -309,6 +309,7 @@ void TCustomDBGridVx::showInputError(QWidget* editor)
         return;
     {
         const QScopedValueRollback<bool> showing(m_showingInputError, true);
+        const QScopedValueRollback<bool> hold(m_delegate->HoldEditor, true);
         try {
             ShowMessageBox(message, MB_ICONEXCLAMATION);
         } catch (...) {

@@ -54,6 +54,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The text an editor holds.
     static QString EditorValue(const QWidget* editor);
+    // While set, an editor losing the focus neither commits nor closes (a typing mistake is
+    // being shown). Kept here: the filter also runs while the grid is being destroyed.
+    bool HoldEditor = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
