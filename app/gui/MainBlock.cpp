@@ -5,6 +5,7 @@
 #include "uAwbSezn.h"
 #include "uAwbSpol.h"
 #include "uExceptionHandler.h"
+#include "uFormVx.h"
 #include "uPopupCalculatorVx.h"
 #include "uTab.h"
 #include "report/ReportResources.h"
@@ -21,8 +22,11 @@ TExceptionHandler* ExceptionHandler = nullptr;
 void InitApplication(ApplicationObject& App)
 {
     InitAwbSpol();
+    // The application's title is its name. No display name is set: the window system would
+    // append it to every window title.
     App.setApplicationName(QStringLiteral("Kavrel"));
-    App.setApplicationDisplayName(QStringLiteral("Kavrel"));
+    // Every window in the one font: Tahoma registered from the wine fonts, else DejaVu Sans.
+    UseFormFont();
     InstallSysUtilsVxGuiHooks();
     TfPopupCalculatorVx::InstallEditValueHook();
     InstallSynaUtilsVxGuiHooks();

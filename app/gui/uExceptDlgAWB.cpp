@@ -37,15 +37,17 @@ void TfExceptDlgAWB::FormPaint(QPainter& Canvas)
 
 void TfExceptDlgAWB::SendBtnClick()
 {
-    // The bug-report dialog opens over this one, which stays behind it until the answer.
-    setEnabled(false);
+    // This dialog hides while the bug-report dialog is open; its modal display goes on (the
+    // widget alone is hidden, so its modal loop does not end).
+    QWidget::setVisible(false);
     bool sent = false;
     try {
         sent = TfInputChyba::InputChyba(Tab ? Tab->AppNG().Agent_Company : QString(), ReportAsText());
     } catch (...) {
         sent = false;   // this dialog is the display of errors: it cannot show its own
     }
-    setEnabled(true);
+    QWidget::setVisible(true);
+    activateWindow();
     if (sent)
         Confirm();
     else

@@ -53,6 +53,7 @@ TfInputChyba::TfInputChyba(QWidget* AOwner)
 {
     setObjectName(QStringLiteral("fInputChyba"));
     setWindowTitle(QStringLiteral("Send a bugreport"));
+    setWindowFlags(DialogWindowFlags(true));   // a dialog: no minimise or maximise box
     SetPosition(poMainFormCenter);
     setMinimumSize(385, 270);
 
@@ -73,6 +74,7 @@ TfInputChyba::TfInputChyba(QWidget* AOwner)
     MEChyba = new QPlainTextEdit(GPPopis);
     MEChyba->setObjectName(QStringLiteral("MEChyba"));
     MEChyba->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MEChyba->setTabChangesFocus(true);   // Tab leaves the description, Enter breaks lines
     auto* popis = new QVBoxLayout(GPPopis);
     popis->addWidget(LPopis);
     popis->addWidget(MEChyba, 1);
@@ -90,6 +92,7 @@ TfInputChyba::TfInputChyba(QWidget* AOwner)
     btnOK->setDefault(true);
     btnClose = new QPushButton(QStringLiteral("Cancel"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setProperty("Cancel", true);   // the Escape button
     for (QPushButton* b : {btnOK, btnClose})
         b->setMinimumWidth(90);
     connect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
@@ -107,7 +110,16 @@ TfInputChyba::TfInputChyba(QWidget* AOwner)
     main->addWidget(Label2);
     main->addLayout(buttons);
     resize(520, 440);
+    // The dialog sees its keys first: Esc cancels it, Ctrl+Enter confirms.
+    SetKeyPreview(true);
     InitComponents();
+    // The clerk starts with the description.
+    MEChyba->setFocus();
+}
+
+TfInputChyba::~TfInputChyba()
+{
+    SetKeyPreview(false);
 }
 
 const QStringList& TfInputChyba::SeverityItems()

@@ -17,6 +17,7 @@ class TfInputChyba : public TFormVx
 
 public:
     explicit TfInputChyba(QWidget* AOwner = nullptr);
+    ~TfInputChyba() override;
 
     // Shows the dialog; on OK the report goes to the mail program. True when it accepted it.
     static bool InputChyba(const QString& CompanyName, const QString& StackList);

@@ -23,6 +23,25 @@ EAssertionFailed::EAssertionFailed(const QString& message, const QString& unit, 
 {
 }
 
+bool IsInputError(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EConvertError&) {
+        return true;
+    } catch (const ERangeError&) {
+        return true;
+    } catch (const EOverflow&) {
+        return true;
+    } catch (const EIntOverflow&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void Abort()
 {
     throw EAbort(QStringLiteral("Operation aborted"));

@@ -70,5 +70,10 @@ public:
             throw EAssertionFailed((msg), QStringLiteral(__FILE__), __LINE__);       \
     } while (false)
 
+// Whether an error is what a value typed by the user raises when its field refuses it (a text
+// that is no number or date, a number outside the field's range): a typing mistake to tell
+// the user about, not a program fault to report.
+bool IsInputError(const std::exception_ptr& error);
+
 // Throws EAbort (the platform's Abort).
 [[noreturn]] void Abort();

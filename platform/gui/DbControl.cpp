@@ -1,5 +1,7 @@
 #include "gui/DbControl.h"
 
+#include "core/Exceptions.h"
+
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -183,10 +185,45 @@ void DbControl::commitOnFocusOut(const QFocusEvent* event)
     }
 }
 
+namespace {
+
+DbControl::InputErrorHandler& inputErrorHandler()
+{
+    static DbControl::InputErrorHandler handler;
+    return handler;
+}
+
+} // namespace
+
+DbControl::InputErrorHandler DbControl::setInputErrorHandler(InputErrorHandler handler)
+{
+    InputErrorHandler previous = std::move(inputErrorHandler());
+    inputErrorHandler() = std::move(handler);
+    return previous;
+}
+
 void DbControl::keepFocusAndReport(std::exception_ptr error)
 {
-    if (QWidget* w = widget())
+    QWidget* w = widget();
+    if (w)
         w->setFocus(Qt::OtherFocusReason);
+    if (w && inputErrorHandler() && IsInputError(error)) {
+        // A typing mistake: told once the focus change that found it is over; the text stays.
+        QString message;
+        try {
+            std::rethrow_exception(error);
+        } catch (const Exception& e) {
+            message = e.message();
+        }
+        QMetaObject::invokeMethod(
+            w,
+            [w, message] {
+                if (const InputErrorHandler handler = inputErrorHandler())
+                    handler(w, message);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     reportError(std::move(error));
 }
 

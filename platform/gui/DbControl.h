@@ -29,6 +29,13 @@ public:
 class DbControl
 {
 public:
+    // Shows a value the user typed that its field refuses (see IsInputError): the control keeps
+    // the text and the focus. Without a handler such an error goes to the application's handler
+    // like any other.
+    using InputErrorHandler = std::function<void(QWidget* control, const QString& message)>;
+    // Installs the handler and returns the previous one.
+    static InputErrorHandler setInputErrorHandler(InputErrorHandler handler);
+
     virtual ~DbControl();
     DbControl(const DbControl&) = delete;
     DbControl& operator=(const DbControl&) = delete;

@@ -276,7 +276,9 @@ void TUserDlg::BuildButtons(int& widest, int& buttonHeight)
         btn->setCursor(FButtonsCursor);
         btn->move(btn->x(), Frm->height());
         btn->setText(FButtons[i]);
-        btn->setAutoDefault(false);
+        // Enter presses the focused button; the default button takes it from elsewhere.
+        btn->setAutoDefault(true);
+        btn->setDefault(i == FDefault);
         if (i < FHints.size()) {
             btn->setToolTip(FHints[i]);
             btn->setToolTipDuration(FHints[i].isEmpty() ? 0 : -1);
@@ -469,10 +471,8 @@ int TUserDlg::Show(int ATop, int ALeft)
         Frm->setPalette(pal);
         Frm->setAutoFillBackground(true);
     }
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (FButtonEscape != -1)
-        flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
-    Frm->setWindowFlags(flags);
+    // Without an Escape button the close box does nothing (only a button closes the window).
+    Frm->setWindowFlags(DialogWindowFlags(FButtonEscape != -1));
     Frm->AllowCloseBox = FButtonEscape != -1;
     if (ATop != 0) {
         Frm->SetPosition(poDesigned);
@@ -485,6 +485,12 @@ int TUserDlg::Show(int ATop, int ALeft)
         return true;
     };
     Frm->OnShowHandler = [this] { OnFormShow(); };
+    // Enter is no field-to-field move here: the focused control keeps it, and what it leaves
+    // goes to the default button.
+    Frm->OnIgnoreKeyDown = [](QWidget*, int Key, bool& Result) {
+        if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+            Result = true;
+    };
 
     // 2. Message label, inside an area that scrolls when the message is too tall.
     FMessageArea = new QScrollArea(Frm);

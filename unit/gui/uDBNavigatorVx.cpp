@@ -207,8 +207,12 @@ void TDBNavigVx::CreateButtons()
         b->setVisible(FVisibleButtons.Contains(BtnAt(i)));
         b->setGeometry(x, 0, MinBtnWidth, MinBtnHeight);
         const QString resName = QStringLiteral("dbn_%1_Vx").arg(QLatin1String(BtnTypeNames[i]));
-        if (HasBitmapResource(resName))
+        if (HasBitmapResource(resName)) {
             LoadButtonGlyph(b, resName);
+        } else if (const QIcon glyph = NavigatorGlyph(BtnAt(i)); !glyph.isNull()) {
+            b->setIcon(glyph);
+            b->setIconSize(QSize(16, 16));
+        }
         connect(b, &QToolButton::clicked, this, [this, i] { ButtonClicked(BtnAt(i)); });
         b->installEventFilter(this);
         FButtons[size_t(i)] = b;
@@ -368,6 +372,12 @@ void TDBNavigVx::ButtonClicked(TNavigateBtn Index)
         ClickHandler(Index);
     } catch (const EAbort&) {
         // a before-event cancelled the action
+    } catch (const Exception& e) {
+        // A value typed into a control of the record that its field refuses stops the post:
+        // a typing mistake to correct, not a program fault.
+        if (!IsInputError(std::current_exception()))
+            throw;
+        ShowMessageBox(e.message(), MB_ICONEXCLAMATION);
     }
 }
 

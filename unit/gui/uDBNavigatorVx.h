@@ -8,6 +8,7 @@
 #include "data/DataSource.h"
 #include "uFormVx.h"
 
+#include <QIcon>
 #include <QStringList>
 #include <QToolButton>
 #include <QWidget>
@@ -58,6 +59,10 @@ enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 // How the bar's parent places it; any alignment lets the bar keep a width (or height) that the
 // buttons do not divide evenly.
 enum TNavigAlign { nalNone, nalTop, nalBottom, nalLeft, nalRight, nalClient };
+
+// The glyph of a button: the program's bitmap "dbn_<TYPE>_Vx" when it holds one, else our own
+// drawing for Insert, Edit, Delete, Post, Cancel and Refresh (none for the moving buttons).
+QIcon NavigatorGlyph(TNavigateBtn AButton);
 
 using ENavClick = std::function<void(QObject* Sender, TNavigateBtn Button)>;
 using TNavNotifyEvent = std::function<void(QObject* Sender)>;

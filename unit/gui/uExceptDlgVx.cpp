@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
@@ -227,7 +228,9 @@ void TfExceptDlgVx::SetDetailsVisible(bool V)
         DetailsBtn->setText(base + QStringLiteral(" >>"));
         if (FNonDetailsHeight == 0) {
             layout()->activate();
-            FNonDetailsHeight = layout()->minimumSize().height();
+            // Word-wrapped captions need the height they take at this width.
+            FNonDetailsHeight = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                              : layout()->totalMinimumSize().height();
         }
         setMinimumHeight(FNonDetailsHeight);
         setMaximumHeight(FNonDetailsHeight);
@@ -288,11 +291,35 @@ void TfExceptDlgVx::AddSeparatorLine()
     DetailsMemo->appendPlainText(QString(GetSeparatorWidth(), GetSeparatorChar()));
 }
 
-void TfExceptDlgVx::UpdateTextScrollBars()
+int TfExceptDlgVx::MessageLineCount() const
 {
     int lines = 0;
     for (QTextBlock b = TextLabel->document()->begin(); b.isValid(); b = b.next())
         lines += b.layout() && b.layout()->lineCount() > 0 ? b.layout()->lineCount() : 1;
+    return lines;
+}
+
+void TfExceptDlgVx::FitMessageHeight()
+{
+    // The message area takes the height of its text at the dialog's width (at least two lines),
+    // up to half the screen; a longer message scrolls.
+    layout()->activate();
+    TextLabel->document()->adjustSize();
+    // The line height that the scroll bar rule counts with.
+    const int lineHeight = qMax(TextLabel->fontMetrics().lineSpacing(),
+                                TextLabel->fontMetrics().boundingRect(QStringLiteral("Wg")).height());
+    const QMargins m = TextLabel->contentsMargins();
+    const int frame = m.top() + m.bottom() + 4;
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int cap = s ? s->availableGeometry().height() / 2 : 400;
+    const int wanted = qMax(2, MessageLineCount()) * lineHeight + frame;
+    TextLabel->setFixedHeight(qMin(wanted, qMax(cap, 2 * lineHeight + frame)));
+    UpdateTextScrollBars();
+}
+
+void TfExceptDlgVx::UpdateTextScrollBars()
+{
+    const int lines = MessageLineCount();
     const int lineHeight = TextLabel->fontMetrics().boundingRect(QStringLiteral("Wg")).height();
     TextLabel->setVerticalScrollBarPolicy(lines * lineHeight > TextLabel->viewport()->height()
                                               ? Qt::ScrollBarAlwaysOn
@@ -307,6 +334,7 @@ void TfExceptDlgVx::FormCreate()
         "following reports for further analysis and we will contact you."));
     // The report lines up its columns with blanks (set here, after the form's styling).
     DetailsMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    FitMessageHeight();
     FFullHeight = height();
     SetDetailsVisible(false);
 }
@@ -386,12 +414,15 @@ bool TfExceptDlgVx::event(QEvent* e)
 
 void TfExceptDlgVx::showEvent(QShowEvent* e)
 {
-    if (!FCreated) {
+    const bool first = !FCreated;
+    if (first) {
         FCreated = true;
         FormCreate();
     }
     TFormVx::showEvent(e);
-    FormShow();
+    // Shown again after the bug report was cancelled: the report is there already.
+    if (first)
+        FormShow();
 }
 
 void TfExceptDlgVx::paintEvent(QPaintEvent* e)

@@ -80,6 +80,9 @@ protected:
     QString GetDebugInfoText() const;
     void AddSeparatorLine();
     void UpdateTextScrollBars();
+    // Sizes the message area to its text (up to half the screen).
+    void FitMessageHeight();
+    int MessageLineCount() const;
 
     // Runs once, when the dialog first shows: descendants have built their parts by then.
     virtual void FormCreate();

@@ -131,21 +131,25 @@ std::unique_ptr<TfFormInfo> TfFormInfo::CreateFormInfo(const QString& AText, boo
     form->panelProgress->setHidden(!AShowProgress);
     form->AfterConstruction();
     form->Info(AText, false);
-    form->CenterOverMainForm();
     form->ShowNoActive();
+    form->CenterOverMainForm();
     form->Label1->repaint();
     return form;
 }
 
 void TfFormInfo::CenterOverMainForm()
 {
+    // Over the form that was active when the window came (its owner), else the main form,
+    // else the screen; again after every growth, so that the window stays centred.
     QRect over;
-    if (QWidget* main = MainForm(); main && main != this && main->isVisible())
+    if (QWidget* owner = BylAktivniForm(); owner && owner != this && owner->isVisible())
+        over = owner->frameGeometry();
+    else if (QWidget* main = MainForm(); main && main != this && main->isVisible())
         over = main->frameGeometry();
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         over = screen->availableGeometry();
     if (over.isValid())
-        move(over.center() - QPoint(width() / 2, height() / 2));
+        move(over.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
 }
 
 void TfFormInfo::Info(const QString& AInfoText, bool AVisible)
@@ -170,7 +174,12 @@ void TfFormInfo::SizeToText()
     if (!panelProgress->isHidden())
         w += panelProgress->width();
     // The window only ever grows.
-    resize(qMax(width(), w), qMax(height(), h));
+    const QSize size(qMax(width(), w), qMax(height(), h));
+    if (size != this->size()) {
+        resize(size);
+        if (isVisible())
+            CenterOverMainForm();
+    }
 }
 
 void TfFormInfo::ShowInfo(const QString& AInfoText)
@@ -180,6 +189,7 @@ void TfFormInfo::ShowInfo(const QString& AInfoText)
         return;
     form->Label1->setText(form->Label1->text() + QLatin1Char('\n') + AInfoText);
     form->resize(form->width(), form->height() + form->Label1->fontMetrics().height());
+    form->CenterOverMainForm();
     form->Label1->repaint();
 }
 

@@ -4,7 +4,9 @@
 #include "StylesVx.h"
 #include "SysUtilsVx.h"
 #include "gui/BitmapResource.h"
+#include "gui/DbControl.h"
 #include "gui/DbDateEdit.h"
+#include "core/Format.h"
 #include "core/IniFile.h"
 
 #include <QApplication>
@@ -14,7 +16,12 @@
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QToolButton>
+#include <QPointer>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -110,10 +117,86 @@ QString FormFontFamily()
     return family;
 }
 
+Qt::WindowFlags DialogWindowFlags(bool ACloseBox)
+{
+    Q_UNUSED(ACloseBox);
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint;
+}
+
+void TFormVx::SetBorderStyle(TFormBorderStyle v)
+{
+    FBorderStyle = v;
+    if (v == bsDialog && isWindow())
+        setWindowFlags(DialogWindowFlags(true));
+}
+
+void UseFormFont()
+{
+    QFont f(FormFontFamily());
+    f.setPixelSize(11);
+    QApplication::setFont(f);
+}
+
+namespace {
+
+// The mouse wheel acts on the control under the pointer: over a scroll box it scrolls the box
+// three lines a notch (the controls inside do not turn their values); over another control
+// that takes the focus, the control gets the focus and then the wheel.
+class TWheelRouterVx : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::Wheel || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        auto* form = qobject_cast<TFormVx*>(w->window());
+        auto* we = static_cast<QWheelEvent*>(e);
+        // Handled once, at the control under the pointer (not again as it passes to parents).
+        if (!form || form->IsEmbedded() || QApplication::widgetAt(we->globalPosition().toPoint()) != w)
+            return false;
+        for (QWidget* p = w; p && p != form; p = p->parentWidget())
+            if (auto* box = qobject_cast<QScrollArea*>(p); box && box->metaObject() == &QScrollArea::staticMetaObject) {
+                if (qobject_cast<QScrollBar*>(w))
+                    return false;
+                QScrollBar* bar = box->verticalScrollBar();
+                const int dy = we->angleDelta().y();
+                const int lines = 3 * (dy > 0 ? 1 : dy < 0 ? -1 : 0);
+                bar->setValue(bar->value() - lines * bar->singleStep());
+                return true;
+            }
+        // The control is the first one up from the pointer that takes the focus (a list, not its
+        // viewport); panels and group boxes are not focused.
+        QWidget* control = w;
+        while (control && control != form && control->focusPolicy() == Qt::NoFocus)
+            control = control->parentWidget();
+        if (control && control != form && control->isEnabled() && !control->hasFocus()
+            && !qobject_cast<QGroupBox*>(control) && !control->inherits("QScrollBar"))
+            control->setFocus(Qt::MouseFocusReason);
+        return false;
+    }
+};
+
+} // namespace
+
 // ---- creation and destruction ----
 
 TFormVx::TFormVx(QWidget* AOwner) : QDialog(AOwner)
 {
+    // Typing mistakes in the data-aware edits of every form are shown as warnings.
+    static const bool inputErrorsShown = [] {
+        DbControl::setInputErrorHandler(&TFormVx::ShowInputError);
+        return true;
+    }();
+    Q_UNUSED(inputErrorsShown);
+    static TWheelRouterVx* wheelRouter = [] {
+        auto* router = new TWheelRouterVx;
+        router->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(router);
+        return router;
+    }();
+    Q_UNUSED(wheelRouter);
     QFont f(FormFontFamily());
     f.setPixelSize(11);   // height -11: 8 points at 96 DPI
     f.setStyleStrategy(TScreenVx::FontQuality() == fqClearType ? QFont::PreferAntialias : QFont::PreferDefault);
@@ -400,8 +483,10 @@ bool TFormVx::CloseForm(TCloseReason reason)
 
     if (reason == TCloseReason::SystemClose)
         FClickedSysBtnClose = true;
-    if (PostOnClose())
-        CommitPendingEdit();
+    if (PostOnClose() && !CommitPendingEdit()) {
+        FRes = false;
+        return false;   // a typing mistake to correct first
+    }
     TCloseDecision decision = TCloseDecision::Keep;
     try {
         decision = CloseQuery(reason);
@@ -463,9 +548,28 @@ void TFormVx::DoClose(TCloseAction& Action)
         OnClose(*this, Action);
 }
 
+void TFormVx::ShowInputError(QWidget* AControl, const QString& AMessage)
+{
+    QString message = AMessage;
+    int icon = MB_ICONEXCLAMATION;
+    // The base form's rule for date edits: the typed text between double quotes and
+    // " není platné datum.", as an error box.
+    if (auto* date = qobject_cast<DbDateEdit*>(AControl)) {
+        message = Format(FormText(ResNeniPlatneDatum), {date->text()});
+        icon = MB_ICONHAND;
+    }
+    const QPointer<QWidget> control(AControl);
+    ShowMessageBox(message, icon);
+    if (control) {
+        control->activateWindow();
+        control->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 bool TFormVx::Confirm()
 {
-    CommitPendingEdit();
+    if (!CommitPendingEdit())
+        return false;   // a typing mistake to correct first
     return CloseForm(TCloseReason::Confirm);
 }
 

@@ -42,6 +42,15 @@ class TFormVx;
 // The family of the library's form font: "Tahoma" (registered from the wine fonts folder
 // when the system has it) or "DejaVu Sans" in its place.
 QString FormFontFamily();
+// Registers the form font and makes it the application's font (8 points at 96 DPI), so that
+// windows, menus and hints outside the forms have it too. Called once at start.
+void UseFormFont();
+
+// The window flags of a dialog border: a title, and the close box when ACloseBox; never a
+// minimise or maximise box. The close box is named in either case: X11 window managers take a
+// window that names no function (close, minimise, maximise) as one that allows them all. A
+// dialog without an Escape button ignores the close box.
+Qt::WindowFlags DialogWindowFlags(bool ACloseBox);
 
 // This unit's message table.
 ResTable ResFormVxTable();
@@ -214,7 +223,8 @@ public:
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition v) { FPosition = v; }
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
-    void SetBorderStyle(TFormBorderStyle v) { FBorderStyle = v; }
+    // A dialog border (bsDialog) also sets the dialog's window flags (DialogWindowFlags).
+    void SetBorderStyle(TFormBorderStyle v);
     bool HasMaximizeButton() const;
     bool HasMinimizeButton() const;
     // The user moved or resized the form / changed its window state (as the position memory sees it).
@@ -274,8 +284,12 @@ public:
     // the base form ignores them.
     virtual void FadeFormMessage(int Msg, TFormVx* Sender) { Q_UNUSED(Msg); Q_UNUSED(Sender); }
 
-    // Commits the focused control's pending edit (Ctrl+Enter, PostOnClose).
-    void CommitPendingEdit();
+    // Commits the focused control's pending edit (Ctrl+Enter, PostOnClose). A value its field
+    // refuses is shown as a warning, the control keeps it and the focus, and the answer is false.
+    bool CommitPendingEdit();
+    // Shows a typed value that its field refuses (a typing mistake, not a program fault) as a
+    // warning box; the control keeps its text and gets the focus back.
+    static void ShowInputError(QWidget* AControl, const QString& AMessage);
     // The form's key-down handling; returns true when the key was consumed.
     bool HandleKeyDown(int key, Qt::KeyboardModifiers mods);
     // The form's key-press handling of one typed character; true when the key was dropped.

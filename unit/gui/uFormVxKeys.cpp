@@ -6,6 +6,7 @@
 
 #include "AppUtilsVx.h"
 #include "uPopupCalculatorVx.h"
+#include "core/Exceptions.h"
 #include "gui/DbCheckBox.h"
 #include "gui/DbDateEdit.h"
 #include "gui/DbLineEdit.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeView>
@@ -127,6 +129,12 @@ bool TFormVx::eventFilter(QObject* watched, QEvent* e)
     // Key preview: the form sees the keys typed into its controls before they do.
     // A previewed key that its control leaves goes on to the control's parents, through
     // this filter again: it is handled once.
+    // A key's delivery ends before its release: the next press is another key, even when it
+    // reuses the address of the last one.
+    if (e->type() == QEvent::KeyRelease && FPreviewedKey == e) {
+        FPreviewedKey = nullptr;
+        FPreviewedReceiver = nullptr;
+    }
     if (FKeyPreview && e->type() == QEvent::KeyPress && watched != this && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         if (IsPreviewedKeyPassingUp(e, w))
@@ -150,29 +158,29 @@ bool TFormVx::eventFilter(QObject* watched, QEvent* e)
 
 bool TFormVx::IsPreviewedKeyPassingUp(const QEvent* e, const QWidget* receiver) const
 {
-    // The same event object reaching a parent of the control it was previewed for.
+    // The same event object reaching a parent of the control it was previewed for (a key goes
+    // to the focused control first, so a key sent to it is always a new one).
     return e == FPreviewedKey && FPreviewedReceiver && receiver != FPreviewedReceiver
-        && receiver->isAncestorOf(FPreviewedReceiver);
+        && receiver != QApplication::focusWidget() && receiver->isAncestorOf(FPreviewedReceiver);
 }
 
 void TFormVx::keyPressEvent(QKeyEvent* e)
 {
-    // A key the form has seen in preview is not handled twice.
-    if (IsPreviewedKeyPassingUp(e, this) || FLockKeyEvent || IsEmbedded()) {
+    if (FLockKeyEvent || IsEmbedded()) {
         e->ignore();
         return;
     }
-    // A key sent to the form itself (none of its controls has the focus) gets the form's
-    // handling.
+    // A key the form has seen in preview is not handled twice; a key sent to the form itself
+    // (none of its controls has the focus) gets the form's handling.
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus == this || !isAncestorOf(focus)) {
+    if (!IsPreviewedKeyPassingUp(e, this) && (!focus || focus == this || !isAncestorOf(focus))) {
         if (HandleKeyDown(e->key(), e->modifiers()))
             return;
         if (!e->text().isEmpty() && HandleKeyPress(e->text().at(0)))
             return;
     }
-    // Keys that the focused control leaves are the platform's dialog keys: Enter presses the
-    // default button, Esc the cancel button. The form's own conventions (Enter moves, Esc
+    // Keys that the focused control leaves (previewed or not) are the platform's dialog keys:
+    // Enter presses the default button, Esc the cancel button. The form's own conventions (Enter moves, Esc
     // closes, Ctrl+Enter confirms) need key preview, as on the original platform; so Esc in
     // a list of a main window without key preview never closes the program.
     const bool plain = !(e->modifiers() & ~Qt::KeypadModifier);
@@ -257,10 +265,14 @@ bool TFormVx::HandleKeyDown(int key, Qt::KeyboardModifiers mods)
     }
 
     if (IsEnterKey(key) && (mods & Qt::ControlModifier) && FCtrlEnterClose) {
-        if (FInModal || isModal())
+        // The result is the confirmed one whether or not the form is modal; only a modal form
+        // closes on it.
+        if (FInModal || isModal()) {
             Confirm();
-        else
-            CommitPendingEdit();
+        } else if (CommitPendingEdit()) {
+            FRes = true;
+            setResult(Accepted);
+        }
         return true;
     }
 
@@ -333,25 +345,33 @@ bool TFormVx::HandleKeyPress(QChar ch)
     return false;
 }
 
-void TFormVx::CommitPendingEdit()
+bool TFormVx::CommitPendingEdit()
 {
     QWidget* active = QApplication::activeWindow();
     if (active && active != window())
-        return;
+        return true;
     QWidget* wc = FocusedControl();
     if (!wc)
-        return;
+        return true;
     if (auto* ctl = dynamic_cast<IFormControlVx*>(wc)) {
         ctl->FormCommitEdit();
-        return;
+        return true;
     }
     if (auto* db = dynamic_cast<DbControl*>(wc)) {
-        if (db->isValueModified())
-            db->commit();
-        return;
+        if (db->isValueModified()) {
+            try {
+                db->commit();
+            } catch (const Exception& e) {
+                if (!IsInputError(std::current_exception()))
+                    throw;
+                ShowInputError(wc, e.message());
+                return false;
+            }
+        }
+        return true;
     }
     if (auto* edit = qobject_cast<QLineEdit*>(wc); edit && !edit->isModified())
-        return;
+        return true;
     // The control loses the focus and gets it back, so that its own exit handling stores
     // the value.
     QWidget* focus = QApplication::focusWidget();
@@ -359,6 +379,7 @@ void TFormVx::CommitPendingEdit()
         focus = wc;
     focus->clearFocus();
     focus->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void TFormVx::ToggleMaximized()

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLinearGradient>
@@ -130,8 +131,9 @@ void TSmoothProgressVx::paintEvent(QPaintEvent* e)
 TfProgressBarFormVx::TfProgressBarFormVx(QWidget* AOwner) : TFormVx(AOwner)
 {
     setObjectName(QStringLiteral("fProgressBarFormVx"));
-    // Single border, no border icons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Single border and only a close box, which cancels like Storno: window managers offer a
+    // close box whatever the window asks, and one told of no function at all offers every one.
+    setWindowFlags(DialogWindowFlags(true));
     SetBorderStyle(bsSingle);
     setCursor(Qt::BusyCursor);
     setWindowTitle(ResStr(ResVx::CekejteProsim));
@@ -350,6 +352,15 @@ void TfProgressBarFormVx::RunRestrictedPump()
         return btn->isVisible() &&
                QRect(btn->mapToGlobal(QPoint(0, 0)), btn->size()).contains(me.globalPosition().toPoint());
     });
+}
+
+void TfProgressBarFormVx::closeEvent(QCloseEvent* e)
+{
+    // The window closes only through Cancel, and only while Cancel is offered; the loop goes on
+    // and keeps the window painted otherwise.
+    e->ignore();
+    if (FShowStorno && isVisible() && !FEmbedded)
+        btnCancelClick();
 }
 
 void TfProgressBarFormVx::btnCancelClick()

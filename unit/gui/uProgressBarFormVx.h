@@ -109,6 +109,9 @@ public:
     QWidget* panelBtnCancel = nullptr;
     QPushButton* btnCancel = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void btnCancelClick();
     void ProcessMessages();

@@ -2,6 +2,7 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
+#include "ModalKeys.h"
 #include "ProgramFolderFixture.h"
 #include "SeamScope.h"
 #include "SysUtilsVx.h"
@@ -255,6 +256,96 @@ private Q_SLOTS:
             MailHandoff::setProvider(thrower);
         QVERIFY(backAfterSend);
         QCOMPARE(forms.classes, (QList<QString>{"TfExceptDlgAWB", "TfInputChyba"}));
+    }
+
+    // The bug-report dialog with real keys in the dialogs' own modal loops: the focus starts in
+    // the description, Tab leaves it, Esc cancels; the exception dialog is hidden meanwhile and
+    // comes back afterwards.
+    void bugReportDialogKeys()
+    {
+        MailCatcher catcher;
+        bool exceptionHidden = false, focusInDescription = false, tabLeft = false, cancelled = false;
+        bool exceptionBack = false;
+        QString description;
+        WhenModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<TfExceptDlgAWB*>(w);
+            QVERIFY(dlg);
+            QTRY_VERIFY(dlg->OkBtn->isEnabled());
+            WhenModal(
+                [&](QWidget* r) {
+                    auto* report = qobject_cast<TfInputChyba*>(r);
+                    QVERIFY(report);
+                    exceptionHidden = !dlg->isVisible();
+                    focusInDescription = QApplication::focusWidget() == report->MEChyba;
+                    PressKeys({"A", "B"});
+                    PressKeys({"Tab"});
+                    description = report->MEChyba->toPlainText();
+                    tabLeft = QApplication::focusWidget() != report->MEChyba;
+                    PressKeys({"Escape"});
+                    cancelled = !report->isVisible();
+                },
+                w);
+            dlg->SendBtn->setFocus();
+            PressKeys({"Space"});
+            exceptionBack = dlg->isVisible();
+            // The window manager gives the dialog the activation back (offscreen has none).
+            dlg->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dlg));
+            PressKeys({"Escape"});
+        });
+        TfExceptDlgVx::ShowException<TfExceptDlgAWB>(EConvertError(QStringLiteral("Keys")));
+        QVERIFY(!ClosedByForce());
+        QVERIFY(exceptionHidden);
+        QVERIFY(focusInDescription);
+        QCOMPARE(description, QStringLiteral("ab"));
+        QVERIFY(tabLeft);
+        QVERIFY(cancelled);
+        QVERIFY(exceptionBack);
+        QVERIFY(catcher.mails.isEmpty());
+    }
+
+    // A long message: the message area grows with its text, up to half the screen, and scrolls
+    // beyond; nothing overlaps it.
+    void longMessageGrowsAndScrolls_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("six lines") << 6 << false;
+        QTest::newRow("two hundred lines") << 200 << true;
+    }
+
+    void longMessageGrowsAndScrolls()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, scrolls);
+        QStringList text;
+        for (int i = 1; i <= lines; ++i)
+            text << QStringLiteral("Line %1 of a message that the database driver gave back").arg(i);
+        Forms forms;
+        QRect label, message, ok, window;
+        int lineSpacing = 0;
+        bool scrollBar = false;
+        forms.onException = [&](TfExceptDlgAWB& dlg) {
+            label = dlg.Label1->geometry();
+            message = dlg.TextLabel->geometry();
+            ok = dlg.OkBtn->geometry();
+            window = dlg.rect();
+            lineSpacing = dlg.TextLabel->fontMetrics().lineSpacing();
+            scrollBar = dlg.TextLabel->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+        };
+        TfExceptDlgVx::ShowException<TfExceptDlgAWB>(EConvertError(text.join(QStringLiteral("\r\n"))));
+        QVERIFY(!label.intersects(message));
+        QVERIFY(!message.intersects(ok));
+        QVERIFY(window.contains(ok));
+        QVERIFY2(label.height() >= 2 * lineSpacing, "the note is cut");
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        if (scrolls) {
+            QVERIFY(scrollBar);
+            QVERIFY(message.height() <= avail.height() / 2);
+        } else {
+            QVERIFY(!scrollBar);
+            QVERIFY2(message.height() >= lines * lineSpacing, qPrintable(QString::number(message.height())));
+        }
     }
 
     void severityWordIsTheItemsFirstWord_data()

@@ -88,7 +88,8 @@ private Q_SLOTS:
             QCOMPARE(TFormVx::MainForm(), &w);
             QVERIFY(w.windowState() & Qt::WindowMinimized);
             QCOMPARE(w.Label1->text(), QStringLiteral("Version ") + ProgramVersionText());
-            QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Kavrel"));
+            // The title is the application's name (no display name, which would end every title).
+            QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Kavrel"));
             QCOMPARE(ReportResources::instance().get(QStringLiteral("preview.print")), QStringLiteral("Print"));
             QTimer::singleShot(0, &w, [&w] { w.Button1->click(); });
         };

@@ -2,6 +2,7 @@
 // abort, the remembered default and the link label.
 #include "AppUtilsVx.h"
 #include "DialogAnswerer.h"
+#include "ModalKeys.h"
 #include "core/Exceptions.h"
 #include "gui/UrlOpener.h"
 #include "uClassVx.h"
@@ -89,6 +90,68 @@ private Q_SLOTS:
             QCOMPARE(result, expected);
         QCOMPARE(dlg.last().title, title);
         QCOMPARE(dlg.last().buttons, buttons);
+    }
+
+    // Keys pressed on the focused button inside the box's own modal loop (no seam).
+    void keysInARealModalLoop_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("expected");   // -1: silent abort
+
+        QTest::newRow("error box, Enter") << 0x10 << QStringList{"Return"} << 0;
+        QTest::newRow("warning box, keypad Enter") << 0x30 << QStringList{"Enter"} << 0;
+        QTest::newRow("error box, Esc") << 0x10 << QStringList{"Escape"} << 0;
+        QTest::newRow("yes/no, Enter on Yes") << 36 << QStringList{"Return"} << IDYES;
+        QTest::newRow("yes/no, Right then Enter") << 36 << QStringList{"Right", "Return"} << IDNO;
+        QTest::newRow("yes/no, Right, Left, Enter") << 36 << QStringList{"Right", "Left", "Return"} << IDYES;
+        QTest::newRow("yes/no, Tab then Enter") << 36 << QStringList{"Tab", "Return"} << IDNO;
+        QTest::newRow("yes/no, Esc") << 36 << QStringList{"Escape"} << IDNO;
+        QTest::newRow("yes/no second default, Enter") << 0x124 << QStringList{"Return"} << IDNO;
+        QTest::newRow("yes/no second default, Ctrl+Enter") << 0x124 << QStringList{"Ctrl+Return"} << IDNO;
+        QTest::newRow("yes/no second default, Space") << 0x124 << QStringList{"Space"} << IDNO;
+        QTest::newRow("yes/no/back, Enter") << 35 << QStringList{"Return"} << IDYES;
+        QTest::newRow("yes/no/back, Esc aborts") << 35 << QStringList{"Escape"} << -1;
+        QTest::newRow("yes/no/back, to Back, Enter aborts") << 35 << QStringList{"Right", "Right", "Return"} << -1;
+        QTest::newRow("ok/back, Enter") << 1 << QStringList{"Return"} << IDOK;
+    }
+
+    void keysInARealModalLoop()
+    {
+        QFETCH(int, flags);
+        QFETCH(QStringList, keys);
+        QFETCH(int, expected);
+
+        const QString text = unique("Keys");
+        QString focusedAtStart;
+        WhenModal([&](QWidget*) {
+            if (auto* b = qobject_cast<QPushButton*>(ModalFocus()))
+                focusedAtStart = b->text();
+            PressKeys(keys);
+        });
+        bool aborted = false;
+        int result = -100;
+        try {
+            result = ShowMessageBox(text, flags);
+        } catch (const EAbort&) {
+            aborted = true;
+        }
+        QVERIFY2(!ClosedByForce(), "the keys did not close the box");
+        QVERIFY(!focusedAtStart.isEmpty());   // a button has the focus when the box opens
+        QCOMPARE(aborted, expected == -1);
+        if (!aborted)
+            QCOMPARE(result, expected);
+    }
+
+    // "Save changes ?" answered by Enter the second time: the remembered button has the focus.
+    void enterTakesTheRememberedButton()
+    {
+        const QString text = unique("Save changes ?");
+        WhenModal([](QWidget*) { PressKeys({"Right", "Return"}); });
+        QCOMPARE(ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION), IDNO);
+        WhenModal([](QWidget*) { PressKeys({"Return"}); });
+        QCOMPARE(ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION), IDNO);
+        QVERIFY(!ClosedByForce());
     }
 
     void glyphsWhenTheProgramHoldsThem()

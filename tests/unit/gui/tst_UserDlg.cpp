@@ -1,12 +1,14 @@
 // The dialog component: captions, hidden buttons, Escape and the close box, parameters,
 // widths and the row layout, the hint line.
 #include "DialogAnswerer.h"
+#include "ModalKeys.h"
 #include "UserDlg.h"
 #include "AppUtilsVx.h"
 #include "uFormVx.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -280,6 +282,94 @@ private Q_SLOTS:
         dlg.answer("Focus", "A");
         d.Show();
         QCOMPARE(dlg.last().focusedButton, 2);
+    }
+
+    // Keys pressed on the focused widget inside the dialog's own modal loop, as the AWB form's
+    // "&Append", "&Replace", "&Cancel" question is answered.
+    void keysInARealModalLoop_data()
+    {
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("cancel");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("expected");   // -2: the keys leave the dialog open
+
+        QTest::newRow("Enter presses the focused first button") << -1 << 2 << QStringList{"Return"} << 0;
+        QTest::newRow("Enter presses the default button") << 1 << 2 << QStringList{"Return"} << 1;
+        QTest::newRow("Right moves, Enter presses") << -1 << 2 << QStringList{"Right", "Return"} << 1;
+        QTest::newRow("Down moves too") << 0 << 2 << QStringList{"Down", "Down", "Return"} << 2;
+        QTest::newRow("Shift+Tab back") << 2 << 2 << QStringList{"Shift+Tab", "Return"} << 1;
+        QTest::newRow("Esc gives the Escape button") << 0 << 2 << QStringList{"Escape"} << 2;
+        QTest::newRow("Esc without an Escape button does nothing") << 0 << -1 << QStringList{"Escape"} << -2;
+        QTest::newRow("Ctrl+Enter presses the focused button") << 1 << -1 << QStringList{"Ctrl+Return"} << 1;
+        QTest::newRow("Space presses the focused button") << 2 << 2 << QStringList{"Space"} << 2;
+    }
+
+    void keysInARealModalLoop()
+    {
+        QFETCH(int, defaultButton);
+        QFETCH(int, cancel);
+        QFETCH(QStringList, keys);
+        QFETCH(int, expected);
+
+        TUserDlg d;
+        d.SetMessage({"The document exists."});
+        d.SetButtons({"&Append", "&Replace", "&Cancel"});
+        d.SetDefault(defaultButton);
+        d.SetCancel(cancel);
+        bool stillOpen = false;
+        WhenModal([&](QWidget* w) {
+            PressKeys(keys);
+            stillOpen = w->isVisible();
+            if (stillOpen)
+                d.FindButton(0)->click();
+        });
+        const int result = d.Show();
+        QVERIFY(!ClosedByForce());
+        QCOMPARE(stillOpen ? -2 : result, expected);
+    }
+
+    // The default button is the dialog's default: Enter reaches it while the focus is on
+    // another control of the window (the message's link label).
+    void enterWithTheFocusOutsideTheButtons()
+    {
+        TUserDlg d;
+        d.SetMessage({"Reply"});
+        d.SetButtons({"A", "B"});
+        d.SetDefault(1);
+        WhenModal([&](QWidget* w) {
+            auto* extra = new QLineEdit(w);
+            extra->show();
+            extra->setFocus();
+            QTest::keyClick(extra, Qt::Key_Return);
+        });
+        QCOMPARE(d.Show(), 1);
+        QVERIFY(!ClosedByForce());
+    }
+
+    // A dialog border: never a minimise or maximise box, and the close box named also when it
+    // does nothing (a window naming no function gets all of them from X11 window managers).
+    void dialogBorderHasNoMinMaxBox_data()
+    {
+        QTest::addColumn<int>("cancel");
+        QTest::newRow("with an Escape button") << 1;
+        QTest::newRow("without one") << -1;
+    }
+
+    void dialogBorderHasNoMinMaxBox()
+    {
+        QFETCH(int, cancel);
+        TUserDlg d;
+        d.SetMessage({"Border"});
+        d.SetButtons({"A", "B"});
+        d.SetCancel(cancel);
+        Qt::WindowFlags flags;
+        DialogAnswerer dlg;
+        dlg.onShow([&](const DialogInfo& info) { flags = info.window->windowFlags(); });
+        dlg.answer("Border", "A");
+        d.Show();
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QCOMPARE(dlg.last().hasCloseBox, cancel != -1);
     }
 
     void hintLineFollowsFocus()

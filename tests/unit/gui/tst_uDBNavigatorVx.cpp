@@ -58,6 +58,8 @@ class TestDBNavigatorVx : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void glyphsOfTheEditingButtons_data();
+    void glyphsOfTheEditingButtons();
     void enablingRules_data();
     void enablingRules();
     void enablingFollowsTheDataSet();
@@ -698,6 +700,67 @@ void TestDBNavigatorVx::keyboard()
     // Space does nothing on a disabled button.
     QTest::keyClick(&f.nav, Qt::Key_Space);
     QCOMPARE(f.current(), QStringLiteral("r1"));
+}
+
+
+// Insert, Edit, Delete, Post, Cancel and Refresh show a glyph beside their caption, drawn for the
+// scale it is shown at (crisp at 200%, not a blown-up 100%); the disabled glyph is grey; the
+// moving buttons show their caption alone.
+void TestDBNavigatorVx::glyphsOfTheEditingButtons_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("glyph");
+    QTest::newRow("first") << int(nbFirst) << false;
+    QTest::newRow("last") << int(nbLast) << false;
+    QTest::newRow("insert") << int(nbInsert) << true;
+    QTest::newRow("edit") << int(nbEdit) << true;
+    QTest::newRow("delete") << int(nbDelete) << true;
+    QTest::newRow("post") << int(nbPost) << true;
+    QTest::newRow("cancel") << int(nbCancel) << true;
+    QTest::newRow("refresh") << int(nbRefresh) << true;
+}
+
+void TestDBNavigatorVx::glyphsOfTheEditingButtons()
+{
+    QFETCH(int, button);
+    QFETCH(bool, glyph);
+    TDBNavigatorVx nav;
+    nav.SetVisibleButtons(TButtonSet::All());
+    nav.SetBounds(0, 0, 700, 25);
+    TNavButton* b = nav.Button(TNavigateBtn(button));
+    QCOMPARE(b->HasGlyph(), glyph);
+    QRect glyphRect, textRect;
+    b->GlyphAndTextRects(glyphRect, textRect);
+    QVERIFY(!textRect.isEmpty());
+    if (!glyph) {
+        QVERIFY(glyphRect.isEmpty());
+        return;
+    }
+    QCOMPARE(glyphRect.size(), QSize(16, 16));
+    QVERIFY(!glyphRect.intersects(textRect));
+    const QImage normal = b->icon().pixmap(QSize(16, 16), 1.0).toImage();
+    const QImage doubled = b->icon().pixmap(QSize(16, 16), 2.0).toImage();
+    QCOMPARE(doubled.size(), QSize(32, 32));
+    const QImage blownUp = normal.scaled(32, 32).convertToFormat(doubled.format());
+    QVERIFY(doubled != blownUp);
+    int inked = 0, coloured = 0;
+    for (int y = 0; y < normal.height(); ++y)
+        for (int x = 0; x < normal.width(); ++x) {
+            const QColor c = normal.pixelColor(x, y);
+            if (c.alpha() > 128) {
+                ++inked;
+                coloured += qAbs(c.red() - c.green()) + qAbs(c.green() - c.blue()) > 40;
+            }
+        }
+    QVERIFY(inked > 12);
+    QVERIFY(coloured > 0);
+    const QImage grey = b->icon().pixmap(QSize(16, 16), 1.0, QIcon::Disabled).toImage();
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x) {
+            const QColor c = grey.pixelColor(x, y);
+            if (c.alpha() > 128)
+                QVERIFY(qAbs(c.red() - c.green()) + qAbs(c.green() - c.blue()) < 12);
+        }
 }
 
 KV_APPLICATION_OBJECT_TEST_MAIN(TestDBNavigatorVx)

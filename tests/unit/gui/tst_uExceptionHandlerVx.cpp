@@ -324,7 +324,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("lines");
         QTest::addColumn<bool>("scrollBar");
         QTest::newRow("one line") << 1 << false;
-        QTest::newRow("thirty lines") << 30 << true;
+        // The message area grows with the text up to half the screen and scrolls beyond.
+        QTest::newRow("thirty lines, shown whole") << 30 << false;
+        QTest::newRow("three hundred lines") << 300 << true;
     }
 
     void longMessageGetsAScrollBar()

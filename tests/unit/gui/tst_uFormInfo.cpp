@@ -121,6 +121,28 @@ private Q_SLOTS:
         QCOMPARE(second->Label1->text(), QStringLiteral("\n\nsecond\nnext"));
     }
 
+    // The window stays centred over the form it came over while lines are added.
+    void staysCentredOverItsOwner()
+    {
+        TFormVx owner;
+        owner.setGeometry(300, 150, 600, 400);
+        owner.show();
+        owner.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        auto form = TfFormInfo::CreateFormInfo("Načítám data", false);
+        const QPoint centre = owner.frameGeometry().center();
+        auto offCentre = [&] { return (form->frameGeometry().center() - centre).manhattanLength(); };
+        QVERIFY2(offCentre() <= 2, qPrintable(QString::number(offCentre())));
+        for (int i = 0; i < 5; ++i)
+            TfFormInfo::ShowInfo(QStringLiteral("Line %1").arg(i));
+        QApplication::processEvents();
+        QVERIFY2(offCentre() <= 2, qPrintable(QString::number(offCentre())));
+        form->Info(QString(70, QLatin1Char('x')), true);   // wider
+        QVERIFY2(offCentre() <= 2, qPrintable(QString::number(offCentre())));
+        form.reset();
+        owner.Cancel();
+    }
+
     void stepWrapsAtMaximum()
     {
         auto form = TfFormInfo::CreateFormInfo("a", true);

@@ -10,7 +10,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -605,6 +611,48 @@ private Q_SLOTS:
         });
         QVERIFY(form.Res());
         QCOMPARE(table.fieldByName(QStringLiteral("Name"))->asString(), QStringLiteral("Gamma"));
+    }
+
+    // The wheel acts on the control under the pointer: over a scroll box the box scrolls three
+    // lines and the combo box under the pointer keeps its value; over another control that
+    // control takes the focus and the wheel.
+    void wheelActsOnTheControlUnderThePointer()
+    {
+        TEditForm form;
+        auto* box = new QScrollArea(&form);
+        auto* page = new QWidget;
+        auto* pageLayout = new QVBoxLayout(page);
+        auto* combo = new QComboBox(page);
+        combo->addItems({"Agent", "Carrier", "Other"});
+        pageLayout->addWidget(combo);
+        for (int i = 0; i < 40; ++i)
+            pageLayout->addWidget(new QLabel(QStringLiteral("Setting %1").arg(i), page));
+        box->setWidget(page);
+        box->setFixedHeight(120);
+        form.layout()->addWidget(box);
+        auto* list = new QListWidget(&form);
+        for (int i = 0; i < 50; ++i)
+            list->addItem(QStringLiteral("Item %1").arg(i));
+        list->setFixedHeight(80);
+        form.layout()->addWidget(list);
+        form.resize(300, 500);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        Focus(form.Edit1);
+        auto wheel = [](QWidget* w, int dy) {
+            const QPointF local(w->width() / 2.0, qMin(10, w->height() / 2));
+            QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &e);
+        };
+        const int step = box->verticalScrollBar()->singleStep();
+        wheel(combo, -120);
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(box->verticalScrollBar()->value(), 3 * step);
+        wheel(list->viewport(), -120);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        form.Cancel();
     }
 
     void scaleTo144AndBack()

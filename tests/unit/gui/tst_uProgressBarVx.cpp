@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest>
+#include <QWindow>
 #include <optional>
 #include <memory>
 
@@ -162,6 +163,7 @@ private Q_SLOTS:
     void heightAndCaption();
     void cancelByClick();
     void escCancels();
+    void closeBoxCancelsLikeStorno();
     void restrictedPump();
     void repaintThrottle();
     void embedded();
@@ -363,6 +365,32 @@ void TestProgressBarVx::escCancels()
     QTest::keyClick(without->ProgressBarForm()->btnCancel, Qt::Key_Escape);
     QVERIFY(!without->Storno());
     QVERIFY(without->Visible());          // Esc does not close the window
+}
+
+// The window manager's close box: Storno when Cancel is offered, else nothing; the loop and
+// the painting go on either way, and there is no minimise or maximise box.
+void TestProgressBarVx::closeBoxCancelsLikeStorno()
+{
+    FakeClock clock;
+    auto withRow = makeBar(10, tsTrue, true);
+    TfProgressBarFormVx* form = withRow->ProgressBarForm();
+    QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(withRow->DoStep());
+    form->windowHandle()->close();   // as the window manager's close box does
+    QVERIFY(withRow->Storno());
+    QVERIFY(!form->isVisible());
+    clock.now += 100;
+    QVERIFY(!withRow->DoStep());
+
+    auto without = makeBar(10, tsTrue, false);
+    TfProgressBarFormVx* plain = without->ProgressBarForm();
+    plain->windowHandle()->close();
+    QVERIFY(plain->isVisible());
+    QVERIFY(!without->Storno());
+    clock.now += 100;
+    QVERIFY(without->DoStep());
+    QVERIFY(plain->isVisible());
 }
 
 void TestProgressBarVx::restrictedPump()

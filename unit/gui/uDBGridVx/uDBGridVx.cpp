@@ -66,13 +66,35 @@ void TCustomDBGridVx::Link::dataEvent(DataEvent event, const DataEventInfo& info
         m_grid->dataSetReplaced();
 }
 
+void TCustomDBGridVx::Link::updateData()
+{
+    QWidget* editor = m_grid->InplaceEditor();
+    if (!editor || m_grid->m_showingInputError)
+        return;
+    const QModelIndex index = m_grid->currentIndex();
+    const QString text = m_grid->m_delegate->EditorValue(editor);
+    if (index.isValid() && text != index.data(Qt::EditRole).toString())
+        m_grid->m_model->setData(index, text, Qt::EditRole);   // a refused text stops the post
+}
+
+void TCustomDBGridVx::Link::editingChanged()
+{
+    const DataSet* ds = dataSet();
+    if ((!ds || !ds->isEditing()) && m_grid->InplaceEditorVisible() && !m_grid->m_showingInputError
+        && !(m_grid->m_options & dgAlwaysShowEditor))
+        m_grid->HideCellEditor();
+}
+
 // ---- grid ----
 
 TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
     : QTableView(AOwner), m_link(std::make_unique<Link>(this)), m_model(new TableModel(this)),
-      m_delegate(new Delegate(this)), m_title(new Title(this)), m_footer(new Footer(this))
+      m_delegate(new Delegate(this)), m_title(new Title(this)), m_footer(new Footer(this)),
+      m_indicator(new Indicator(this))
 {
     setHorizontalHeader(m_title);
+    setVerticalHeader(m_indicator);
+    m_indicator->setSectionResizeMode(QHeaderView::Fixed);
     setModel(m_model);
     setItemDelegate(m_delegate);
     verticalHeader()->setDefaultSectionSize(m_defaultRowHeight);
@@ -80,7 +102,15 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
     setVerticalScrollMode(ScrollPerItem);
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
     m_footer->hide();
-    connect(m_model, &TableModel::currentRowChanged, this, [this](int row) { followDataSet(row); });
+    connect(m_model, &TableModel::currentRowChanged, this, [this](int row) {
+        followDataSet(row);
+        m_indicator->viewport()->update();
+    });
+    connect(m_model, &TableModel::stateChanged, this, [this] {
+        if (DataSet* ds = dataSet(); !ds || !ds->isEditing())
+            m_editStartedInEditor = false;
+        m_indicator->viewport()->update();
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { rebuildColumns(); });
     connect(m_model, &QAbstractItemModel::dataChanged, m_footer, [this] { m_footer->update(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, [this] { m_footer->update(); });
@@ -379,6 +409,21 @@ int TCustomDBGridVx::Row() const
     return currentIndex().isValid() ? currentIndex().row() : m_model->currentRow();
 }
 
+TIndicatorMarkVx TCustomDBGridVx::IndicatorMark(int row) const
+{
+    const DataSet* ds = dataSet();
+    if (!ds || !ds->active() || row < 0 || row != m_model->currentRow())
+        return imNoneVx;
+    switch (ds->state()) {
+    case dsEdit:
+        return imEditVx;
+    case dsInsert:
+        return imInsertVx;
+    default:
+        return imCurrentVx;
+    }
+}
+
 int TCustomDBGridVx::TopRow() const
 {
     return rowAt(0);
@@ -511,8 +556,11 @@ bool TCustomDBGridVx::FormKeepsKey(int key, Qt::KeyboardModifiers mods) const
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         return (m_options & dgTabs) != 0;
-    case Qt::Key_Escape:
-        return !m_incSearch.isEmpty() || FPrubezneVyhledavani;
+    case Qt::Key_Escape: {
+        // A row being edited keeps Esc: the grid cancels the edit, the form stays open.
+        const DataSet* ds = dataSet();
+        return !m_incSearch.isEmpty() || FPrubezneVyhledavani || (ds && ds->active() && ds->isEditing());
+    }
     default:
         return false;
     }
@@ -528,7 +576,8 @@ bool TCustomDBGridVx::FormHandleEscape()
 
 bool TCustomDBGridVx::FormBlocksEscClose() const
 {
-    return FPrubezneVyhledavani || InplaceEditorVisible();
+    const DataSet* ds = dataSet();
+    return FPrubezneVyhledavani || InplaceEditorVisible() || (ds && ds->active() && ds->isEditing());
 }
 
 void TCustomDBGridVx::FormCommitEdit()

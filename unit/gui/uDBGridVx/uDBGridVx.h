@@ -53,6 +53,10 @@ enum TDBGridEhOption : unsigned {
 };
 using TDBGridEhOptions = unsigned;
 
+// What the indicator column shows beside a row: the current row's arrow, and its edit or
+// insert state.
+enum TIndicatorMarkVx { imNoneVx, imCurrentVx, imEditVx, imInsertVx };
+
 enum TDataGridOperationEh : unsigned {
     alopInsertEh = 1, alopUpdateEh = 2, alopDeleteEh = 4, alopAppendEh = 8,
 };
@@ -205,6 +209,8 @@ public:
     int TopRow() const;
     void SetTopRow(int row);
     int Row() const;   // current data row; -1 when none
+    // The mark of the indicator column beside a data row.
+    TIndicatorMarkVx IndicatorMark(int row) const;
     int VisibleRowCount() const;
     int UpdateLock() const { return m_updateLock; }
 
@@ -279,6 +285,15 @@ public:
 
     // Used by the grid's editor and delegate.
     void EditorKey(QWidget* editor, int key, Qt::KeyboardModifiers mods, bool& handled);
+    // The first change typed into the in-place editor puts the record into edit state, so that
+    // the navigator's Post and Cancel follow at once.
+    void EditorTyped();
+    // A value typed into a cell that its field refuses (no number, no date, out of range): true
+    // when it is such a typing mistake, which the grid shows as a warning while the editor keeps
+    // the text and the focus; false for any other error.
+    bool TakeInputError(std::exception_ptr error);
+    // The grid is showing a typing mistake: the editor must not commit or close meanwhile.
+    bool ShowingInputError() const { return m_showingInputError; }
     void ApplyCellParams(int section, QFont& font, QColor& background);
     bool RowHighlightOff(int row);
     QString SectionTitle(int section) const;
@@ -298,6 +313,7 @@ private:
     class Delegate;
     class Title;
     class Footer;
+    class Indicator;
     friend class Link;
     friend class TColumnEh;
 
@@ -320,6 +336,7 @@ private:
     bool editorValueIsEmpty(const TColumnEh& column, int key) const;
     void handleEmptyCellKey(TColumnEh& column, int key, bool& move, bool& handled);
     void updateFooterGeometry();
+    void showInputError(QWidget* editor);
     static void report(std::exception_ptr error);
 
     bool FColMoving = true;
@@ -336,6 +353,7 @@ private:
     Delegate* m_delegate = nullptr;
     Title* m_title = nullptr;
     Footer* m_footer = nullptr;
+    Indicator* m_indicator = nullptr;
     std::vector<std::unique_ptr<TColumnEh>> m_columns;
     bool m_ownColumns = false;
     TDBGridOptions m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines
@@ -358,6 +376,9 @@ private:
     bool m_applyingLayout = false;
     bool m_following = false;
     QPointer<QWidget> m_editor;
+    bool m_editStartedInEditor = false;   // the editor's first key put the record into edit state
+    QString m_inputError;                 // a typing mistake waiting to be shown
+    bool m_showingInputError = false;
     QString m_incSearch;
     QString m_lastFindText;
     TLocateTextOptionsEh m_lastFindOptions = ltoCaseInsensitiveEh;

@@ -4,12 +4,17 @@
 #include "uDBGridVx.h"
 #include "uDBGridVxParts.h"
 #include "GraphicsVx.h"
+#include "AppUtilsVx.h"
 #include "StrUtilsVx.h"
+#include "core/Exceptions.h"
 #include "data/TableModel.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <utility>
 
 namespace {
 const char* const kGridCombo = "kvGridCombo";
@@ -31,6 +36,11 @@ QString EditorText(const QWidget* editor)
 
 // ---- delegate ----
 
+QString TCustomDBGridVx::Delegate::EditorValue(const QWidget* editor)
+{
+    return EditorText(editor);
+}
+
 QWidget* TCustomDBGridVx::Delegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                  const QModelIndex& index) const
 {
@@ -49,10 +59,12 @@ QWidget* TCustomDBGridVx::Delegate::createEditor(QWidget* parent, const QStyleOp
             combo->view()->setMinimumWidth(col->DropDownWidth);
         combo->view()->setProperty(kGridCombo, QVariant::fromValue<QObject*>(combo));
         combo->view()->installEventFilter(const_cast<Delegate*>(this));
+        connect(combo, &QComboBox::activated, m_grid, &TCustomDBGridVx::EditorTyped);
         editor = combo;
     } else {
         auto* line = new TDBGridInplaceEditVx(parent);
         line->setFrame(false);
+        connect(line, &QLineEdit::textEdited, m_grid, &TCustomDBGridVx::EditorTyped);
         editor = line;
     }
     m_grid->m_editor = editor;
@@ -65,6 +77,8 @@ void TCustomDBGridVx::Delegate::setEditorData(QWidget* editor, const QModelIndex
     if (auto* combo = qobject_cast<QComboBox*>(editor))
         combo->setCurrentIndex(combo->findText(text));
     else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        if (line->isModified())
+            return;   // the record entering edit state must not take back what was typed
         line->setText(text);
         line->setModified(false);
     }
@@ -79,7 +93,8 @@ void TCustomDBGridVx::Delegate::setModelData(QWidget* editor, QAbstractItemModel
     try {
         model->setData(index, text, Qt::EditRole);
     } catch (...) {
-        report(std::current_exception());
+        if (!m_grid->TakeInputError(std::current_exception()))
+            report(std::current_exception());
     }
 }
 
@@ -130,6 +145,10 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
     }
     // The list of a pick-list editor is no editor of its own.
     if (watched->property(kGridCombo).isValid())
+        return false;
+    // While a typing mistake is shown the editor keeps its text: losing the focus to the
+    // message must not commit or close it.
+    if (HoldEditor && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
         return false;
     return QStyledItemDelegate::eventFilter(watched, event);
 }
@@ -238,12 +257,70 @@ void TCustomDBGridVx::commitData(QWidget* editor)
 
 void TCustomDBGridVx::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    if (m_showingInputError)
+        return;
+    if (!m_inputError.isEmpty() && editor && editor == m_editor) {
+        // The typed text was refused: the editor stays with the text and the focus, and the
+        // clerk is told why (after this event, not inside the editor's own key handling).
+        editor->setFocus();
+        QMetaObject::invokeMethod(this, [this, e = QPointer<QWidget>(editor)] { showInputError(e); },
+                                  Qt::QueuedConnection);
+        return;
+    }
     QTableView::closeEditor(editor, hint);
     // A closed editor that loses the focus afterwards must not commit again.
     if (editor)
         editor->removeEventFilter(m_delegate);
     if (editor == m_editor)
         m_editor = nullptr;
+}
+
+// ---- typing ----
+
+void TCustomDBGridVx::EditorTyped()
+{
+    DataSet* ds = dataSet();
+    if (!ds || !ds->active() || ds->isEditing() || m_following)
+        return;
+    try {
+        ds->edit();
+        m_editStartedInEditor = ds->isEditing();
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+bool TCustomDBGridVx::TakeInputError(std::exception_ptr error)
+{
+    if (!IsInputError(error))
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        m_inputError = e.message();
+    }
+    return true;
+}
+
+void TCustomDBGridVx::showInputError(QWidget* editor)
+{
+    const QString message = std::exchange(m_inputError, QString());
+    if (message.isEmpty())
+        return;
+    {
+        const QScopedValueRollback<bool> showing(m_showingInputError, true);
+        const QScopedValueRollback<bool> hold(m_delegate->HoldEditor, true);
+        try {
+            ShowMessageBox(message, MB_ICONEXCLAMATION);
+        } catch (...) {
+            report(std::current_exception());
+        }
+    }
+    if (editor && editor == m_editor && state() == EditingState) {
+        editor->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->end(false);
+    }
 }
 
 // ---- drop-downs ----
@@ -334,6 +411,9 @@ void TCustomDBGridVx::escapeInEditor(QWidget* editor)
 {
     DataSet* ds = dataSet();
     const bool typed = EditorText(editor) != currentIndex().data(Qt::EditRole).toString();
+    // A record that the editor's typing put into edit state goes back with the typed text.
+    const bool startedHere = m_editStartedInEditor;
+    m_inputError.clear();
     closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     setFocus();
     if ((m_options & dgAlwaysShowEditor) && !FDocasneVypnout_AlwaysShowEditor) {
@@ -341,7 +421,7 @@ void TCustomDBGridVx::escapeInEditor(QWidget* editor)
         FDocasneVypnout_AlwaysShowEditor = true;
         return;
     }
-    if (!typed && ds && ds->isEditing()) {
+    if ((!typed || startedHere) && ds && ds->isEditing()) {
         try {
             ds->cancel();
         } catch (...) {

@@ -12,6 +12,9 @@
 #include <QCollator>
 #include <QFontInfo>
 #include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionHeader>
+#include <QtMath>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <map>
@@ -401,4 +404,70 @@ void TCustomDBGridVx::Footer::paintEvent(QPaintEvent*)
         const Qt::Alignment align = (f && f->isNumeric()) ? Qt::AlignRight : Qt::AlignLeft;
         p.drawText(cell.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter, m_grid->FooterDisplayText(i));
     }
+}
+
+// ---- indicator column ----
+
+QSize TCustomDBGridVx::Indicator::sizeHint() const
+{
+    QSize s = QHeaderView::sizeHint();
+    s.setWidth(ScaleValue(12));
+    return s;
+}
+
+void TCustomDBGridVx::Indicator::paintSection(QPainter* painter, const QRect& rect, int section) const
+{
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = rect;
+    opt.section = section;
+    painter->save();
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    painter->restore();
+    const TIndicatorMarkVx mark = m_grid->IndicatorMark(section);
+    if (mark == imNoneVx)
+        return;
+    painter->save();
+    painter->setClipRect(rect);
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor ink = palette().color(QPalette::ButtonText);
+    const QPointF c = QRectF(rect).center();
+    const qreal u = qMin(rect.width(), rect.height()) / 12.0;   // one unit of the 12-pixel column
+    switch (mark) {
+    case imCurrentVx: {
+        QPainterPath arrow;
+        arrow.moveTo(c + QPointF(-2 * u, -4 * u));
+        arrow.lineTo(c + QPointF(2.5 * u, 0));
+        arrow.lineTo(c + QPointF(-2 * u, 4 * u));
+        arrow.closeSubpath();
+        painter->fillPath(arrow, ink);
+        break;
+    }
+    case imEditVx: {
+        // A pencil: the shaft from the upper right to the point at the lower left.
+        QPen pen(ink, 2 * u, Qt::SolidLine, Qt::FlatCap);
+        painter->setPen(pen);
+        painter->drawLine(c + QPointF(3 * u, -4 * u), c + QPointF(-1.5 * u, 2.5 * u));
+        QPainterPath tip;
+        tip.moveTo(c + QPointF(-2.4 * u, 1.8 * u));
+        tip.lineTo(c + QPointF(-0.6 * u, 3.2 * u));
+        tip.lineTo(c + QPointF(-3 * u, 4.5 * u));
+        tip.closeSubpath();
+        painter->fillPath(tip, ink);
+        break;
+    }
+    case imInsertVx: {
+        // A star of three strokes.
+        painter->setPen(QPen(ink, 1.6 * u, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 3; ++i) {
+            const qreal a = qDegreesToRadians(90.0 + 60.0 * i);
+            const QPointF d(3.5 * u * qCos(a), 3.5 * u * qSin(a));
+            painter->drawLine(c - d, c + d);
+        }
+        break;
+    }
+    case imNoneVx:
+        break;
+    }
+    painter->restore();
 }

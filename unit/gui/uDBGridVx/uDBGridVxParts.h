@@ -16,6 +16,10 @@ public:
 
 protected:
     void dataEvent(DataEvent event, const DataEventInfo& info) override;
+    // A post from outside (the navigator) first takes the text typed into the open editor.
+    void updateData() override;
+    // The record left edit state from outside (posted or cancelled): the editor closes.
+    void editingChanged() override;
 
 private:
     TCustomDBGridVx* m_grid;
@@ -48,6 +52,11 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The text an editor holds.
+    static QString EditorValue(const QWidget* editor);
+    // While set, an editor losing the focus neither commits nor closes (a typing mistake is
+    // being shown). Kept here: the filter also runs while the grid is being destroyed.
+    bool HoldEditor = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +69,21 @@ class TCustomDBGridVx::Title : public QHeaderView
 {
 public:
     explicit Title(TCustomDBGridVx* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    TCustomDBGridVx* m_grid;
+};
+
+// The indicator column: an arrow beside the current row, a pencil while it is edited, a star
+// while it is inserted; no row numbers.
+class TCustomDBGridVx::Indicator : public QHeaderView
+{
+public:
+    explicit Indicator(TCustomDBGridVx* grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid) {}
     QSize sizeHint() const override;
 
 protected:

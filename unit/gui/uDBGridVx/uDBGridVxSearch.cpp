@@ -147,6 +147,7 @@ public:
         find->setDefault(true);
         auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
         cancel->setObjectName(QStringLiteral("btnCancel"));
+        cancel->setProperty("Cancel", true);   // Esc closes the dialog
         lay->addWidget(new QLabel(QStringLiteral("Text to find:"), this), 0, 0);
         lay->addWidget(Text, 0, 1, 1, 2);
         lay->addWidget(new QLabel(QStringLiteral("Find in:"), this), 1, 0);

@@ -141,6 +141,23 @@ void TToolBarVx::SetButtonHeight(int value)
     Rebuild();
 }
 
+QSize TToolBarVx::CellSize() const
+{
+    if (!FShowCaptions)
+        return {FButtonWidth, FButtonHeight};
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (QWidget* w : FButtons)
+        if (auto* b = qobject_cast<TToolButtonVx*>(w); b && !b->IsSeparator())
+            widest = qMax(widest, fm.horizontalAdvance(QString(b->Caption()).remove(QLatin1Char('&'))));
+    const int image = FImages.isEmpty() ? 0 : 16;
+    const int text = fm.height();
+    // Frame and padding: 3 pixels on each side, 1 between image and caption.
+    const int width = FList ? image + (image ? 3 : 0) + widest + 8 : qMax(image, widest) + 8;
+    const int height = FList ? qMax(image, text) + 6 : image + (image ? 1 : 0) + text + 7;
+    return {qMax(FButtonWidth, width), qMax(FButtonHeight, height)};
+}
+
 void TToolBarVx::SetShowCaptions(bool value)
 {
     FShowCaptions = value;
@@ -201,15 +218,20 @@ void TToolBarVx::Rebuild()
     for (QWidget* w : std::as_const(FButtons))
         if (auto* b = qobject_cast<TToolButtonVx*>(w))
             if (!b->IsSeparator())
-                b->FCell = QSize(FButtonWidth, FButtonHeight);
+                b->FCell = CellSize();
     RepositionButtons(0);
     update();
 }
 
 void TToolBarVx::ButtonChanged(TToolButtonVx* button, bool remeasure)
 {
+    // With captions shown every cell follows the widest caption: all are measured again.
+    if (remeasure && FShowCaptions) {
+        Rebuild();
+        return;
+    }
     if (remeasure && !button->IsSeparator())
-        button->FCell = QSize(FButtonWidth, FButtonHeight);
+        button->FCell = CellSize();
     RepositionButtons(0);
 }
 
@@ -230,7 +252,7 @@ int TToolBarVx::EntryWidth(QWidget* w) const
     int width = b->FCell.width();
     if (b->AutoSize() && FShowCaptions) {
         const int text = QFontMetrics(font()).horizontalAdvance(QString(b->Caption()).remove(QLatin1Char('&')));
-        const int image = FImages.isEmpty() ? 0 : FButtonHeight - 6;
+        const int image = FImages.isEmpty() ? 0 : 16;
         width = FList ? image + text + 8 : qMax(image, text) + 8;
     }
     if (b->Style() == tbsDropDown)
@@ -289,6 +311,7 @@ TToolBarVx::Layout TToolBarVx::ComputeLayout(int width) const
         }
     }
     // Placement.
+    const int rowHeight = CellSize().height();
     int x = FIndent;
     int y = 0;
     bool rowOpen = false;
@@ -300,17 +323,17 @@ TToolBarVx::Layout TToolBarVx::ComputeLayout(int width) const
         rowOpen = true;
         const int ew = EntryWidth(w);
         auto* b = qobject_cast<TToolButtonVx*>(w);
-        int h = b ? b->FCell.height() : FButtonHeight;
+        int h = b ? b->FCell.height() : rowHeight;
         int top = y;
-        if (!b && w->height() < FButtonHeight) {
+        if (!b && w->height() < rowHeight) {
             h = w->height();
-            top = y + (FButtonHeight - h) / 2;
+            top = y + (rowHeight - h) / 2;
         }
         lay.rects[i] = QRect(x, top, ew, h);
         x += ew;
         if (rowEnd(i)) {
             ++lay.rows;
-            y += FButtonHeight;
+            y += rowHeight;
             if (isSep(i))
                 y += FFlat ? ew : ew * 2 / 3;
             x = FIndent;
@@ -319,7 +342,7 @@ TToolBarVx::Layout TToolBarVx::ComputeLayout(int width) const
     }
     if (rowOpen) {
         ++lay.rows;
-        y += FButtonHeight;
+        y += rowHeight;
     }
     lay.height = y;
     return lay;

@@ -186,6 +186,9 @@ public:
     void SetButtonWidth(int value);
     int ButtonHeight() const { return FButtonHeight; }
     void SetButtonHeight(int value);
+    // The cell a button takes: ButtonWidth x ButtonHeight, grown with captions shown so that
+    // the image keeps its 16 pixels and the widest caption fits (as the native bar measures).
+    QSize CellSize() const;
     bool ShowCaptions() const { return FShowCaptions; }
     void SetShowCaptions(bool value);
     bool List() const { return FList; }

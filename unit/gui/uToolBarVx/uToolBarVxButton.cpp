@@ -61,7 +61,7 @@ TToolButtonVx::TToolButtonVx(TToolBarVx* bar) : QWidget(bar)
     setAttribute(Qt::WA_Hover);
     if (bar) {
         bar->InsertEntry(this);  // the constructor is complete enough now for the bar to see a button
-        FCell = QSize(bar->ButtonWidth(), bar->ButtonHeight());
+        FCell = bar->CellSize();
         bar->ButtonChanged(this, false);
     }
 }
@@ -220,7 +220,7 @@ bool TToolButtonVx::CheckMenuDropdown()
 
 bool TToolButtonVx::InArrow(const QPoint& p) const
 {
-    return FStyle == tbsDropDown && FToolBar && p.x() >= width() - (width() - FToolBar->ButtonWidth());
+    return FStyle == tbsDropDown && FToolBar && p.x() >= width() - (width() - FToolBar->CellSize().width());
 }
 
 void TToolButtonVx::mousePressEvent(QMouseEvent* e)

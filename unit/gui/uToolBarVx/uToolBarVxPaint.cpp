@@ -158,7 +158,7 @@ void TToolButtonVx::paintEvent(QPaintEvent*)
     }
     QRect content = r.adjusted(3, 3, -3, -3);
     if (FStyle == tbsDropDown) {
-        const int arrowW = width() - bar->ButtonWidth();
+        const int arrowW = width() - bar->CellSize().width();
         const QPoint c(width() - arrowW / 2, height() / 2);
         p.setPen(Qt::NoPen);
         p.setBrush(palette().color(isEnabled() ? QPalette::WindowText : QPalette::Mid));

@@ -201,6 +201,46 @@ private Q_SLOTS:
         QVERIFY(longWidth > 23);
     }
 
+    // With captions shown, buttons grow so that the caption fits and the image keeps its 16
+    // pixels (list style: caption beside the image), also for buttons that are not auto-sized.
+    void captionsMakeTheButtonsGrow_data()
+    {
+        QTest::addColumn<bool>("list");
+        QTest::newRow("caption under the image") << false;
+        QTest::newRow("caption beside the image") << true;
+    }
+
+    void captionsMakeTheButtonsGrow()
+    {
+        QFETCH(bool, list);
+        TToolBarVx bar;
+        bar.resize(800, 60);
+        QPixmap pm(16, 16);
+        pm.fill(Qt::red);
+        bar.SetImages({QIcon(pm), QIcon(pm)});
+        bar.SetList(list);
+        auto* save = AddButton(bar, "Save document");
+        save->SetImageIndex(0);
+        auto* print = AddButton(bar, "Print");
+        print->SetImageIndex(1);
+        bar.SetShowCaptions(true);
+        const QFontMetrics fm(bar.font());
+        const int text = fm.horizontalAdvance(QStringLiteral("Save document"));
+        QVERIFY2(save->width() >= text + (list ? 16 : 0) + 6, qPrintable(QString::number(save->width())));
+        QCOMPARE(print->width(), save->width());   // the native bar's even cells
+        QVERIFY(save->height() >= (list ? qMax(16, fm.height()) : 16 + fm.height()) + 6);
+        // The image is painted at its full 16 pixels with the caption whole beside or under it.
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        const QImage shot = save->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                red += shot.pixelColor(x, y) == QColor(Qt::red);
+        QCOMPARE(red, 16 * 16);
+        QVERIFY(bar.height() >= save->height());
+    }
+
     void clicksAndGroups()
     {
         TToolBarVx bar;

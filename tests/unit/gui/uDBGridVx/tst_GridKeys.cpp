@@ -1,0 +1,297 @@
+// A goods table on a form, worked with real keys inside the form's own modal loop: Esc while a
+// row is edited, the navigator following the first key, a text typed into a number column, the
+// find dialog, and the indicator column.
+#include "uDBGridVx.h"
+
+#include "ApplicationObjectTestMain.h"
+#include "ModalKeys.h"
+#include "uDBNavigatorVx.h"
+#include "uFormVx.h"
+#include "core/Exceptions.h"
+#include "data/DataSource.h"
+#include "data/MemTable.h"
+#include "data/TableModel.h"
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// The AWB form's goods lines in small: a grid and its navigator (Insert, Delete, Post, Cancel)
+// on a form that sees its keys first.
+class TGoodsForm : public TFormVx
+{
+public:
+    TGoodsForm()
+        : table({FieldDef("Pieces", ftInteger), FieldDef("Weight", ftFloat), FieldDef("Description", ftString, 30)}),
+          source(&table)
+    {
+        table.open();
+        table.appendRecord({Value(1), Value(1.5), Value(QStringLiteral("Books"))});
+        table.appendRecord({Value(2), Value(2.0), Value(QStringLiteral("Shoes"))});
+        table.appendRecord({Value(3), Value(3.25), Value(QStringLiteral("Tea"))});
+        table.first();
+        auto* lay = new QVBoxLayout(this);
+        grid = new TDBGridVx(this);
+        grid->SetDataSource(&source);
+        nav = new TDBNavigatorVx(this);
+        nav->SetVisibleButtons({nbInsert, nbDelete, nbPost, nbCancel});
+        nav->SetDataSource(&source);
+        lay->addWidget(grid);
+        lay->addWidget(nav);
+        resize(500, 300);
+        SetKeyPreview(true);
+    }
+    ~TGoodsForm() override { SetKeyPreview(false); }
+
+    // Puts the cursor on a cell of the grid and the focus in the grid.
+    void toCell(int row, const char* field)
+    {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->Model()->index(row, grid->Model()->columnOf(table.findField(QLatin1String(field)))));
+        QApplication::processEvents();
+    }
+    double weight() const { return table.findField(QStringLiteral("Weight"))->asFloat(); }
+
+    MemTable table;
+    DataSource source;
+    TDBGridVx* grid = nullptr;
+    TDBNavigatorVx* nav = nullptr;
+};
+
+void Type(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(ModalFocus(), c.toLatin1() ? c.toLatin1() : 'x', Qt::NoModifier);
+}
+
+// Types text character by character into the focused widget (accented letters too).
+void TypeText(const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QWidget* w = ModalFocus();
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+} // namespace
+
+class tst_GridKeys : public QObject
+{
+    Q_OBJECT
+
+    QList<QString> m_reported;   // exceptions that reached the application's handler
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ApplicationObject::instance()->setExceptionEvents(
+            this, [this](QObject*, const Exception& e) { m_reported.append(e.message()); }, {});
+    }
+    void cleanupTestCase() { ApplicationObject::instance()->clearExceptionEvents(this); }
+    void init() { m_reported.clear(); }
+
+    // Esc while a row is edited cancels that edit and keeps the form open; Esc again closes it.
+    void escCancelsTheRowEditThenCloses_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("editor shown with a typed text") << "typed";
+        QTest::newRow("record changed, not posted") << "changed";
+        QTest::newRow("editor shown, nothing typed yet") << "shown";
+        QTest::newRow("new line inserted") << "inserted";
+    }
+
+    void escCancelsTheRowEditThenCloses()
+    {
+        QFETCH(QString, how);
+        TGoodsForm form;
+        bool openAfterFirstEsc = false;
+        DataSetState stateAfterFirstEsc = dsInactive;
+        double weightAfterFirstEsc = 0;
+        int recordsAfterFirstEsc = 0;
+        WhenModal([&](QWidget*) {
+            form.toCell(0, "Weight");
+            if (how == "typed") {
+                Type("7");
+                QVERIFY(form.grid->InplaceEditorVisible());
+            } else if (how == "changed") {
+                Type("7");
+                PressKeys({"Return"});
+                QApplication::processEvents();
+                QVERIFY(!form.grid->InplaceEditorVisible());
+                QCOMPARE(form.weight(), 7.0);
+                QCOMPARE(form.table.state(), dsEdit);
+            } else if (how == "shown") {
+                PressKeys({"F2"});
+                QVERIFY(form.grid->InplaceEditorVisible());
+                form.table.edit();
+            } else {
+                PressKeys({"Insert"});
+                QCOMPARE(form.table.state(), dsInsert);
+            }
+            PressKeys({"Escape"});
+            openAfterFirstEsc = form.isVisible();
+            stateAfterFirstEsc = form.table.state();
+            weightAfterFirstEsc = form.weight();
+            recordsAfterFirstEsc = form.table.recordCount();
+            PressKeys({"Escape"});
+        });
+        form.ShowModal();
+        QVERIFY2(!ClosedByForce(), "the second Esc did not close the form");
+        QVERIFY(openAfterFirstEsc);
+        QCOMPARE(stateAfterFirstEsc, dsBrowse);
+        QCOMPARE(recordsAfterFirstEsc, 3);
+        QCOMPARE(weightAfterFirstEsc, 1.5);
+        QVERIFY(!form.Res());
+        QVERIFY(m_reported.isEmpty());
+    }
+
+    // The navigator's Post and Cancel enable with the first key typed into a cell.
+    void postAndCancelFollowTheFirstKey()
+    {
+        TGoodsForm form;
+        bool enabledBefore = true, postAfterKey = false, cancelAfterKey = false;
+        WhenModal([&](QWidget*) {
+            form.toCell(1, "Description");
+            enabledBefore = form.nav->Button(nbPost)->isEnabled() || form.nav->Button(nbCancel)->isEnabled();
+            Type("x");
+            postAfterKey = form.nav->Button(nbPost)->isEnabled();
+            cancelAfterKey = form.nav->Button(nbCancel)->isEnabled();
+            QCOMPARE(qobject_cast<QLineEdit*>(form.grid->InplaceEditor())->text(), QStringLiteral("x"));
+            form.nav->Button(nbCancel)->click();   // the clerk changes his mind
+            PressKeys({"Escape"});
+        });
+        form.ShowModal();
+        QVERIFY(!ClosedByForce());
+        QVERIFY(!enabledBefore);
+        QVERIFY(postAfterKey);
+        QVERIFY(cancelAfterKey);
+        QCOMPARE(form.table.findField(QStringLiteral("Description"))->asString(), QStringLiteral("Shoes"));
+    }
+
+    // Text typed into a number column is a typing mistake: a warning box, the typed text stays
+    // in the cell with the focus, nothing reaches the crash report; the corrected value goes in.
+    void textInANumberColumnIsAWarning_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("leaveBy");
+        // (No "K" in the typed text: K in a number cell opens the pop-up calculator.)
+        QTest::newRow("weight, Enter") << "Weight" << QString::fromUtf8("Novotný") << QString::fromUtf8("'Novotný' is not a valid floating point value") << "Return";
+        QTest::newRow("weight, Tab") << "Weight" << "12x" << "'12x' is not a valid floating point value" << "Tab";
+        QTest::newRow("pieces, Enter") << "Pieces" << "abc" << "'abc' is not a valid integer value" << "Return";
+    }
+
+    void textInANumberColumnIsAWarning()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, leaveBy);
+        TGoodsForm form;
+        QString boxTitle, boxText, editorText;
+        bool editorFocused = false;
+        WhenModal([&](QWidget* formWindow) {
+            form.toCell(0, field.toLatin1().constData());
+            TypeText(typed);
+            WhenModal(
+                [&](QWidget* box) {
+                    boxTitle = box->windowTitle();
+                    if (auto* label = box->findChild<QLabel*>(QStringLiteral("lblMessage")))
+                        boxText = label->text();
+                    PressKeys({"Return"});
+                },
+                formWindow);
+            PressKeys({leaveBy});
+            QTRY_VERIFY(!boxTitle.isEmpty());
+            QTRY_VERIFY(QApplication::activeModalWidget() == formWindow);
+            QApplication::processEvents();
+            auto* editor = qobject_cast<QLineEdit*>(form.grid->InplaceEditor());
+            editorText = editor ? editor->text() : QString();
+            // The window manager gives the form the activation back (offscreen has none).
+            formWindow->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(formWindow));
+            editorFocused = editor && QTest::qWaitFor([&] { return QApplication::focusWidget() == editor; }, 2000);
+            if (editor) {
+                editor->selectAll();
+                Type("2");
+                PressKeys({"Return"});
+            }
+            PressKeys({"Ctrl+Return"});
+        });
+        form.ShowModal();
+        QVERIFY(!ClosedByForce());
+        QCOMPARE(boxTitle, QStringLiteral("Warning"));
+        QVERIFY2(boxText.contains(message), qPrintable(boxText));
+        QCOMPARE(editorText, typed);
+        QVERIFY(editorFocused);
+        QVERIFY2(m_reported.isEmpty(), qPrintable(m_reported.join('\n')));
+        QVERIFY(form.Res());
+        QCOMPARE(form.table.findField(field)->asFloat(), 2.0);
+    }
+
+    void findDialogClosesOnEsc()
+    {
+        TGoodsForm form;
+        form.grid->SetOptionsEh(form.grid->OptionsEh() | dghDialogFind);
+        bool findShown = false;
+        WhenModal([&](QWidget* formWindow) {
+            form.toCell(0, "Description");
+            WhenModal(
+                [&](QWidget* find) {
+                    findShown = find->windowTitle() == QStringLiteral("Find");
+                    PressKeys({"Escape"});
+                },
+                formWindow);
+            PressKeys({"Ctrl+F"});
+            QVERIFY(form.isVisible());
+            PressKeys({"Escape"});
+        });
+        form.ShowModal();
+        QVERIFY(findShown);
+        QVERIFY(!ClosedByForce());
+    }
+
+    // The indicator column marks the current row and its state, and numbers no rows.
+    void indicatorMarksTheCurrentRow()
+    {
+        TGoodsForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.table.setRecNo(2);
+        QApplication::processEvents();
+        QHeaderView* ind = form.grid->verticalHeader();
+        auto section = [&](int row) {
+            const QImage shot = ind->viewport()->grab().toImage();
+            return shot.copy(0, ind->sectionViewportPosition(row), ind->width(), ind->sectionSize(row));
+        };
+        QCOMPARE(form.grid->IndicatorMark(0), imNoneVx);
+        QCOMPARE(form.grid->IndicatorMark(1), imCurrentVx);
+        QVERIFY(ind->width() <= 16);
+        // The rows other than the current one look alike: no numbers.
+        QCOMPARE(section(0), section(2));
+        const QImage current = section(1);
+        QVERIFY(current != section(0));
+        form.table.edit();
+        QApplication::processEvents();
+        QCOMPARE(form.grid->IndicatorMark(1), imEditVx);
+        QVERIFY(section(1) != current);
+        form.table.cancel();
+        form.table.insert();
+        QApplication::processEvents();
+        QCOMPARE(form.grid->IndicatorMark(form.grid->Model()->currentRow()), imInsertVx);
+        form.table.cancel();
+        form.Cancel();
+    }
+};
+
+KV_APPLICATION_OBJECT_TEST_MAIN(tst_GridKeys)
+#include "tst_GridKeys.moc"
