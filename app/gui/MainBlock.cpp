@@ -4,6 +4,7 @@
 #include "uAwbSezn.h"
 #include "uAwbSpol.h"
 #include "uExceptionHandler.h"
+#include "uDBEls.h"
 #include "uPopupCalculatorVx.h"
 #include "uTab.h"
 #include "report/ReportResources.h"
@@ -24,6 +25,7 @@ void InitApplication(ApplicationObject& App)
     App.setApplicationDisplayName(QStringLiteral("Kavrel"));
     InstallSysUtilsVxGuiHooks();
     TfPopupCalculatorVx::InstallEditValueHook();
+    TDBEls::InstallInputValueLookupHook();
     TTab::ReportResourceLoader = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
 }
 
