@@ -143,8 +143,7 @@ TCustomDBEls::TCustomDBEls(QWidget* AOwner)
         b->setAutoRepeat(true);
         b->hide();
         connect(b, &QToolButton::clicked, this, [this, prior] {
-            if (!FDataLink->dataSource() || FDataLink->editing() || FDataLink->edit())
-                SelectNextValue(prior);
+            SelectNextValue(prior);   // only while the data can go into edit
         });
         return b;
     };
@@ -153,9 +152,14 @@ TCustomDBEls::TCustomDBEls(QWidget* AOwner)
     FEditInfo = new TEditEls(this);
     FDataList = new TPopupDataGridVx(this);
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (FSearching)
+        if (FSearching) {
             FTextBeenChanged = true;
-        else if (!FInternalTextSetting && OnChange)
+            return;
+        }
+        if (FInternalTextSetting)
+            return;
+        FModified = true;   // edited text is written back like a chosen key
+        if (OnChange)
             OnChange(*this);
     });
     ApplyEditReadOnly();
@@ -425,8 +429,20 @@ void TCustomDBEls::RefreshListFields()
     update();
 }
 
+bool TCustomDBEls::EditData()
+{
+    if (FDataLink->editing())
+        return true;
+    // Entering edit tells the links that the record changed; the control's pending value must
+    // not be reloaded over by that.
+    QScopedValueRollback guard(FEnteringEdit, true);
+    return FDataLink->edit();
+}
+
 void TCustomDBEls::LoadFromData()
 {
+    if (FEnteringEdit)
+        return;
     if (DataIndependent() && FDataIndependentValueAsText) {
         // Typed text that was in no record comes back as text and is searched for again.
         const QString typed = FDataIndependentValue.isNull() ? QString() : FDataIndependentValue.toString();
@@ -624,7 +640,7 @@ bool TCustomDBEls::CanModifyValue(bool Edit)
         if (!f->canModify())
             return false;
     if (Edit)
-        return FDataLink->editing() || FDataLink->edit();
+        return EditData();
     return true;
 }
 
@@ -634,7 +650,7 @@ void TCustomDBEls::SetKeyValue(const Value& value)
         AssignKeyValue(value);
         if (!FInUpdateDataHandler)
             UpdateData();
-    } else if (FDataLink->editing() || FDataLink->edit()) {
+    } else if (EditData()) {
         if (FMasterFields.size() == 1) {
             FMasterFields[0]->setValue(value);
         } else {
@@ -688,8 +704,8 @@ void TCustomDBEls::UpdateData()
     FModified = false;
     if (OnUpdateData) {
         // The handler may write the value itself; the bound data set is in edit for it.
-        if (!FMasterFields.isEmpty() && !FDataLink->editing())
-            FDataLink->edit();
+        if (!FMasterFields.isEmpty())
+            EditData();
         bool handled = false;
         {
             QScopedValueRollback guard(FInUpdateDataHandler, true);
@@ -713,7 +729,7 @@ void TCustomDBEls::UpdateData()
         return;
     }
     FDataIndependentValueAsText = false;
-    if (FMasterFields.isEmpty() || !(FDataLink->editing() || FDataLink->edit()))
+    if (FMasterFields.isEmpty() || !EditData())
         return;
     const Value v = ControlValue();
     if (FMasterFields.size() == 1) {

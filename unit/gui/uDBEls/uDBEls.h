@@ -270,6 +270,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
@@ -303,6 +304,7 @@ private:
     void UpdateKeyTextMode();
     void ApplyEditReadOnly();
     void LoadFromData();
+    bool EditData();   // the bound data set into edit (true when it is or goes there)
     void AssignKeyValue(const Value& V);
     void KeyValueChanged();
     void RefreshEditInfo();
@@ -326,6 +328,7 @@ private:
     bool FLookupMode = false;
     Value FDataIndependentValue = Value::null();
     bool FInUpdateDataHandler = false;
+    bool FEnteringEdit = false;
     int FWidthComboBox = 80;
     QString FKeyFieldEditInfo;
     QList<Field*> FDataFields;
@@ -349,6 +352,7 @@ private:
     TDBLookupComboboxEhStyle FStyle = csDropDownListEh;
     bool FTextBeenChanged = false;
     bool FClickDropped = false;
+    bool FDoubleClicked = false;
     bool FDataIndependentValueAsText = false;
     bool FModified = false;
     bool FReadOnly = false;

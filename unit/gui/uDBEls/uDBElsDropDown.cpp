@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSizeGrip>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 constexpr int kButtonWidth = 17;
@@ -472,6 +473,9 @@ void TCustomDBEls::keyPressEvent(QKeyEvent* e)
     }
     if (FListActive && FDropDownBox.SpecRow.Visible && !FDropDownBox.SpecRow.ShortCut.isEmpty()
         && QKeySequence(e->keyCombination()) == FDropDownBox.SpecRow.ShortCut) {
+        // Like any other choice, only where the value may change.
+        if (!CanModifyValue(true))
+            return;
         AssignKeyValue(FDropDownBox.SpecRow.RowValue);
         SetInternalText(FDropDownBox.SpecRow.CellText(FListFieldIndex));
         selectAll();
@@ -610,12 +614,11 @@ void TCustomDBEls::inputMethodEvent(QInputMethodEvent* e)
 void TCustomDBEls::mousePressEvent(QMouseEvent* e)
 {
     if (FStyle == csDropDownListEh) {
-        // The text of a list-style control is no place for the caret.
+        // The text of a list-style control is no place for the caret: a press opens the list,
+        // the click that follows a press on the open list closes it.
         if (e->button() == Qt::LeftButton && isEnabled()) {
             setFocus(Qt::MouseFocusReason);
-            if (FListVisible) {
-                CloseUp(false);
-            } else {
+            if (!FListVisible && (FButton->isEnabled() || FUpButton->isEnabled())) {
                 FClickDropped = true;
                 DropDown();
             }
@@ -626,10 +629,28 @@ void TCustomDBEls::mousePressEvent(QMouseEvent* e)
     QLineEdit::mousePressEvent(e);
 }
 
+void TCustomDBEls::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (FStyle != csDropDownListEh) {
+        QLineEdit::mouseReleaseEvent(e);
+        return;
+    }
+    e->accept();
+    if (e->button() != Qt::LeftButton)
+        return;
+    // The release of a double click is no click.
+    if (std::exchange(FDoubleClicked, false))
+        return;
+    if (FListVisible && !FClickDropped && rect().contains(e->position().toPoint()))
+        CloseUp(false);
+    FClickDropped = false;
+}
+
 void TCustomDBEls::mouseDoubleClickEvent(QMouseEvent* e)
 {
     // A double click neither opens nor closes the list of a list-style control.
     if (FStyle == csDropDownListEh) {
+        FDoubleClicked = true;
         e->accept();
         return;
     }
