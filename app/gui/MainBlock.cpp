@@ -6,6 +6,7 @@
 #include "uAwbSpol.h"
 #include "uExceptionHandler.h"
 #include "uFormVx.h"
+#include "uDBEls.h"
 #include "uPopupCalculatorVx.h"
 #include "uTab.h"
 #include "report/ReportResources.h"
@@ -30,6 +31,7 @@ void InitApplication(ApplicationObject& App)
     InstallSysUtilsVxGuiHooks();
     TfPopupCalculatorVx::InstallEditValueHook();
     InstallSynaUtilsVxGuiHooks();
+    TDBEls::InstallInputValueLookupHook();
     TTab::ReportResourceLoader = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
 }
 

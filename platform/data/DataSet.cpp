@@ -244,15 +244,46 @@ void DataSet::setFieldValue(Field* field, const Value& converted)
     dataEvent(DataEvent::FieldChange, info);
 }
 
+void DataSet::lookupValues(std::vector<Value>& values) const
+{
+    for (const auto& f : m_fields) {
+        DataSet* list = f->isLookup() ? f->lookupDataSet() : nullptr;
+        if (!list || !list->active() || f->keyFields().isEmpty())
+            continue;
+        QList<Value> keys;
+        bool complete = true;
+        for (const QString& name : f->keyFields().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const Value& v = values[size_t(fieldByName(name.trimmed())->index())];
+            complete = complete && !v.isNull();
+            keys.append(v);
+        }
+        if (!complete || keys.isEmpty())
+            continue;
+        const int found = list->find(f->lookupKeyFields(), keys.size() == 1 ? keys[0] : Value(keys));
+        if (found >= 0)
+            values[size_t(f->index())] = f->convert(list->value(found, f->lookupResultField()));
+    }
+}
+
 void DataSet::calculateFields(std::vector<Value>& values)
 {
-    if (m_calcFieldCount == 0 || !onCalcFields || m_state == dsCalcFields)
+    if (m_calcFieldCount == 0 || m_state == dsCalcFields)
+        return;
+    const bool anyLookup = std::any_of(m_fields.begin(), m_fields.end(),
+                                       [](const auto& f) { return f->isLookup() && f->lookupDataSet(); });
+    if (!onCalcFields && !anyLookup)
         return;
     // Computed on a copy so that a failing calculation leaves the previous results.
     std::vector<Value> work = values;
     for (const auto& f : m_fields) {
         if (f->isCalculated())
             work[size_t(f->index())] = Value::null();
+    }
+    if (anyLookup)
+        lookupValues(work);
+    if (!onCalcFields) {
+        values = std::move(work);
+        return;
     }
     const DataSetState saved = m_state;
     const std::vector<Value>* savedScope = m_scope;

@@ -223,6 +223,7 @@ private:
     void notifySources(DataEvent event, const DataEventInfo& info);
     void fire(const DataSetNotifyEvent& event);
     void calculateFields(std::vector<Value>& values);
+    void lookupValues(std::vector<Value>& values) const;
     void startInsert(bool atEnd);
     void finishEditState();
     std::vector<Value> newRecordValues() const;

@@ -133,7 +133,11 @@ Field::Field(DataSet* dataSet, const FieldDef& def, int index)
       m_readOnly(def.readOnly),
       m_required(def.required),
       m_alignment(IsNumericFieldType(def.type) ? taRightJustify : taLeftJustify),
-      m_displayWidth(def.displayWidth)
+      m_displayWidth(def.displayWidth),
+      m_lookupDataSet(def.lookupDataSet),
+      m_keyFields(def.keyFields),
+      m_lookupKeyFields(def.lookupKeyFields),
+      m_lookupResultField(def.lookupResultField)
 {
     if (IsStringFieldType(m_type) && m_size <= 0)
         m_size = 20;
@@ -199,7 +203,21 @@ FieldDef Field::definition() const
     d.readOnly = m_readOnly;
     d.required = m_required;
     d.displayWidth = m_displayWidth;
+    d.lookupDataSet = m_lookupDataSet;
+    d.keyFields = m_keyFields;
+    d.lookupKeyFields = m_lookupKeyFields;
+    d.lookupResultField = m_lookupResultField;
     return d;
+}
+
+DataSet* Field::lookupDataSet() const
+{
+    return m_lookupDataSet.data();
+}
+
+void Field::setLookupDataSet(DataSet* dataSet)
+{
+    m_lookupDataSet = dataSet;
 }
 
 bool Field::canModify() const

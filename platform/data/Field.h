@@ -7,6 +7,7 @@
 #include "core/DateTime.h"
 #include "core/Exceptions.h"
 #include "core/Value.h"
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,17 @@ struct FieldDef
     FieldDef& hidden() { visible = false; return *this; }
     FieldDef& asReadOnly() { readOnly = true; return *this; }
     FieldDef& asRequired() { required = true; return *this; }
+    // A lookup field: its value is the result field of the lookup data set's record whose
+    // lookup key fields ("A;B") hold the values of this data set's key fields ("A;B").
+    FieldDef& asLookup(DataSet* dataSet, const QString& keys, const QString& lookupKeys, const QString& result)
+    {
+        kind = fkLookup;
+        lookupDataSet = dataSet;
+        keyFields = keys;
+        lookupKeyFields = lookupKeys;
+        lookupResultField = result;
+        return *this;
+    }
 
     QString name;
     FieldType type = ftString;
@@ -72,6 +84,10 @@ struct FieldDef
     bool readOnly = false;
     bool required = false;
     int displayWidth = 0;                  // characters; 0: from the size or type
+    DataSet* lookupDataSet = nullptr;      // a lookup field's list (see asLookup)
+    QString keyFields;
+    QString lookupKeyFields;
+    QString lookupResultField;
 };
 
 class Field
@@ -114,6 +130,14 @@ public:
     // The column the value comes from ("Table.Field" or a field name); informative only.
     const QString& origin() const { return m_origin; }
     void setOrigin(const QString& origin) { m_origin = origin; }
+    // A lookup field's definition (FieldDef::asLookup); the lookup data set may be set later and
+    // reads as nullptr once it is gone.
+    bool isLookup() const { return m_kind == fkLookup; }
+    DataSet* lookupDataSet() const;
+    void setLookupDataSet(DataSet* dataSet);
+    const QString& keyFields() const { return m_keyFields; }
+    const QString& lookupKeyFields() const { return m_lookupKeyFields; }
+    const QString& lookupResultField() const { return m_lookupResultField; }
 
     // Value of the active record. Null reads as 0, "" or False through the typed readers.
     bool isNull() const;
@@ -181,4 +205,8 @@ private:
     bool m_required;
     Alignment m_alignment;
     int m_displayWidth;
+    QPointer<DataSet> m_lookupDataSet;
+    QString m_keyFields;
+    QString m_lookupKeyFields;
+    QString m_lookupResultField;
 };

@@ -4,6 +4,7 @@
 #include "StrUtilsVx.h"
 #include "StylesVx.h"
 #include "UserDlg.h"
+#include "uDBEls.h"
 #include "data/DataSet.h"
 #include "core/Exceptions.h"
 #include "gui/BitmapResource.h"
@@ -95,7 +96,8 @@ void StyleControls(QObject* AComponent)
         return;
     }
     auto* w = qobject_cast<QWidget*>(AComponent);
-    if (!w)
+    // The lookup combo box's info edit belongs to the box, which gives it its look.
+    if (!w || qobject_cast<TEditEls*>(w))
         return;
     // 1. Edits: the read-only or the edit background.
     if (isEdit(w)) {
@@ -105,6 +107,13 @@ void StyleControls(QObject* AComponent)
     }
     // 5. Fonts.
     styleFont(w);
+    // 7. A lookup combo box colours its list's rows by a "FontColor" field unless it has a
+    // cell handler of its own.
+    if (auto* els = qobject_cast<TCustomDBEls*>(w); els && !els->OnDropDownBoxGetCellParams)
+        els->OnDropDownBoxGetCellParams = [](TCustomDBEls& sender, TDropDownCellParamsVx& params) {
+            if (params.RecordIndex >= 0 && sender.ListDataSet())
+                TAdvEvent::DropDownBoxGetCellParams(*sender.ListDataSet(), params.RecordIndex, params.FontColor);
+        };
     // 7. Radio buttons are centred vertically in their group.
     if (auto* group = qobject_cast<QGroupBox*>(w))
         if (group->findChild<QRadioButton*>() && group->layout())

@@ -6,6 +6,7 @@
 #include "core/FormatSettings.h"
 
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -30,6 +31,9 @@ class tst_Field : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void lookupFieldFollowsItsKey_data();
+    void lookupFieldFollowsItsKey();
+    void lookupFieldWithoutItsList();
     void conversions_data();
     void conversions();
     void nullReadsAsZero_data();
@@ -348,6 +352,68 @@ void tst_Field::typeOrder()
     QCOMPARE(int(ftByte), 44);
     QVERIFY(ftWideMemo < ftByte);
     QCOMPARE(FieldTypeName(ftByte), QStringLiteral("ftByte"));
+}
+
+// A lookup field reads the result field of the list record whose key its key fields hold; the
+// value follows the key in a pending edit and in stored records, two-field keys included.
+void tst_Field::lookupFieldFollowsItsKey_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("listKeys");
+    QTest::newRow("one key field") << QStringLiteral("Firma") << QStringLiteral("Id");
+    QTest::newRow("two key fields") << QStringLiteral("Firma;Kind") << QStringLiteral("Id;Kind");
+}
+
+void tst_Field::lookupFieldFollowsItsKey()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, listKeys);
+    MemTable list({FieldDef(QStringLiteral("Id"), ftInteger), FieldDef(QStringLiteral("Kind"), ftString, 2),
+                   FieldDef(QStringLiteral("Name"), ftString, 20)});
+    list.open();
+    list.appendRecord({1, QStringLiteral("A"), QStringLiteral("Alfa")});
+    list.appendRecord({2, QStringLiteral("A"), QStringLiteral("Beta")});
+    MemTable data({FieldDef(QStringLiteral("Firma"), ftInteger), FieldDef(QStringLiteral("Kind"), ftString, 2),
+                   FieldDef(QStringLiteral("FirmaName"), ftString, 20).asLookup(&list, keys, listKeys,
+                                                                              QStringLiteral("Name"))});
+    Field* lookup = data.fieldByName(QStringLiteral("FirmaName"));
+    QVERIFY(lookup->isLookup());
+    QCOMPARE(lookup->lookupDataSet(), &list);
+    QCOMPARE(lookup->keyFields(), keys);
+    QCOMPARE(lookup->lookupKeyFields(), listKeys);
+    QCOMPARE(lookup->lookupResultField(), QStringLiteral("Name"));
+    QCOMPARE(lookup->definition().lookupResultField, QStringLiteral("Name"));
+    data.open();
+    data.appendRecord({2, QStringLiteral("A")});
+    data.appendRecord({7, QStringLiteral("A")});
+    data.first();
+    QCOMPARE(lookup->asString(), QStringLiteral("Beta"));
+    data.next();
+    QVERIFY(lookup->isNull());   // no list record with that key
+    data.edit();
+    data.fieldByName(QStringLiteral("Firma"))->setAsInteger(1);
+    QCOMPARE(lookup->asString(), QStringLiteral("Alfa"));
+    data.fieldByName(QStringLiteral("Firma"))->clear();
+    QVERIFY(lookup->isNull());
+    data.cancel();
+    QVERIFY(lookup->isNull());
+}
+
+void tst_Field::lookupFieldWithoutItsList()
+{
+    auto list = std::make_unique<MemTable>(QList<FieldDef>{FieldDef(QStringLiteral("Id"), ftInteger),
+                                                           FieldDef(QStringLiteral("Name"), ftString, 20)});
+    MemTable data({FieldDef(QStringLiteral("Firma"), ftInteger),
+                   FieldDef(QStringLiteral("FirmaName"), ftString, 20)
+                       .asLookup(list.get(), QStringLiteral("Firma"), QStringLiteral("Id"), QStringLiteral("Name"))});
+    data.open();
+    data.appendRecord({1});   // the list is closed: no value
+    data.first();
+    QVERIFY(data.fieldByName(QStringLiteral("FirmaName"))->isNull());
+    list.reset();             // a list that is gone is forgotten, not read
+    QCOMPARE(data.fieldByName(QStringLiteral("FirmaName"))->lookupDataSet(), nullptr);
+    data.appendRecord({1});
+    QCOMPARE(data.recordCount(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_Field)

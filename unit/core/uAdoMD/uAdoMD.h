@@ -13,6 +13,7 @@
 #include "AdoUtilsVx.h"
 #include "data/MemTable.h"
 #include "uClassVx.h"
+#include "uLookupTreeListVx.h"
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
@@ -60,7 +61,7 @@ private:
     bool FActive = false;
 };
 
-class TAdoMD : public DatabaseMemTable, public IAdoCommandDataSet
+class TAdoMD : public DatabaseMemTable, public IAdoCommandDataSet, public ILookupTreeListVx
 {
 public:
     using TReadRecordEhEvent = std::function<void(TAdoMD& MemTableData, TMemRec& MemRec)>;
@@ -174,6 +175,13 @@ public:
     // IAdoCommandDataSet
     QString AdoCommandText() const override { return FCommandText.join(QLatin1Char('\n')); }
     void OpenFromAdo() override { open(); }
+
+    // ILookupTreeListVx: the lookup combo box searches through the tree list while it is active.
+    bool LookupTreeListActive() const override { return FTreeList.Active(); }
+    bool LookupTreeListLocate(const QString& KeyFields, const Value& KeyValues, LocateOptions Options) override
+    {
+        return FTreeList.Locate(KeyFields, KeyValues, Options);
+    }
 
 protected:
     virtual void ReadRecordAfter(TMemRec& MemRec);

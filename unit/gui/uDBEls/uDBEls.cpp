@@ -91,6 +91,16 @@ class TCustomDBEls::ListLinkEls : public DataLink
 {
 public:
     explicit ListLinkEls(TCustomDBEls* c) : m_c(c) {}
+    // Searches the list: through the tree list of a list that keeps one while it is active.
+    bool Locate(const QString& KeyFields, const Value& KeyValues, LocateOptions Options)
+    {
+        KV_ASSERT(dataSource() != nullptr, QStringLiteral("uDBEls: the list link has no data source"));
+        DataSet* ds = dataSet();
+        KV_ASSERT(ds != nullptr, QStringLiteral("uDBEls: the list source has no data set"));
+        if (auto* tree = dynamic_cast<ILookupTreeListVx*>(ds); tree && tree->LookupTreeListActive())
+            return tree->LookupTreeListLocate(KeyFields, KeyValues, Options);
+        return ds->locate(KeyFields, KeyValues, Options);
+    }
 
 protected:
     void activeChanged() override { m_c->RefreshListFields(); }
@@ -107,6 +117,7 @@ TCustomDBEls::TCustomDBEls(QWidget* AOwner)
     : QLineEdit(AOwner), FDataLink(std::make_unique<DataLinkEls>(this)),
       FListLink(std::make_unique<ListLinkEls>(this))
 {
+    FLookupSource = std::make_unique<DataSource>(static_cast<DataSet*>(nullptr));
     FKeyValue = Value::null();
     FDropDownBox.Rows = 7;
     FKeyTextIndependent = true;
@@ -122,12 +133,33 @@ TCustomDBEls::TCustomDBEls(QWidget* AOwner)
         else
             DropDown();
     });
+    // The up-down halves step through the list while the data can be changed.
+    const auto makeStep = [this](Qt::ArrowType arrow, const char* name, bool prior) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setArrowType(arrow);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setCursor(Qt::ArrowCursor);
+        b->setAutoRepeat(true);
+        b->hide();
+        connect(b, &QToolButton::clicked, this, [this, prior] {
+            SelectNextValue(prior);   // only while the data can go into edit
+        });
+        return b;
+    };
+    FUpButton = makeStep(Qt::UpArrow, "UpButton", true);
+    FDownButton = makeStep(Qt::DownArrow, "DownButton", false);
     FEditInfo = new TEditEls(this);
     FDataList = new TPopupDataGridVx(this);
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (FSearching)
+        if (FSearching) {
             FTextBeenChanged = true;
-        else if (!FInternalTextSetting && OnChange)
+            return;
+        }
+        if (FInternalTextSetting)
+            return;
+        FModified = true;   // edited text is written back like a chosen key
+        if (OnChange)
             OnChange(*this);
     });
     ApplyEditReadOnly();
@@ -160,18 +192,60 @@ void TCustomDBEls::SetDataField(const QString& name)
     RefreshDataFields();
 }
 
-DataSource* TCustomDBEls::ListSource() const { return FListLink->dataSource(); }
+DataSource* TCustomDBEls::ListSource() const { return FLookupMode ? nullptr : FListSource.data(); }
 
 DataSet* TCustomDBEls::ListDataSet() const { return FListLink->dataSet(); }
 
+void TCustomDBEls::CheckNotLookupMode() const
+{
+    if (FLookupMode)
+        throw EDatabaseError(QStringLiteral("Property already defined by lookup field"));
+}
+
 void TCustomDBEls::SetListSource(DataSource* source)
 {
-    FListLink->setDataSource(source);
+    CheckNotLookupMode();
+    if (FListSource == source)
+        return;
+    if (FListSource)
+        disconnect(FListSource, &QObject::destroyed, this, nullptr);
+    FListSource = source;
+    // A list source that goes away leaves the control without a list.
+    if (source)
+        connect(source, &QObject::destroyed, this, [this] {
+            FListSource = nullptr;
+            RepointListLink();
+        });
+    RepointListLink();
+    UpdateKeyTextMode();
+}
+
+DataSource* TCustomDBEls::CurrentListSource() const
+{
+    if (hasFocus() && FDropDownBox.ListSource)
+        return FDropDownBox.ListSource;
+    return FLookupMode ? FLookupSource.get() : FListSource.data();
+}
+
+bool TCustomDBEls::ListSourceIsDropDownSource() const
+{
+    DataSource* current = CurrentListSource();
+    return current && current == FDropDownBox.ListSource;
+}
+
+void TCustomDBEls::RepointListLink()
+{
+    if (FListLink->dataSource() == CurrentListSource()) {
+        RefreshListFields();
+        return;
+    }
+    FListLink->setDataSource(CurrentListSource());
     RefreshListFields();
 }
 
 void TCustomDBEls::SetKeyField(const QString& names)
 {
+    CheckNotLookupMode();
     if (names == FKeyFieldName)
         return;
     FKeyFieldName = names;
@@ -219,8 +293,9 @@ void TCustomDBEls::ClearDataProps()
         FDataFieldName.clear();
         FKeyFieldName.clear();
         FListFieldName.clear();
+        RefreshDataFields();   // leaves the lookup mode
+        FListSource = nullptr;
         FListLink->setDataSource(nullptr);
-        RefreshDataFields();
         RefreshListFields();
     }
     UpdateKeyTextMode();
@@ -231,7 +306,7 @@ void TCustomDBEls::UpdateKeyTextMode()
     if (FLockUpdateKeyTextIndependent)
         return;
     FKeyTextIndependent = !GetDataSource() && FDataFieldName.isEmpty() && !ListSource() && FListFieldName.isEmpty()
-        && FKeyFieldName.isEmpty();
+        && KeyField().isEmpty();
 }
 
 void TCustomDBEls::ApplyEditReadOnly()
@@ -239,6 +314,8 @@ void TCustomDBEls::ApplyEditReadOnly()
     const bool writable = FStyle == csDropDownEh && !FReadOnly && (!GetDataSource() || FDataLink->editing()
                                                                    || (GetDataSource() && GetDataSource()->autoEdit()));
     setReadOnly(!writable);
+    // The text of a list-style control is no place for an I-beam.
+    setCursor(FStyle == csDropDownListEh ? Qt::ArrowCursor : Qt::IBeamCursor);
     // A bound control shows its text left-aligned.
     if (GetDataSource())
         setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -261,7 +338,10 @@ void TCustomDBEls::RefreshDataFields()
     if (FDataLink->active() && !FDataFieldName.isEmpty()) {
         CheckNoCircularLink(*FListLink, *FDataLink);
         FDataFields = ResolveFields(FDataLink->dataSet(), FDataFieldName);
-        FMasterFields = FDataFields;
+        if (FDataFields.size() == 1 && FDataFields[0]->isLookup())
+            FMasterFields = ResolveFields(FDataLink->dataSet(), FDataFields[0]->keyFields());
+        else
+            FMasterFields = FDataFields;
         QStringList names;
         for (Field* f : FMasterFields)
             names.append(f->fieldName());
@@ -269,10 +349,31 @@ void TCustomDBEls::RefreshDataFields()
         if (Field* f = FDataLink->dataSet()->findField(FDataFieldName); f && IsStringFieldType(f->dataType()))
             setMaxLength(f->size() > 0 ? f->size() : 20);
     }
+    SwitchLookupMode(FDataFields.size() == 1 && FDataFields[0]->isLookup());
     UpdateKeyTextMode();
     ApplyEditReadOnly();
     if (!FKeyTextIndependent)
         LoadFromData();
+}
+
+void TCustomDBEls::SwitchLookupMode(bool on)
+{
+    if (on == FLookupMode)
+        return;
+    if (on) {
+        Field* lookup = FDataFields[0];
+        FLookupSource->setDataSet(lookup->lookupDataSet());
+        FKeyFieldName = lookup->lookupKeyFields();
+        FLookupMode = true;
+        FListSource = nullptr;
+    } else {
+        FLookupMode = false;
+        FKeyFieldName.clear();
+        FLookupSource->setDataSet(nullptr);
+        FMasterFields = FDataFields;
+    }
+    FListLink->setDataSource(CurrentListSource());
+    RefreshListFields();
 }
 
 void TCustomDBEls::RefreshListFields()
@@ -288,21 +389,32 @@ void TCustomDBEls::RefreshListFields()
         DataSet* ds = FListLink->dataSet();
         FKeyFields = ResolveFields(ds, FKeyFieldName);
         FListFields = ResolveFields(ds, FListFieldName);
-        if (FListFields.isEmpty())
-            FListFields = FKeyFields;
-        FListField = FListFieldIndex >= 0 && FListFieldIndex < FListFields.size() ? FListFields[FListFieldIndex]
-                                                                                   : FListFields.value(0);
+        if (FLookupMode) {
+            // The lookup field's result field leads the list and is the text shown.
+            Field* result = ds->fieldByName(FDataFields[0]->lookupResultField());
+            if (!FListFields.contains(result))
+                FListFields.prepend(result);
+            FListField = result;
+        } else {
+            if (FListFields.isEmpty())
+                FListFields = FKeyFields;
+            FListField = FListFieldIndex >= 0 && FListFieldIndex < FListFields.size() ? FListFields[FListFieldIndex]
+                                                                                       : FListFields.value(0);
+        }
         FListActive = FListField != nullptr;
     }
     UpdateKeyTextMode();
     ApplyEditReadOnly();
     const bool wasModified = FModified;
     if (!FKeyTextIndependent) {
+        DataSource* base = FLookupMode ? FLookupSource.get() : FListSource.data();
         if (!FListActive) {
             SetInternalText(QString());
-        } else if (FDropDownBox.SpecRow.Visible
-                   && (FDropDownBox.SpecRow.HoldsKey(FKeyValue)
-                       || (FDropDownBox.SpecRow.ShowIfNotInKeyList && !LocateKey()))) {
+        } else if (hasFocus() && ListSourceIsDropDownSource() && LocateKeyInSource(base)) {
+            // The drop-down's own list may lack the key's record: the text comes from the list.
+            const Field* f = base->dataSet()->findField(FListField->fieldName());
+            SetInternalText(f ? f->displayText() : QString());
+        } else if (SpecRowTakesKey()) {
             SetInternalText(FDropDownBox.SpecRow.CellText(FListFieldIndex));
         } else if (LocateKey()) {
             SetInternalText(FListField->displayText());
@@ -317,8 +429,28 @@ void TCustomDBEls::RefreshListFields()
     update();
 }
 
+bool TCustomDBEls::EditData()
+{
+    if (FDataLink->editing())
+        return true;
+    // Entering edit tells the links that the record changed; the control's pending value must
+    // not be reloaded over by that.
+    QScopedValueRollback guard(FEnteringEdit, true);
+    return FDataLink->edit();
+}
+
 void TCustomDBEls::LoadFromData()
 {
+    if (FEnteringEdit)
+        return;
+    if (DataIndependent() && FDataIndependentValueAsText) {
+        // Typed text that was in no record comes back as text and is searched for again.
+        const QString typed = FDataIndependentValue.isNull() ? QString() : FDataIndependentValue.toString();
+        SetInternalText(typed);
+        LocateListText(typed, false);
+        FModified = false;
+        return;
+    }
     if (FDataLink->active() && !FMasterFields.isEmpty() && !FMasterFieldNames.isEmpty()) {
         if (FMasterFields.size() == 1) {
             AssignKeyValue(FMasterFields[0]->value());
@@ -329,10 +461,10 @@ void TCustomDBEls::LoadFromData()
             AssignKeyValue(Value(values));
         }
     } else {
-        AssignKeyValue(Value::null());
+        AssignKeyValue(DataIndependent() ? FDataIndependentValue : Value::null());
     }
     if (FListActive) {
-        if (FDropDownBox.SpecRow.HoldsKey(FKeyValue)) {
+        if (SpecRowTakesKey()) {
             SetInternalText(FDropDownBox.SpecRow.CellText(FListFieldIndex));
         } else if (!LocateKey()) {
             const Field* bound = FDataLink->dataSet() ? FDataLink->dataSet()->findField(FDataFieldName) : nullptr;
@@ -342,6 +474,44 @@ void TCustomDBEls::LoadFromData()
         }
     }
     FModified = false;
+}
+
+bool TCustomDBEls::SpecRowTakesKey()
+{
+    const TSpecRowVx& spec = FDropDownBox.SpecRow;
+    return spec.Visible && (spec.HoldsKey(FKeyValue) || (spec.ShowIfNotInKeyList && !LocateKey()));
+}
+
+void TCustomDBEls::SetSpecRow(const TSpecRowVx& specRow)
+{
+    FDropDownBox.SpecRow = specRow;
+    SpecRowChanged();
+}
+
+void TCustomDBEls::SpecRowChanged()
+{
+    LoadFromData();
+    RefreshListFields();
+    FDataList->SetSpecRow(FListVisible && FDropDownBox.SpecRow.Visible ? &FDropDownBox.SpecRow : nullptr);
+}
+
+bool TCustomDBEls::DataIndependent() const
+{
+    return !GetDataSource() || FDataFieldName.isEmpty();
+}
+
+Value TCustomDBEls::GetValue() const
+{
+    if (DataIndependent())
+        return FDataIndependentValue;
+    if (FMasterFields.isEmpty())
+        return Value::null();
+    if (FMasterFields.size() == 1)
+        return FMasterFields[0]->value();
+    ValueList values;
+    for (const Field* f : FMasterFields)
+        values.append(f->value());
+    return Value(values);
 }
 
 void TCustomDBEls::SetInternalText(const QString& text)
@@ -372,8 +542,12 @@ void TCustomDBEls::KeyValueChanged()
     FModified = true;
     if (!FKeyTextIndependent && FListActive && LocateKey() && !FDropDownBox.SpecRow.HoldsKey(FKeyValue))
         SetInternalText(FListField->displayText());
-    if (FListVisible && FListLink->dataSet())
-        FDataList->SetCurrentRecord(LocateKey() ? FListLink->dataSet()->currentIndex() : -1, true);
+    if (FListVisible && FListLink->dataSet()) {
+        if (SpecRowTakesKey())
+            FDataList->SelectSpecRow();
+        else
+            FDataList->SetCurrentRecord(LocateKey() ? FListLink->dataSet()->currentIndex() : -1, true);
+    }
     if (FStyle == csDropDownListEh)
         selectAll();
     if (OnKeyValueChanged)
@@ -389,7 +563,10 @@ void TCustomDBEls::RefreshEditInfo()
         RefreshTextEditInfo();
     } else {
         FEditInfo->setText(EmptyInfoText());
-        FKeyValue = Value::null();   // a key that is not in the list is dropped, without an event
+        // A key that is not in the list is dropped, without an event; the special row's own
+        // value is a key of its own and stays.
+        if (!FDropDownBox.SpecRow.HoldsKey(FKeyValue))
+            FKeyValue = Value::null();
     }
 }
 
@@ -415,19 +592,22 @@ bool TCustomDBEls::KeyValueFitsKeyFields(int FieldCount, const Value& V)
     return FieldCount > 1 && isArray && V.toList().size() == FieldCount;
 }
 
-bool TCustomDBEls::LocateKeyIn(DataSet* ds, const QString& fields, const Value& key)
-{
-    if (auto* tree = dynamic_cast<ILookupTreeListVx*>(ds); tree && tree->LookupTreeListActive())
-        return tree->LookupTreeListLocate(fields, key, loCaseInsensitive);
-    return ds->locate(fields, key, loCaseInsensitive);
-}
-
 bool TCustomDBEls::LocateKey()
 {
     DataSet* ds = FListLink->dataSet();
     if (FKeyValue.isNull() || !ds || !ds->active() || !KeyValueFitsKeyFields(int(FKeyFields.size()), FKeyValue))
         return false;
-    return LocateKeyIn(ds, FKeyFieldName, FKeyValue);
+    return FListLink->Locate(FKeyFieldName, FKeyValue, loCaseInsensitive);
+}
+
+bool TCustomDBEls::LocateKeyInSource(DataSource* source)
+{
+    DataSet* ds = source ? source->dataSet() : nullptr;
+    if (!ds || FKeyValue.isNull() || !ds->active() || !KeyValueFitsKeyFields(int(FKeyFields.size()), FKeyValue))
+        return false;
+    if (auto* tree = dynamic_cast<ILookupTreeListVx*>(ds); tree && tree->LookupTreeListActive())
+        return tree->LookupTreeListLocate(FKeyFieldName, FKeyValue, 0);
+    return ds->locate(FKeyFieldName, FKeyValue, loCaseInsensitive);
 }
 
 Value TCustomDBEls::ListKeyValue() const
@@ -460,7 +640,7 @@ bool TCustomDBEls::CanModifyValue(bool Edit)
         if (!f->canModify())
             return false;
     if (Edit)
-        return FDataLink->editing() || FDataLink->edit();
+        return EditData();
     return true;
 }
 
@@ -468,8 +648,9 @@ void TCustomDBEls::SetKeyValue(const Value& value)
 {
     if (FMasterFields.isEmpty()) {
         AssignKeyValue(value);
-        UpdateData();
-    } else if (FDataLink->editing() || FDataLink->edit()) {
+        if (!FInUpdateDataHandler)
+            UpdateData();
+    } else if (EditData()) {
         if (FMasterFields.size() == 1) {
             FMasterFields[0]->setValue(value);
         } else {
@@ -485,15 +666,25 @@ void TCustomDBEls::SetKeyValue(const Value& value)
 
 Value TCustomDBEls::ControlValue() const
 {
+    Value result;
+    const Field* bound = FDataFields.value(0);
     if (FStyle == csDropDownEh) {
-        const Field* bound = FDataFields.value(0);
         if (text().isEmpty() && (FKeyTextIndependent || (bound && bound->isNumeric())))
-            return Value::null();
-        if (!bound && !FKeyTextIndependent)
-            return Value::null();
-        return Value(text());
+            result = Value::null();
+        else if (!bound && !FKeyTextIndependent)
+            result = Value::null();
+        else
+            result = Value(text());
+    } else {
+        result = FKeyValue;
     }
-    return FKeyValue;
+    // The special row's value stands for its text, and for nothing in a numeric field.
+    const TSpecRowVx& spec = FDropDownBox.SpecRow;
+    if (spec.Visible
+        && ((!result.isNull() && result.toString() == spec.CellsText)
+            || (bound && bound->isNumeric() && result.isEmptyOrNull())))
+        result = spec.RowValue;
+    return result;
 }
 
 void TCustomDBEls::UpdateData()
@@ -511,7 +702,34 @@ void TCustomDBEls::UpdateData()
         }
     }
     FModified = false;
-    if (FMasterFields.isEmpty() || !(FDataLink->editing() || FDataLink->edit()))
+    if (OnUpdateData) {
+        // The handler may write the value itself; the bound data set is in edit for it.
+        if (!FMasterFields.isEmpty())
+            EditData();
+        bool handled = false;
+        {
+            QScopedValueRollback guard(FInUpdateDataHandler, true);
+            OnUpdateData(*this, handled);
+        }
+        if (handled)
+            return;
+    }
+    if (DataIndependent()) {
+        // Unbound: the control keeps the value; free text that is in no record stays text.
+        FDataIndependentValueAsText = FListActive && !LocateKey() && !text().isEmpty() && FStyle == csDropDownEh
+                                      && !FDropDownBox.SpecRow.Visible;
+        // Free text that found its record keeps that record's key (the value of a free-text
+        // control without a bound field would be nothing).
+        if (FDataIndependentValueAsText)
+            FDataIndependentValue = Value(text());
+        else if (FStyle == csDropDownEh && FListActive && !FKeyValue.isNull())
+            FDataIndependentValue = FKeyValue;
+        else
+            FDataIndependentValue = ControlValue();
+        return;
+    }
+    FDataIndependentValueAsText = false;
+    if (FMasterFields.isEmpty() || !EditData())
         return;
     const Value v = ControlValue();
     if (FMasterFields.size() == 1) {
@@ -522,6 +740,17 @@ void TCustomDBEls::UpdateData()
     const ValueList values = v.type() == ValueType::Array ? v.toList() : ValueList{};
     for (qsizetype i = 0; i < FMasterFields.size(); ++i)
         FMasterFields[i]->setValue(values.value(i, Value::null()));
+}
+
+void TCustomDBEls::SetText(const QString& text)
+{
+    if (FKeyTextIndependent) {
+        setText(text);
+        return;
+    }
+    if (FStyle == csDropDownEh)
+        setText(text);
+    LocateListText(text, false);
 }
 
 // ---- search ----
@@ -594,6 +823,7 @@ void TCustomDBEls::SelectNextValue(bool IsPrior)
 {
     if (!CanModifyValue(true) || !FListLink->active() || !FListActive)
         return;
+    FDataIndependentValueAsText = false;   // a chosen record replaces typed text
     DataSet* ds = FListLink->dataSet();
     if (LocateKey())
         ds->moveBy(IsPrior ? -1 : 1);

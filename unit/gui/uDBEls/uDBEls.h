@@ -14,12 +14,23 @@
 //   as wide as the control or as DropDownBox.Width says; a size the user gives it is kept in
 //   DropDownBox for the next time. Enter takes the list's row, Esc closes without taking it.
 // - Style csDropDownListEh: the text can only be chosen; csDropDownEh: free text, searched as
-//   it is typed.
+//   it is typed. Text that comes in one piece (pasted, cut, an input method's commit) searches too.
+// - DropDownBox.SpecRow: a first row of the list standing for a value that is not in the list
+//   (for example "all"); it is chosen like any row, or by its shortcut.
+// - Bound to a lookup field of its data set (DataField), the control takes its list, key and
+//   result field from that field's definition.
+// - Unbound, the control keeps its value itself: the key, or in free-text style the typed text
+//   when it is in no record (Value(), DataIndependentValueAsText()).
 
 #include "uFormVx.h"
 #include "core/Value.h"
 #include "data/DataSource.h"
+#include "uLookupTreeListVx.h"
 
+#include "uScaleVx.h"
+
+#include <QColor>
+#include <QFont>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QList>
@@ -28,22 +39,14 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
 class QToolButton;
 class TCustomDBEls;
 
-// A list data set that keeps a tree of its records and can search it (the in-memory table over
-// a database implements it).
-class ILookupTreeListVx
-{
-public:
-    virtual ~ILookupTreeListVx() = default;
-    virtual bool LookupTreeListActive() const = 0;
-    // Locates like DataSet::locate, through the tree list.
-    virtual bool LookupTreeListLocate(const QString& KeyFields, const Value& KeyValues, LocateOptions Options) = 0;
-};
-
 enum TDBLookupComboboxEhStyle { csDropDownListEh = 0, csDropDownEh = 1 };
 enum TDropDownAlignVx { daLeft, daRight, daCenter };
+// The control's edit button: the drop-down arrow, or up and down halves that step through the list.
+enum TEditButtonStyleVx { ebsDropDownVx, ebsUpDownVx };
 
 // The special row of the drop-down (a row standing for a value that is not in the list).
 struct TSpecRowVx
@@ -63,12 +66,23 @@ struct TLookupComboboxDropDownBoxVx
     TDropDownAlignVx Align = daLeft;
     bool AutoDrop = false;
     bool AutoFitColWidths = true;
-    DataSource* ListSource = nullptr;   // a list of its own while the control has the focus
+    QPointer<DataSource> ListSource;    // a list of its own while the control has the focus
     int Rows = 7;
     bool ShowTitles = false;
     bool Sizable = false;
     TSpecRowVx SpecRow;
     int Width = 0;                      // -1: fits the columns; below 1: the control's width
+};
+
+// How one cell of the drop-down list looks; a cell-parameter handler may change it.
+struct TDropDownCellParamsVx
+{
+    Field* Column = nullptr;
+    int RecordIndex = -1;   // the list data set's record; -1 for the special row
+    bool Selected = false;
+    QFont Font;
+    QColor Background;
+    QColor FontColor;
 };
 
 // The info edit right of the text.
@@ -95,13 +109,20 @@ public:
     ~TPopupDataGridVx() override;
 
     void SetList(DataSet* dataSet, const QList<Field*>& fields);
-    void SetRowCount(int rows);      // the height for this many rows
+    // The special row shown above the records (nullptr: none).
+    void SetSpecRow(const TSpecRowVx* specRow);
+    bool SpecRowShown() const;
+    void SetRowCount(int rows);      // the height for this many rows of records
     int RowCountShown() const { return m_rows; }
     int RowHeightVx() const;
-    int RecordAt(int row) const { return row; }
-    // The record under the grid's cursor; -1 when none.
+    // The grid row of a record and the record of a grid row (-1: the special row or none).
+    int RowOfRecord(int record) const { return record < 0 ? -1 : record + (SpecRowShown() ? 1 : 0); }
+    int RecordAt(int row) const { return row - (SpecRowShown() ? 1 : 0); }
+    // The record under the grid's cursor; -1 when none or on the special row.
     int CurrentRecord() const;
     void SetCurrentRecord(int record, bool toTop = false);
+    bool SpecRowSelected() const;
+    void SelectSpecRow();
     bool UserResized() const { return m_userResized; }
     void ClearUserResized() { m_userResized = false; }
     // The grid as wide as its columns need.
@@ -115,6 +136,8 @@ protected:
 
 private:
     class Model;
+    class Delegate;
+    void TitleClicked(int section);
     TCustomDBEls* m_owner;
     Model* m_model;
     int m_rows = 0;
@@ -122,7 +145,7 @@ private:
     bool m_userResized = false;
 };
 
-class TCustomDBEls : public QLineEdit, public IFormControlVx
+class TCustomDBEls : public QLineEdit, public IFormControlVx, public IScalableVx
 {
     Q_OBJECT
 
@@ -130,6 +153,15 @@ public:
     using TNotifyEvent = std::function<void(TCustomDBEls& Sender)>;
     using TCloseUpEvent = std::function<void(TCustomDBEls& Sender, bool Accept)>;
     using TNotInListEvent = std::function<void(TCustomDBEls& Sender, const QString& NewText, bool& RecheckInList)>;
+    // Writing the value back: a handler that sets Handled does the writing itself.
+    using TUpdateDataEvent = std::function<void(TCustomDBEls& Sender, bool& Handled)>;
+    using TGetCellParamsEvent = std::function<void(TCustomDBEls& Sender, TDropDownCellParamsVx& Params)>;
+    // Draws over a cell of the drop-down list after its own drawing.
+    using TDrawColumnCellEvent = std::function<void(TCustomDBEls& Sender, QPainter& Painter, const QRect& Rect,
+                                                    Field* Column, int RecordIndex, bool Selected)>;
+    // Whether a column title of the drop-down list acts as a button (off unless set).
+    using TCheckButtonEvent = std::function<void(TCustomDBEls& Sender, int ACol, Field* Column, bool& Enabled)>;
+    using TTitleBtnClickEvent = std::function<void(TCustomDBEls& Sender, int ACol, Field* Column)>;
 
     explicit TCustomDBEls(QWidget* AOwner = nullptr);
     ~TCustomDBEls() override;
@@ -139,9 +171,13 @@ public:
     void SetDataSource(DataSource* source);
     const QString& DataField() const { return FDataFieldName; }
     void SetDataField(const QString& name);
+    // Nullptr while the control is bound to a lookup field (the field names the list then).
     DataSource* ListSource() const;
     void SetListSource(DataSource* source);
-    const QString& KeyField() const { return FKeyFieldName; }
+    // Bound to a lookup field: its key fields hold the key and its list is the drop-down's.
+    bool LookupMode() const { return FLookupMode; }
+    // Empty while the control is bound to a lookup field (the field names the key then).
+    QString KeyField() const { return FLookupMode ? QString() : FKeyFieldName; }
     void SetKeyField(const QString& names);
     const QString& ListField() const { return FListFieldName; }
     void SetListField(const QString& names);
@@ -158,6 +194,15 @@ public:
     bool DbReadOnly() const { return FReadOnly; }
     void SetDbReadOnly(bool v);
     void SetKeyValue(const Value& value);
+    // Sets the text: the list is searched for it (a free-text control keeps it as typed).
+    void SetText(const QString& text);
+    // Replaces the selection with AText as one piece of input and searches for the result.
+    void ReplaceSelection(const QString& AText);
+    // The value the control holds for its data: the bound fields' values, or the value an unbound
+    // control keeps itself (its key, or typed text that is in no record).
+    Value GetValue() const;
+    bool DataIndependent() const;
+    bool DataIndependentValueAsText() const { return FDataIndependentValueAsText; }
     TDBLookupComboboxEhStyle Style() const { return FStyle; }
     void SetStyle(TDBLookupComboboxEhStyle style);
     bool KeyTextIndependent() const { return FKeyTextIndependent; }
@@ -168,13 +213,19 @@ public:
     Value ControlValue() const;
 
     // ---- drop-down and layout ----
+    // Change the special row through SetSpecRow, so that the text and the list follow it.
     TLookupComboboxDropDownBoxVx& DropDownBox() { return FDropDownBox; }
     const TLookupComboboxDropDownBoxVx& DropDownBox() const { return FDropDownBox; }
+    void SetSpecRow(const TSpecRowVx& specRow);
+    TEditButtonStyleVx EditButtonStyle() const { return FEditButtonStyle; }
+    void SetEditButtonStyle(TEditButtonStyleVx style);
     int WidthComboBox() const { return FWidthComboBox; }
     void SetWidthComboBox(int width);
     TEditEls* EditInfo() const { return FEditInfo; }
     TPopupDataGridVx* PopupGrid() const { return FDataList; }
     QToolButton* EditButton() const { return FButton; }
+    QToolButton* UpButton() const { return FUpButton; }
+    QToolButton* DownButton() const { return FDownButton; }
     bool ListVisible() const { return FListVisible; }
     void DropDown();
     void CloseUp(bool Accept);
@@ -197,6 +248,19 @@ public:
     TCloseUpEvent OnCloseUp;
     TNotInListEvent OnNotInList;
     TNotifyEvent OnChange;
+    TUpdateDataEvent OnUpdateData;
+    // The drop-down list's events.
+    TGetCellParamsEvent OnDropDownBoxGetCellParams;
+    TDrawColumnCellEvent OnDropDownBoxDrawColumnCell;
+    TCheckButtonEvent OnDropDownBoxCheckButton;
+    TTitleBtnClickEvent OnDropDownBoxTitleBtnClick;
+    TNotifyEvent OnDropDownBoxSortMarkingChanged;
+
+    // The input dialog builds its lookup rows through this unit (SetInputValueLookupHook).
+    static void InstallInputValueLookupHook();
+
+    // ---- IScalableVx ----
+    void ScaleOwnSizes(int M, int D) override;
 
     // ---- IFormControlVx ----
     bool FormKeepsKey(int key, Qt::KeyboardModifiers mods) const override;
@@ -206,6 +270,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
@@ -223,15 +291,25 @@ private:
 
     void RefreshDataFields();
     void RefreshListFields();
+    void SwitchLookupMode(bool on);
+    DataSource* CurrentListSource() const;
+    bool ListSourceIsDropDownSource() const;
+    bool LocateKeyInSource(DataSource* source);
+    void RepointListLink();
+    void CheckNotLookupMode() const;
+    bool SpecRowTakesKey();   // the special row stands for the key (holds it, or the key is in no record)
+    void SpecRowChanged();
+    void SearchWholeText(const QString& text, int caret);
+    void LayoutButtons();
     void UpdateKeyTextMode();
     void ApplyEditReadOnly();
     void LoadFromData();
+    bool EditData();   // the bound data set into edit (true when it is or goes there)
     void AssignKeyValue(const Value& V);
     void KeyValueChanged();
     void RefreshEditInfo();
     void SetInternalText(const QString& text);
     void SelectCompletion(const QString& typed);
-    bool LocateKeyIn(DataSet* ds, const QString& fields, const Value& key);
     Value ListKeyValue() const;   // the key of the list data set's current record
     void UpdateInfoLayout();
     bool AnyMasterRequired() const;
@@ -242,6 +320,15 @@ private:
     TEditEls* FEditInfo = nullptr;
     TPopupDataGridVx* FDataList = nullptr;
     QToolButton* FButton = nullptr;
+    QToolButton* FUpButton = nullptr;
+    QToolButton* FDownButton = nullptr;
+    TEditButtonStyleVx FEditButtonStyle = ebsDropDownVx;
+    QPointer<DataSource> FListSource;
+    std::unique_ptr<DataSource> FLookupSource;
+    bool FLookupMode = false;
+    Value FDataIndependentValue = Value::null();
+    bool FInUpdateDataHandler = false;
+    bool FEnteringEdit = false;
     int FWidthComboBox = 80;
     QString FKeyFieldEditInfo;
     QList<Field*> FDataFields;
@@ -265,6 +352,7 @@ private:
     TDBLookupComboboxEhStyle FStyle = csDropDownListEh;
     bool FTextBeenChanged = false;
     bool FClickDropped = false;
+    bool FDoubleClicked = false;
     bool FDataIndependentValueAsText = false;
     bool FModified = false;
     bool FReadOnly = false;

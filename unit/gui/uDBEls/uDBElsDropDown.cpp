@@ -2,8 +2,12 @@
 #include "uDBEls.h"
 
 #include "gui/SystemSound.h"
+#include "uXPTheme.h"
 
 #include <QAbstractTableModel>
+#include <QInputMethodEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QScopedValueRollback>
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +17,7 @@
 #include <QScrollBar>
 #include <QSizeGrip>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 constexpr int kButtonWidth = 17;
@@ -55,6 +60,7 @@ void TEditEls::keyPressEvent(QKeyEvent* e)
 
 // ---- drop-down grid ----
 
+// The list's rows: the special row first when it is shown, then the records.
 class TPopupDataGridVx::Model : public QAbstractTableModel
 {
 public:
@@ -66,13 +72,28 @@ public:
         m_fields = fields;
         endResetModel();
     }
-    int rowCount(const QModelIndex& = {}) const override { return m_ds && m_ds->active() ? m_ds->recordCount() : 0; }
+    void SetSpecRow(const TSpecRowVx* spec)
+    {
+        beginResetModel();
+        m_spec = spec;
+        endResetModel();
+    }
+    bool SpecRowShown() const { return m_spec != nullptr; }
+    DataSet* List() const { return m_ds; }
+    Field* Column(int column) const { return m_fields.value(column); }
+    int Records() const { return m_ds && m_ds->active() ? m_ds->recordCount() : 0; }
+    int rowCount(const QModelIndex& = {}) const override { return Records() + (m_spec ? 1 : 0); }
     int columnCount(const QModelIndex& = {}) const override { return int(m_fields.size()); }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || !m_ds || index.row() >= m_ds->recordCount())
+        if (role != Qt::DisplayRole)
             return {};
-        return m_ds->displayText(index.row(), m_fields.value(index.column()));
+        if (m_spec && index.row() == 0)
+            return m_spec->CellText(index.column());
+        const int record = index.row() - (m_spec ? 1 : 0);
+        if (!m_ds || record < 0 || record >= Records())
+            return {};
+        return m_ds->displayText(record, m_fields.value(index.column()));
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
@@ -84,6 +105,50 @@ public:
 private:
     DataSet* m_ds = nullptr;
     QList<Field*> m_fields;
+    const TSpecRowVx* m_spec = nullptr;
+};
+
+// Draws the cells: the control's cell-parameter handler chooses font and colours, the special
+// row stands out on the alternate base colour, and the draw handler may paint over a cell.
+class TPopupDataGridVx::Delegate : public QStyledItemDelegate
+{
+public:
+    Delegate(TPopupDataGridVx* grid, TCustomDBEls* owner) : QStyledItemDelegate(grid), m_grid(grid), m_owner(owner) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        const Model* model = m_grid->m_model;
+        const int record = m_grid->RecordAt(index.row());
+        const bool selected = opt.state & QStyle::State_Selected;
+        TDropDownCellParamsVx params;
+        params.Column = model->Column(index.column());
+        params.RecordIndex = record;
+        params.Selected = selected;
+        params.Font = opt.font;
+        params.Background = record < 0 ? opt.palette.color(QPalette::AlternateBase) : opt.palette.color(QPalette::Base);
+        params.FontColor = opt.palette.color(QPalette::Text);
+        const QColor baseBackground = params.Background;
+        const QColor baseText = params.FontColor;
+        if (m_owner->OnDropDownBoxGetCellParams)
+            m_owner->OnDropDownBoxGetCellParams(*m_owner, params);
+        opt.font = params.Font;
+        opt.palette.setColor(QPalette::Text, params.FontColor);
+        if (selected && params.FontColor != baseText)
+            opt.palette.setColor(QPalette::HighlightedText, params.FontColor);
+        if (!selected && (record < 0 || params.Background != baseBackground))
+            painter->fillRect(opt.rect, params.Background);
+        QStyledItemDelegate::paint(painter, opt, index);
+        if (m_owner->OnDropDownBoxDrawColumnCell) {
+            painter->save();
+            m_owner->OnDropDownBoxDrawColumnCell(*m_owner, *painter, opt.rect, params.Column, record, selected);
+            painter->restore();
+        }
+    }
+
+private:
+    TPopupDataGridVx* m_grid;
+    TCustomDBEls* m_owner;
 };
 
 TPopupDataGridVx::TPopupDataGridVx(TCustomDBEls* owner)
@@ -92,12 +157,15 @@ TPopupDataGridVx::TPopupDataGridVx(TCustomDBEls* owner)
     setObjectName(QStringLiteral("PopupDataGrid"));
     setWindowFlags(Qt::Popup);
     setModel(m_model);
+    setItemDelegate(new Delegate(this, owner));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TPopupDataGridVx::TitleClicked);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabKeyNavigation(false);
     setCornerWidget(new QSizeGrip(this));
@@ -110,6 +178,39 @@ void TPopupDataGridVx::SetList(DataSet* dataSet, const QList<Field*>& fields)
     m_model->Set(dataSet, fields);
 }
 
+void TPopupDataGridVx::SetSpecRow(const TSpecRowVx* specRow)
+{
+    m_model->SetSpecRow(specRow);
+}
+
+bool TPopupDataGridVx::SpecRowShown() const
+{
+    return m_model->SpecRowShown();
+}
+
+void TPopupDataGridVx::TitleClicked(int section)
+{
+    // A title is a button only when the control's handler says so; a click then turns the
+    // column's sort mark (ascending, descending) and tells the control.
+    bool enabled = false;
+    Field* column = m_model->Column(section);
+    if (m_owner->OnDropDownBoxCheckButton)
+        m_owner->OnDropDownBoxCheckButton(*m_owner, section, column, enabled);
+    if (!enabled)
+        return;
+    if (m_owner->OnDropDownBoxTitleBtnClick)
+        m_owner->OnDropDownBoxTitleBtnClick(*m_owner, section, column);
+    QHeaderView* header = horizontalHeader();
+    const Qt::SortOrder order = header->isSortIndicatorShown() && header->sortIndicatorSection() == section
+                                        && header->sortIndicatorOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(section, order);
+    if (m_owner->OnDropDownBoxSortMarkingChanged)
+        m_owner->OnDropDownBoxSortMarkingChanged(*m_owner);
+}
+
 int TPopupDataGridVx::RowHeightVx() const
 {
     return verticalHeader()->defaultSectionSize();
@@ -119,8 +220,9 @@ void TPopupDataGridVx::SetRowCount(int rows)
 {
     m_rows = qMax(1, rows);
     const int titles = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+    const int spec = SpecRowShown() ? 1 : 0;
     const QScopedValueRollback<bool> guard(m_settingSize, true);
-    resize(width(), m_rows * RowHeightVx() + titles + 2 * frameWidth());
+    resize(width(), (m_rows + spec) * RowHeightVx() + titles + 2 * frameWidth());
 }
 
 int TPopupDataGridVx::FitWidth() const
@@ -133,19 +235,38 @@ int TPopupDataGridVx::FitWidth() const
 
 int TPopupDataGridVx::CurrentRecord() const
 {
-    return currentIndex().isValid() ? currentIndex().row() : -1;
+    if (!currentIndex().isValid())
+        return -1;
+    const int record = RecordAt(currentIndex().row());
+    return record >= 0 ? record : -1;
+}
+
+bool TPopupDataGridVx::SpecRowSelected() const
+{
+    return SpecRowShown() && currentIndex().isValid() && currentIndex().row() == 0;
+}
+
+void TPopupDataGridVx::SelectSpecRow()
+{
+    if (!SpecRowShown())
+        return;
+    const QModelIndex index = m_model->index(0, 0);
+    setCurrentIndex(index);
+    selectRow(0);
+    scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 
 void TPopupDataGridVx::SetCurrentRecord(int record, bool toTop)
 {
-    if (record < 0 || record >= m_model->rowCount()) {
+    const int row = RowOfRecord(record);
+    if (record < 0 || row >= m_model->rowCount()) {
         clearSelection();
         setCurrentIndex(QModelIndex());
         return;
     }
-    const QModelIndex index = m_model->index(record, 0);
+    const QModelIndex index = m_model->index(row, 0);
     setCurrentIndex(index);
-    selectRow(record);
+    selectRow(row);
     // Opening and searching show the key's row at the top; otherwise it is kept in view.
     scrollTo(index, toTop || !isVisible() ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
 }
@@ -209,6 +330,8 @@ void TCustomDBEls::DropDown()
     DataSet* ds = ListDataSet();
     FDataList->setFont(font());
     FDataList->horizontalHeader()->setVisible(FDropDownBox.ShowTitles);
+    FDataList->horizontalHeader()->setSortIndicatorShown(false);
+    FDataList->SetSpecRow(FDropDownBox.SpecRow.Visible ? &FDropDownBox.SpecRow : nullptr);
     FDataList->SetList(ds, FListFields);
     FDataList->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
     const int count = ds->recordCount();
@@ -248,7 +371,10 @@ void TCustomDBEls::DropDown()
     }
     FDataList->move(at);
     FListVisible = true;
-    FDataList->SetCurrentRecord(LocateKey() ? ds->currentIndex() : -1);
+    if (SpecRowTakesKey())
+        FDataList->SelectSpecRow();
+    else
+        FDataList->SetCurrentRecord(LocateKey() ? ds->currentIndex() : -1);
     FDataList->show();
     FDataList->SetRowCount(rows);
     FDataList->ClearUserResized();
@@ -261,21 +387,34 @@ void TCustomDBEls::CloseUp(bool Accept)
     if (!FListVisible)
         return;
     const int record = FDataList->CurrentRecord();
+    const bool specChosen = FDataList->SpecRowSelected();
     FListVisible = false;
     FDataList->hide();
     if (FDataList->UserResized()) {
         const int titles = FDataList->horizontalHeader()->isHidden() ? 0 : FDataList->horizontalHeader()->height();
+        const int spec = FDataList->SpecRowShown() ? 1 : 0;
         FDropDownBox.Rows = qMax(1, (FDataList->height() - titles - 2 * FDataList->frameWidth())
-                                        / qMax(1, FDataList->RowHeightVx()));
+                                            / qMax(1, FDataList->RowHeightVx())
+                                        - spec);
         FDropDownBox.Width = FDataList->width();
     }
     FDataList->SetList(nullptr, {});
+    FDataList->SetSpecRow(nullptr);
     update();
     DataSet* ds = ListDataSet();
-    if (Accept && record >= 0 && ds && record < ds->recordCount() && CanModifyValue(true)) {
-        ds->setRecNo(record + 1);
-        AssignKeyValue(ListKeyValue());
-        SetInternalText(FListField->displayText());
+    const bool chosen = specChosen || (record >= 0 && ds && record < ds->recordCount());
+    if (Accept && chosen && CanModifyValue(true)) {
+        if (specChosen) {
+            AssignKeyValue(FDropDownBox.SpecRow.RowValue);
+        } else {
+            ds->setRecNo(record + 1);
+            AssignKeyValue(ListKeyValue());
+        }
+        FDataIndependentValueAsText = false;
+        if (SpecRowTakesKey())
+            SetInternalText(FDropDownBox.SpecRow.CellText(FListFieldIndex));
+        else if (LocateKey())
+            SetInternalText(FListField->displayText());
         selectAll();
     }
     if (FStyle == csDropDownEh)
@@ -283,6 +422,20 @@ void TCustomDBEls::CloseUp(bool Accept)
     setFocus(Qt::PopupFocusReason);
     if (OnCloseUp)
         OnCloseUp(*this, Accept);
+}
+
+void TCustomDBEls::SetEditButtonStyle(TEditButtonStyleVx style)
+{
+    FEditButtonStyle = style;
+    LayoutButtons();
+}
+
+void TCustomDBEls::ScaleOwnSizes(int M, int D)
+{
+    SetWidthComboBox(TScaleVx::ScaledValue(FWidthComboBox, M, D));
+    // 0 and -1 are rules (the control's width, the columns' width), not sizes.
+    if (FDropDownBox.Width > 0)
+        FDropDownBox.Width = TScaleVx::ScaledValue(FDropDownBox.Width, M, D);
 }
 
 // ---- keys ----
@@ -320,6 +473,9 @@ void TCustomDBEls::keyPressEvent(QKeyEvent* e)
     }
     if (FListActive && FDropDownBox.SpecRow.Visible && !FDropDownBox.SpecRow.ShortCut.isEmpty()
         && QKeySequence(e->keyCombination()) == FDropDownBox.SpecRow.ShortCut) {
+        // Like any other choice, only where the value may change.
+        if (!CanModifyValue(true))
+            return;
         AssignKeyValue(FDropDownBox.SpecRow.RowValue);
         SetInternalText(FDropDownBox.SpecRow.CellText(FListFieldIndex));
         selectAll();
@@ -340,6 +496,15 @@ void TCustomDBEls::keyPressEvent(QKeyEvent* e)
                 FModified = true;
             }
         }
+        return;
+    }
+    if (e->matches(QKeySequence::Cut)) {
+        // The edit cuts what it may (nothing in list style); the rest is searched as a whole.
+        if (!FKeyTextIndependent && !CanModifyValue(true))
+            return;
+        QLineEdit::keyPressEvent(e);
+        if (!FKeyTextIndependent)
+            LocateListText(text(), false);
         return;
     }
     if (e->matches(QKeySequence::Paste)) {
@@ -366,11 +531,11 @@ void TCustomDBEls::keyPressEvent(QKeyEvent* e)
         TypedCharacter(typed[0], e);
         return;
     }
-    if (FStyle == csDropDownEh && key == Qt::Key_Delete) {
+    if (FStyle == csDropDownEh && key == Qt::Key_Delete && !FKeyTextIndependent) {
+        if (!CanModifyValue(true))
+            return;
         QLineEdit::keyPressEvent(e);
-        const int caret = cursorPosition();
-        if (LocateListText(text(), false))
-            setSelection(int(text().size()), caret - int(text().size()));
+        SearchWholeText(text(), cursorPosition());
         return;
     }
     QLineEdit::keyPressEvent(e);
@@ -402,9 +567,46 @@ void TCustomDBEls::TypedCharacter(QChar c, QKeyEvent* e)
         ProcessTypedText(QString());
         return;
     }
-    const int caret = cursorPosition();
-    if (LocateListText(text(), false))
+    SearchWholeText(text(), cursorPosition());
+}
+
+void TCustomDBEls::SearchWholeText(const QString& whole, int caret)
+{
+    // Found: the caret at the end, the completion selected back to where the caret was.
+    if (LocateListText(whole, false))
         setSelection(int(text().size()), caret - int(text().size()));
+}
+
+void TCustomDBEls::ReplaceSelection(const QString& AText)
+{
+    if (FKeyTextIndependent) {
+        insert(AText);
+        return;
+    }
+    if (!CanModifyValue(true))
+        return;
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int length = hasSelectedText() ? int(selectedText().size()) : 0;
+    const QString current = text();
+    const QString result = current.left(start) + AText + current.mid(start + length);
+    if (FStyle == csDropDownEh) {
+        const QScopedValueRollback guard(FInternalTextSetting, false);
+        setReadOnly(false);
+        insert(AText);
+        ApplyEditReadOnly();
+    }
+    SearchWholeText(result, start + int(AText.size()));
+}
+
+void TCustomDBEls::inputMethodEvent(QInputMethodEvent* e)
+{
+    // A committed piece of input replaces the selection as a whole and is searched for.
+    if (!e->commitString().isEmpty() && e->preeditString().isEmpty() && e->replacementLength() == 0) {
+        ReplaceSelection(e->commitString());
+        e->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(e);
 }
 
 // ---- mouse ----
@@ -412,12 +614,11 @@ void TCustomDBEls::TypedCharacter(QChar c, QKeyEvent* e)
 void TCustomDBEls::mousePressEvent(QMouseEvent* e)
 {
     if (FStyle == csDropDownListEh) {
-        // The text of a list-style control is no place for the caret.
+        // The text of a list-style control is no place for the caret: a press opens the list,
+        // the click that follows a press on the open list closes it.
         if (e->button() == Qt::LeftButton && isEnabled()) {
             setFocus(Qt::MouseFocusReason);
-            if (FListVisible) {
-                CloseUp(false);
-            } else {
+            if (!FListVisible && (FButton->isEnabled() || FUpButton->isEnabled())) {
                 FClickDropped = true;
                 DropDown();
             }
@@ -426,6 +627,55 @@ void TCustomDBEls::mousePressEvent(QMouseEvent* e)
         return;
     }
     QLineEdit::mousePressEvent(e);
+}
+
+void TCustomDBEls::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (FStyle != csDropDownListEh) {
+        QLineEdit::mouseReleaseEvent(e);
+        return;
+    }
+    e->accept();
+    if (e->button() != Qt::LeftButton)
+        return;
+    // The release of a double click is no click.
+    if (std::exchange(FDoubleClicked, false))
+        return;
+    if (FListVisible && !FClickDropped && rect().contains(e->position().toPoint()))
+        CloseUp(false);
+    FClickDropped = false;
+}
+
+void TCustomDBEls::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // A double click neither opens nor closes the list of a list-style control.
+    if (FStyle == csDropDownListEh) {
+        FDoubleClicked = true;
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseDoubleClickEvent(e);
+}
+
+void TCustomDBEls::mouseMoveEvent(QMouseEvent* e)
+{
+    // A press on the text dragged into the open list selects there, as a press in the list.
+    if (FListVisible && (e->buttons() & Qt::LeftButton)) {
+        QWidget* area = FDataList->viewport();
+        const QPoint at = area->mapFromGlobal(e->globalPosition().toPoint());
+        if (area->rect().contains(at)) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), e->globalPosition(), Qt::LeftButton,
+                              Qt::LeftButton, e->modifiers());
+            QApplication::sendEvent(area, &press);
+            e->accept();
+            return;
+        }
+    }
+    if (FStyle == csDropDownListEh) {
+        e->accept();   // no text selection by dragging in a list-style control
+        return;
+    }
+    QLineEdit::mouseMoveEvent(e);
 }
 
 void TCustomDBEls::contextMenuEvent(QContextMenuEvent* e)
@@ -452,6 +702,9 @@ void TCustomDBEls::wheelEvent(QWheelEvent* e)
 void TCustomDBEls::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    // The drop-down's own list, when it has one, serves while the control has the focus.
+    if (FDropDownBox.ListSource && !FListVisible)
+        RepointListLink();
     if (FStyle == csDropDownListEh)
         selectAll();
 }
@@ -466,6 +719,8 @@ void TCustomDBEls::focusOutEvent(QFocusEvent* e)
         CloseUp(false);
     if (FModified)
         UpdateData();
+    if (FDropDownBox.ListSource)
+        RepointListLink();
 }
 
 bool TCustomDBEls::event(QEvent* e)
@@ -500,12 +755,27 @@ void TCustomDBEls::SetWidthComboBox(int width)
     UpdateInfoLayout();
 }
 
-void TCustomDBEls::UpdateInfoLayout()
+void TCustomDBEls::LayoutButtons()
 {
     const int h = height();
-    const int gap = 3;
+    const int x = width() - kButtonWidth - 2;
+    const bool upDown = FEditButtonStyle == ebsUpDownVx;
+    FButton->setVisible(!upDown);
+    FUpButton->setVisible(upDown);
+    FDownButton->setVisible(upDown);
+    FButton->setGeometry(x, 2, kButtonWidth, qMax(1, h - 4));
+    const int half = qMax(1, (h - 4) / 2);
+    FUpButton->setGeometry(x, 2, kButtonWidth, half);
+    FDownButton->setGeometry(x, 2 + half, kButtonWidth, qMax(1, h - 4 - half));
+}
+
+void TCustomDBEls::UpdateInfoLayout()
+{
+    LayoutButtons();
+    const int h = height();
+    // One pixel more between the info edit and the button under the newer visual styles.
+    const int gap = ThemesActive() && IsVistaOrLater() ? 4 : 3;
     const int button = kButtonWidth;
-    FButton->setGeometry(width() - button - 2, 2, button, qMax(1, h - 4));
     const int infoLeft = FWidthComboBox;
     const int infoWidth = qMax(0, width() - (infoLeft + button + gap));
     FEditInfo->setGeometry(infoLeft, 2, infoWidth, qMax(1, h - 4));

@@ -5,13 +5,20 @@
 // and the search through a tree list.
 #include "uDBEls.h"
 
+#include "AdoTestDatabases.h"
+#include "AppUtilsVx.h"
+#include "uAdoMD.h"
+#include "uScaleVx.h"
 #include "data/DataSource.h"
 #include "data/MemTable.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -81,6 +88,27 @@ public:
         return locate(fields, values, options);
     }
 };
+
+// The colour of the pixels that the grid paints most in a cell's rectangle, other than the
+// two given (the background and the text colour of an uncoloured cell).
+int CountPixels(const QImage& img, const QRect& r, const QColor& c)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (img.pixelColor(x, y) == c)
+                ++n;
+    return n;
+}
+
+TSpecRowVx SpecRow(const QString& cells, const Value& value, bool visible = true)
+{
+    TSpecRowVx spec;
+    spec.Visible = visible;
+    spec.CellsText = cells;
+    spec.RowValue = value;
+    return spec;
+}
 
 } // namespace
 
@@ -353,7 +381,9 @@ private Q_SLOTS:
         f.show();
         QTest::mouseClick(f.combo, Qt::LeftButton, {}, QPoint(10, f.combo->height() / 2));
         QVERIFY(f.combo->ListVisible());
-        f.combo->CloseUp(false);
+        QTest::mouseClick(f.combo, Qt::LeftButton, {}, QPoint(10, f.combo->height() / 2));
+        QVERIFY(!f.combo->ListVisible());   // the next click closes it without taking a row
+        QVERIFY(f.combo->KeyValue().isNull());
         QTest::mouseClick(f.combo->EditInfo(), Qt::LeftButton);   // the info edit opens it too
         QVERIFY(f.combo->ListVisible());
         f.combo->CloseUp(false);
@@ -451,6 +481,548 @@ private Q_SLOTS:
         combo.SetKeyValue(Value(1));
         QCOMPARE(list.TreeLocates, before);
         QCOMPARE(combo.text(), QStringLiteral("One"));
+    }
+
+    // ---- the special row ----
+
+    void specialRowIsChosenLikeARow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Up from the first record, Enter") << "keys";
+        QTest::newRow("click on it") << "click";
+        QTest::newRow("its shortcut, list closed") << "shortcut";
+    }
+    void specialRowIsChosenLikeARow()
+    {
+        QFETCH(QString, how);
+        ListFixture f;
+        f.bind();
+        TSpecRowVx spec = SpecRow(QStringLiteral("<žádná>;bez firmy"), Value(0));
+        spec.ShortCut = QKeySequence(Qt::CTRL | Qt::Key_N);
+        f.combo->SetSpecRow(spec);
+        f.show();
+        QCOMPARE(f.combo->text(), QStringLiteral("Abxy"));
+        TPopupDataGridVx* grid = f.combo->PopupGrid();
+        if (how == QLatin1String("shortcut")) {
+            QTest::keyClick(f.combo, Qt::Key_N, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(f.combo, Qt::Key_F4);
+            QVERIFY(grid->SpecRowShown());
+            QCOMPARE(grid->model()->rowCount(), 5);
+            QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("<žádná>"));
+            QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("Abcd"));
+            QCOMPARE(grid->CurrentRecord(), 1);   // the key's record, under the special row
+            if (how == QLatin1String("keys")) {
+                QTest::keyClick(grid, Qt::Key_Up);
+                QTest::keyClick(grid, Qt::Key_Up);
+                QVERIFY(grid->SpecRowSelected());
+                QTest::keyClick(grid, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+            }
+            QVERIFY(!f.combo->ListVisible());
+        }
+        QCOMPARE(f.combo->text(), QStringLiteral("<žádná>"));
+        QCOMPARE(f.combo->KeyValue(), Value(0));   // the special row's value is a key of its own
+        QCOMPARE(f.combo->EditInfo()->text(), QStringLiteral("bez firmy"));
+        f.next->setFocus();
+        QCOMPARE(f.data.fieldByName(QStringLiteral("Firma"))->value(), Value(0));
+
+        // Opening again stands on the special row; Down takes the first record.
+        f.combo->setFocus();
+        QTest::keyClick(f.combo, Qt::Key_F4);
+        QVERIFY(grid->SpecRowSelected());
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(f.combo->KeyValue(), Value(1));
+        QCOMPARE(f.combo->text(), QStringLiteral("Abcd"));
+    }
+
+    void specialRowForKeysNotInTheList()
+    {
+        ListFixture f;
+        TSpecRowVx spec = SpecRow(QStringLiteral("(jiná)"), Value(-1));
+        spec.ShowIfNotInKeyList = true;
+        f.combo->SetSpecRow(spec);
+        f.show();
+        f.combo->SetKeyValue(Value(42));
+        QCOMPARE(f.combo->text(), QStringLiteral("(jiná)"));
+        QTest::keyClick(f.combo, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(f.combo->PopupGrid()->SpecRowSelected());
+        QTest::keyClick(f.combo->PopupGrid(), Qt::Key_Escape);
+        f.combo->SetKeyValue(Value(3));
+        QCOMPARE(f.combo->text(), QStringLiteral("Beta"));
+    }
+
+    void specialRowValueStandsForAnEmptyNumber()
+    {
+        ListFixture f;
+        f.combo->SetStyle(csDropDownEh);
+        f.combo->SetSpecRow(SpecRow(QStringLiteral("vše"), Value(0)));
+        f.bind();
+        f.show();
+        // Its text, or nothing at all for a numeric field, gives the special row's value.
+        f.combo->setText(QStringLiteral("vše"));
+        QCOMPARE(f.combo->ControlValue(), Value(0));
+        f.combo->setText(QString());
+        QCOMPARE(f.combo->ControlValue(), Value(0));
+    }
+
+    void listRowsAreColouredByTheStyling()
+    {
+        MemTable list({FieldDef("Id", ftInteger), FieldDef("Name", ftString, 20), FieldDef("FontColor", ftString, 20)});
+        list.open();
+        list.appendRecord({Value(1), Value(QStringLiteral("Černá")), Value()});
+        list.appendRecord({Value(2), Value(QStringLiteral("Červená")), Value(QStringLiteral("clRed"))});
+        list.appendRecord({Value(3), Value(QStringLiteral("Nic")), Value(QStringLiteral("není barva"))});
+        DataSource src(&list);
+        QWidget host;
+        auto* combo = new TDBEls(&host);
+        combo->SetListSource(&src);
+        combo->SetKeyField(QStringLiteral("Id"));
+        combo->SetListField(QStringLiteral("Name"));
+        combo->setGeometry(10, 10, 260, 24);
+        combo->SetSpecRow(SpecRow(QStringLiteral("Všechny"), Value()));
+        StyleComponents(&host);
+        QVERIFY(combo->OnDropDownBoxGetCellParams);
+        QStringList drawn;
+        combo->OnDropDownBoxDrawColumnCell = [&drawn](TCustomDBEls&, QPainter&, const QRect&, Field* column, int record,
+                                                      bool) {
+            drawn << QStringLiteral("%1:%2").arg(column->fieldName()).arg(record);
+        };
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        combo->setFocus();
+        combo->DropDown();
+        TPopupDataGridVx* grid = combo->PopupGrid();
+        const QImage img = grid->viewport()->grab().toImage();
+        const auto cell = [&](int row) { return grid->visualRect(grid->model()->index(row, 0)); };
+        QVERIFY(CountPixels(img, cell(2), QColor(Qt::red)) > 5);    // "Červená" in red
+        QCOMPARE(CountPixels(img, cell(1), QColor(Qt::red)), 0);
+        QCOMPARE(CountPixels(img, cell(3), QColor(Qt::red)), 0);    // a text that names no colour
+        // The special row stands out on its own background.
+        const QColor alt = grid->palette().color(QPalette::AlternateBase);
+        QVERIFY(CountPixels(img, cell(0), alt) > cell(0).width() * cell(0).height() / 2);
+        QVERIFY(drawn.contains(QStringLiteral("Name:-1")));
+        QVERIFY(drawn.contains(QStringLiteral("Name:2")));
+        combo->CloseUp(false);
+    }
+
+    void ownCellHandlerIsKeptByTheStyling()
+    {
+        ListFixture f;
+        int calls = 0;
+        f.combo->OnDropDownBoxGetCellParams = [&calls](TCustomDBEls&, TDropDownCellParamsVx& p) {
+            ++calls;
+            p.Background = QColor(Qt::yellow);
+        };
+        StyleComponents(&f.host);
+        f.show();
+        f.combo->DropDown();
+        TPopupDataGridVx* grid = f.combo->PopupGrid();
+        const QImage img = grid->viewport()->grab().toImage();
+        QVERIFY(calls > 0);
+        const QRect r = grid->visualRect(grid->model()->index(2, 0));
+        QVERIFY(CountPixels(img, r, QColor(Qt::yellow)) > r.width() * r.height() / 2);
+        f.combo->CloseUp(false);
+    }
+
+    void titleButtons_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("title button") << true;
+        QTest::newRow("plain title") << false;
+    }
+    void titleButtons()
+    {
+        QFETCH(bool, enabled);
+        ListFixture f;
+        f.combo->SetListField(QStringLiteral("Name;City"));
+        f.combo->DropDownBox().ShowTitles = true;
+        QStringList log;
+        f.combo->OnDropDownBoxCheckButton = [&](TCustomDBEls&, int col, Field*, bool& on) {
+            on = enabled && col == 1;
+        };
+        f.combo->OnDropDownBoxTitleBtnClick = [&](TCustomDBEls&, int col, Field* column) {
+            log << QStringLiteral("click %1 %2").arg(col).arg(column->fieldName());
+        };
+        f.combo->OnDropDownBoxSortMarkingChanged = [&](TCustomDBEls&) { log << QStringLiteral("marks"); };
+        f.show();
+        f.combo->DropDown();
+        QHeaderView* header = f.combo->PopupGrid()->horizontalHeader();
+        QVERIFY(header->isVisible());
+        const QPoint title(header->sectionViewportPosition(1) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+        const QStringList expected =
+            enabled ? QStringList{QStringLiteral("click 1 City"), QStringLiteral("marks")} : QStringList();
+        QCOMPARE(log, expected);
+        QCOMPARE(header->isSortIndicatorShown(), enabled);
+        f.combo->CloseUp(false);
+    }
+
+    // ---- edit buttons and mouse ----
+
+    void upDownButtonStepsThroughTheList_data()
+    {
+        QTest::addColumn<QString>("half");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("upper half: previous") << "up" << false << 1;
+        QTest::newRow("lower half: next") << "down" << false << 3;
+        QTest::newRow("read-only data") << "down" << true << 2;
+    }
+    void upDownButtonStepsThroughTheList()
+    {
+        QFETCH(QString, half);
+        QFETCH(bool, readOnly);
+        QFETCH(int, expected);
+        ListFixture f;
+        f.bind();
+        f.data.setReadOnly(readOnly);
+        f.combo->SetEditButtonStyle(ebsUpDownVx);
+        f.show();
+        QVERIFY(!f.combo->EditButton()->isVisible());
+        QVERIFY(f.combo->UpButton()->isVisible() && f.combo->DownButton()->isVisible());
+        QVERIFY(f.combo->UpButton()->geometry().bottom() < f.combo->DownButton()->geometry().top());
+        QTest::mouseClick(half == QLatin1String("up") ? f.combo->UpButton() : f.combo->DownButton(), Qt::LeftButton);
+        QCOMPARE(f.combo->KeyValue(), Value(expected));
+        QVERIFY(!f.combo->ListVisible());
+        f.next->setFocus();
+        QCOMPARE(f.data.fieldByName(QStringLiteral("Firma"))->asInteger(), expected);
+    }
+
+    void pressOnTheTextDraggedIntoTheList()
+    {
+        ListFixture f;
+        f.show();
+        // The press opens the list; with the button held the pointer moves into the list and
+        // is let go on the third record.
+        QTest::mousePress(f.combo, Qt::LeftButton, {}, QPoint(10, f.combo->height() / 2));
+        QVERIFY(f.combo->ListVisible());
+        TPopupDataGridVx* grid = f.combo->PopupGrid();
+        const QPoint inList = grid->visualRect(grid->model()->index(2, 0)).center();
+        const QPoint global = grid->viewport()->mapToGlobal(inList);
+        QMouseEvent move(QEvent::MouseMove, QPointF(f.combo->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.combo, &move);
+        QCOMPARE(grid->CurrentRecord(), 2);
+        QVERIFY(f.combo->ListVisible());
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, inList);
+        QVERIFY(!f.combo->ListVisible());
+        QCOMPARE(f.combo->KeyValue(), Value(3));
+        QCOMPARE(f.combo->text(), QStringLiteral("Beta"));
+    }
+
+    void doubleClickDoesNotToggleTheList()
+    {
+        ListFixture f;
+        f.show();
+        // A double click as the mouse gives it: press, release, double click, release.
+        const QPoint at(10, f.combo->height() / 2);
+        QTest::mouseClick(f.combo, Qt::LeftButton, {}, at);
+        QVERIFY(f.combo->ListVisible());
+        QTest::mouseDClick(f.combo, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(f.combo, Qt::LeftButton, {}, at);
+        QVERIFY(f.combo->ListVisible());   // the first press opened it; the double click changes nothing
+        f.combo->CloseUp(false);
+    }
+
+    // ---- text that comes in one piece ----
+
+    void cutSearchesTheRest_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("selStart");
+        QTest::addColumn<int>("selLength");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Value>("key");
+        QTest::newRow("free text: the rest is a record") << int(csDropDownEh) << "Betax" << 4 << 1 << "Beta" << Value(3);
+        QTest::newRow("free text: the rest is no record") << int(csDropDownEh) << "Beta" << 2 << 2 << "Be" << Value::null();
+        QTest::newRow("list style: nothing is cut") << int(csDropDownListEh) << "Beta" << 2 << 2 << "Beta" << Value(3);
+    }
+    void cutSearchesTheRest()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, start);
+        QFETCH(int, selStart);
+        QFETCH(int, selLength);
+        QFETCH(QString, text);
+        QFETCH(Value, key);
+        ListFixture f;
+        f.combo->SetStyle(TDBLookupComboboxEhStyle(style));
+        f.show();
+        f.combo->SetText(start);
+        if (style == csDropDownListEh)
+            QCOMPARE(f.combo->KeyValue(), Value(3));
+        f.combo->setSelection(selStart, selLength);
+        QTest::keyClick(f.combo, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(f.combo->text(), text);
+        QCOMPARE(f.combo->KeyValue(), key);
+        if (!key.isNull())
+            QCOMPARE(f.combo->EditInfo()->text(), QStringLiteral("City ") + text);
+    }
+
+    void committedInputReplacesTheSelection_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Value>("key");
+        QTest::newRow("list style, a whole name") << int(csDropDownListEh) << "čert" << "Čert" << Value(4);
+        QTest::newRow("list style, a part finds nothing") << int(csDropDownListEh) << "Be" << "Abcd" << Value(1);
+        QTest::newRow("free text, a whole name") << int(csDropDownEh) << "beta" << "Beta" << Value(3);
+        QTest::newRow("free text, no record") << int(csDropDownEh) << "Zeta" << "Zeta" << Value::null();
+    }
+    void committedInputReplacesTheSelection()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, commit);
+        QFETCH(QString, text);
+        QFETCH(Value, key);
+        ListFixture f;
+        f.combo->SetStyle(TDBLookupComboboxEhStyle(style));
+        f.show();
+        f.combo->SetKeyValue(Value(1));
+        f.combo->selectAll();
+        QInputMethodEvent e;
+        e.setCommitString(commit);
+        QApplication::sendEvent(f.combo, &e);
+        QCOMPARE(f.combo->text(), text);
+        QCOMPARE(f.combo->KeyValue(), key);
+    }
+
+    // ---- value and data ----
+
+    void unboundFreeTextIsKeptAsText()
+    {
+        ListFixture f;
+        f.combo->SetStyle(csDropDownEh);
+        f.show();
+        QTest::keyClicks(f.combo, QStringLiteral("Gamma"));
+        QVERIFY(f.combo->KeyValue().isNull());
+        f.next->setFocus();   // leaving writes the value
+        QVERIFY(f.combo->DataIndependentValueAsText());
+        QCOMPARE(f.combo->GetValue(), Value(QStringLiteral("Gamma")));
+        QCOMPARE(f.combo->text(), QStringLiteral("Gamma"));
+
+        // A record found by typing keeps its key, not its text.
+        f.combo->setFocus();
+        f.combo->selectAll();
+        QTest::keyClicks(f.combo, QStringLiteral("Bet"));
+        QCOMPARE(f.combo->KeyValue(), Value(3));
+        f.next->setFocus();
+        QVERIFY(!f.combo->DataIndependentValueAsText());
+        QCOMPARE(f.combo->GetValue(), Value(3));
+    }
+
+    void onUpdateDataMayWriteTheValueItself_data()
+    {
+        QTest::addColumn<bool>("handled");
+        QTest::newRow("handled: the handler writes") << true;
+        QTest::newRow("not handled: the control writes") << false;
+    }
+    void onUpdateDataMayWriteTheValueItself()
+    {
+        QFETCH(bool, handled);
+        ListFixture f;
+        f.bind();
+        int calls = 0;
+        f.combo->OnUpdateData = [&](TCustomDBEls& sender, bool& h) {
+            ++calls;
+            QVERIFY(f.data.isEditing());
+            f.data.fieldByName(QStringLiteral("Note"))->setAsString(sender.text());
+            h = handled;
+        };
+        f.show();
+        QTest::keyClick(f.combo, Qt::Key_Down);
+        f.next->setFocus();
+        QCOMPARE(calls, 1);
+        QCOMPARE(f.data.fieldByName(QStringLiteral("Note"))->asString(), QStringLiteral("Beta"));
+        QCOMPARE(f.data.fieldByName(QStringLiteral("Firma"))->asInteger(), handled ? 2 : 3);
+    }
+
+    void keyValueSetInsideOnUpdateData()
+    {
+        ListFixture f;   // unbound: setting the key writes back at once, but not from inside the handler
+        int calls = 0;
+        f.combo->OnUpdateData = [&calls](TCustomDBEls& sender, bool& handled) {
+            ++calls;
+            sender.SetKeyValue(Value(4));
+            handled = true;
+        };
+        f.combo->SetKeyValue(Value(2));
+        QCOMPARE(calls, 1);
+        QCOMPARE(f.combo->KeyValue(), Value(4));
+        QCOMPARE(f.combo->text(), QStringLiteral("Čert"));
+    }
+
+    void textSetterSearches_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Value>("key");
+        QTest::newRow("list style, a name") << int(csDropDownListEh) << "beta" << "Beta" << Value(3);
+        QTest::newRow("list style, no name") << int(csDropDownListEh) << "Zeta" << "Abcd" << Value(1);
+        QTest::newRow("free text, no name") << int(csDropDownEh) << "Zeta" << "Zeta" << Value::null();
+    }
+    void textSetterSearches()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, set);
+        QFETCH(QString, text);
+        QFETCH(Value, key);
+        ListFixture f;
+        f.combo->SetStyle(TDBLookupComboboxEhStyle(style));
+        f.combo->SetKeyValue(Value(1));
+        f.combo->SetText(set);
+        QCOMPARE(f.combo->text(), text);
+        QCOMPARE(f.combo->KeyValue(), key);
+    }
+
+    void widthsAreScaledWithTheForm_data()
+    {
+        QTest::addColumn<int>("dropDownWidth");
+        QTest::addColumn<int>("scaledDropDownWidth");
+        QTest::newRow("a width") << 200 << 250;
+        QTest::newRow("0: the control's width") << 0 << 0;
+        QTest::newRow("-1: fits the columns") << -1 << -1;
+    }
+    void widthsAreScaledWithTheForm()
+    {
+        QFETCH(int, dropDownWidth);
+        QFETCH(int, scaledDropDownWidth);
+        ListFixture f;
+        f.combo->DropDownBox().Width = dropDownWidth;
+        QCOMPARE(f.combo->WidthComboBox(), 80);
+        TScaleVx::ScaleControl(&f.host, 120);
+        QCOMPARE(f.combo->WidthComboBox(), 100);
+        QCOMPARE(f.combo->EditInfo()->x(), 100);
+        QCOMPARE(f.combo->DropDownBox().Width, scaledDropDownWidth);
+    }
+
+    void lookupFieldGivesListKeyAndText()
+    {
+        ListFixture f;
+        MemTable data({FieldDef("Firma", ftInteger),
+                       FieldDef("FirmaName", ftString, 30)
+                           .asLookup(&f.list, QStringLiteral("Firma"), QStringLiteral("Id"), QStringLiteral("Name"))});
+        data.open();
+        data.appendRecord({Value(3)});
+        data.first();
+        DataSource src(&data);
+        auto* combo = new TDBEls(&f.host);
+        combo->SetKeyFieldEditInfo(QStringLiteral("City"));
+        combo->SetListField(QStringLiteral("City"));
+        combo->SetDataSource(&src);
+        combo->SetDataField(QStringLiteral("FirmaName"));
+        QVERIFY(combo->LookupMode());
+        QCOMPARE(combo->KeyField(), QString());
+        QCOMPARE(combo->ListSource(), nullptr);
+        QCOMPARE(combo->text(), QStringLiteral("Beta"));   // the result field, put first in the list
+        QCOMPARE(combo->EditInfo()->text(), QStringLiteral("City Beta"));
+        try {
+            combo->SetKeyField(QStringLiteral("Id"));
+            QFAIL("no error");
+        } catch (const EDatabaseError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Property already defined by lookup field"));
+        }
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, combo->SetListSource(&f.listSource));
+        f.host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Up);
+        QCOMPARE(combo->text(), QStringLiteral("Abxy"));
+        f.next->setFocus();   // leaving writes the key field; the lookup field follows it
+        QCOMPARE(data.fieldByName(QStringLiteral("Firma"))->asInteger(), 2);
+        QCOMPARE(data.fieldByName(QStringLiteral("FirmaName"))->asString(), QStringLiteral("Abxy"));
+        combo->setFocus();
+        combo->DropDown();
+        QCOMPARE(combo->PopupGrid()->model()->columnCount(), 2);
+        QCOMPARE(combo->PopupGrid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+        combo->CloseUp(false);
+        // Bound to a plain field again, the control leaves the lookup mode.
+        combo->SetDataField(QStringLiteral("Firma"));
+        QVERIFY(!combo->LookupMode());
+        QVERIFY(!combo->ListActive());
+    }
+
+    void dropDownListOfItsOwnWhileFocused()
+    {
+        ListFixture f;
+        MemTable few({FieldDef("Id", ftInteger), FieldDef("Name", ftString, 30), FieldDef("City", ftString, 30)});
+        few.open();
+        few.appendRecord({Value(4), Value(QStringLiteral("Čert")), Value(QStringLiteral("Peklo"))});
+        DataSource fewSource(&few);
+        f.combo->DropDownBox().ListSource = &fewSource;
+        f.combo->SetKeyValue(Value(2));
+        QCOMPARE(f.combo->ListDataSet(), &f.list);
+        f.show();
+        QCOMPARE(f.combo->ListDataSet(), &few);
+        // The key is not in the focused list: its text still comes from the full list.
+        QCOMPARE(f.combo->text(), QStringLiteral("Abxy"));
+        QTest::keyClick(f.combo, Qt::Key_F4);
+        QCOMPARE(f.combo->PopupGrid()->model()->rowCount(), 1);
+        QTest::keyClick(f.combo->PopupGrid(), Qt::Key_Down);
+        QTest::keyClick(f.combo->PopupGrid(), Qt::Key_Return);
+        QCOMPARE(f.combo->KeyValue(), Value(4));
+        f.next->setFocus();
+        QCOMPARE(f.combo->ListDataSet(), &f.list);
+        QCOMPARE(f.combo->text(), QStringLiteral("Čert"));
+        QCOMPARE(f.combo->EditInfo()->text(), QStringLiteral("City Čert"));
+    }
+
+    void listSourceThatGoesAwayLeavesNoList()
+    {
+        ListFixture f;
+        auto src = std::make_unique<DataSource>(&f.list);
+        f.combo->SetListSource(src.get());
+        f.combo->SetKeyValue(Value(1));
+        QVERIFY(f.combo->ListActive());
+        src.reset();
+        QCOMPARE(f.combo->ListSource(), nullptr);
+        QVERIFY(!f.combo->ListActive());
+        f.combo->DropDown();   // nothing to open
+        QVERIFY(!f.combo->ListVisible());
+    }
+
+    void adoMDListIsSearchedThroughItsTreeList_data()
+    {
+        QTest::addColumn<bool>("tree");
+        QTest::newRow("tree list active") << true;
+        QTest::newRow("no tree list") << false;
+    }
+    void adoMDListIsSearchedThroughItsTreeList()
+    {
+        QFETCH(bool, tree);
+        TAdoConnectionVx c;
+        c.SetConnectionString(AdoTestDatabases::sqlite());
+        c.Open();
+        c.Execute(QStringLiteral("CREATE TABLE firmy (Id INTEGER PRIMARY KEY, IdMaster INT, Name VARCHAR(40))"));
+        c.Execute(QStringLiteral("INSERT INTO firmy VALUES (1, NULL, 'Spedice'), (2, 1, 'Sklad Brno'), "
+                                 "(3, NULL, 'Letiště'), (4, 1, 'Sklad Praha')"));
+        auto md = TAdoMD::CreateAdoMD(QStringLiteral("SELECT Id, IdMaster, Name FROM firmy ORDER BY Id"), &c, true);
+        if (tree)
+            md->SetTreeListProp(true);
+        QCOMPARE(md->LookupTreeListActive(), tree);
+        DataSource src(md.get());
+        QWidget host;
+        auto* combo = new TDBEls(&host);
+        combo->SetListSource(&src);
+        combo->SetKeyField(QStringLiteral("Id"));
+        combo->SetListField(QStringLiteral("Name"));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        combo->setFocus();
+        combo->SetKeyValue(Value(4));
+        QCOMPARE(combo->text(), QStringLiteral("Sklad Praha"));
+        QTest::keyClicks(combo, QStringLiteral("le"));
+        QCOMPARE(combo->KeyValue(), Value(3));
+        QCOMPARE(combo->text(), QStringLiteral("Letiště"));
+        QCOMPARE(combo->selectedText(), QStringLiteral("tiště"));
+        QTest::keyClick(combo, Qt::Key_Up);   // the tree keeps a node's children under it
+        QCOMPARE(combo->text(), tree ? QStringLiteral("Sklad Praha") : QStringLiteral("Sklad Brno"));
     }
 
     void circularLinkIsRefused()
