@@ -99,22 +99,21 @@ void StyleControls(QObject* AComponent)
     // The lookup combo box's info edit belongs to the box, which gives it its look.
     if (!w || qobject_cast<TEditEls*>(w))
         return;
-    // 1. Edits: the read-only or the edit background.
+    // Edits: the read-only or the edit background.
     if (isEdit(w)) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::Base, ColorToQColor(isReadOnly(w) ? SchemeReadOnlyColor() : SchemeEditColor()));
         w->setPalette(pal);
     }
-    // 5. Fonts.
     styleFont(w);
-    // 7. A lookup combo box colours its list's rows by a "FontColor" field unless it has a
+    // A lookup combo box colours its list's rows by a "FontColor" field unless it has a
     // cell handler of its own.
     if (auto* els = qobject_cast<TCustomDBEls*>(w); els && !els->OnDropDownBoxGetCellParams)
         els->OnDropDownBoxGetCellParams = [](TCustomDBEls& sender, TDropDownCellParamsVx& params) {
             if (params.RecordIndex >= 0 && sender.ListDataSet())
                 TAdvEvent::DropDownBoxGetCellParams(*sender.ListDataSet(), params.RecordIndex, params.FontColor);
         };
-    // 7. Radio buttons are centred vertically in their group.
+    // Radio buttons are centred vertically in their group.
     if (auto* group = qobject_cast<QGroupBox*>(w))
         if (group->findChild<QRadioButton*>() && group->layout())
             group->layout()->setAlignment(Qt::AlignVCenter);

@@ -443,7 +443,7 @@ int TUserDlg::RunWindow()
 
 int TUserDlg::Show(int ATop, int ALeft)
 {
-    // 1. Window
+    // The window, freed with its controls when the dialog ends.
     auto form = std::make_unique<TUserDlgForm>();
     Frm = form.get();
     struct Cleanup
@@ -492,7 +492,7 @@ int TUserDlg::Show(int ATop, int ALeft)
             Result = true;
     };
 
-    // 2. Message label, inside an area that scrolls when the message is too tall.
+    // The message label, inside an area that scrolls when the message is too tall.
     FMessageArea = new QScrollArea(Frm);
     FMessageArea->setFrameShape(QFrame::NoFrame);
     FMessageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -509,7 +509,7 @@ int TUserDlg::Show(int ATop, int ALeft)
     FMessageArea->move(8, 8);
     SetMessageText(QString());
 
-    // 3. Icon
+    // The icon; the message starts right of it.
     auto* image = new QLabel(Frm);
     image->setObjectName(QStringLiteral("imgIcon"));
     int imageHeight = 1;
@@ -524,22 +524,20 @@ int TUserDlg::Show(int ATop, int ALeft)
         FMessageArea->move(image->x() + image->width() + 10, 8);
     }
 
-    // 4.-5. Message lines and text
     const QStringList lines = ExpandedMessage();
     // The lines joined by CR LF, set at once (line by line costs a relayout per line).
     SetMessageText(lines.join(QStringLiteral("\r\n")));
 
-    // 6. Size to the message
+    // The window takes the message's size.
     FitToMessage(lines, imageHeight);
     PlaceMessageArea(Frm->height());
 
-    // 7. Captions
+    // Trailing empty captions give no button; a box without any gets "OK".
     while (!FButtons.isEmpty() && FButtons.last().isEmpty())
         FButtons.removeLast();
     if (FButtons.isEmpty())
         FButtons.append(QStringLiteral("OK"));
 
-    // 8.-9. Buttons
     int widest = 0, buttonHeight = 0;
     BuildButtons(widest, buttonHeight);
     int Y = Frm->height();
@@ -547,11 +545,11 @@ int TUserDlg::Show(int ATop, int ALeft)
     QPushButton* lastButton = nullptr;
     PlaceButtons(widest, buttonHeight, Y, L, lastButton);
 
-    // 10.-11. Hint line and height
+    // The hint line under the buttons, then the final height.
     const int hintArea = BuildHintLine(L, Y, buttonHeight, lastButton);
     Frm->setFixedSize(Frm->width(), ScaleValue(10) + Y + hintArea);
 
-    // 12.-13.
+    // Closing the box without a button counts as its Escape button.
     if (FButtonEscape > -1)
         BtnNo = FButtonEscape;
     CancelBalloonHint();

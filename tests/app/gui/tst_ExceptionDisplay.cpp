@@ -84,11 +84,6 @@ struct MailCatcher
     throw ERangeError(QStringLiteral("List index out of bounds (3)"));
 }
 
-void SaveScreenshot(QWidget& w, const QString& name)
-{
-    w.grab().save(QStringLiteral("/tmp/%1.png").arg(name));
-}
-
 }  // namespace
 
 class tst_ExceptionDisplay : public QObject
@@ -174,9 +169,7 @@ private Q_SLOTS:
             QCOMPARE(dlg.DetailsBtn->text(), QStringLiteral("<< &Details"));
             QCOMPARE(dlg.SendBtn->toolTip(), QStringLiteral("Send a bugreport via e-mail"));
             QCOMPARE(dlg.windowTitle(), QStringLiteral("KavrelTest"));
-            SaveScreenshot(dlg, QStringLiteral("A_exception_dialog_details"));
             dlg.DetailsBtn->click();
-            SaveScreenshot(dlg, QStringLiteral("A_exception_dialog"));
         };
         t->action = [] { ThrowFromPrintButton(); };
         t->fire();
@@ -202,7 +195,6 @@ private Q_SLOTS:
         forms.onBugReport = [](TfInputChyba& dlg) {
             QCOMPARE(dlg.windowTitle(), QStringLiteral("Send a bugreport"));
             QCOMPARE(dlg.SelectedSeverity(), 1);
-            SaveScreenshot(dlg, QStringLiteral("A_bugreport_dialog"));
             dlg.SeverityButtons[3]->click();
             QTest::keyClicks(dlg.MEChyba, QStringLiteral("Printing AWB 123 & #4 fails: 100% + more"));
             QTest::keyClick(dlg.MEChyba, Qt::Key_Return);
