@@ -81,6 +81,10 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
     m_footer->hide();
     connect(m_model, &TableModel::currentRowChanged, this, [this](int row) { followDataSet(row); });
+    // Rows coming or going move the view's current row with them, while the data set's row
+    // number may stay (a line inserted where the cursor was): the cursor is shown again.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { followDataSet(m_model->currentRow()); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { followDataSet(m_model->currentRow()); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { rebuildColumns(); });
     connect(m_model, &QAbstractItemModel::dataChanged, m_footer, [this] { m_footer->update(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, [this] { m_footer->update(); });
@@ -511,8 +515,11 @@ bool TCustomDBGridVx::FormKeepsKey(int key, Qt::KeyboardModifiers mods) const
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         return (m_options & dgTabs) != 0;
-    case Qt::Key_Escape:
-        return !m_incSearch.isEmpty() || FPrubezneVyhledavani;
+    case Qt::Key_Escape: {
+        // A line being edited or inserted takes Esc to cancel it before the form may close.
+        const DataSet* ds = dataSet();
+        return !m_incSearch.isEmpty() || FPrubezneVyhledavani || (ds && ds->active() && ds->isEditing());
+    }
     default:
         return false;
     }
