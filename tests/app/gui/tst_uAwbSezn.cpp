@@ -1336,6 +1336,9 @@ private Q_SLOTS:
         Env env;
         TfAwbSezn w;
         QStringList shown;
+        // With a printer installed and none saved, the dialog shows that printer and asks.
+        DialogAnswerer dlg;
+        dlg.answerEvery(QStringLiteral("Save settings?"), QStringLiteral("&No"));
         TModalRunnerScope runner([&](TFormVx& f) {
             shown.append(f.metaObject()->className());
             f.Cancel();
