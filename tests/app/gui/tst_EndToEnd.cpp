@@ -15,6 +15,7 @@
 #include "core/FormatSettings.h"
 #include "data/MemTable.h"
 #include "data/TableModel.h"
+#include "gui/DbCheckBox.h"
 #include "gui/DbLineEdit.h"
 #include "gui/DbMemo.h"
 #include "gui/FileDialogs.h"
@@ -47,7 +48,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -108,6 +111,11 @@ void Click(QWidget* w)
 // Clicks into an edit (the focus goes there as with a mouse click).
 void ClickInto(QWidget* w)
 {
+    for (QWidget* child = w; child && child->parentWidget(); child = child->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(child->parentWidget()->parentWidget()))
+            if (tabs->indexOf(child) >= 0 && tabs->currentWidget() != child)
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                                  tabs->tabBar()->tabRect(tabs->indexOf(child)).center());
     QApplication::setActiveWindow(w->window());
     QVERIFY(w->isVisible());
     w->setFocus(Qt::MouseFocusReason);
@@ -222,7 +230,7 @@ QString Run(const QString& program, const QStringList& args)
 }
 
 // The pages of a PDF as pdftotext -layout gives them.
-[[maybe_unused]] QStringList PdfPages(const QString& pdf)
+QStringList PdfPages(const QString& pdf)
 {
     QStringList pages = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
                             .split(QLatin1Char('\f'));
@@ -272,8 +280,8 @@ private:
         step(form);
         // A failed check returns early: the form goes without a question.
         if (form.isVisible()) {
-            qWarning("form %s left open by its step", qPrintable(name));
             form.Cancel();
+            QTest::qFail(qPrintable(QStringLiteral("form %1 left open by its step").arg(name)), __FILE__, __LINE__);
         }
     }
 };
@@ -543,6 +551,361 @@ private Q_SLOTS:
         QVERIFY(LoadTextFile(p.data() + kWindowsDocument).contains(QLatin1String("\tIdentification=235-99\t")));
     }
 
+
+    void windowsDocumentOpensWithEveryValueInPlace()
+    {
+        Program& p = *m_program;
+        p.copyDocument(QStringLiteral(KV_TEST_DATA "/documents/") + kWindowsDocument, kWindowsDocument);
+        p.folder.settings([](TAppNG& s) { s.Agent_Company = QStringLiteral("Kavrel Spedice s.r.o."); });
+        auto w = openMainWindow(0);
+        QVERIFY(w);
+        // The list reads the header of the file as written under code page 1250.
+        QCOMPARE(Column(*w->mdAWB, "NameShipper"), QStringList{"Dopravní společnost Žluťoučký kůň s.r.o."});
+        QCOMPARE(Column(*w->mdAWB, "HAWB"), QStringList{"H-77"});
+        QCOMPARE(Column(*w->mdAWB, "Destination"), QStringList{"Praha"});
+        Forms forms;
+        forms.then("TfAwb", [&](TFormVx& form) {
+            auto& f = static_cast<TfAwb&>(form);
+            auto text = [&](const char* field) {
+                QWidget* c = f.ControlOf(QLatin1String(field));
+                if (auto* e = qobject_cast<QLineEdit*>(c))
+                    return e->text();
+                if (auto* m = qobject_cast<DbMemo*>(c))
+                    return m->toPlainText();
+                return QStringLiteral("?");
+            };
+            auto cell = [](TDBGridVx* grid, int row, const char* field) {
+                const int column = grid->Model()->columnOf(grid->dataSet()->fieldByName(QLatin1String(field)));
+                return grid->Model()->index(row, column).data().toString();
+            };
+            QCOMPARE(text("NameShipper"), QStringLiteral("Dopravní společnost Žluťoučký kůň s.r.o."));
+            QCOMPARE(text("Identification"), QStringLiteral("123-45678901"));
+            QCOMPARE(text("Goods"), QStringLiteral("Machine parts=spare\nline two\tend"));
+            QCOMPARE(text("ppWeightCharge"), QStringLiteral("1234,50"));
+            QCOMPARE(text("ccTotal"), QStringLiteral("0,00"));   // "#Null" in the file
+            // The issuing agent is always the configured company, whatever the file held.
+            QCOMPARE(text("NameIssuing"), QStringLiteral("Kavrel Spedice s.r.o."));
+            QVERIFY(f.chkLock->isChecked());
+            // The goods grid shows what the file holds (decimal comma, a missing value as 0).
+            QCOMPARE(cell(f.DBGridVx1, 0, "PCS"), QStringLiteral("3"));
+            QCOMPARE(cell(f.DBGridVx1, 0, "Weight"), QStringLiteral("12,5"));
+            QCOMPARE(cell(f.DBGridVx1, 0, "Unit"), QStringLiteral("K"));
+            QCOMPARE(cell(f.DBGridVx1, 1, "Weight"), QStringLiteral("0,25"));
+            QCOMPARE(cell(f.DBGridVx1, 1, "ChargeableWeight"), QStringLiteral("0"));
+            QCOMPARE(cell(f.DBGridVx2, 0, "Agent"), QStringLiteral("Agent"));
+            QCOMPARE(cell(f.DBGridVx2, 0, "Price"), QStringLiteral("150,00"));
+            // The dimension line's calculated columns are computed again, whatever the file held.
+            ClickInto(f.GridDim);
+            QCOMPARE(cell(f.GridDim, 0, "Volume"), QStringLiteral("1,92"));
+            QCOMPARE(cell(f.GridDim, 0, "VW"), QStringLiteral("320"));
+            QCOMPARE(f.edCWTotal->text(), QStringLiteral("320,00"));
+            QCOMPARE(f.GridDim->FooterDisplayText(f.GridDim->FindColumn(QStringLiteral("VW"))), QStringLiteral("320"));
+            Key(Qt::Key_Escape);
+            QVERIFY(!f.isVisible());
+        });
+        Click(w->DBNavigatorVx1->Button(nbEdit));
+        QVERIFY(forms.done());
+    }
+
+    // ---- the bill of lading ----
+
+    void newBillOfLadingIsTypedSavedAndListed()
+    {
+        Program& p = *m_program;
+        p.folder.settings([](TAppNG& s) { s.Agent_Company = QStringLiteral("Kavrel Spedice s.r.o."); });
+        auto w = openMainWindow(1);
+        QVERIFY(w);
+        QCOMPARE(w->mdFBL->recordCount(), 0);
+        DialogAnswerer dlg;
+        Forms forms;
+        forms.then("TfFbl", [&](TFormVx& form) {
+            auto& f = static_cast<TfFbl&>(form);
+            // New: the agent comes from the settings.
+            QCOMPARE(f.Edit(QStringLiteral("Agent_name"))->text(), QStringLiteral("Kavrel Spedice s.r.o."));
+            ClickInto(f.Edit(QStringLiteral("Consignor_1")));
+            Type(QStringLiteral("Šumavské sklárny s.r.o."));
+            Key(Qt::Key_Return);
+            ClickInto(f.Edit(QStringLiteral("ConsignedOrder_1")));
+            Type(QStringLiteral("TO ORDER"));
+            Key(Qt::Key_Return);
+            ClickInto(f.blno());
+            Type(QStringLiteral("KVR/2024/17"));
+            Key(Qt::Key_Return);
+            ClickInto(f.TextDetail());
+            Type(QStringLiteral("CZ-1     3 pallets"));
+            Key(Qt::Key_Return);
+            Type(QStringLiteral("glass"));
+            QVERIFY(f.Zmena());
+            ClickInto(f.blno());
+            dlg.answer(QStringLiteral("Save changes?"), QStringLiteral("&Yes"));
+            Key(Qt::Key_Escape);
+            QVERIFY(!f.isVisible());
+        });
+        Click(w->DBNavigatorVx2->Button(nbInsert));
+        QVERIFY(forms.done());
+        QVERIFY(dlg.done());
+        // One new file "Fbl<date>_<time>.kvf", listed with what was typed.
+        const QStringList files = p.files();
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files.first().startsWith(QLatin1String("Fbl")) && files.first().endsWith(QLatin1String(".kvf")),
+                 qPrintable(files.first()));
+        QCOMPARE(Column(*w->mdFBL, "blno"), QStringList{"KVR/2024/17"});
+        QCOMPARE(Column(*w->mdFBL, "Consignor_1"), QStringList{"Šumavské sklárny s.r.o."});
+        QCOMPARE(Column(*w->mdFBL, "ConsignedOrder_1"), QStringList{"TO ORDER"});
+        QCOMPARE(w->DBMemo1->toPlainText(), QStringLiteral("CZ-1     3 pallets\nglass"));
+        const QString text = LoadTextFile(p.data() + files.first());
+        QVERIFY(text.contains(QLatin1String("\tblno=KVR/2024/17\t")));
+        QVERIFY(text.contains(QLatin1String("\tAgent_name=Kavrel Spedice s.r.o.\t")));
+    }
+
+    // ---- copy and delete ----
+
+    void copiedAndDeletedDocuments_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("AWB") << 0;
+        QTest::newRow("FBL") << 1;
+    }
+    void copiedAndDeletedDocuments()
+    {
+        QFETCH(int, page);
+        Program& p = *m_program;
+        const QString original = page == 0 ? kWindowsDocument : QStringLiteral("Fbl160307_140600.kvf");
+        p.copyDocument(QStringLiteral(KV_TEST_DATA "/documents/") + original, original);
+        const QByteArray originalBytes = p.bytes(original);
+        auto w = openMainWindow(page);
+        QVERIFY(w);
+        MemTable* list = page == 0 ? w->mdAWB : w->mdFBL;
+        const char* key = page == 0 ? "HAWB" : "blno";
+        const QString before = list->fieldByName(QLatin1String(key))->asString();
+
+        DialogAnswerer dlg;
+        Forms forms;
+        auto typeKey = [&](QWidget* edit) {
+            ClickInto(edit);
+            Key(Qt::Key_End);
+            Type(QStringLiteral("-copy"));
+            Key(Qt::Key_Return);
+        };
+        if (page == 0)
+            forms.then("TfAwb", [&](TFormVx& form) {
+                auto& f = static_cast<TfAwb&>(form);
+                typeKey(f.ControlOf(QStringLiteral("HAWB")));
+                dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&Yes"));
+                Key(Qt::Key_Escape);
+            });
+        else
+            forms.then("TfFbl", [&](TFormVx& form) {
+                auto& f = static_cast<TfFbl&>(form);
+                typeKey(f.blno());
+                dlg.answer(QStringLiteral("Save changes?"), QStringLiteral("&Yes"));
+                Key(Qt::Key_Escape);
+            });
+        Click(page == 0 ? w->SBCopyAwb : w->SBCopyFBL);
+        QVERIFY(forms.done());
+        QVERIFY(dlg.done());
+        QCOMPARE(p.files().size(), 2);
+        QCOMPARE(p.bytes(original), originalBytes);
+        QCOMPARE(list->recordCount(), 2);
+        QCOMPARE(list->fieldByName(QLatin1String(key))->asString(), before + QStringLiteral("-copy"));
+        const QString copy = list->fieldByName(QStringLiteral("soubor"))->asString();
+        QVERIFY(copy != original);
+        QVERIFY(LoadTextFile(p.data() + copy).contains(QLatin1String(key) + QLatin1Char('=') + before + QStringLiteral("-copy\t")));
+
+        // Deleting the copy: its file and row go, the original stays.
+        dlg.answer(QStringLiteral("Delete file?"), QStringLiteral("&Yes"));
+        Click((page == 0 ? w->DBNavigatorVx1 : w->DBNavigatorVx2)->Button(nbDelete));
+        QVERIFY(dlg.done());
+        QCOMPARE(p.files(), QStringList{original});
+        QCOMPARE(list->recordCount(), 1);
+        QCOMPARE(list->fieldByName(QLatin1String(key))->asString(), before);
+    }
+
+    // ---- output ----
+
+    void previewShowsTheDocumentAndExportWritesIt()
+    {
+        Program& p = *m_program;
+        p.copyDocument(QStringLiteral(KV_TEST_DATA "/documents/") + kWindowsDocument, kWindowsDocument);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("awb.pdf"));
+        FileDialogScope files(pdf);
+        auto w = openMainWindow(0);
+        QVERIFY(w);
+        QStringList previewTexts;
+        QImage previewPage;
+        int previewPages = 0;
+        Forms forms;
+        forms.then("TfAwb", [&](TFormVx& form) {
+            auto& f = static_cast<TfAwb&>(form);
+            if (!f.JvCheckBox1->isChecked())
+                Click(f.JvCheckBox1);
+            Click(f.BitBtn3);   // preview: the preview window comes next
+            Click(f.BitBtn4);   // export: the choice, then the file dialog
+            ClickInto(f.ControlOf(QStringLiteral("HAWB")));
+            Key(Qt::Key_Escape);
+        });
+        forms.then("TReportPreview", [&](TFormVx& form) {
+            auto& preview = static_cast<TReportPreview&>(form);
+            previewPages = preview.pageCount();
+            previewTexts = TabReport().frxReport1.prepared().texts();
+            previewPage = preview.pageView()->grab().toImage();
+            Key(Qt::Key_Escape);
+        });
+        forms.then("TfInputValueVx", [&](TFormVx&) {
+            // "PDF" is the first choice and chosen already.
+            Key(Qt::Key_Return);
+        });
+        Click(w->DBNavigatorVx1->Button(nbEdit));
+        QVERIFY(forms.done());
+        // The preview: front with background and the reverse side, with the document's values.
+        QCOMPARE(previewPages, 2);
+        for (const QString& value : {QStringLiteral("H-77"), QStringLiteral("M-99"), QStringLiteral("123-45678901"),
+                                     QStringLiteral("Dopravní společnost Žluťoučký kůň s.r.o.")})
+            QVERIFY2(previewTexts.join(QLatin1Char('|')).contains(value), qPrintable(value));
+        // The page is drawn: the blank form's lines and the texts darken a good part of it.
+        QVERIFY(!previewPage.isNull());
+        const QImage grey = previewPage.convertToFormat(QImage::Format_Grayscale8);
+        int dark = 0;
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                dark += qGray(grey.pixel(x, y)) < 128;
+        QVERIFY2(dark > grey.width() * grey.height() / 200, qPrintable(QString::number(dark)));
+        // The export: the proposed name, then a PDF whose text holds the same values.
+        QCOMPARE(files.asked.size(), 1);
+        QVERIFY(files.asked.first().directory.endsWith(QLatin1String("Export.pdf")));
+        const QStringList pages = PdfPages(pdf);
+        QCOMPARE(pages.size(), 2);
+        for (const QString& value : {QStringLiteral("H-77"), QStringLiteral("123-45678901"),
+                                     QStringLiteral("Žluťoučký kůň"), QStringLiteral("Machine parts=spare"),
+                                     QStringLiteral("Praha")})
+            QVERIFY2(pages.first().contains(value), qPrintable(value + QStringLiteral(" in\n") + pages.first()));
+    }
+
+    void shiftPreviewDesignsTheFrontTemplate()
+    {
+        Program& p = *m_program;
+        p.copyDocument(QStringLiteral(KV_TEST_DATA "/documents/") + kWindowsDocument, kWindowsDocument);
+        const QString templateFile = QDir(p.folder.reportsFolder()).filePath(QStringLiteral("awb_bcg.fr3"));
+        const QByteArray templateBytes = [&] {
+            QFile f(templateFile);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        auto w = openMainWindow(0);
+        QVERIFY(w);
+        QString selectedText, hawbText;
+        QStringList pageTexts;
+        Forms forms;
+        forms.then("TfAwb", [&](TFormVx& form) {
+            auto& f = static_cast<TfAwb&>(form);
+            if (!f.JvCheckBox1->isChecked())
+                Click(f.JvCheckBox1);
+            {
+                KeyStateScope shift(Qt::ShiftModifier);
+                Click(f.BitBtn3);
+            }
+            ClickInto(f.ControlOf(QStringLiteral("HAWB")));
+            Key(Qt::Key_Escape);
+        });
+        forms.then("TfReportDesigner", [&](TFormVx& form) {
+            auto& d = static_cast<TfReportDesigner&>(form);
+            QVERIFY2(d.windowTitle().endsWith(QLatin1String(" - awb_bcg.fr3")), qPrintable(d.windowTitle()));
+            ReportDesignerCanvas* canvas = d.canvas();
+            for (const ReportObject& o : canvas->page()->objects) {
+                pageTexts << o.text;
+                if (o.name == QLatin1String("frxHAWB"))
+                    hawbText = o.text;
+            }
+            // The clerk clicks the shipper's name on the page.
+            int index = -1;
+            for (int i = 0; i < canvas->page()->objects.size(); ++i)
+                if (canvas->page()->objects[i].name == QLatin1String("memNameShipper"))
+                    index = i;
+            QVERIFY(index >= 0);
+            const QRectF r = canvas->objectRectPx(canvas->page()->objects[index]);
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, r.center().toPoint());
+            QCOMPARE(canvas->selection(), QList<int>{index});
+            selectedText = d.edText->toPlainText();
+            Key(Qt::Key_Escape);
+        });
+        Click(w->DBNavigatorVx1->Button(nbEdit));
+        QVERIFY(forms.done());
+        // The template's expressions, not the values of the document prepared before.
+        QCOMPARE(selectedText, QStringLiteral("[DataSet.\"NameShipper\"]"));
+        QCOMPARE(hawbText, QString());
+        QVERIFY(!pageTexts.join(QLatin1Char('|')).contains(QLatin1String("Žluťoučký")));
+        QVERIFY(!pageTexts.join(QLatin1Char('|')).contains(QLatin1String("H-77")));
+        QFile f(templateFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), templateBytes);
+    }
+
+    // ---- settings ----
+
+    void settingsReachTheNextFormAndPrint()
+    {
+        Program& p = *m_program;
+        p.copyDocument(QStringLiteral(KV_TEST_DATA "/documents/") + kWindowsDocument, kWindowsDocument);
+        QTemporaryDir out;
+        PrintToPdfScope printer(out.filePath(QStringLiteral("print.pdf")));
+        auto w = openMainWindow(0);
+        QVERIFY(w);
+        DialogAnswerer dlg;
+        Forms forms;
+        forms.then("TfParSys", [&](TFormVx& form) {
+            auto& d = static_cast<TfParSys&>(form);
+            ClickInto(d.DBNEEDimFactor);
+            Key(Qt::Key_A, Qt::ControlModifier);
+            Type(QStringLiteral("200"));
+            ClickInto(d.DBNumberEditEh1);   // copies of the AWB
+            Key(Qt::Key_A, Qt::ControlModifier);
+            Type(QStringLiteral("2"));
+            Click(d.btnCopyNames);          // the text dialog comes next
+            dlg.answer(QStringLiteral("Save settings?"), QStringLiteral("&Yes"));
+            Click(d.BitBtn2);
+        });
+        forms.then("TfInputMemo", [&](TFormVx& form) {
+            auto& m = static_cast<TfInputMemo&>(form);
+            ClickInto(m.Memo1);
+            Key(Qt::Key_A, Qt::ControlModifier);
+            Type(QStringLiteral("ORIGINÁL 1"));
+            Key(Qt::Key_Return);
+            Type(QStringLiteral("KOPIE 2"));
+            Click(m.btnOK);
+        });
+        w->Configuration1->trigger();
+        QVERIFY(forms.done());
+        QVERIFY(dlg.done());
+        QCOMPARE(Tab->AppNG().DimFactor, Currency::fromInt(200));
+        QCOMPARE(Tab->AppNG().CopyNames, (StringArray{QStringLiteral("ORIGINÁL 1"), QStringLiteral("KOPIE 2")}));
+
+        // The next form computes 2 x 120 x 80 x 100 cm = 1.92 m3 with the new factor.
+        QString volumeWeight, chargeable;
+        forms.then("TfAwb", [&](TFormVx& form) {
+            auto& f = static_cast<TfAwb&>(form);
+            volumeWeight = f.mdDim->fieldByName(QStringLiteral("VW"))->asString();
+            ClickInto(f.GridDim);
+            chargeable = f.edCWTotal->text();
+            if (!f.JvCheckBox1->isChecked())
+                Click(f.JvCheckBox1);
+            Click(f.btnTiskPL);
+            ClickInto(f.ControlOf(QStringLiteral("HAWB")));
+            Key(Qt::Key_Escape);
+        });
+        Click(w->DBNavigatorVx1->Button(nbEdit));
+        QVERIFY(forms.done());
+        QCOMPARE(volumeWeight, QStringLiteral("384"));
+        QCOMPARE(chargeable, QStringLiteral("384,00"));
+        // Two copies of front and reverse, each front with its copy name.
+        QCOMPARE(printer.jobs.size(), 1);
+        QCOMPARE(printer.jobs.first().copies, 2);
+        const QStringList pages = PdfPages(printer.file);
+        QCOMPARE(pages.size(), 4);
+        QVERIFY2(pages[0].contains(QStringLiteral("ORIGINÁL 1")), qPrintable(pages[0]));
+        QVERIFY(!pages[0].contains(QStringLiteral("KOPIE 2")));
+        QVERIFY2(pages[2].contains(QStringLiteral("KOPIE 2")), qPrintable(pages[2]));
+        QVERIFY(pages[0].contains(QStringLiteral("H-77")) && pages[2].contains(QStringLiteral("H-77")));
+    }
 };
 
 KV_APPLICATION_OBJECT_TEST_MAIN(tst_EndToEnd)
