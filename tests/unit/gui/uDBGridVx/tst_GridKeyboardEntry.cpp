@@ -81,6 +81,7 @@ class tst_GridKeyboardEntry : public QObject
 private Q_SLOTS:
     void newLineTakesTheTypedValue_data();
     void newLineTakesTheTypedValue();
+    void tabCarriesTheEditOnToTheNextCell();
     void escapeCancelsTheLineBeforeTheFormCloses_data();
     void escapeCancelsTheLineBeforeTheFormCloses();
 };
@@ -122,6 +123,29 @@ void tst_GridKeyboardEntry::newLineTakesTheTypedValue()
     QStringList expected{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("7")};
     expected.insert(onRow, QStringLiteral("42"));
     QCOMPARE(pieces, expected);
+}
+
+void tst_GridKeyboardEntry::tabCarriesTheEditOnToTheNextCell()
+{
+    GoodsForm f;
+    f.grid->setCurrentIndex(f.cell(1, "PCS"));
+    QCOMPARE(f.table.state(), dsBrowse);
+    Type(QStringLiteral("5"));
+    // Tab writes the cell, which puts the line into edit state through the model; the editor
+    // of the next cell stays open for typing.
+    Key(Qt::Key_Tab);
+    QCOMPARE(f.table.state(), dsEdit);
+    QCOMPARE(f.grid->currentIndex(), f.cell(1, "Unit"));
+    QVERIFY(f.grid->InplaceEditorVisible());
+    Key(Qt::Key_Backspace);
+    Type(QStringLiteral("LB"));
+    Key(Qt::Key_Return);
+    QCOMPARE(f.table.fieldByName(QStringLiteral("PCS"))->asString(), QStringLiteral("5"));
+    QCOMPARE(f.table.fieldByName(QStringLiteral("Unit"))->asString(), QStringLiteral("LB"));
+    f.table.post();
+    QCOMPARE(f.value(1, "PCS"), QStringLiteral("5"));
+    QCOMPARE(f.value(1, "Unit"), QStringLiteral("LB"));
+    QCOMPARE(f.value(0, "PCS"), QStringLiteral("3"));
 }
 
 void tst_GridKeyboardEntry::escapeCancelsTheLineBeforeTheFormCloses_data()
