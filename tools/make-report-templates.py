@@ -180,7 +180,8 @@ def awb_page():
             (142, 30, 'Declared Value for Carriage', 'DataRD_14'), (172, 30, 'Declared Value for Customs', 'DataRD_13')]
     for x, w, cap, field in cols:
         p.frame(x, y, w, 9)
-        p.caption(x, y, w, 4.5, cap, size=4.5)
+        # The four narrow payment boxes take their two-word captions on two short lines, clear of the value.
+        p.caption(x, y, w, 4.5, cap, size=3.5 if w <= 6 else 4.5)
         p.field('mem' + field, x, y + 4.2, w, 4.5, field, halign='center' if w <= 14 else 'left', wrap=False)
 
     y = 111.0

@@ -39,7 +39,8 @@ TfAwb::TfAwb(QWidget* AOwner) : TFormVx(AOwner)
     InitChangeTracking();
     InitCalculations();
     BuildForm();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { FocusLeavesGrid(old, now); });
+    FFocusConnection = connect(qApp, &QApplication::focusChanged, this,
+                               [this](QWidget* old, QWidget* now) { FocusLeavesGrid(old, now); });
     setWindowTitle(QStringLiteral("Air waybill"));
     SetBorderStyle(bsSingle);
     SetPosition(poMainFormCenter);
@@ -60,6 +61,8 @@ TfAwb::TfAwb(QWidget* AOwner) : TFormVx(AOwner)
 
 TfAwb::~TfAwb()
 {
+    // The controls lose the focus while the base class frees them, after the tables are gone.
+    disconnect(FFocusConnection);
     // Saved while the check box still exists.
     try {
         PropStorageEh1.reset();

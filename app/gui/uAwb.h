@@ -152,5 +152,6 @@ private:
     QMap<QString, QWidget*> FControls;          // md1 field name -> control
     QList<DbLineEdit*> FAgreedEdits;            // pp/cc WeightCharge and Total
     bool FInDetailChange = false;
+    QMetaObject::Connection FFocusConnection;   // focus leaving a grid posts its line
     std::unique_ptr<FormStateStore> PropStorageEh1;
 };

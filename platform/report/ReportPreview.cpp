@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -81,7 +82,12 @@ TReportPreview::TReportPreview(Report& report, QWidget* AOwner) : TFormVx(AOwner
     setWindowTitle(res("preview.caption", "Preview"));
     SetPosition(poScreenCenter);
     SetBorderStyle(bsSizeable);
-    resize(900, 800);
+    // As large as a page wants, within the screen: room is left for the window frame, so that
+    // the title bar stays on a low screen (768 pixels) as well.
+    QSize size(900, 800);
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(s->availableGeometry().size() - QSize(40, 60));
+    resize(size);
 
     auto* bar = new QHBoxLayout;
     bar->setSpacing(2);

@@ -233,6 +233,7 @@ private Q_SLOTS:
     void printEntryPoints();
     void cancelledExportChoiceDoesNothing();
     void tabOrderRunsThroughTheColumns();
+    void formFreedWithTheFocusInAGridLine();
     // Last: the form-state file keeps following a data module that has gone.
     void withBackgroundIsRemembered();
 };
@@ -855,6 +856,21 @@ void tst_uAwb::cancelledExportChoiceDoesNothing()
         Focus(f.ControlOf(QStringLiteral("NameShipper")));
         Esc();
     });
+}
+
+void tst_uAwb::formFreedWithTheFocusInAGridLine()
+{
+    // The grid loses the focus while the form's base class frees the controls, after the
+    // tables are gone: the form must no longer act on focus changes then (a sanitizer build
+    // reports the use of the freed tables otherwise).
+    auto form = std::make_unique<TfAwb>();
+    Load(*form, SmallDocument());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    Focus(form->DBGridVx1);
+    QTest::keyClick(form->DBGridVx1, Qt::Key_Insert);
+    QCOMPARE(form->mdGoods->state(), dsInsert);
+    form.reset();
 }
 
 void tst_uAwb::withBackgroundIsRemembered()

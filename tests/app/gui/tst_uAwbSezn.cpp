@@ -1340,6 +1340,9 @@ private Q_SLOTS:
         SetPrinterListProvider([] { return PrinterListVx{}; });
         auto restorePrinters = qScopeGuard([] { SetPrinterListProvider({}); });
         QStringList shown;
+        // With a printer installed and none saved, the dialog shows that printer and asks.
+        DialogAnswerer dlg;
+        dlg.answerEvery(QStringLiteral("Save settings?"), QStringLiteral("&No"));
         TModalRunnerScope runner([&](TFormVx& f) {
             shown.append(f.metaObject()->className());
             f.Cancel();

@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 #include <QApplication>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScopeGuard>
 #include <memory>
 
@@ -359,6 +360,20 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("src=\"out_files/picture1.png\"")));
         QImage png(dir.filePath(QStringLiteral("out_files/picture1.png")));
         QCOMPARE(png.pixelColor(2, 2), QColor(Qt::green));
+    }
+
+    void previewFitsTheScreen()
+    {
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge, {Memo(QStringLiteral("a"), QStringLiteral("Page text"))});
+        report.prepare();
+        TReportPreview preview(report);
+        // The window and its title bar stay within the screen's free area.
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(preview.height() + 25 <= free.height(), qPrintable(QString::number(preview.height())));
+        QVERIFY(preview.width() <= free.width());
+        QVERIFY(preview.height() >= qMin(600, free.height() - 100));
     }
 
     void previewPagesZoomsPrintsAndExports()

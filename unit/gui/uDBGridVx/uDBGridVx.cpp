@@ -111,6 +111,18 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
             m_editStartedInEditor = false;
         m_indicator->viewport()->update();
     });
+    // While rows come or go, the view moves its own current row (to a neighbour of a removed
+    // row); that must not move the data set, whose cursor is being set by the change itself.
+    // Afterwards the view shows the data set's cursor again (a line inserted where the cursor
+    // was leaves the view on the line that moved down).
+    const auto rowsChanging = [this] { m_rowsChanging = true; };
+    const auto rowsChanged = [this] {
+        m_rowsChanging = false;
+        followDataSet(m_model->currentRow());
+    };
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, rowsChanging);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { rebuildColumns(); });
     connect(m_model, &QAbstractItemModel::dataChanged, m_footer, [this] { m_footer->update(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, [this] { m_footer->update(); });
@@ -504,12 +516,18 @@ void TCustomDBGridVx::followDataSet(int row)
     scrollTo(idx);
 }
 
+void TCustomDBGridVx::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    m_rowsChanging = true;
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 void TCustomDBGridVx::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
     if (!m_following)
         m_incSearch.clear();
-    if (!m_following && current.isValid() && current.row() != m_model->currentRow()) {
+    if (!m_following && !m_rowsChanging && current.isValid() && current.row() != m_model->currentRow()) {
         QScopedValueRollback guard(m_following, true);
         try {
             m_model->setCurrentRow(current.row());

@@ -301,6 +301,9 @@ public:
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // The view picks a neighbour of a current row being removed before the model's signal
+    // reaches any connection: the data set must not follow that pick.
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -375,6 +378,7 @@ private:
     int m_updateLock = 0;
     bool m_applyingLayout = false;
     bool m_following = false;
+    bool m_rowsChanging = false;   // the model is inserting or removing rows
     QPointer<QWidget> m_editor;
     bool m_editStartedInEditor = false;   // the editor's first key put the record into edit state
     QString m_inputError;                 // a typing mistake waiting to be shown
