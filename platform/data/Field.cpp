@@ -354,8 +354,11 @@ Value Field::convert(const Value& v) const
     }
     if (IsMemoFieldType(m_type))
         return Value(v.toString());
-    if (v.isString())
-        return parseText(v.toString());
+    if (v.isString()) {
+        // A typed integer still gets the field's range check and width.
+        const Value parsed = parseText(*v.stringData());
+        return IsIntegerFieldType(m_type) && !parsed.isEmptyOrNull() ? convert(parsed) : parsed;
+    }
     if (IsIntegerFieldType(m_type)) {
         const int64_t n = v.toInt64();
         const IntRange r = integerRange(m_type);
