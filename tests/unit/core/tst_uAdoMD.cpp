@@ -145,6 +145,7 @@ private Q_SLOTS:
         }
         QVERIFY(!md.active());
         QCOMPARE(md.recordCount(), 0);
+        QCOMPARE(md.fieldCount(), 2);   // made from the query's columns
         QVERIFY(!md.AdoDataSet()->active());
         QVERIFY(DebugInfoList.isEmpty());
         md.OnReadRecordAfter = nullptr;
@@ -198,6 +199,18 @@ private Q_SLOTS:
         for (int r = 0; r < md->recordCount(); ++r)
             ids << md->value(r, QStringLiteral("id")).toString();
         QCOMPARE(ids, (QStringList{"1", "2", "3", "5"}));
+        // Given up after the time-out: nothing of the read stays, not even the fields.
+        c->Execute(QStringLiteral("UPDATE limity SET mez = 200000000"));
+        SetAdoQuestion([](const QString&, const QString&, const QStringList&) { return 1; });   // "Zrušit "
+        TAdoMD given;
+        given.SetADOConnection(c.get());
+        given.SetLoadFromAdo(true);
+        given.SetCommandText(sql);
+        given.AdoDataSet()->SetCommandTimeout(1);
+        QVERIFY_THROWS_EXCEPTION(EAdoError, given.open());
+        QVERIFY(!given.active());
+        QCOMPARE(given.fieldCount(), 0);
+        QCOMPARE(given.recordCount(), 0);
     }
 
     void missingConnectionAsserts()

@@ -130,9 +130,10 @@ void TAdoMD::RunQuery(const QString& sql)
 
 // Reads the rows of the table's own query straight into its records while the query runs:
 // the table is still closed and opens on them afterwards, so each row is converted once and
-// stored once. A retry of the query starts again from the records there were before; a
-// failure of our own (a handler that raised) is kept and raised once the query is over, as
-// the query itself did not fail.
+// stored once. A retry of the query starts again from the records there were before; a query
+// that fails or is abandoned leaves nothing, not even fields made from its columns; a failure
+// of our own (a handler that raised) is kept and raised once the query is over, as the query
+// itself did not fail.
 class TAdoMD::RowReader : public TAdoRowSink
 {
 public:
@@ -148,8 +149,10 @@ public:
     {
         Undo();
         try {
-            if (m_table.fieldCount() == 0)
+            if (m_table.fieldCount() == 0) {
                 m_table.addFields(fields);
+                m_madeFields = true;
+            }
             m_fields = m_table.MapSource(*m_table.FAdoDataSet);
             m_table.reserveRecords(rowCount);
         } catch (...) {
@@ -172,14 +175,23 @@ public:
         }
     }
 
-    // Drops the rows read so far (a query that failed or was abandoned).
+    // Drops the rows read so far (the query starts again).
     void Undo()
     {
         m_table.dropRecordsFrom(m_start);
         m_failure = nullptr;
     }
 
-    // Raises a failure of our own, with nothing of the read kept.
+    // Keeps nothing of the read (the query failed or was abandoned).
+    void Abandon()
+    {
+        Undo();
+        if (std::exchange(m_madeFields, false))
+            m_table.clearFields();
+    }
+
+    // Raises a failure of our own, with none of the rows kept (the fields made from the
+    // query's columns stay: the query itself went well).
     void RaiseFailure()
     {
         if (!m_failure)
@@ -193,6 +205,7 @@ private:
     TAdoMD& m_table;
     const int m_start;
     SourceFields m_fields;
+    bool m_madeFields = false;
     std::exception_ptr m_failure;
 };
 
@@ -210,11 +223,11 @@ void TAdoMD::open()
         try {
             RunQuery(AdoCommandText());
         } catch (...) {
-            reader.Undo();
+            reader.Abandon();
             throw;
         }
         if (!FAdoDataSet->active())
-            reader.Undo();   // an abandoned fetch keeps nothing
+            reader.Abandon();   // an abandoned fetch keeps nothing
         try {
             reader.RaiseFailure();
         } catch (...) {
