@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVariant>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -54,7 +56,11 @@ bool Skip(benchmark::State& state, bool postgres)
     return false;
 }
 
-// The floor: Qt's own loop reading every value of every row.
+// The floor: Qt's own loop doing the essential work of a fetch, so that the two sides compare
+// fairly. Every value of every row is read as a QVariant into rows it keeps (one vector of
+// values per row, the rows in a vector that grows as they come, as a caller without a row
+// count would write it), and those rows are freed at the end of each round, just as the
+// in-memory table of the other side is.
 void BareQSqlQuery(benchmark::State& state, bool postgres)
 {
     if (Skip(state, postgres))
@@ -65,13 +71,16 @@ void BareQSqlQuery(benchmark::State& state, bool postgres)
         q.setForwardOnly(true);
         q.exec(kSql);
         const int cols = q.record().count();
-        int rows = 0;
+        std::vector<std::vector<QVariant>> rows;
         while (q.next()) {
+            std::vector<QVariant> row;
+            row.reserve(size_t(cols));
             for (int i = 0; i < cols; ++i)
-                benchmark::DoNotOptimize(q.value(i));
-            ++rows;
+                row.push_back(q.value(i));
+            rows.push_back(std::move(row));
         }
-        if (rows != kRows)
+        benchmark::DoNotOptimize(rows.data());
+        if (rows.size() != size_t(kRows))
             state.SkipWithError("wrong row count");
     }
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <utility>
 #include <variant>
 
 class Value;
@@ -34,6 +35,7 @@ public:
     Value(double v) : m_type(ValueType::Double), m_data(v) {}
     Value(Currency v) : m_type(ValueType::Currency), m_data(v) {}
     Value(const QString& v) : m_type(ValueType::String), m_data(v) {}
+    Value(QString&& v) : m_type(ValueType::String), m_data(std::move(v)) {}
     Value(const char* v) : Value(QString::fromUtf8(v)) {}
     Value(QLatin1String v) : Value(QString(v)) {}
     Value(const ValueList& v) : m_type(ValueType::Array), m_data(v) {}
@@ -63,6 +65,12 @@ public:
     TDateTime toDateTime() const;
     QString toString() const;            // Null and Unassigned give ""
     const ValueList& toList() const;     // EVariantError when not an array
+    // The text of a string value in place (nullptr for other kinds): for checks that must not
+    // copy it.
+    const QString* stringData() const
+    {
+        return m_type == ValueType::String ? std::get_if<QString>(&m_data) : nullptr;
+    }
 
     // Equality as the platform compares variants: same kind of value and equal content;
     // numbers compare by value across integer/float/currency; strings case-sensitively.

@@ -151,6 +151,13 @@ public:
     {
         appendRecord(std::vector<Value>(values));
     }
+    // Makes room for this many more records, for a loader that knows how many will come.
+    void reserveRecords(int count);
+    // Loading a closed data set: appends a record (converted as appendRecord does) that shows
+    // once the data set opens, so that a loader can read its rows before anyone hears of the open.
+    void loadRecord(std::vector<Value>&& values);
+    // Drops the records from recordIndex on while closed (a loader undoing an unfinished load).
+    void dropRecordsFrom(int recordIndex);
     // Stable sort by fields "A;B" (a "-" before a name sorts that one descending).
     void sort(const QString& fieldNames);
     // Stable sort with the caller's order of two records (values in field order).
@@ -224,6 +231,7 @@ private:
     void fire(const DataSetNotifyEvent& event);
     void calculateFields(std::vector<Value>& values);
     void lookupValues(std::vector<Value>& values) const;
+    Record newRecord(std::vector<Value>&& values);
     void startInsert(bool atEnd);
     void finishEditState();
     std::vector<Value> newRecordValues() const;

@@ -96,13 +96,11 @@ void DataSet::appendRecord(const std::vector<Value>& values)
     appendRecord(std::vector<Value>(values));
 }
 
-void DataSet::appendRecord(std::vector<Value>&& values)
+// A record of these values in field order: missing ones null, all in the field types,
+// calculated fields computed.
+DataSet::Record DataSet::newRecord(std::vector<Value>&& values)
 {
-    checkActive();
-    if (isEditing())
-        throw EDatabaseError(QStringLiteral("Dataset in edit or insert mode"));
     Record r;
-    r.id = m_nextId++;
     r.values = std::move(values);
     r.values.resize(m_fields.size(), Value::null());
     // Values that already have the field's form are kept as they are (the common case of
@@ -111,7 +109,29 @@ void DataSet::appendRecord(std::vector<Value>&& values)
         if (!m_fields[i]->holdsAsIs(r.values[i]))
             r.values[i] = m_fields[i]->convert(r.values[i]);
     calculateFields(r.values);
-    m_records.push_back(std::move(r));
+    r.id = m_nextId++;
+    return r;
+}
+
+void DataSet::loadRecord(std::vector<Value>&& values)
+{
+    checkInactive();
+    m_records.push_back(newRecord(std::move(values)));
+}
+
+void DataSet::dropRecordsFrom(int recordIndex)
+{
+    checkInactive();
+    if (recordIndex >= 0 && size_t(recordIndex) < m_records.size())
+        m_records.erase(m_records.begin() + recordIndex, m_records.end());
+}
+
+void DataSet::appendRecord(std::vector<Value>&& values)
+{
+    checkActive();
+    if (isEditing())
+        throw EDatabaseError(QStringLiteral("Dataset in edit or insert mode"));
+    m_records.push_back(newRecord(std::move(values)));
     if (m_cursor < 0) {
         m_cursor = 0;
         m_bof = true;
@@ -122,6 +142,16 @@ void DataSet::appendRecord(std::vector<Value>&& values)
         return;
     }
     notifyRows(DataEvent::RowsInserted, recordCount() - 1, m_state);
+}
+
+void DataSet::reserveRecords(int count)
+{
+    if (count <= 0)
+        return;
+    // Growth stays geometric when loads follow one another.
+    const size_t needed = m_records.size() + size_t(count);
+    if (needed > m_records.capacity())
+        m_records.reserve(std::max(needed, 2 * m_records.capacity()));
 }
 
 namespace {

@@ -372,8 +372,11 @@ Value Field::convert(const Value& v) const
     }
     if (IsMemoFieldType(m_type))
         return Value(v.toString());
-    if (v.isString())
-        return parseText(v.toString());
+    if (v.isString()) {
+        // A typed integer still gets the field's range check and width.
+        const Value parsed = parseText(*v.stringData());
+        return IsIntegerFieldType(m_type) && !parsed.isEmptyOrNull() ? convert(parsed) : parsed;
+    }
     if (IsIntegerFieldType(m_type)) {
         const int64_t n = v.toInt64();
         const IntRange r = integerRange(m_type);
@@ -408,9 +411,16 @@ bool Field::holdsAsIs(const Value& v) const
     case ValueType::Null: return true;
     case ValueType::String:
         return IsMemoFieldType(m_type)
-            || (IsStringFieldType(m_type) && (m_size <= 0 || v.toString().size() <= m_size));
-    case ValueType::Int32: return m_type == ftInteger;
-    case ValueType::Int64: return m_type == ftLargeint;
+            || (IsStringFieldType(m_type) && (m_size <= 0 || v.stringData()->size() <= m_size));
+    case ValueType::Int32:
+        // A 32-bit value fits the 32-bit fields; narrower ones check their range.
+        if (m_type == ftInteger || m_type == ftAutoInc)
+            return true;
+        return IsIntegerFieldType(m_type) && m_type != ftLargeint && m_type != ftLongWord
+            && v.toInt64() >= integerRange(m_type).low && v.toInt64() <= integerRange(m_type).high;
+    case ValueType::Int64:
+        return m_type == ftLargeint
+            || (m_type == ftLongWord && v.toInt64() >= 0 && v.toInt64() <= integerRange(m_type).high);
     case ValueType::Double: return IsFloatFieldType(m_type);
     case ValueType::Bool: return m_type == ftBoolean;
     case ValueType::DateTime: return m_type == ftDateTime || m_type == ftTimeStamp;

@@ -1,8 +1,11 @@
 // The record-store operations for loaders and sorted tables: moving, reordering and handing over
-// records, values kept as they are when they fit, and the write hooks of post and delete.
+// records, loading a closed table, values kept as they are when they fit, and the write hooks of
+// post and delete.
 #include "data/MemTable.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(Value)
 
 namespace {
 
@@ -88,6 +91,84 @@ private Q_SLOTS:
         t.cancel();
         t.deleteRecord();
         QCOMPARE(t.erases, 1);
+    }
+
+    // A loader reads rows into a closed table; they show, converted and calculated, once it opens.
+    void loadingAClosedTable()
+    {
+        MemTable t({FieldDef(QStringLiteral("id"), ftInteger), FieldDef(QStringLiteral("name"), ftString, 3),
+                    FieldDef(QStringLiteral("label"), ftString, 20, fkCalculated)});
+        t.onCalcFields = [](DataSet& ds) {
+            ds.fieldByName(QStringLiteral("label"))
+                ->setAsString(ds.fieldByName(QStringLiteral("name"))->asString() + QLatin1Char('#')
+                              + ds.fieldByName(QStringLiteral("id"))->asString());
+        };
+        int opens = 0;
+        int rowsSeenAtOpen = -1;
+        t.afterOpen = [&](DataSet& ds) {
+            ++opens;
+            rowsSeenAtOpen = ds.recordCount();
+        };
+        t.loadRecord({Value(QStringLiteral("7")), Value(QStringLiteral("abcdef"))});
+        t.loadRecord({Value(8), Value(QStringLiteral("xy"))});
+        QVERIFY(!t.active());
+        QCOMPARE(opens, 0);
+        t.open();
+        QCOMPARE(rowsSeenAtOpen, 2);
+        QCOMPARE(t.recNo(), 1);
+        QCOMPARE(t.value(0, 0).type(), ValueType::Int32);
+        QCOMPARE(t.value(0, 1).toString(), QStringLiteral("abc"));   // cut to the size
+        QCOMPARE(t.value(1, 2).toString(), QStringLiteral("xy#8"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, t.loadRecord({Value(9)}));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, t.dropRecordsFrom(0));
+        // An unfinished load is undone from where it began; the records kept on close stay.
+        t.setKeepDataOnClose(true);
+        t.close();
+        t.loadRecord({Value(9), Value(QStringLiteral("z"))});
+        t.dropRecordsFrom(2);
+        t.dropRecordsFrom(5);   // past the end: nothing to drop
+        t.open();
+        QCOMPARE(Names(t), (QStringList{"abc", "xy"}));
+    }
+
+    // Integers are kept in the width their field stores and refused outside its range.
+    void integersKeptInTheirField_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<int>("storedAs");   // -1: refused
+        QTest::addColumn<qint64>("stored");
+        QTest::newRow("integer from 64 bits") << int(ftInteger) << Value(5LL) << int(ValueType::Int32) << qint64(5);
+        QTest::newRow("integer too big") << int(ftInteger) << Value(3000000000LL) << -1 << qint64(0);
+        QTest::newRow("auto-increment") << int(ftAutoInc) << Value(6) << int(ValueType::Int32) << qint64(6);
+        QTest::newRow("smallint") << int(ftSmallint) << Value(-32768) << int(ValueType::Int32) << qint64(-32768);
+        QTest::newRow("smallint too big") << int(ftSmallint) << Value(40000) << -1 << qint64(0);
+        QTest::newRow("word below zero") << int(ftWord) << Value(-1) << -1 << qint64(0);
+        QTest::newRow("byte") << int(ftByte) << Value(255LL) << int(ValueType::Int32) << qint64(255);
+        QTest::newRow("largeint from 32 bits") << int(ftLargeint) << Value(7) << int(ValueType::Int64) << qint64(7);
+        QTest::newRow("longword") << int(ftLongWord) << Value(4294967295LL) << int(ValueType::Int64)
+                                  << qint64(4294967295LL);
+        QTest::newRow("longword below zero") << int(ftLongWord) << Value(-1LL) << -1 << qint64(0);
+        QTest::newRow("integer from text") << int(ftInteger) << Value(QStringLiteral(" 12")) << int(ValueType::Int32)
+                                           << qint64(12);
+        QTest::newRow("smallint from text too big") << int(ftSmallint) << Value(QStringLiteral("99999")) << -1 << qint64(0);
+    }
+    void integersKeptInTheirField()
+    {
+        QFETCH(int, type);
+        QFETCH(Value, value);
+        QFETCH(int, storedAs);
+        QFETCH(qint64, stored);
+        MemTable t({FieldDef(QStringLiteral("n"), FieldType(type))});
+        t.open();
+        if (storedAs < 0) {
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, t.appendRecord({value}));
+            QCOMPARE(t.recordCount(), 0);
+            return;
+        }
+        t.appendRecord({value});
+        QCOMPARE(int(t.value(0, 0).type()), storedAs);
+        QCOMPARE(t.value(0, 0).toInt64(), stored);
     }
 };
 

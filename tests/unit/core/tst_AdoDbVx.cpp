@@ -259,6 +259,61 @@ private Q_SLOTS:
         QCOMPARE(Count(*c), int(hostile.size()) - 1);
     }
 
+    // A row sink takes the rows as they are read, in the data set's field order: the data set
+    // opens with its fields and keeps no records.
+    void rowSinkTakesTheRows_data() { AdoTestDatabases::addRows(); }
+    void rowSinkTakesTheRows()
+    {
+        QFETCH(QString, connectionString);
+        ADO_SKIP_WITHOUT(connectionString);
+        auto c = Connect(connectionString);
+        for (const char* name : {"a", "b", "c"})
+            Insert(*c, QString::fromLatin1(name));
+        struct Collector : TAdoRowSink
+        {
+            QStringList names;
+            std::vector<std::vector<Value>> rows;
+            void Columns(const QList<FieldDef>& fields, int) override
+            {
+                for (const FieldDef& f : fields)
+                    names << f.name;
+            }
+            void Row(std::vector<Value>&& values) override { rows.push_back(std::move(values)); }
+        };
+        Collector sink;
+        TADODataSetVx ds;
+        ds.SetConnection(c.get());
+        ds.SetCommandText(QStringLiteral("SELECT name, id FROM t ORDER BY id"));
+        ds.SetRowSink(&sink);
+        ds.open();
+        QVERIFY(ds.active());
+        QCOMPARE(ds.fieldCount(), 2);
+        QCOMPARE(ds.recordCount(), 0);
+        QCOMPARE(sink.names, (QStringList{QStringLiteral("name"), QStringLiteral("id")}));
+        QCOMPARE(sink.rows.size(), size_t(3));
+        QCOMPARE(sink.rows[1][0].toString(), QStringLiteral("b"));
+        QCOMPARE(sink.rows[2][1].type(), ValueType::Int32);   // an integer column in 32 bits on both
+        // Fields of its own: the rows come in their order, a column without a field left out.
+        Collector mapped;
+        TADODataSet own;
+        own.addField(FieldDef(QStringLiteral("id"), ftInteger));
+        own.addField(FieldDef(QStringLiteral("extra"), ftString, 5));
+        own.SetConnection(c.get());
+        own.SetCommandText(QStringLiteral("SELECT name, id FROM t ORDER BY id"));
+        own.SetRowSink(&mapped);
+        own.open();
+        QCOMPARE(mapped.names, (QStringList{QStringLiteral("id"), QStringLiteral("extra")}));
+        QCOMPARE(mapped.rows.size(), size_t(3));
+        QCOMPARE(mapped.rows[2][0].toInt(), 3);
+        QVERIFY(mapped.rows[2][1].isNull());
+        // Without the sink the data set keeps the rows again.
+        ds.close();
+        ds.SetRowSink(nullptr);
+        ds.open();
+        QCOMPARE(ds.recordCount(), 3);
+        QCOMPARE(ds.value(2, QStringLiteral("id")).type(), ValueType::Int32);
+    }
+
     void badIdentifiersRefused_data()
     {
         QTest::addColumn<QString>("name");

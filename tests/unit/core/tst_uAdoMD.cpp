@@ -1,6 +1,7 @@
 // The in-memory table filled from a query, against real SQLite and PostgreSQL.
 #include "AdoTestDatabases.h"
 #include "JclSimpleXMLVx.h"
+#include "uExceptDlgVxState.h"
 #include "uAdoMD.h"
 
 #include <QtTest>
@@ -90,6 +91,126 @@ private Q_SLOTS:
         md.OpenWithoutClear(QStringLiteral("SELECT id, name FROM firmy WHERE id = 5"));
         QCOMPARE(md.recordCount(), 6);
         QCOMPARE(md.CommandText().first(), QStringLiteral("SELECT id, name FROM firmy ORDER BY id"));
+    }
+
+    // Fields the table defines itself take their columns by name (a column without a field is
+    // left out), are cut to their size and calculated.
+    void ownFieldsTakeTheirColumns_data() { AdoTestDatabases::addRows(); }
+    void ownFieldsTakeTheirColumns()
+    {
+        QFETCH(QString, connectionString);
+        ADO_SKIP_WITHOUT(connectionString);
+        auto c = Connect(connectionString);
+        TAdoMD md;
+        md.addFields({FieldDef(QStringLiteral("name"), ftString, 3), FieldDef(QStringLiteral("id"), ftInteger),
+                      FieldDef(QStringLiteral("label"), ftString, 20, fkCalculated)});
+        md.onCalcFields = [](DataSet& ds) {
+            ds.fieldByName(QStringLiteral("label"))
+                ->setAsString(ds.fieldByName(QStringLiteral("name"))->asString() + QLatin1Char('#')
+                              + ds.fieldByName(QStringLiteral("id"))->asString());
+        };
+        md.SetADOConnection(c.get());
+        md.SetLoadFromAdo(true);
+        md.SetCommandText(QStringLiteral("SELECT id, name, IdMaster FROM firmy ORDER BY id"));
+        md.open();
+        QCOMPARE(md.fieldCount(), 3);
+        QCOMPARE(Names(md), (QStringList{"Del", "alf", "Cha", "Bra", "Ech"}));
+        QCOMPARE(md.value(1, QStringLiteral("id")).toInt(), 2);
+        QCOMPARE(md.value(4, QStringLiteral("label")).toString(), QStringLiteral("Ech#5"));
+        QCOMPARE(md.fieldByName(QStringLiteral("label"))->asString(), QStringLiteral("Del#1"));   // on the first
+    }
+
+    // A read handler that raises leaves the table closed with nothing of the read; the query
+    // itself did not fail, so no failed statement is logged.
+    void failingReadHandlerKeepsNothing_data() { AdoTestDatabases::addRows(); }
+    void failingReadHandlerKeepsNothing()
+    {
+        QFETCH(QString, connectionString);
+        ADO_SKIP_WITHOUT(connectionString);
+        auto c = Connect(connectionString);
+        TAdoMD md;
+        md.SetADOConnection(c.get());
+        md.SetLoadFromAdo(true);
+        md.SetCommandText(QStringLiteral("SELECT id, name FROM firmy ORDER BY id"));
+        md.OnReadRecordAfter = [](TAdoMD&, TMemRec& rec) {
+            if (rec[QStringLiteral("name")].toString() == QStringLiteral("Charlie"))
+                throw EDatabaseError(QStringLiteral("Charlie refused"));
+        };
+        DebugInfoList.clear();
+        try {
+            md.open();
+            QFAIL("no error");
+        } catch (const EDatabaseError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Charlie refused"));
+        }
+        QVERIFY(!md.active());
+        QCOMPARE(md.recordCount(), 0);
+        QCOMPARE(md.fieldCount(), 2);   // made from the query's columns
+        QVERIFY(!md.AdoDataSet()->active());
+        QVERIFY(DebugInfoList.isEmpty());
+        md.OnReadRecordAfter = nullptr;
+        md.open();
+        QCOMPARE(md.recordCount(), 5);
+    }
+
+    // A handler that fills the records itself reads each row through the query's fields.
+    void readHandlerReadsEachRow()
+    {
+        auto c = Connect(AdoTestDatabases::sqlite());
+        TAdoMD md;
+        md.SetADOConnection(c.get());
+        md.SetLoadFromAdo(true);
+        md.SetCommandText(QStringLiteral("SELECT id, name FROM firmy ORDER BY id"));
+        md.OnReadRecord = [](TAdoMD& table, TMemRec& rec) {
+            const TADODataSetVx& source = *table.AdoDataSet();
+            rec[QStringLiteral("id")] = source.fieldByName(QStringLiteral("id"))->asInteger();
+            rec[QStringLiteral("name")] = source.fieldByName(QStringLiteral("name"))->asString() + QLatin1Char('!');
+        };
+        md.open();
+        QCOMPARE(Names(md), (QStringList{"Delta!", "alfa!", "Charlie!", "Bravo!", "Echo!"}));
+        QCOMPARE(md.value(4, QStringLiteral("id")).toInt(), 5);
+    }
+
+    // After a time-out the retried query fills the table afresh: the rows the first run had read
+    // before it timed out are not kept twice.
+    void retryAfterTimeoutStartsOver()
+    {
+        auto c = Connect(AdoTestDatabases::sqlite());
+        c->Execute(QStringLiteral("CREATE TABLE limity (mez INTEGER)"));
+        c->Execute(QStringLiteral("INSERT INTO limity VALUES (200000000)"));
+        // Rows 1 to 3 come at once, the last one only at the end of a long count.
+        const QString sql = QStringLiteral(
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < (SELECT mez FROM limity)) "
+            "SELECT x AS id FROM n WHERE x <= 3 OR x = (SELECT mez FROM limity)");
+        int questions = 0;
+        SetAdoQuestion([&](const QString&, const QString&, const QStringList&) {
+            ++questions;
+            c->Execute(QStringLiteral("UPDATE limity SET mez = 5"));   // the retry is quick
+            return 0;   // "Opakovat akci"
+        });
+        struct Restore
+        {
+            ~Restore() { SetAdoQuestion(nullptr); }
+        } restore;
+        auto md = TAdoMD::CreateAdoMD(sql, c.get(), true, nullptr, 1);
+        QCOMPARE(questions, 1);
+        QVERIFY(md->active());
+        QStringList ids;
+        for (int r = 0; r < md->recordCount(); ++r)
+            ids << md->value(r, QStringLiteral("id")).toString();
+        QCOMPARE(ids, (QStringList{"1", "2", "3", "5"}));
+        // Given up after the time-out: nothing of the read stays, not even the fields.
+        c->Execute(QStringLiteral("UPDATE limity SET mez = 200000000"));
+        SetAdoQuestion([](const QString&, const QString&, const QStringList&) { return 1; });   // "Zrušit "
+        TAdoMD given;
+        given.SetADOConnection(c.get());
+        given.SetLoadFromAdo(true);
+        given.SetCommandText(sql);
+        given.AdoDataSet()->SetCommandTimeout(1);
+        QVERIFY_THROWS_EXCEPTION(EAdoError, given.open());
+        QVERIFY(!given.active());
+        QCOMPARE(given.fieldCount(), 0);
+        QCOMPARE(given.recordCount(), 0);
     }
 
     void missingConnectionAsserts()

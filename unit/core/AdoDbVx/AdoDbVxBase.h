@@ -94,6 +94,18 @@ struct TAdoRecordset
 };
 using TAdoRecordsetPtr = std::shared_ptr<TAdoRecordset>;
 
+// Where the rows of a query go while the driver reads them: first the columns, then each row
+// (values in column order, in the form of the column's field), so that a reader can keep them
+// without copying.
+class TAdoRowSink
+{
+public:
+    virtual ~TAdoRowSink() = default;
+    // rowCount: the number of rows that will come when the driver knows it, else -1.
+    virtual void Columns(const QList<FieldDef>& fields, int rowCount) = 0;
+    virtual void Row(std::vector<Value>&& values) = 0;
+};
+
 // Checks a table or column name that a caller passes into a statement the library builds:
 // letters, digits and "_" (not first a digit), optionally "schema.name". Raises EAdoError
 // naming it otherwise. Names are not quoted, so the server's case folding applies.
@@ -200,20 +212,25 @@ public:
     // Posting writes to this table by this key column (both checked as identifiers).
     void SetUpdateTarget(const QString& table, const QString& keyColumn);
 
+    // While set, an open hands the rows to this sink as they are read, in the data set's field
+    // order, instead of keeping them: the data set opens with its fields and no records (for a
+    // reader that keeps the rows itself, so that they are not stored twice).
+    void SetRowSink(TAdoRowSink* sink) { FRowSink = sink; }
+    TAdoRowSink* RowSink() const { return FRowSink; }
+
     // Called when the cursor opens, before the rows are read (does nothing here).
     virtual void OpenCursorHook() {}
 
 protected:
     // The field a result column gets.
     virtual FieldDef ColumnFieldDef(const FieldDef& column) const { return column; }
-    // Fills the records from a recordset's rows (fields made when the data set has none).
-    void LoadRecordset(TAdoRecordset& recordset);
     // After the rows of an open were read.
     virtual void RowsLoaded() {}
     void writeRecord(bool inserting) override;
     void eraseRecord() override;
 
 private:
+    class RowLoader;
 
     TADOConnection* FConnection = nullptr;
     QString FCommandText;
@@ -222,6 +239,7 @@ private:
     TLockType FLockType = ltOptimistic;
     TCursorType FCursorType = ctStatic;
     TAdoRecordsetPtr FPending;
+    TAdoRowSink* FRowSink = nullptr;
     QString FUpdateTable;
     QString FUpdateKey;
 };

@@ -33,72 +33,126 @@ void TADODataSet::SetRecordset(TAdoRecordsetPtr recordset)
     open();
 }
 
+// Reads the rows of an open straight into the records as the driver hands them over (or on to
+// the data set's row sink): the data set opens when the columns are known (fields made when it
+// has none), each row moves into a record, and anyone listening hears of the open once the rows
+// are in. Abandon() closes the data set again after a failure or a cancel.
+class TADODataSet::RowLoader : public TAdoRowSink
+{
+public:
+    explicit RowLoader(TADODataSet& dataSet) : m_ds(dataSet) {}
+    RowLoader(const RowLoader&) = delete;
+    RowLoader& operator=(const RowLoader&) = delete;
+
+    void Columns(const QList<FieldDef>& fields, int rowCount) override
+    {
+        if (m_ds.fieldCount() == 0) {
+            for (const FieldDef& column : fields)
+                m_ds.addField(m_ds.ColumnFieldDef(column));
+        }
+        // Our field for each column (-1: the data set has no such field).
+        m_target.clear();
+        for (const FieldDef& column : fields) {
+            const Field* f = m_ds.findField(column.name);
+            m_target.push_back(f && !f->isCalculated() ? f->index() : -1);
+        }
+        m_identity = int(m_target.size()) == m_ds.fieldCount();
+        for (size_t c = 0; c < m_target.size(); ++c)
+            m_identity = m_identity && m_target[c] == int(c);
+        m_afterOpen = std::exchange(m_ds.afterOpen, nullptr);
+        m_opened = true;
+        m_ds.setReadOnly(false);
+        m_ds.DataSet::open();
+        m_ds.beginBulkUpdate();
+        m_bulk = true;
+        if (m_ds.FRowSink)
+            m_ds.FRowSink->Columns(m_ds.fieldDefs(), rowCount);
+        else
+            m_ds.reserveRecords(rowCount);
+    }
+
+    void Row(std::vector<Value>&& values) override
+    {
+        if (!m_identity) {
+            std::vector<Value> mapped(size_t(m_ds.fieldCount()), Value::null());
+            for (size_t c = 0; c < m_target.size() && c < values.size(); ++c)
+                if (m_target[c] >= 0)
+                    mapped[size_t(m_target[c])] = std::move(values[c]);
+            values = std::move(mapped);
+        }
+        if (m_ds.FRowSink)
+            m_ds.FRowSink->Row(std::move(values));
+        else
+            m_ds.appendRecord(std::move(values));
+    }
+
+    // The rows are in: the lock applies again and the open is announced.
+    void Finish()
+    {
+        EndBulk();
+        m_ds.setReadOnly(m_ds.FLockType == ltReadOnly);
+        m_ds.afterOpen = std::move(m_afterOpen);
+        m_opened = false;
+        m_ds.RowsLoaded();
+        if (m_ds.afterOpen)
+            m_ds.afterOpen(m_ds);
+    }
+
+    void Abandon()
+    {
+        EndBulk();
+        if (!m_opened)
+            return;
+        m_ds.afterOpen = std::move(m_afterOpen);
+        m_opened = false;
+        m_ds.close();
+    }
+
+private:
+    void EndBulk()
+    {
+        if (std::exchange(m_bulk, false))
+            m_ds.endBulkUpdate();
+    }
+
+    TADODataSet& m_ds;
+    std::vector<int> m_target;
+    bool m_identity = false;
+    bool m_opened = false;
+    bool m_bulk = false;
+    DataSetNotifyEvent m_afterOpen;
+};
+
 void TADODataSet::open()
 {
     if (active())
         return;
-    TAdoRecordsetPtr rs = std::exchange(FPending, nullptr);
-    if (!rs) {
-        if (!FConnection)
-            throw EAdoError(QStringLiteral("%1: Missing Connection or ConnectionString").arg(objectName()));
-        if (!FConnection->Connected())
-            FConnection->Open();
-        OpenCursorHook();
-        FConnection->ClearErrors();
-        TAdoRunWatch watch;
-        watch.TimeoutSeconds = FCommandTimeout;
-        rs = FConnection->Native().Query(*FConnection, FCommandText, Parameters, watch);
-        if (!rs)
-            return;
-    }
-    LoadRecordset(*rs);
-}
-
-void TADODataSet::LoadRecordset(TAdoRecordset& rs)
-{
-    if (fieldCount() == 0) {
-        for (const FieldDef& column : rs.Fields)
-            addField(ColumnFieldDef(column));
-    }
-    // Our field for each column (-1: the data set has no such field).
-    std::vector<int> target;
-    for (const FieldDef& column : rs.Fields) {
-        const Field* f = findField(column.name);
-        target.push_back(f && !f->isCalculated() ? f->index() : -1);
-    }
-    // The rows are in place before anyone hears of the open.
-    const DataSetNotifyEvent afterOpenHandler = std::exchange(afterOpen, nullptr);
+    RowLoader loader(*this);
     try {
-        setReadOnly(false);
-        DataSet::open();
-        {
-            BulkUpdate bulk(*this);
-            bool identity = int(target.size()) == fieldCount();
-            for (size_t c = 0; c < target.size(); ++c)
-                identity = identity && target[c] == int(c);
-            for (std::vector<Value>& row : rs.Rows) {
-                if (identity) {
-                    appendRecord(std::move(row));
-                    continue;
-                }
-                std::vector<Value> values(size_t(fieldCount()), Value::null());
-                for (size_t c = 0; c < target.size() && c < row.size(); ++c)
-                    if (target[c] >= 0)
-                        values[size_t(target[c])] = std::move(row[c]);
-                appendRecord(std::move(values));
+        if (TAdoRecordsetPtr rs = std::exchange(FPending, nullptr)) {
+            loader.Columns(rs->Fields, int(rs->Rows.size()));
+            for (std::vector<Value>& row : rs->Rows)
+                loader.Row(std::move(row));
+            rs->Rows.clear();
+        } else {
+            if (!FConnection)
+                throw EAdoError(QStringLiteral("%1: Missing Connection or ConnectionString").arg(objectName()));
+            if (!FConnection->Connected())
+                FConnection->Open();
+            OpenCursorHook();
+            FConnection->ClearErrors();
+            TAdoRunWatch watch;
+            watch.TimeoutSeconds = FCommandTimeout;
+            if (!FConnection->Native().Query(*FConnection, FCommandText, Parameters, watch, loader)) {
+                loader.Abandon();
+                return;
             }
-            rs.Rows.clear();
         }
-        setReadOnly(FLockType == ltReadOnly);
+        loader.Finish();
     } catch (...) {
-        afterOpen = afterOpenHandler;
-        close();
+        loader.Abandon();
         throw;
     }
-    afterOpen = afterOpenHandler;
-    RowsLoaded();
-    if (afterOpen)
-        afterOpen(*this);
 }
 
 TAdoRecordsetPtr TADODataSet::Recordset() const

@@ -3,6 +3,7 @@
 
 #include "core/DateTime.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -12,6 +13,7 @@
 #include <QSqlResult>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sqlite3.h>
@@ -165,7 +167,7 @@ Value PgValue(const PGresult* r, int row, int col, FieldType type)
     case ftSmallint:
     case ftInteger: return Value(int(std::strtol(raw, nullptr, 10)));
     case ftLargeint: return Value(static_cast<long long>(std::strtoll(raw, nullptr, 10)));
-    case ftFloat: return Value(QByteArray(raw).toDouble());
+    case ftFloat: return Value(QByteArrayView(raw, PQgetlength(r, row, col)).toDouble());
     case ftDate:
     case ftTime:
     case ftDateTime: return DateTimeFromText(QString::fromLatin1(raw), type);
@@ -262,6 +264,23 @@ private:
     bool m_installed = false;
 };
 
+// Keeps the rows of a query as a recordset.
+class RecordsetSink : public TAdoRowSink
+{
+public:
+    explicit RecordsetSink(TAdoRecordset& rs) : m_rs(rs) {}
+    void Columns(const QList<FieldDef>& fields, int rowCount) override
+    {
+        m_rs.Fields = fields;
+        if (rowCount > 0)
+            m_rs.Rows.reserve(size_t(rowCount));
+    }
+    void Row(std::vector<Value>&& values) override { m_rs.Rows.push_back(std::move(values)); }
+
+private:
+    TAdoRecordset& m_rs;
+};
+
 bool RunQtQuery(QSqlQuery& q, const QString& sql, const ValueList& params)
 {
     if (params.isEmpty())
@@ -277,7 +296,7 @@ bool RunQtQuery(QSqlQuery& q, const QString& sql, const ValueList& params)
 
 // ---- conversions ----
 
-Value AdoValueFromVariant(const QVariant& v, FieldType type)
+Value AdoValueFromVariant(QVariant v, FieldType type)
 {
     if (!v.isValid() || v.isNull())
         return Value::null();
@@ -297,6 +316,10 @@ Value AdoValueFromVariant(const QVariant& v, FieldType type)
         const long long n = v.toLongLong();
         if (type == ftBoolean)
             return Value(n != 0);
+        // SQLite hands every integer over as 64 bits: give a narrower field its own form.
+        if (IsIntegerFieldType(type) && type != ftLargeint && type != ftLongWord
+            && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return Value(int(n));
         return Value(n);
     }
     case QMetaType::Float:
@@ -305,6 +328,11 @@ Value AdoValueFromVariant(const QVariant& v, FieldType type)
     case QMetaType::QTime: return Value::fromDateTime(TimeFraction(v.toTime()));
     case QMetaType::QDateTime: return Value::fromDateTime(QDateTimeToDateTime(v.toDateTime().toLocalTime()));
     case QMetaType::QByteArray: return Value(QString::fromLatin1(v.toByteArray()));
+    case QMetaType::QString:
+        // The variant is ours: its text moves over (data() does not copy a text held in place).
+        if (!IsDateTimeFieldType(type))
+            return Value(std::move(*static_cast<QString*>(v.data())));
+        break;
     default: break;
     }
     if (IsDateTimeFieldType(type))
@@ -388,56 +416,71 @@ bool TAdoNative::ConnectionBad() const
 TAdoRecordsetPtr TAdoNative::Query(TADOConnection& connection, const QString& sql, const ValueList& params,
                                    const TAdoRunWatch& watch)
 {
+    auto rs = std::make_shared<TAdoRecordset>();
+    RecordsetSink sink(*rs);
+    return Query(connection, sql, params, watch, sink) ? rs : nullptr;
+}
+
+bool TAdoNative::Query(TADOConnection& connection, const QString& sql, const ValueList& params,
+                       const TAdoRunWatch& watch, TAdoRowSink& sink)
+{
     // A watched fetch on PostgreSQL runs through libpq's asynchronous calls, so that it can
     // be cancelled; parameters are only in statements the library builds, which run through Qt.
     if (watch.Poll && params.isEmpty() && PgConn())
-        return QueryPgAsync(connection, sql, watch);
-    return QueryQt(connection, sql, params, watch);
+        return QueryPgAsync(connection, sql, watch, sink);
+    return QueryQt(connection, sql, params, watch, sink);
 }
 
-TAdoRecordsetPtr TAdoNative::QueryQt(TADOConnection& connection, const QString& sql, const ValueList& params,
-                                     const TAdoRunWatch& watch)
+bool TAdoNative::QueryQt(TADOConnection& connection, const QString& sql, const ValueList& params,
+                         const TAdoRunWatch& watch, TAdoRowSink& sink)
 {
     const PgTimeoutScope pgTimeout(static_cast<PGconn*>(PgConn()), watch.TimeoutSeconds, FPgDefaultTimeout);
     SqliteWatchScope sqliteWatch(static_cast<sqlite3*>(SqliteDb()), watch);
-    auto rs = std::make_shared<TAdoRecordset>();
     QSqlQuery q(FDb);
     q.setForwardOnly(true);
     if (!RunQtQuery(q, sql, params)) {
         if (sqliteWatch.cancelled)
-            return nullptr;
+            return false;
         connection.RaiseQueryError(q, sqliteWatch.timedOut, false);
     }
     const QSqlRecord rec = q.record();
     auto* stmt = static_cast<sqlite3_stmt*>(HandlePointer(q.result()->handle(), "sqlite3_stmt*"));
+    QList<FieldDef> fields;
     std::vector<FieldType> types;
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
         const char* declared = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
-        rs->Fields.append(AdoColumnDef(f.name(), f.metaType().id(), f.length(),
-                                       declared ? QString::fromUtf8(declared) : QString()));
-        types.push_back(rs->Fields.last().type);
+        fields.append(AdoColumnDef(f.name(), f.metaType().id(), f.length(),
+                                   declared ? QString::fromUtf8(declared) : QString()));
+        types.push_back(fields.last().type);
     }
     const int n = int(types.size());
-    while (q.next()) {
-        std::vector<Value> row;
-        row.reserve(size_t(n));
-        for (int i = 0; i < n; ++i)
-            row.push_back(AdoValueFromVariant(q.value(i), types[size_t(i)]));
-        rs->Rows.push_back(std::move(row));
+    try {
+        sink.Columns(fields, q.size());
+        while (q.next()) {
+            std::vector<Value> row;
+            row.reserve(size_t(n));
+            for (int i = 0; i < n; ++i)
+                row.push_back(AdoValueFromVariant(q.value(i), types[size_t(i)]));
+            sink.Row(std::move(row));
+        }
+    } catch (...) {
+        q.finish();   // a reader that refused a row leaves the connection ready for the next statement
+        throw;
     }
     if (q.lastError().isValid()) {
         if (sqliteWatch.cancelled)
-            return nullptr;
+            return false;
         connection.RaiseQueryError(q, sqliteWatch.timedOut, false);
     }
     // Ends the statement on the connection (PostgreSQL: drains the single-row mode), so that
     // the transaction state reads true and the next statement can start.
     q.finish();
-    return rs;
+    return true;
 }
 
-TAdoRecordsetPtr TAdoNative::QueryPgAsync(TADOConnection& connection, const QString& sql, const TAdoRunWatch& watch)
+bool TAdoNative::QueryPgAsync(TADOConnection& connection, const QString& sql, const TAdoRunWatch& watch,
+                              TAdoRowSink& sink)
 {
     auto* pg = static_cast<PGconn*>(PgConn());
     const PgTimeoutScope pgTimeout(pg, watch.TimeoutSeconds, FPgDefaultTimeout);
@@ -490,7 +533,7 @@ TAdoRecordsetPtr TAdoNative::QueryPgAsync(TADOConnection& connection, const QStr
         ~Free() { PQclear(a); PQclear(b); }
     } free{rows, error};
     if (cancelled)
-        return nullptr;
+        return false;
     if (error || broken || !rows) {
         const QString state = error ? QString::fromLatin1(PQresultErrorField(error, PG_DIAG_SQLSTATE)) : QString();
         const QString text = QString::fromUtf8(error ? PQresultErrorMessage(error) : PQerrorMessage(pg)).trimmed();
@@ -503,23 +546,23 @@ TAdoRecordsetPtr TAdoNative::QueryPgAsync(TADOConnection& connection, const QStr
         connection.RaiseError(text.isEmpty() ? QStringLiteral("The connection to the database was lost") : text,
                               failure, state, 0);
     }
-    auto rs = std::make_shared<TAdoRecordset>();
     const int cols = PQnfields(rows);
+    QList<FieldDef> fields;
     std::vector<FieldType> types;
     for (int c = 0; c < cols; ++c) {
-        rs->Fields.append(PgColumnDef(rows, c));
-        types.push_back(rs->Fields.last().type);
+        fields.append(PgColumnDef(rows, c));
+        types.push_back(fields.last().type);
     }
     const int count = PQntuples(rows);
-    rs->Rows.reserve(size_t(count));
+    sink.Columns(fields, count);
     for (int r = 0; r < count; ++r) {
         std::vector<Value> row;
         row.reserve(size_t(cols));
         for (int c = 0; c < cols; ++c)
             row.push_back(PgValue(rows, r, c, types[size_t(c)]));
-        rs->Rows.push_back(std::move(row));
+        sink.Row(std::move(row));
     }
-    return rs;
+    return true;
 }
 
 int TAdoNative::Exec(TADOConnection& connection, const QString& sql, const ValueList& params, int timeoutSeconds)

@@ -39,13 +39,17 @@ public:
     // Runs a query and reads its rows; nullptr when the watch cancelled it.
     TAdoRecordsetPtr Query(TADOConnection& connection, const QString& sql, const ValueList& params,
                            const TAdoRunWatch& watch);
+    // Runs a query and hands each row to the sink as it is read; false when the watch cancelled
+    // it (the sink may have had some of the rows).
+    bool Query(TADOConnection& connection, const QString& sql, const ValueList& params, const TAdoRunWatch& watch,
+               TAdoRowSink& sink);
     // Runs a statement; the number of rows it changed.
     int Exec(TADOConnection& connection, const QString& sql, const ValueList& params, int timeoutSeconds);
 
 private:
-    TAdoRecordsetPtr QueryQt(TADOConnection& connection, const QString& sql, const ValueList& params,
-                             const TAdoRunWatch& watch);
-    TAdoRecordsetPtr QueryPgAsync(TADOConnection& connection, const QString& sql, const TAdoRunWatch& watch);
+    bool QueryQt(TADOConnection& connection, const QString& sql, const ValueList& params, const TAdoRunWatch& watch,
+                 TAdoRowSink& sink);
+    bool QueryPgAsync(TADOConnection& connection, const QString& sql, const TAdoRunWatch& watch, TAdoRowSink& sink);
     void* PgConn() const;
     void* SqliteDb() const;
 
@@ -54,8 +58,9 @@ private:
     QString FPgDefaultTimeout;   // the session's statement_timeout when we connected
 };
 
-// Value conversion between our values and Qt's.
-Value AdoValueFromVariant(const QVariant& v, FieldType type);
+// Value conversion between our values and Qt's. A text is taken over from the variant, not
+// copied; an integer for a field of 32 bits or less comes as a 32-bit one when it fits.
+Value AdoValueFromVariant(QVariant v, FieldType type);
 QVariant AdoVariantFromValue(const Value& v);
 // The field a result column of this Qt type (and declared type text) gets.
 FieldDef AdoColumnDef(const QString& name, int qtMetaType, int length, const QString& declaredType);

@@ -128,6 +128,87 @@ void TAdoMD::RunQuery(const QString& sql)
         addFields(FAdoDataSet->fieldDefs());
 }
 
+// Reads the rows of the table's own query straight into its records while the query runs:
+// the table is still closed and opens on them afterwards, so each row is converted once and
+// stored once. A retry of the query starts again from the records there were before; a query
+// that fails or is abandoned leaves nothing, not even fields made from its columns; a failure
+// of our own (a handler that raised) is kept and raised once the query is over, as the query
+// itself did not fail.
+class TAdoMD::RowReader : public TAdoRowSink
+{
+public:
+    explicit RowReader(TAdoMD& table) : m_table(table), m_start(table.recordCount())
+    {
+        m_table.FAdoDataSet->SetRowSink(this);
+    }
+    ~RowReader() override { m_table.FAdoDataSet->SetRowSink(nullptr); }
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    void Columns(const QList<FieldDef>& fields, int rowCount) override
+    {
+        Undo();
+        try {
+            if (m_table.fieldCount() == 0) {
+                m_table.addFields(fields);
+                m_madeFields = true;
+            }
+            m_fields = m_table.MapSource(*m_table.FAdoDataSet);
+            m_table.reserveRecords(rowCount);
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+
+    void Row(std::vector<Value>&& values) override
+    {
+        if (m_failure)
+            return;
+        try {
+            TMemRec rec;
+            rec.Table = &m_table;
+            m_table.TakeSourceRow(rec, std::move(values), m_fields);
+            m_table.ReadRecordAfter(rec);
+            m_table.loadRecord(std::move(rec.Values));
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+
+    // Drops the rows read so far (the query starts again).
+    void Undo()
+    {
+        m_table.dropRecordsFrom(m_start);
+        m_failure = nullptr;
+    }
+
+    // Keeps nothing of the read (the query failed or was abandoned).
+    void Abandon()
+    {
+        Undo();
+        if (std::exchange(m_madeFields, false))
+            m_table.clearFields();
+    }
+
+    // Raises a failure of our own, with none of the rows kept (the fields made from the
+    // query's columns stay: the query itself went well).
+    void RaiseFailure()
+    {
+        if (!m_failure)
+            return;
+        const std::exception_ptr failure = m_failure;
+        Undo();
+        std::rethrow_exception(failure);
+    }
+
+private:
+    TAdoMD& m_table;
+    const int m_start;
+    SourceFields m_fields;
+    bool m_madeFields = false;
+    std::exception_ptr m_failure;
+};
+
 void TAdoMD::open()
 {
     if (active())
@@ -136,7 +217,26 @@ void TAdoMD::open()
         MemTable::open();
         return;
     }
-    RunQuery(AdoCommandText());
+    if (FAdoDatasetClose && !OnReadRecord) {
+        // The internal data set is closed after the read anyway: its rows come straight here.
+        RowReader reader(*this);
+        try {
+            RunQuery(AdoCommandText());
+        } catch (...) {
+            reader.Abandon();
+            throw;
+        }
+        if (!FAdoDataSet->active())
+            reader.Abandon();   // an abandoned fetch keeps nothing
+        try {
+            reader.RaiseFailure();
+        } catch (...) {
+            FAdoDataSet->close();
+            throw;
+        }
+    } else {
+        RunQuery(AdoCommandText());
+    }
     if (fieldCount() == 0)
         return;   // an abandoned fetch of a table that has no fields yet: it stays closed
     MemTable::open();
@@ -158,37 +258,60 @@ void TAdoMD::LoadRecords()
     enableControls();
 }
 
+TAdoMD::SourceFields TAdoMD::MapSource(const DataSet& source) const
+{
+    SourceFields m;
+    for (const auto& f : fields()) {
+        if (f->isCalculated())
+            continue;
+        if (const Field* s = source.findField(f->fieldName()))
+            m.Map.emplace_back(f->index(), s->index());
+    }
+    m.Same = source.fieldCount() == fieldCount() && int(m.Map.size()) == fieldCount();
+    for (const auto& [mine, theirs] : m.Map)
+        m.Same = m.Same && mine == theirs;
+    return m;
+}
+
+// Moves the values of a source row (in the source's field order) into a memory record.
+void TAdoMD::TakeSourceRow(TMemRec& rec, std::vector<Value>&& src, const SourceFields& fields) const
+{
+    if (fields.Same) {
+        rec.Values = std::move(src);
+        return;
+    }
+    rec.Values.assign(size_t(fieldCount()), Value::null());
+    for (const auto& [mine, theirs] : fields.Map)
+        if (size_t(theirs) < src.size())
+            rec.Values[size_t(mine)] = std::move(src[size_t(theirs)]);
+}
+
 int TAdoMD::ReadData(TADODataSet* ZdrojDataSet)
 {
     if (!ZdrojDataSet || !ZdrojDataSet->active())
         return 0;
-    // Our field for each source field, by name.
-    std::vector<std::pair<int, int>> map;   // (our index, source index)
-    for (const auto& f : fields()) {
-        if (f->isCalculated())
-            continue;
-        if (const Field* s = ZdrojDataSet->findField(f->fieldName()))
-            map.emplace_back(f->index(), s->index());
-    }
+    const SourceFields map = MapSource(*ZdrojDataSet);
     // Our own query data set is closed after the read: its rows are handed over, not copied.
     const bool handOver = ZdrojDataSet == FAdoDataSet.get() && FAdoDatasetClose;
     BulkUpdate bulk(*this);
+    reserveRecords(ZdrojDataSet->recordCount());
     int count = 0;
     TMemRec rec;
     rec.Table = this;
     for (int r = 0; r < ZdrojDataSet->recordCount(); ++r) {
         rec.Rec = 0;
-        rec.Values.assign(size_t(fieldCount()), Value::null());
         if (OnReadRecord) {
+            rec.Values.assign(size_t(fieldCount()), Value::null());
+            // The handler reads the row through the source's fields.
+            const RecordScope row(*ZdrojDataSet, r);
             OnReadRecord(*this, rec);
         } else {
             if (handOver) {
-                std::vector<Value> src = ZdrojDataSet->takeRecordValues(r);
-                for (const auto& [mine, theirs] : map)
-                    rec.Values[size_t(mine)] = std::move(src[size_t(theirs)]);
+                TakeSourceRow(rec, ZdrojDataSet->takeRecordValues(r), map);
             } else {
+                rec.Values.assign(size_t(fieldCount()), Value::null());
                 const std::vector<Value>& src = ZdrojDataSet->record(r);
-                for (const auto& [mine, theirs] : map)
+                for (const auto& [mine, theirs] : map.Map)
                     rec.Values[size_t(mine)] = src[size_t(theirs)];
             }
             ReadRecordAfter(rec);

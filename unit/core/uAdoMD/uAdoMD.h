@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TAdoMD;
@@ -188,6 +189,16 @@ protected:
 
 private:
     friend class TAdoMDTreeList;
+    class RowReader;
+    // Our field for each field of a source, by name: (ours, the source's); Same when every field
+    // of ours comes from the same place of the source, so that a row is taken as it is.
+    struct SourceFields
+    {
+        std::vector<std::pair<int, int>> Map;
+        bool Same = false;
+    };
+    SourceFields MapSource(const DataSet& source) const;
+    void TakeSourceRow(TMemRec& rec, std::vector<Value>&& src, const SourceFields& fields) const;
     void RunQuery(const QString& sql);
     void LoadRecords();
     int Compare(int a, int b) const;

@@ -251,7 +251,7 @@ void tst_uPopupCalculatorVx::numberEditKeyOpensAndCtrlEnterWritesBack()
     QCOMPARE(calc.Geometry.topLeft(), form.Edit->mapToGlobal(QPoint(0, form.Edit->height())));
     QCOMPARE(calc.Geometry.size(), QSize(209, 250));
     QCOMPARE(form.Edit->text(), result);
-    QVERIFY(form.Edit->hasFocus());
+    QTRY_VERIFY(form.Edit->hasFocus());   // the activation comes back through the window system
 }
 
 void tst_uPopupCalculatorVx::enterStaysInsideTheCalculator()
