@@ -1,8 +1,12 @@
 #include "ReportRender.h"
 
+#include "ReportTextLayout.h"
 #include "uFormVx.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QLineF>
+#include <QList>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -44,49 +48,126 @@ QPen linePen(double widthMm, const ReportRenderTarget& t, const QColor& color = 
     return pen;
 }
 
+// Frame and line strokes of a page, gathered and drawn together (one pen setting and one
+// drawing call per line width) rather than object by object. Black strokes and text may be
+// drawn in any order; anything that covers (fills, pictures) first has the strokes gathered
+// before it drawn.
+class StrokeBatch
+{
+public:
+    void addRect(double widthMm, const QRectF& r) { group(widthMm).rects.append(r); }
+    void addLine(double widthMm, const QLineF& l) { group(widthMm).lines.append(l); }
+
+    void flush(QPainter& p, const ReportRenderTarget& t)
+    {
+        for (Group& g : m_groups) {
+            p.setPen(linePen(g.widthMm, t));
+            p.setBrush(Qt::NoBrush);
+            if (!g.rects.isEmpty())
+                p.drawRects(g.rects.constData(), int(g.rects.size()));
+            if (!g.lines.isEmpty())
+                p.drawLines(g.lines.constData(), int(g.lines.size()));
+        }
+        m_groups.clear();
+    }
+
+private:
+    struct Group
+    {
+        double widthMm = 0;
+        QList<QRectF> rects;
+        QList<QLineF> lines;
+    };
+    Group& group(double widthMm)
+    {
+        for (Group& g : m_groups)
+            if (g.widthMm == widthMm)
+                return g;
+        m_groups.append(Group{widthMm, {}, {}});
+        return m_groups.last();
+    }
+    QList<Group> m_groups;
+};
+
+int memoFlags(const ReportObject& o)
+{
+    int flags = 0;
+    switch (o.hAlign) {
+    case ReportHAlign::Left: flags |= Qt::AlignLeft; break;
+    case ReportHAlign::Center: flags |= Qt::AlignHCenter; break;
+    case ReportHAlign::Right: flags |= Qt::AlignRight; break;
+    }
+    switch (o.vAlign) {
+    case ReportVAlign::Top: flags |= Qt::AlignTop; break;
+    case ReportVAlign::Center: flags |= Qt::AlignVCenter; break;
+    case ReportVAlign::Bottom: flags |= Qt::AlignBottom; break;
+    }
+    if (o.wordWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+// frame is the memo's box, inner the text's box within it.
+void drawMemoText(QPainter& p, const ReportObject& o, const QString& text, const QRectF& frame, const QRectF& inner,
+                  const ReportRenderTarget& t)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (p.pen().color() != o.font.color || p.pen().style() != Qt::SolidLine)
+        p.setPen(o.font.color);
+    if (!ReportTextLayouts::canLayout(shown)) {
+        p.save();
+        p.setClipRect(frame, Qt::IntersectClip);
+        p.setFont(deviceFont(o.font, t, p.device()));
+        p.drawText(inner, memoFlags(o), shown);
+        p.restore();
+        return;
+    }
+    ReportTextKey key;
+    key.text = std::move(shown);
+    key.font = deviceFont(o.font, t, p.device());
+    key.deviceDpi = p.device() ? p.device()->logicalDpiY() : 96;
+    key.box = inner.size();
+    key.flags = memoFlags(o);
+    const ReportTextBlock& block = ReportTextLayouts::instance().layout(key, p);
+    if (block.runs.isEmpty())
+        return;
+    // The text never shows outside its frame, nor outside its box when its lines overflow.
+    // A device unit around the ink covers its anti-aliased edge.
+    const QRectF ink = block.ink.translated(inner.topLeft()).adjusted(-1, -1, 1, 1);
+    const bool clip = !block.fitsBox || !frame.contains(ink);
+    if (clip) {
+        p.save();
+        p.setClipRect(block.fitsBox ? frame : inner, Qt::IntersectClip);
+    }
+    for (const QGlyphRun& run : block.runs)
+        p.drawGlyphRun(inner.topLeft(), run);
+    if (clip)
+        p.restore();
+}
+
 void drawMemo(QPainter& p, const ReportPreparedObject& po, const QRectF& r, const ReportRenderTarget& t,
-              const QString& copyName)
+              const QString& copyName, StrokeBatch& strokes)
 {
     const ReportObject& o = po.object;
-    if (o.fill.isValid())
+    if (o.fill.isValid()) {
+        strokes.flush(p, t);
         p.fillRect(r, o.fill);
+    }
     const QString text = po.textForCopy(copyName);
     if (!text.isEmpty()) {
-        int flags = 0;
-        switch (o.hAlign) {
-        case ReportHAlign::Left: flags |= Qt::AlignLeft; break;
-        case ReportHAlign::Center: flags |= Qt::AlignHCenter; break;
-        case ReportHAlign::Right: flags |= Qt::AlignRight; break;
-        }
-        switch (o.vAlign) {
-        case ReportVAlign::Top: flags |= Qt::AlignTop; break;
-        case ReportVAlign::Center: flags |= Qt::AlignVCenter; break;
-        case ReportVAlign::Bottom: flags |= Qt::AlignBottom; break;
-        }
-        if (o.wordWrap)
-            flags |= Qt::TextWordWrap;
-        QString shown = text;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        p.save();
-        p.setClipRect(r, Qt::IntersectClip);
-        p.setFont(deviceFont(o.font, t, p.device()));
-        p.setPen(o.font.color);
         const QRectF inner = r.adjusted(kMemoPadX * t.pixelsPerMm, kMemoPadY * t.pixelsPerMm,
                                         -kMemoPadX * t.pixelsPerMm, -kMemoPadY * t.pixelsPerMm);
-        p.drawText(inner, flags, shown);
-        p.restore();
+        drawMemoText(p, o, text, r, inner, t);
     }
-    if (o.frameSides) {
-        p.setPen(linePen(o.lineWidth, t));
-        if (o.frameSides & FrameLeft)
-            p.drawLine(r.topLeft(), r.bottomLeft());
-        if (o.frameSides & FrameTop)
-            p.drawLine(r.topLeft(), r.topRight());
-        if (o.frameSides & FrameRight)
-            p.drawLine(r.topRight(), r.bottomRight());
-        if (o.frameSides & FrameBottom)
-            p.drawLine(r.bottomLeft(), r.bottomRight());
-    }
+    if (o.frameSides & FrameLeft)
+        strokes.addLine(o.lineWidth, QLineF(r.topLeft(), r.bottomLeft()));
+    if (o.frameSides & FrameTop)
+        strokes.addLine(o.lineWidth, QLineF(r.topLeft(), r.topRight()));
+    if (o.frameSides & FrameRight)
+        strokes.addLine(o.lineWidth, QLineF(r.topRight(), r.bottomRight()));
+    if (o.frameSides & FrameBottom)
+        strokes.addLine(o.lineWidth, QLineF(r.bottomLeft(), r.bottomRight()));
 }
 
 void drawPicture(QPainter& p, const ReportPreparedObject& po, const QRectF& r)
@@ -122,28 +203,30 @@ void RenderReportPage(QPainter& p, const ReportPreparedPage& page, const ReportR
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QPointF pageOrigin(page.page.leftMargin, page.page.topMargin);
+    StrokeBatch strokes;
     for (const ReportPreparedObject& po : page.objects) {
         const ReportObject& o = po.object;
         const QRectF r = toDevice(o.rect, t, pageOrigin);
         switch (o.kind) {
         case ReportObjectKind::Memo:
-            drawMemo(p, po, r, t, copyName);
+            drawMemo(p, po, r, t, copyName, strokes);
             break;
         case ReportObjectKind::Picture:
+            strokes.flush(p, t);
             drawPicture(p, po, r);
             break;
         case ReportObjectKind::Line:
-            p.setPen(linePen(o.lineWidth, t));
-            p.drawLine(r.topLeft(), r.bottomRight());
+            strokes.addLine(o.lineWidth, QLineF(r.topLeft(), r.bottomRight()));
             break;
         case ReportObjectKind::Frame:
-            if (o.fill.isValid())
+            if (o.fill.isValid()) {
+                strokes.flush(p, t);
                 p.fillRect(r, o.fill);
-            p.setPen(linePen(o.lineWidth, t));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(r);
+            }
+            strokes.addRect(o.lineWidth, r);
             break;
         }
     }
+    strokes.flush(p, t);
     p.restore();
 }
