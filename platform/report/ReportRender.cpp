@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
 
 namespace {
@@ -49,9 +50,7 @@ QPen linePen(double widthMm, const ReportRenderTarget& t, const QColor& color = 
 }
 
 // Frame and line strokes of a page, gathered and drawn together (one pen setting and one
-// drawing call per line width) rather than object by object. Black strokes and text may be
-// drawn in any order; anything that covers (fills, pictures) first has the strokes gathered
-// before it drawn.
+// drawing call per line width) rather than object by object.
 class StrokeBatch
 {
 public:
@@ -89,6 +88,57 @@ private:
     QList<Group> m_groups;
 };
 
+// Glyphs of consecutive texts in the same font, drawn as one run: one text object in a PDF
+// instead of one per line.
+class TextBatch
+{
+public:
+    bool accepts(const QGlyphRun& run) const
+    {
+        return m_glyphs.isEmpty() || (run.rawFont() == m_font && run.underline() == m_underline &&
+                                      run.overline() == m_overline && run.strikeOut() == m_strikeOut);
+    }
+    void add(const QGlyphRun& run, const QPointF& offset)
+    {
+        if (m_glyphs.isEmpty()) {
+            m_font = run.rawFont();
+            m_underline = run.underline();
+            m_overline = run.overline();
+            m_strikeOut = run.strikeOut();
+        }
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const qsizetype n = std::min(glyphs.size(), positions.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            m_glyphs.append(glyphs[i]);
+            m_positions.append(positions[i] + offset);
+        }
+    }
+    void flush(QPainter& p)
+    {
+        if (m_glyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_font);
+        run.setGlyphIndexes(m_glyphs);
+        run.setPositions(m_positions);
+        run.setUnderline(m_underline);
+        run.setOverline(m_overline);
+        run.setStrikeOut(m_strikeOut);
+        p.drawGlyphRun(QPointF(), run);
+        m_glyphs.clear();
+        m_positions.clear();
+    }
+
+private:
+    QRawFont m_font;
+    bool m_underline = false;
+    bool m_overline = false;
+    bool m_strikeOut = false;
+    QList<quint32> m_glyphs;
+    QList<QPointF> m_positions;
+};
+
 int memoFlags(const ReportObject& o)
 {
     int flags = 0;
@@ -107,84 +157,127 @@ int memoFlags(const ReportObject& o)
     return flags;
 }
 
-// frame is the memo's box, inner the text's box within it.
-void drawMemoText(QPainter& p, const ReportObject& o, const QString& text, const QRectF& frame, const QRectF& inner,
-                  const ReportRenderTarget& t)
+// Draws the objects of one page in their order. Strokes and text are gathered and drawn in
+// batches: black strokes and text look the same in any order, and whatever covers (a fill, a
+// picture, a text of another colour) first has everything gathered before it drawn.
+class PageDrawing
 {
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    if (p.pen().color() != o.font.color || p.pen().style() != Qt::SolidLine)
-        p.setPen(o.font.color);
-    if (!ReportTextLayouts::canLayout(shown)) {
-        p.save();
-        p.setClipRect(frame, Qt::IntersectClip);
-        p.setFont(deviceFont(o.font, t, p.device()));
-        p.drawText(inner, memoFlags(o), shown);
-        p.restore();
-        return;
+public:
+    PageDrawing(QPainter& painter, const ReportRenderTarget& target) : p(painter), t(target) {}
+
+    void memo(const ReportPreparedObject& po, const QRectF& r, const QString& copyName)
+    {
+        const ReportObject& o = po.object;
+        if (o.fill.isValid()) {
+            flush();
+            p.fillRect(r, o.fill);
+        }
+        const QString text = po.textForCopy(copyName);
+        if (!text.isEmpty()) {
+            const QRectF inner = r.adjusted(kMemoPadX * t.pixelsPerMm, kMemoPadY * t.pixelsPerMm,
+                                            -kMemoPadX * t.pixelsPerMm, -kMemoPadY * t.pixelsPerMm);
+            memoText(o, text, r, inner);
+        }
+        if (o.frameSides & FrameLeft)
+            m_strokes.addLine(o.lineWidth, QLineF(r.topLeft(), r.bottomLeft()));
+        if (o.frameSides & FrameTop)
+            m_strokes.addLine(o.lineWidth, QLineF(r.topLeft(), r.topRight()));
+        if (o.frameSides & FrameRight)
+            m_strokes.addLine(o.lineWidth, QLineF(r.topRight(), r.bottomRight()));
+        if (o.frameSides & FrameBottom)
+            m_strokes.addLine(o.lineWidth, QLineF(r.bottomLeft(), r.bottomRight()));
     }
-    ReportTextKey key;
-    key.text = std::move(shown);
-    key.font = deviceFont(o.font, t, p.device());
-    key.deviceDpi = p.device() ? p.device()->logicalDpiY() : 96;
-    key.box = inner.size();
-    key.flags = memoFlags(o);
-    const ReportTextBlock& block = ReportTextLayouts::instance().layout(key, p);
-    if (block.runs.isEmpty())
-        return;
-    // The text never shows outside its frame, nor outside its box when its lines overflow.
-    // A device unit around the ink covers its anti-aliased edge.
-    const QRectF ink = block.ink.translated(inner.topLeft()).adjusted(-1, -1, 1, 1);
-    const bool clip = !block.fitsBox || !frame.contains(ink);
-    if (clip) {
+
+    void picture(const ReportPreparedObject& po, const QRectF& r)
+    {
+        if (po.image.isNull() || r.isEmpty())
+            return;
+        flush();
+        QRectF target = r;
+        if (po.object.keepAspect) {
+            const QSizeF size = QSizeF(po.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            target = QRectF(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2,
+                            size.width(), size.height());
+        }
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(target, po.image);
+        p.restore();
+    }
+
+    void line(const ReportObject& o, const QRectF& r)
+    {
+        m_strokes.addLine(o.lineWidth, QLineF(r.topLeft(), r.bottomRight()));
+    }
+
+    void frame(const ReportObject& o, const QRectF& r)
+    {
+        if (o.fill.isValid()) {
+            flush();
+            p.fillRect(r, o.fill);
+        }
+        m_strokes.addRect(o.lineWidth, r);
+    }
+
+    // Draws everything gathered so far.
+    void flush()
+    {
+        m_text.flush(p);
+        m_strokes.flush(p, t);
+    }
+
+private:
+    // frame is the memo's box, inner the text's box within it.
+    void memoText(const ReportObject& o, const QString& text, const QRectF& frame, const QRectF& inner)
+    {
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        if (p.pen().color() != o.font.color || p.pen().style() != Qt::SolidLine) {
+            flush();
+            p.setPen(o.font.color);
+        }
+        if (!ReportTextLayouts::canLayout(shown)) {
+            flush();
+            p.save();
+            p.setClipRect(frame, Qt::IntersectClip);
+            p.setFont(deviceFont(o.font, t, p.device()));
+            p.drawText(inner, memoFlags(o), shown);
+            p.restore();
+            return;
+        }
+        ReportTextKey key;
+        key.text = std::move(shown);
+        key.font = deviceFont(o.font, t, p.device());
+        key.deviceDpi = p.device() ? p.device()->logicalDpiY() : 96;
+        key.box = inner.size();
+        key.flags = memoFlags(o);
+        const ReportTextBlock& block = ReportTextLayouts::instance().layout(key, p);
+        if (block.runs.isEmpty())
+            return;
+        // The text never shows outside its frame, nor outside its box when its lines overflow.
+        // A device unit around the ink covers its anti-aliased edge.
+        const QRectF ink = block.ink.translated(inner.topLeft()).adjusted(-1, -1, 1, 1);
+        if (block.fitsBox && frame.contains(ink)) {
+            for (const QGlyphRun& run : block.runs) {
+                if (!m_text.accepts(run))
+                    m_text.flush(p);
+                m_text.add(run, inner.topLeft());
+            }
+            return;
+        }
+        flush();
         p.save();
         p.setClipRect(block.fitsBox ? frame : inner, Qt::IntersectClip);
-    }
-    for (const QGlyphRun& run : block.runs)
-        p.drawGlyphRun(inner.topLeft(), run);
-    if (clip)
+        for (const QGlyphRun& run : block.runs)
+            p.drawGlyphRun(inner.topLeft(), run);
         p.restore();
-}
+    }
 
-void drawMemo(QPainter& p, const ReportPreparedObject& po, const QRectF& r, const ReportRenderTarget& t,
-              const QString& copyName, StrokeBatch& strokes)
-{
-    const ReportObject& o = po.object;
-    if (o.fill.isValid()) {
-        strokes.flush(p, t);
-        p.fillRect(r, o.fill);
-    }
-    const QString text = po.textForCopy(copyName);
-    if (!text.isEmpty()) {
-        const QRectF inner = r.adjusted(kMemoPadX * t.pixelsPerMm, kMemoPadY * t.pixelsPerMm,
-                                        -kMemoPadX * t.pixelsPerMm, -kMemoPadY * t.pixelsPerMm);
-        drawMemoText(p, o, text, r, inner, t);
-    }
-    if (o.frameSides & FrameLeft)
-        strokes.addLine(o.lineWidth, QLineF(r.topLeft(), r.bottomLeft()));
-    if (o.frameSides & FrameTop)
-        strokes.addLine(o.lineWidth, QLineF(r.topLeft(), r.topRight()));
-    if (o.frameSides & FrameRight)
-        strokes.addLine(o.lineWidth, QLineF(r.topRight(), r.bottomRight()));
-    if (o.frameSides & FrameBottom)
-        strokes.addLine(o.lineWidth, QLineF(r.bottomLeft(), r.bottomRight()));
-}
-
-void drawPicture(QPainter& p, const ReportPreparedObject& po, const QRectF& r)
-{
-    if (po.image.isNull() || r.isEmpty())
-        return;
-    QRectF target = r;
-    if (po.object.keepAspect) {
-        const QSizeF size = QSizeF(po.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
-        target = QRectF(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2,
-                        size.width(), size.height());
-    }
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, po.image);
-    p.restore();
-}
+    QPainter& p;
+    const ReportRenderTarget& t;
+    StrokeBatch m_strokes;
+    TextBatch m_text;
+};
 
 } // namespace
 
@@ -203,30 +296,25 @@ void RenderReportPage(QPainter& p, const ReportPreparedPage& page, const ReportR
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QPointF pageOrigin(page.page.leftMargin, page.page.topMargin);
-    StrokeBatch strokes;
+    PageDrawing drawing(p, t);
     for (const ReportPreparedObject& po : page.objects) {
         const ReportObject& o = po.object;
         const QRectF r = toDevice(o.rect, t, pageOrigin);
         switch (o.kind) {
         case ReportObjectKind::Memo:
-            drawMemo(p, po, r, t, copyName, strokes);
+            drawing.memo(po, r, copyName);
             break;
         case ReportObjectKind::Picture:
-            strokes.flush(p, t);
-            drawPicture(p, po, r);
+            drawing.picture(po, r);
             break;
         case ReportObjectKind::Line:
-            strokes.addLine(o.lineWidth, QLineF(r.topLeft(), r.bottomRight()));
+            drawing.line(o, r);
             break;
         case ReportObjectKind::Frame:
-            if (o.fill.isValid()) {
-                strokes.flush(p, t);
-                p.fillRect(r, o.fill);
-            }
-            strokes.addRect(o.lineWidth, r);
+            drawing.frame(o, r);
             break;
         }
     }
-    strokes.flush(p, t);
+    drawing.flush();
     p.restore();
 }
