@@ -9,6 +9,9 @@
 #include "data/Field.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -85,21 +88,74 @@ const QRegularExpression& variableExpression()
     return re;
 }
 
-QImage readImage(const QString& fileLink, const QByteArray& data)
+QImage decodeImage(QIODevice* device)
 {
-    if (!fileLink.isEmpty()) {
-        QImageReader reader(fileLink);
-        reader.setDecideFormatFromContent(true);
-        return reader.read();
-    }
-    if (data.isEmpty())
-        return QImage();
-    QByteArray copy = data;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
     return reader.read();
+}
+
+// Decoded pictures by their source, so that the logo and a template's embedded pictures are
+// decoded once rather than on every preparation. A linked file is read again when its time
+// or size changes.
+class PictureCache
+{
+public:
+    QImage fromFile(const QString& fileLink)
+    {
+        const QFileInfo info(fileLink);
+        const QString key = info.absoluteFilePath();
+        const QDateTime modified = info.lastModified();
+        const qint64 size = info.size();
+        if (const auto it = m_files.constFind(key);
+            it != m_files.cend() && it->modified == modified && it->size == size)
+            return it->image;
+        QFile file(fileLink);
+        const QImage image = file.open(QIODevice::ReadOnly) ? decodeImage(&file) : QImage();
+        makeRoom(m_files);
+        m_files.insert(key, {modified, size, image});
+        return image;
+    }
+
+    QImage fromData(const QByteArray& data)
+    {
+        if (const auto it = m_data.constFind(data); it != m_data.cend())
+            return *it;
+        QByteArray copy = data;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        const QImage image = decodeImage(&buffer);
+        makeRoom(m_data);
+        m_data.insert(data, image);
+        return image;
+    }
+
+private:
+    struct FileEntry
+    {
+        QDateTime modified;
+        qint64 size = 0;
+        QImage image;
+    };
+    // A few logos and template pictures; beyond that the cache starts again.
+    template <typename Hash>
+    static void makeRoom(Hash& hash)
+    {
+        if (hash.size() >= 32)
+            hash.clear();
+    }
+    QHash<QString, FileEntry> m_files;
+    QHash<QByteArray, QImage> m_data;
+};
+
+QImage readImage(const QString& fileLink, const QByteArray& data)
+{
+    static PictureCache cache;
+    if (!fileLink.isEmpty())
+        return cache.fromFile(fileLink);
+    if (data.isEmpty())
+        return QImage();
+    return cache.fromData(data);
 }
 
 } // namespace
