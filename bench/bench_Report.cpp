@@ -49,10 +49,14 @@ struct Fixture
     }
 };
 
+// Made in main after the application object and gone before it: the form and the folders
+// must not outlive the application (the process would crash at exit and leave its
+// temporary folders behind).
+Fixture* g_fixture = nullptr;
+
 Fixture& fixture()
 {
-    static Fixture f;
-    return f;
+    return *g_fixture;
 }
 
 void writePdf(benchmark::State& state, const ReportPreparedDocument& doc, const char* fileName)
@@ -117,7 +121,12 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    {
+        Fixture f;
+        g_fixture = &f;
+        benchmark::RunSpecifiedBenchmarks();
+        g_fixture = nullptr;
+    }
     benchmark::Shutdown();
     return 0;
 }
