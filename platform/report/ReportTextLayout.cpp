@@ -12,7 +12,7 @@ namespace {
 
 // Enough for every place of several layouts at a few zoom levels; beyond it the cache starts
 // again rather than grow without end.
-constexpr qsizetype kMaxBlocks = 8192;
+constexpr qsizetype kMaxBlocks = 4096;
 
 // QPainter's own character rules for drawText: CR is a space, LF a line break, a tab a space.
 QString painterText(const QString& text)

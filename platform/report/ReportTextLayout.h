@@ -4,7 +4,8 @@
 // Laying out text (shaping, line breaking) is most of the cost of drawing a report page, and
 // the same texts come again and again: every waybill has the same captions, and the preview
 // repaints the same page. The layouts are kept by font, device resolution, box size, flags and
-// text, so a text is shaped once per session for each place and size it is drawn at.
+// text, so a text is shaped once per session for each place and size it is drawn at. Reports
+// are drawn on the GUI thread only, which owns the cache.
 //
 // The layout follows QPainter::drawText(rect, flags, text) for the flags a memo uses
 // (horizontal and vertical alignment, word wrap): lines placed on whole device units, lines
