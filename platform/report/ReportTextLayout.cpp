@@ -96,14 +96,25 @@ ReportTextBlock layOut(const ReportTextKey& key, QPainter& painter)
             x = (key.box.width() - advance) / 2;
         const QPointF offset(x, yOffset);
         for (QGlyphRun run : line.glyphRuns()) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF& p : positions)
-                p += offset;
-            run.setPositions(positions);
             const QRawFont runFont = run.rawFont();
-            const QList<quint32> glyphs = run.glyphIndexes();
-            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g)
-                block.ink |= runFont.boundingRect(glyphs[g]).translated(positions[g]);
+            // Blank glyphs (spaces) draw nothing; left out, they need not be written at all.
+            const QList<quint32> blanks = runFont.glyphIndexesForString(QStringLiteral(" \u00a0"));
+            const QList<quint32> allGlyphs = run.glyphIndexes();
+            const QList<QPointF> allPositions = run.positions();
+            QList<quint32> glyphs;
+            QList<QPointF> positions;
+            for (qsizetype g = 0; g < allGlyphs.size() && g < allPositions.size(); ++g) {
+                const QRectF glyphInk = runFont.boundingRect(allGlyphs[g]);
+                if (blanks.contains(allGlyphs[g]) && glyphInk.isEmpty())
+                    continue;
+                glyphs.append(allGlyphs[g]);
+                positions.append(allPositions[g] + offset);
+                block.ink |= glyphInk.translated(positions.last());
+            }
+            if (glyphs.isEmpty())
+                continue;
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
             block.runs.append(run);
         }
     }
