@@ -18,19 +18,19 @@ namespace {
 constexpr double kMemoPadX = 0.6;
 constexpr double kMemoPadY = 0.3;
 
-QFont deviceFont(const ReportFont& f, const ReportRenderTarget& t, const QPaintDevice* device)
+// The font of a text as drawn on a device: the family (Tahoma as the forms name it) and the
+// point size at the device's resolution, so that the text's height in mm is the same on every
+// device: size pt = size/72 inch = size*25.4/72 mm = that many mm * pixelsPerMm units.
+void setDeviceFont(ReportTextKey& key, const ReportFont& f, const ReportRenderTarget& t, const QPaintDevice* device)
 {
     // The library registers Tahoma (or names its stand-in) for the forms; the reports share it.
     static const QString tahoma = FormFontFamily();
-    QFont font(f.family.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0 ? tahoma : f.family);
-    // Point size at the device's resolution so that the text's height in mm is the same on
-    // every device: size pt = size/72 inch = size*25.4/72 mm = that many mm * pixelsPerMm units.
-    const int dpi = device ? device->logicalDpiY() : 96;
-    font.setPointSizeF(std::max(0.1, f.size * t.pixelsPerMm * 25.4 / dpi));
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    return font;
+    key.family = f.family.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0 ? tahoma : f.family;
+    key.deviceDpi = device ? device->logicalDpiY() : 96;
+    key.pointSize = std::max(0.1, f.size * t.pixelsPerMm * 25.4 / key.deviceDpi);
+    key.bold = f.bold;
+    key.italic = f.italic;
+    key.underline = f.underline;
 }
 
 QRectF toDevice(const QRectF& mm, const ReportRenderTarget& t, const QPointF& pageOrigin)
@@ -236,21 +236,20 @@ private:
             flush();
             p.setPen(o.font.color);
         }
+        ReportTextKey key;
+        setDeviceFont(key, o.font, t, p.device());
+        key.box = inner.size();
+        key.flags = memoFlags(o);
         if (!ReportTextLayouts::canLayout(shown)) {
             flush();
             p.save();
             p.setClipRect(frame, Qt::IntersectClip);
-            p.setFont(deviceFont(o.font, t, p.device()));
-            p.drawText(inner, memoFlags(o), shown);
+            p.setFont(key.font());
+            p.drawText(inner, key.flags, shown);
             p.restore();
             return;
         }
-        ReportTextKey key;
         key.text = std::move(shown);
-        key.font = deviceFont(o.font, t, p.device());
-        key.deviceDpi = p.device() ? p.device()->logicalDpiY() : 96;
-        key.box = inner.size();
-        key.flags = memoFlags(o);
         const ReportTextBlock& block = ReportTextLayouts::instance().layout(key, p);
         if (block.runs.isEmpty())
             return;

@@ -41,7 +41,7 @@ QFont painterFont(const QFont& wanted, QPainter& painter)
 ReportTextBlock layOut(const ReportTextKey& key, QPainter& painter)
 {
     ReportTextBlock block;
-    const QFont font = painterFont(key.font, painter);
+    const QFont font = painterFont(key.font(), painter);
     const QString text = painterText(key.text);
     if (text.isEmpty())
         return block;
@@ -123,9 +123,19 @@ ReportTextBlock layOut(const ReportTextKey& key, QPainter& painter)
 
 } // namespace
 
+QFont ReportTextKey::font() const
+{
+    QFont f(family);
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    return f;
+}
+
 size_t qHash(const ReportTextKey& key, size_t seed) noexcept
 {
-    return qHashMulti(seed, key.text, key.font.family(), key.font.pointSizeF(), key.font.bold(), key.deviceDpi,
+    return qHashMulti(seed, key.text, key.family, key.pointSize, key.bold, key.italic, key.underline, key.deviceDpi,
                       key.box.width(), key.box.height(), key.flags);
 }
 

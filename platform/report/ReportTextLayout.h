@@ -27,20 +27,22 @@
 
 class QPainter;
 
-// What a layout depends on. The font is the one asked for, before it is bound to a device.
+// What a layout depends on: the text, the font as asked for (before it is bound to a
+// device), the device's resolution, the box and the flags.
 struct ReportTextKey
 {
     QString text;      // line breaks as "\n"
-    QFont font;
+    QString family;
+    double pointSize = 8;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
     int deviceDpi = 96;
     QSizeF box;        // the text's box in device units
     int flags = 0;     // Qt::AlignmentFlag and Qt::TextWordWrap
 
-    bool operator==(const ReportTextKey& other) const
-    {
-        return deviceDpi == other.deviceDpi && flags == other.flags && box == other.box && text == other.text &&
-               font == other.font;
-    }
+    QFont font() const;
+    bool operator==(const ReportTextKey& other) const = default;
 };
 
 size_t qHash(const ReportTextKey& key, size_t seed = 0) noexcept;
