@@ -240,6 +240,7 @@ private:
         setDeviceFont(key, o.font, t, p.device());
         key.box = inner.size();
         key.flags = memoFlags(o);
+        key.direction = p.layoutDirection();
         if (!ReportTextLayouts::canLayout(shown)) {
             flush();
             p.save();

@@ -47,7 +47,7 @@ ReportTextBlock layOut(const ReportTextKey& key, QPainter& painter)
         return block;
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setTextDirection(painter.layoutDirection());
+    option.setTextDirection(key.direction);
     option.setAlignment(Qt::AlignLeft);   // aligned below, line by line
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
@@ -136,7 +136,7 @@ QFont ReportTextKey::font() const
 size_t qHash(const ReportTextKey& key, size_t seed) noexcept
 {
     return qHashMulti(seed, key.text, key.family, key.pointSize, key.bold, key.italic, key.underline, key.deviceDpi,
-                      key.box.width(), key.box.height(), key.flags);
+                      key.box.width(), key.box.height(), key.flags, int(key.direction));
 }
 
 ReportTextLayouts& ReportTextLayouts::instance()

@@ -28,7 +28,7 @@
 class QPainter;
 
 // What a layout depends on: the text, the font as asked for (before it is bound to a
-// device), the device's resolution, the box and the flags.
+// device), the device's resolution, the box, the flags and the painter's direction.
 struct ReportTextKey
 {
     QString text;      // line breaks as "\n"
@@ -40,6 +40,7 @@ struct ReportTextKey
     int deviceDpi = 96;
     QSizeF box;        // the text's box in device units
     int flags = 0;     // Qt::AlignmentFlag and Qt::TextWordWrap
+    Qt::LayoutDirection direction = Qt::LeftToRight;   // the painter's
 
     QFont font() const;
     bool operator==(const ReportTextKey& other) const = default;
@@ -63,11 +64,9 @@ class ReportTextLayouts
 public:
     static ReportTextLayouts& instance();
 
-    // The layout of key's text drawn by painter (its device and layout direction); made on
-    // first use. The reference stays valid until the next call.
+    // The layout of key's text for painter's device; made on first use. The reference stays
+    // valid until the next call.
     const ReportTextBlock& layout(const ReportTextKey& key, QPainter& painter);
-    void clear() { m_blocks.clear(); }
-    qsizetype size() const { return m_blocks.size(); }
 
     // Texts QPainter treats in ways of its own (length variants) are drawn by drawText.
     static bool canLayout(const QString& text);
