@@ -10,6 +10,12 @@
 // embeds no font, so it measures little more than opening and renaming the file.
 // The "Time" column includes the file's flush to disk on commit, which depends on the disk and
 // on what else runs; "CPU" is the work of the program itself and is the steadier figure.
+// Replacing a file thousands of times a second leaves the file system (ext4) many just-freed
+// inodes that it steps over each time the next temporary file is made, and that churn carries
+// over to the benchmarks that run after it (the blank page runs thousands of times). For the
+// ratios run each benchmark in a process of its own, half a minute apart, e.g.
+//   build/bench/bench_Report --benchmark_filter=OneLine
+//   build/bench/bench_Report --benchmark_filter=AwbExport
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_Report
 #include "ReportProgramFolder.h"
 #include "ReportSamples.h"
