@@ -4,6 +4,7 @@
 #include "FileUtilsVx.h"
 #include "SysUtilsVxGui.h"
 #include "core/Exceptions.h"
+#include "data/DataSet.h"
 #include "dbUtilsVx.h"
 #include "report/ReportPrinting.h"
 #include "uAwbUtils.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinterInfo>
+#include <memory>
+#include <vector>
 
 std::function<void(TTisk&, TTypTisku, int)> TTisk::PrintHook;
 
@@ -83,7 +86,15 @@ void TTisk::Prepare(QWidget* ASelf, const QString& FileName, bool DotMatrixRepor
     SetCopyNameVariables();
 
     const int firstNew = int(report.prepared().pages.size());
-    report.prepare(false);
+    {
+        // Several objects walk the same records while the report is prepared; the form's
+        // controls follow the data sets once afterwards rather than after every walk.
+        std::vector<std::unique_ptr<ControlsDisabled>> quiet;
+        for (DataSet* dataSet : WalkedDataSets())
+            if (dataSet)
+                quiet.push_back(std::make_unique<ControlsDisabled>(*dataSet));
+        report.prepare(false);
+    }
     FPreparedFiles.append(FileName);
     // The margins of the settings replace those of the template's first page in what is
     // printed; the template itself stays as it was loaded (the designer saves it unchanged).

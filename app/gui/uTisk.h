@@ -7,6 +7,7 @@
 #include "core/Currency.h"
 #include "uClassVx.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -57,6 +58,8 @@ public:
 protected:
     virtual void BeforePrint(ReportObject& Sender);
     virtual StringArray GetCopyNames() { return {}; }
+    // The data sets BeforePrint reads while the report is prepared.
+    virtual QList<DataSet*> WalkedDataSets() { return {FmdMaster, FmdDetail}; }
     // The logo rule of the object "picLogo" (setting Agent_Logo).
     void FillLogo(ReportObject& picture);
 
@@ -81,6 +84,7 @@ public:
 protected:
     void BeforePrint(ReportObject& Sender) override;
     StringArray GetCopyNames() override;
+    QList<DataSet*> WalkedDataSets() override;
     // The text of "frxOtherCharges" from the form's other-charges table.
     QString OtherChargesText();
 

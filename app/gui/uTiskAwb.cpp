@@ -53,6 +53,12 @@ StringArray TTiskAwb::GetCopyNames()
     return Tab ? Tab->AppNG().CopyNames : StringArray();
 }
 
+QList<DataSet*> TTiskAwb::WalkedDataSets()
+{
+    auto* form = qobject_cast<TfAwb*>(FForm);
+    return TTisk::WalkedDataSets() << FmdDim << (form ? form->mdOtherCharges : nullptr);
+}
+
 QString TTiskAwb::OtherChargesText()
 {
     auto* form = qobject_cast<TfAwb*>(FForm);

@@ -9,6 +9,9 @@
 #include "data/Field.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -85,21 +88,74 @@ const QRegularExpression& variableExpression()
     return re;
 }
 
-QImage readImage(const QString& fileLink, const QByteArray& data)
+QImage decodeImage(QIODevice* device)
 {
-    if (!fileLink.isEmpty()) {
-        QImageReader reader(fileLink);
-        reader.setDecideFormatFromContent(true);
-        return reader.read();
-    }
-    if (data.isEmpty())
-        return QImage();
-    QByteArray copy = data;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
     return reader.read();
+}
+
+// Decoded pictures by their source, so that the logo and a template's embedded pictures are
+// decoded once rather than on every preparation. A linked file is read again when its time
+// or size changes.
+class PictureCache
+{
+public:
+    QImage fromFile(const QString& fileLink)
+    {
+        const QFileInfo info(fileLink);
+        const QString key = info.absoluteFilePath();
+        const QDateTime modified = info.lastModified();
+        const qint64 size = info.size();
+        if (const auto it = m_files.constFind(key);
+            it != m_files.cend() && it->modified == modified && it->size == size)
+            return it->image;
+        QFile file(fileLink);
+        const QImage image = file.open(QIODevice::ReadOnly) ? decodeImage(&file) : QImage();
+        makeRoom(m_files);
+        m_files.insert(key, {modified, size, image});
+        return image;
+    }
+
+    QImage fromData(const QByteArray& data)
+    {
+        if (const auto it = m_data.constFind(data); it != m_data.cend())
+            return *it;
+        QByteArray copy = data;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        const QImage image = decodeImage(&buffer);
+        makeRoom(m_data);
+        m_data.insert(data, image);
+        return image;
+    }
+
+private:
+    struct FileEntry
+    {
+        QDateTime modified;
+        qint64 size = 0;
+        QImage image;
+    };
+    // A few logos and template pictures; beyond that the cache starts again.
+    template <typename Hash>
+    static void makeRoom(Hash& hash)
+    {
+        if (hash.size() >= 32)
+            hash.clear();
+    }
+    QHash<QString, FileEntry> m_files;
+    QHash<QByteArray, QImage> m_data;
+};
+
+QImage readImage(const QString& fileLink, const QByteArray& data)
+{
+    static PictureCache cache;
+    if (!fileLink.isEmpty())
+        return cache.fromFile(fileLink);
+    if (data.isEmpty())
+        return QImage();
+    return cache.fromData(data);
 }
 
 } // namespace
@@ -137,40 +193,92 @@ QString Report::variableValue(const QString& name) const
     return ReportGlobalVariables().value(name);
 }
 
-QStringList Report::evaluate(const QString& text) const
+namespace {
+
+// A memo text cut into literal parts and expressions.
+struct TextPiece
 {
-    QStringList parts{QString()};
+    enum Kind { Literal, CopyName, Field, Variable } kind = Literal;
+    QString text;       // Literal: the text; Field: the expression as written; Variable: the name
+    QString bridge;     // Field
+    QString field;      // Field
+};
+
+QList<TextPiece> parseText(const QString& text)
+{
+    QList<TextPiece> pieces;
+    const auto literal = [&](const QString& part) {
+        if (part.isEmpty())
+            return;
+        if (!pieces.isEmpty() && pieces.last().kind == TextPiece::Literal)
+            pieces.last().text += part;
+        else
+            pieces.append({TextPiece::Literal, part, {}, {}});
+    };
     qsizetype pos = 0;
     while (pos < text.size()) {
         const qsizetype open = text.indexOf(u'[', pos);
         const qsizetype close = open < 0 ? -1 : text.indexOf(u']', open + 1);
         if (open < 0 || close < 0) {
-            parts.last() += text.mid(pos);
+            literal(text.mid(pos));
             break;
         }
-        parts.last() += text.mid(pos, open - pos);
+        literal(text.mid(pos, open - pos));
         const QString inner = text.mid(open + 1, close - open - 1);
+        const QString written = text.mid(open, close - open + 1);
         pos = close + 1;
-        if (inner.trimmed().compare(kCopyNameToken, Qt::CaseInsensitive) == 0) {
+        if (inner.trimmed().compare(kCopyNameToken, Qt::CaseInsensitive) == 0)
+            pieces.append({TextPiece::CopyName, {}, {}, {}});
+        else if (const auto m = dataExpression().match(inner); m.hasMatch())
+            pieces.append({TextPiece::Field, written, m.captured(1),
+                           m.captured(2).isNull() ? m.captured(3) : m.captured(2)});
+        else if (const auto v = variableExpression().match(inner); v.hasMatch())
+            pieces.append({TextPiece::Variable, v.captured(1), {}, {}});
+        else
+            literal(written);   // not an expression of ours: printed as it stands
+    }
+    return pieces;
+}
+
+// The pieces of a text, kept by text: the templates' texts come again on every print.
+const QList<TextPiece>& parsedText(const QString& text)
+{
+    static QHash<QString, QList<TextPiece>> parsed;
+    if (const auto it = parsed.constFind(text); it != parsed.cend())
+        return *it;
+    if (parsed.size() >= 4096)
+        parsed.clear();
+    return *parsed.insert(text, parseText(text));
+}
+
+} // namespace
+
+QStringList Report::evaluate(const QString& text) const
+{
+    QStringList parts{QString()};
+    for (const TextPiece& piece : parsedText(text)) {
+        switch (piece.kind) {
+        case TextPiece::Literal:
+            parts.last() += piece.text;
+            break;
+        case TextPiece::CopyName:
             parts.append(QString());
-            continue;
-        }
-        if (const auto m = dataExpression().match(inner); m.hasMatch()) {
-            const QString bridgeName = m.captured(1);
-            const QString fieldName = m.captured(2).isNull() ? m.captured(3) : m.captured(2);
-            if (ReportDataBridge* bridge = findBridge(bridgeName)) {
+            break;
+        case TextPiece::Field:
+            if (ReportDataBridge* bridge = findBridge(piece.bridge)) {
                 DataSet* ds = bridge->dataSet();
-                Field* field = ds && ds->active() ? ds->findField(fieldName) : nullptr;
+                Field* field = ds && ds->active() ? ds->findField(piece.field) : nullptr;
                 if (field && !ds->isEmpty())
                     parts.last() += field->displayText();
-                continue;
+            } else {
+                // No such bridge: printed as it stands.
+                parts.last() += piece.text;
             }
-        } else if (const auto v = variableExpression().match(inner); v.hasMatch()) {
-            parts.last() += variableValue(v.captured(1));
-            continue;
+            break;
+        case TextPiece::Variable:
+            parts.last() += variableValue(piece.text);
+            break;
         }
-        // Not an expression of ours: printed as it stands.
-        parts.last() += text.mid(open, close - open + 1);
     }
     return parts;
 }

@@ -1,10 +1,15 @@
 #include "ReportRender.h"
 
+#include "ReportTextLayout.h"
 #include "uFormVx.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QLineF>
+#include <QList>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
 
 namespace {
@@ -13,19 +18,19 @@ namespace {
 constexpr double kMemoPadX = 0.6;
 constexpr double kMemoPadY = 0.3;
 
-QFont deviceFont(const ReportFont& f, const ReportRenderTarget& t, const QPaintDevice* device)
+// The font of a text as drawn on a device: the family (Tahoma as the forms name it) and the
+// point size at the device's resolution, so that the text's height in mm is the same on every
+// device: size pt = size/72 inch = size*25.4/72 mm = that many mm * pixelsPerMm units.
+void setDeviceFont(ReportTextKey& key, const ReportFont& f, const ReportRenderTarget& t, const QPaintDevice* device)
 {
     // The library registers Tahoma (or names its stand-in) for the forms; the reports share it.
     static const QString tahoma = FormFontFamily();
-    QFont font(f.family.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0 ? tahoma : f.family);
-    // Point size at the device's resolution so that the text's height in mm is the same on
-    // every device: size pt = size/72 inch = size*25.4/72 mm = that many mm * pixelsPerMm units.
-    const int dpi = device ? device->logicalDpiY() : 96;
-    font.setPointSizeF(std::max(0.1, f.size * t.pixelsPerMm * 25.4 / dpi));
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    return font;
+    key.family = f.family.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0 ? tahoma : f.family;
+    key.deviceDpi = device ? device->logicalDpiY() : 96;
+    key.pointSize = std::max(0.1, f.size * t.pixelsPerMm * 25.4 / key.deviceDpi);
+    key.bold = f.bold;
+    key.italic = f.italic;
+    key.underline = f.underline;
 }
 
 QRectF toDevice(const QRectF& mm, const ReportRenderTarget& t, const QPointF& pageOrigin)
@@ -44,66 +49,235 @@ QPen linePen(double widthMm, const ReportRenderTarget& t, const QColor& color = 
     return pen;
 }
 
-void drawMemo(QPainter& p, const ReportPreparedObject& po, const QRectF& r, const ReportRenderTarget& t,
-              const QString& copyName)
+// Frame and line strokes of a page, gathered and drawn together (one pen setting and one
+// drawing call per line width) rather than object by object.
+class StrokeBatch
 {
-    const ReportObject& o = po.object;
-    if (o.fill.isValid())
-        p.fillRect(r, o.fill);
-    const QString text = po.textForCopy(copyName);
-    if (!text.isEmpty()) {
-        int flags = 0;
-        switch (o.hAlign) {
-        case ReportHAlign::Left: flags |= Qt::AlignLeft; break;
-        case ReportHAlign::Center: flags |= Qt::AlignHCenter; break;
-        case ReportHAlign::Right: flags |= Qt::AlignRight; break;
+public:
+    void addRect(double widthMm, const QRectF& r) { group(widthMm).rects.append(r); }
+    void addLine(double widthMm, const QLineF& l) { group(widthMm).lines.append(l); }
+
+    void flush(QPainter& p, const ReportRenderTarget& t)
+    {
+        for (Group& g : m_groups) {
+            p.setPen(linePen(g.widthMm, t));
+            p.setBrush(Qt::NoBrush);
+            if (!g.rects.isEmpty())
+                p.drawRects(g.rects.constData(), int(g.rects.size()));
+            if (!g.lines.isEmpty())
+                p.drawLines(g.lines.constData(), int(g.lines.size()));
         }
-        switch (o.vAlign) {
-        case ReportVAlign::Top: flags |= Qt::AlignTop; break;
-        case ReportVAlign::Center: flags |= Qt::AlignVCenter; break;
-        case ReportVAlign::Bottom: flags |= Qt::AlignBottom; break;
+        m_groups.clear();
+    }
+
+private:
+    struct Group
+    {
+        double widthMm = 0;
+        QList<QRectF> rects;
+        QList<QLineF> lines;
+    };
+    Group& group(double widthMm)
+    {
+        for (Group& g : m_groups)
+            if (g.widthMm == widthMm)
+                return g;
+        m_groups.append(Group{widthMm, {}, {}});
+        return m_groups.last();
+    }
+    QList<Group> m_groups;
+};
+
+// Glyphs of consecutive texts in the same font, drawn as one run: one text object in a PDF
+// instead of one per line.
+class TextBatch
+{
+public:
+    bool accepts(const QGlyphRun& run) const
+    {
+        return m_glyphs.isEmpty() || (run.rawFont() == m_font && run.underline() == m_underline &&
+                                      run.overline() == m_overline && run.strikeOut() == m_strikeOut);
+    }
+    void add(const QGlyphRun& run, const QPointF& offset)
+    {
+        if (m_glyphs.isEmpty()) {
+            m_font = run.rawFont();
+            m_underline = run.underline();
+            m_overline = run.overline();
+            m_strikeOut = run.strikeOut();
         }
-        if (o.wordWrap)
-            flags |= Qt::TextWordWrap;
-        QString shown = text;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        p.save();
-        p.setClipRect(r, Qt::IntersectClip);
-        p.setFont(deviceFont(o.font, t, p.device()));
-        p.setPen(o.font.color);
-        const QRectF inner = r.adjusted(kMemoPadX * t.pixelsPerMm, kMemoPadY * t.pixelsPerMm,
-                                        -kMemoPadX * t.pixelsPerMm, -kMemoPadY * t.pixelsPerMm);
-        p.drawText(inner, flags, shown);
-        p.restore();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const qsizetype n = std::min(glyphs.size(), positions.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            m_glyphs.append(glyphs[i]);
+            m_positions.append(positions[i] + offset);
+        }
     }
-    if (o.frameSides) {
-        p.setPen(linePen(o.lineWidth, t));
-        if (o.frameSides & FrameLeft)
-            p.drawLine(r.topLeft(), r.bottomLeft());
-        if (o.frameSides & FrameTop)
-            p.drawLine(r.topLeft(), r.topRight());
-        if (o.frameSides & FrameRight)
-            p.drawLine(r.topRight(), r.bottomRight());
-        if (o.frameSides & FrameBottom)
-            p.drawLine(r.bottomLeft(), r.bottomRight());
+    void flush(QPainter& p)
+    {
+        if (m_glyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_font);
+        run.setGlyphIndexes(m_glyphs);
+        run.setPositions(m_positions);
+        run.setUnderline(m_underline);
+        run.setOverline(m_overline);
+        run.setStrikeOut(m_strikeOut);
+        p.drawGlyphRun(QPointF(), run);
+        m_glyphs.clear();
+        m_positions.clear();
     }
+
+private:
+    QRawFont m_font;
+    bool m_underline = false;
+    bool m_overline = false;
+    bool m_strikeOut = false;
+    QList<quint32> m_glyphs;
+    QList<QPointF> m_positions;
+};
+
+int memoFlags(const ReportObject& o)
+{
+    int flags = 0;
+    switch (o.hAlign) {
+    case ReportHAlign::Left: flags |= Qt::AlignLeft; break;
+    case ReportHAlign::Center: flags |= Qt::AlignHCenter; break;
+    case ReportHAlign::Right: flags |= Qt::AlignRight; break;
+    }
+    switch (o.vAlign) {
+    case ReportVAlign::Top: flags |= Qt::AlignTop; break;
+    case ReportVAlign::Center: flags |= Qt::AlignVCenter; break;
+    case ReportVAlign::Bottom: flags |= Qt::AlignBottom; break;
+    }
+    if (o.wordWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
 }
 
-void drawPicture(QPainter& p, const ReportPreparedObject& po, const QRectF& r)
+// Draws the objects of one page in their order. Strokes and text are gathered and drawn in
+// batches: black strokes and text look the same in any order, and whatever covers (a fill, a
+// picture, a text of another colour) first has everything gathered before it drawn.
+class PageDrawing
 {
-    if (po.image.isNull() || r.isEmpty())
-        return;
-    QRectF target = r;
-    if (po.object.keepAspect) {
-        const QSizeF size = QSizeF(po.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
-        target = QRectF(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2,
-                        size.width(), size.height());
+public:
+    PageDrawing(QPainter& painter, const ReportRenderTarget& target) : p(painter), t(target) {}
+
+    void memo(const ReportPreparedObject& po, const QRectF& r, const QString& copyName)
+    {
+        const ReportObject& o = po.object;
+        if (o.fill.isValid()) {
+            flush();
+            p.fillRect(r, o.fill);
+        }
+        const QString text = po.textForCopy(copyName);
+        if (!text.isEmpty()) {
+            const QRectF inner = r.adjusted(kMemoPadX * t.pixelsPerMm, kMemoPadY * t.pixelsPerMm,
+                                            -kMemoPadX * t.pixelsPerMm, -kMemoPadY * t.pixelsPerMm);
+            memoText(o, text, r, inner);
+        }
+        if (o.frameSides & FrameLeft)
+            m_strokes.addLine(o.lineWidth, QLineF(r.topLeft(), r.bottomLeft()));
+        if (o.frameSides & FrameTop)
+            m_strokes.addLine(o.lineWidth, QLineF(r.topLeft(), r.topRight()));
+        if (o.frameSides & FrameRight)
+            m_strokes.addLine(o.lineWidth, QLineF(r.topRight(), r.bottomRight()));
+        if (o.frameSides & FrameBottom)
+            m_strokes.addLine(o.lineWidth, QLineF(r.bottomLeft(), r.bottomRight()));
     }
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, po.image);
-    p.restore();
-}
+
+    void picture(const ReportPreparedObject& po, const QRectF& r)
+    {
+        if (po.image.isNull() || r.isEmpty())
+            return;
+        flush();
+        QRectF target = r;
+        if (po.object.keepAspect) {
+            const QSizeF size = QSizeF(po.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            target = QRectF(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2,
+                            size.width(), size.height());
+        }
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(target, po.image);
+        p.restore();
+    }
+
+    void line(const ReportObject& o, const QRectF& r)
+    {
+        m_strokes.addLine(o.lineWidth, QLineF(r.topLeft(), r.bottomRight()));
+    }
+
+    void frame(const ReportObject& o, const QRectF& r)
+    {
+        if (o.fill.isValid()) {
+            flush();
+            p.fillRect(r, o.fill);
+        }
+        m_strokes.addRect(o.lineWidth, r);
+    }
+
+    // Draws everything gathered so far.
+    void flush()
+    {
+        m_text.flush(p);
+        m_strokes.flush(p, t);
+    }
+
+private:
+    // frame is the memo's box, inner the text's box within it.
+    void memoText(const ReportObject& o, const QString& text, const QRectF& frame, const QRectF& inner)
+    {
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        if (p.pen().color() != o.font.color || p.pen().style() != Qt::SolidLine) {
+            flush();
+            p.setPen(o.font.color);
+        }
+        ReportTextKey key;
+        setDeviceFont(key, o.font, t, p.device());
+        key.box = inner.size();
+        key.flags = memoFlags(o);
+        key.direction = p.layoutDirection();
+        if (!ReportTextLayouts::canLayout(shown)) {
+            flush();
+            p.save();
+            p.setClipRect(frame, Qt::IntersectClip);
+            p.setFont(key.font());
+            p.drawText(inner, key.flags, shown);
+            p.restore();
+            return;
+        }
+        key.text = std::move(shown);
+        const ReportTextBlock& block = ReportTextLayouts::instance().layout(key, p);
+        if (block.runs.isEmpty())
+            return;
+        // The text never shows outside its frame, nor outside its box when its lines overflow.
+        // A device unit around the ink covers its anti-aliased edge.
+        const QRectF ink = block.ink.translated(inner.topLeft()).adjusted(-1, -1, 1, 1);
+        if (block.fitsBox && frame.contains(ink)) {
+            for (const QGlyphRun& run : block.runs) {
+                if (!m_text.accepts(run))
+                    m_text.flush(p);
+                m_text.add(run, inner.topLeft());
+            }
+            return;
+        }
+        flush();
+        p.save();
+        p.setClipRect(block.fitsBox ? frame : inner, Qt::IntersectClip);
+        for (const QGlyphRun& run : block.runs)
+            p.drawGlyphRun(inner.topLeft(), run);
+        p.restore();
+    }
+
+    QPainter& p;
+    const ReportRenderTarget& t;
+    StrokeBatch m_strokes;
+    TextBatch m_text;
+};
 
 } // namespace
 
@@ -122,28 +296,25 @@ void RenderReportPage(QPainter& p, const ReportPreparedPage& page, const ReportR
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QPointF pageOrigin(page.page.leftMargin, page.page.topMargin);
+    PageDrawing drawing(p, t);
     for (const ReportPreparedObject& po : page.objects) {
         const ReportObject& o = po.object;
         const QRectF r = toDevice(o.rect, t, pageOrigin);
         switch (o.kind) {
         case ReportObjectKind::Memo:
-            drawMemo(p, po, r, t, copyName);
+            drawing.memo(po, r, copyName);
             break;
         case ReportObjectKind::Picture:
-            drawPicture(p, po, r);
+            drawing.picture(po, r);
             break;
         case ReportObjectKind::Line:
-            p.setPen(linePen(o.lineWidth, t));
-            p.drawLine(r.topLeft(), r.bottomRight());
+            drawing.line(o, r);
             break;
         case ReportObjectKind::Frame:
-            if (o.fill.isValid())
-                p.fillRect(r, o.fill);
-            p.setPen(linePen(o.lineWidth, t));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(r);
+            drawing.frame(o, r);
             break;
         }
     }
+    drawing.flush();
     p.restore();
 }

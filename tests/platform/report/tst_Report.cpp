@@ -4,6 +4,7 @@
 #include "report/ReportExport.h"
 #include "report/ReportPreview.h"
 #include "report/ReportPrinting.h"
+#include "report/ReportRender.h"
 
 #include "core/Exceptions.h"
 #include "data/MemTable.h"
@@ -11,7 +12,11 @@
 #include "uFormVx.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QFile>
 #include <QPdfWriter>
 #include <QProcess>
@@ -23,6 +28,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScopeGuard>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -241,6 +247,110 @@ private Q_SLOTS:
         report.onBeforePrint = [&](ReportObject& o) { o.fileLink = file; };
         report.prepare();
         QCOMPARE(report.prepared().pages[0].objects[0].image.pixelColor(1, 1), QColor(Qt::blue));
+    }
+
+    // Memo text drawn on a page: where its ink lands, at 4 px per mm.
+    void memoTextWrapsAndStaysInItsFrame_data()
+    {
+        const QString sentence = QStringLiteral("Goods consolidated for one consignee, handle with care");
+        QTest::addColumn<QRectF>("frameMm");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wordWrap");
+        // How many lines the ink spans.
+        QTest::addColumn<int>("minLines");
+        QTest::addColumn<int>("maxLines");
+        // The same text first in a wide box (one line), then in a narrow one (it wraps).
+        QTest::newRow("wide box, one line") << QRectF(10, 10, 150, 12) << sentence << true << 1 << 1;
+        QTest::newRow("narrow box wraps") << QRectF(10, 10, 25, 30) << sentence << true << 3 << 8;
+        QTest::newRow("narrow box, no wrap: cut at the right") << QRectF(10, 10, 40, 12) << sentence << false << 1 << 1;
+        QTest::newRow("lines beyond the bottom are cut") << QRectF(10, 10, 40, 7) << sentence << true << 1 << 2;
+        QTest::newRow("CR LF breaks the line") << QRectF(10, 10, 80, 20) << QStringLiteral("Line one\r\nLine two") << true << 2 << 2;
+        // The caron above a capital rises above a tight box's top: it stays inside the frame.
+        QTest::newRow("accents in a tight box") << QRectF(10, 10, 40, 4) << QStringLiteral("\u017dlu\u0165ou\u010dk\u00fd K\u016e\u0147") << true << 1 << 1;
+    }
+
+    void memoTextWrapsAndStaysInItsFrame()
+    {
+        QFETCH(QRectF, frameMm);
+        QFETCH(QString, text);
+        QFETCH(bool, wordWrap);
+        QFETCH(int, minLines);
+        QFETCH(int, maxLines);
+        constexpr double ppm = 4;
+        ReportPreparedObject memo;
+        memo.object.kind = ReportObjectKind::Memo;
+        memo.object.rect = frameMm;
+        memo.object.font.size = 8;
+        memo.object.wordWrap = wordWrap;
+        memo.textParts = QStringList{text};
+        ReportPreparedPage page;
+        page.objects = {memo};
+        const auto inkExtent = [&] {
+            QImage image(int(210 * ppm), int(100 * ppm), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            ReportRenderTarget target;
+            target.pixelsPerMm = ppm;
+            RenderReportPage(painter, page, target, QString());
+            painter.end();
+            QRect ink;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 160)
+                        ink |= QRect(x, y, 1, 1);
+            return ink;
+        };
+        const QRect ink = inkExtent();
+        QVERIFY(!ink.isEmpty());
+        const QRectF frame(frameMm.left() * ppm, frameMm.top() * ppm, frameMm.width() * ppm, frameMm.height() * ppm);
+        QVERIFY2(frame.adjusted(-0.5, -0.5, 0.5, 0.5).contains(QRectF(ink)),
+                 qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+        QFont font(FormFontFamily());
+        font.setPointSizeF(8 * ppm * 25.4 / QImage(1, 1, QImage::Format_RGB32).logicalDpiY());
+        const double pitch = QFontMetricsF(font).lineSpacing();
+        const int lines = int(std::ceil((ink.height() - 0.5 * pitch) / pitch));
+        QVERIFY2(lines >= minLines && lines <= maxLines,
+                 qPrintable(QStringLiteral("%1 lines, ink %2 px high").arg(lines).arg(ink.height())));
+        // Drawn again, from the kept layout: the same ink.
+        QCOMPARE(inkExtent(), ink);
+    }
+
+    void aLinkedPictureChangedOnDiskIsReadAgain()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("logo.png"));
+        const auto writePicture = [&](const QColor& color, int side, const QDateTime& time) {
+            QImage image(side, side, QImage::Format_RGB32);
+            image.fill(color);
+            QVERIFY(image.save(file, "PNG"));
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        ReportObject picture;
+        picture.kind = ReportObjectKind::Picture;
+        picture.name = QStringLiteral("picLogo");
+        picture.fileLink = file;
+        picture.rect = QRectF(0, 0, 10, 10);
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge, {picture});
+        const QDateTime first = QDateTime::currentDateTime().addSecs(-60);
+        writePicture(Qt::blue, 4, first);
+        report.prepare();
+        QCOMPARE(report.prepared().pages[0].objects[0].image.pixelColor(1, 1), QColor(Qt::blue));
+        // The same file again: the same picture.
+        report.prepare();
+        QCOMPARE(report.prepared().pages[0].objects[0].image.pixelColor(1, 1), QColor(Qt::blue));
+        // The clerk replaces the logo: the next print shows the new one.
+        writePicture(Qt::red, 6, first.addSecs(30));
+        report.prepare();
+        QCOMPARE(report.prepared().pages[0].objects[0].image.size(), QSize(6, 6));
+        QCOMPARE(report.prepared().pages[0].objects[0].image.pixelColor(1, 1), QColor(Qt::red));
+        // A removed file shows nothing.
+        QVERIFY(QFile::remove(file));
+        report.prepare();
+        QVERIFY(report.prepared().pages[0].objects[0].image.isNull());
     }
 
     void printsEachCopyWithItsName()

@@ -1,0 +1,160 @@
+#include "ReportTextLayout.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QTextOption>
+#include <QtMath>
+
+namespace {
+
+// Enough for every place of several layouts at a few zoom levels; beyond it the cache starts
+// again rather than grow without end.
+constexpr qsizetype kMaxBlocks = 4096;
+
+// QPainter's own character rules for drawText: CR is a space, LF a line break, a tab a space.
+QString painterText(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c == u'\r' || c == u'\t')
+            c = u' ';
+        else if (c == u'\n')
+            c = QChar::LineSeparator;
+    }
+    return out;
+}
+
+// The font as the painter's drawText would use it: completed from the device's default font
+// and bound to the device's resolution.
+QFont painterFont(const QFont& wanted, QPainter& painter)
+{
+    const QFont previous = painter.font();
+    painter.setFont(wanted);
+    const QFont font = painter.font();
+    painter.setFont(previous);
+    return font;
+}
+
+ReportTextBlock layOut(const ReportTextKey& key, QPainter& painter)
+{
+    ReportTextBlock block;
+    const QFont font = painterFont(key.font(), painter);
+    const QString text = painterText(key.text);
+    if (text.isEmpty())
+        return block;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(key.direction);
+    option.setAlignment(Qt::AlignLeft);   // aligned below, line by line
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+
+    const bool wrap = key.flags & Qt::TextWordWrap;
+    const qreal lineWidth = wrap ? qMax<qreal>(0, key.box.width()) : qreal(0x01000000);
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = -leading;
+    qreal width = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        height += leading;
+        // Lines on whole device units, as drawText places them.
+        height = qCeil(height);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        width = qMax(width, line.naturalTextWidth());
+        if (height >= key.box.height())
+            break;
+    }
+    layout.endLayout();
+
+    qreal yOffset = 0;
+    if (key.flags & Qt::AlignBottom)
+        yOffset = key.box.height() - height;
+    else if (key.flags & Qt::AlignVCenter)
+        yOffset = (key.box.height() - height) / 2;
+    qreal xOffset = 0;
+    if (key.flags & Qt::AlignRight)
+        xOffset = key.box.width() - width;
+    else if (key.flags & Qt::AlignHCenter)
+        xOffset = (key.box.width() - width) / 2;
+    block.fitsBox = QRectF(QPointF(), key.box).contains(QRectF(xOffset, yOffset, width, height));
+
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const qreal advance = line.horizontalAdvance();
+        qreal x = 0;
+        if (key.flags & Qt::AlignRight)
+            x = key.box.width() - advance;
+        else if (key.flags & Qt::AlignHCenter)
+            x = (key.box.width() - advance) / 2;
+        const QPointF offset(x, yOffset);
+        for (QGlyphRun run : line.glyphRuns()) {
+            const QRawFont runFont = run.rawFont();
+            // Blank glyphs (spaces) draw nothing; left out, they need not be written at all.
+            const QList<quint32> blanks = runFont.glyphIndexesForString(QStringLiteral(" \u00a0"));
+            const QList<quint32> allGlyphs = run.glyphIndexes();
+            const QList<QPointF> allPositions = run.positions();
+            QList<quint32> glyphs;
+            QList<QPointF> positions;
+            for (qsizetype g = 0; g < allGlyphs.size() && g < allPositions.size(); ++g) {
+                const QRectF glyphInk = runFont.boundingRect(allGlyphs[g]);
+                if (blanks.contains(allGlyphs[g]) && glyphInk.isEmpty())
+                    continue;
+                glyphs.append(allGlyphs[g]);
+                positions.append(allPositions[g] + offset);
+                block.ink |= glyphInk.translated(positions.last());
+            }
+            if (glyphs.isEmpty())
+                continue;
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            block.runs.append(run);
+        }
+    }
+    return block;
+}
+
+} // namespace
+
+QFont ReportTextKey::font() const
+{
+    QFont f(family);
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    return f;
+}
+
+size_t qHash(const ReportTextKey& key, size_t seed) noexcept
+{
+    return qHashMulti(seed, key.text, key.family, key.pointSize, key.bold, key.italic, key.underline, key.deviceDpi,
+                      key.box.width(), key.box.height(), key.flags, int(key.direction));
+}
+
+ReportTextLayouts& ReportTextLayouts::instance()
+{
+    static ReportTextLayouts layouts;
+    return layouts;
+}
+
+bool ReportTextLayouts::canLayout(const QString& text)
+{
+    return !text.contains(QChar(0x9c));
+}
+
+const ReportTextBlock& ReportTextLayouts::layout(const ReportTextKey& key, QPainter& painter)
+{
+    if (const auto it = m_blocks.constFind(key); it != m_blocks.cend())
+        return *it;
+    if (m_blocks.size() >= kMaxBlocks)
+        m_blocks.clear();
+    return *m_blocks.insert(key, layOut(key, painter));
+}
