@@ -265,6 +265,11 @@ void AppendTextToFile(const QString& fileName, const QString& text, bool deleteF
 
 QString LoadTextFile(const QString& fileName)
 {
+    return TextFromFileBytes(LoadFileBytes(fileName));
+}
+
+QByteArray LoadFileBytes(const QString& fileName)
+{
     // Open first and ask why only when that fails: the lists load thousands of files.
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -273,7 +278,12 @@ QString LoadTextFile(const QString& fileName)
             return {};
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     }
-    return withCrLfLineBreaks(DecodeText(file.readAll()));
+    return file.readAll();
+}
+
+QString TextFromFileBytes(const QByteArray& bytes)
+{
+    return withCrLfLineBreaks(DecodeText(bytes));
 }
 
 QString GetAppDir()
