@@ -200,13 +200,13 @@ struct FaultyFiles : TDocumentFiles
             throw EInOutError(QStringLiteral("The data folder cannot be read."));
         return TDocumentFiles::List(mask);
     }
-    QString Load(const QString& f) override
+    QByteArray LoadBytes(const QString& f) override
     {
         if (onLoad)
             onLoad(f);
         if (unreadable.contains(nameOf(f)))
             throw EFOpenError(QStringLiteral("Cannot open file \"%1\". Permission denied").arg(f));
-        return TDocumentFiles::Load(f);
+        return TDocumentFiles::LoadBytes(f);
     }
     void Save(const QString& f, const QString& text) override
     {
