@@ -120,6 +120,24 @@ void BM_LoadBytes(benchmark::State& state)
     }
 }
 
+// The header reader alone, on bytes already in memory.
+void BM_HeaderReader(benchmark::State& state)
+{
+    Corpus& c = TheCorpus();
+    const QString folder = c.dir.path() + QDir::separator();
+    QList<QByteArray> files;
+    for (const QString& name : c.names)
+        files << LoadFileBytes(folder + name);
+    auto list = NewAwbListTable();
+    const TDocumentHeaderReader reader(TDocumentHeaderReader::Kind::Awb, *list);
+    for (auto _ : state) {
+        size_t total = 0;
+        for (const QByteArray& bytes : files)
+            total += reader.ReadFile(bytes).size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+
 void BM_ListHeaders(benchmark::State& state)
 {
     Corpus& c = TheCorpus();
@@ -133,5 +151,6 @@ void BM_ListHeaders(benchmark::State& state)
 BENCHMARK(BM_RawBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HeaderReader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ListHeaders)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -49,28 +49,39 @@ namespace {
 
 using Target = TDocumentHeaderReader::Target;
 
-// The first c in [from, end), or end. Cells are a few dozen bytes: an inline compare of
-// sixteen bytes at a time beats a library call per cell.
-const uchar* FindUnit(const uchar* from, const uchar* end, uchar c)
+// The first unit in [from, end) that is one of Cs, or end. Cells are a few dozen bytes: an
+// inline compare of sixteen bytes at a time beats a library call per cell, and one pass finds
+// the end of a cell and of its line together.
+template <char... Cs>
+const uchar* FindAny(const uchar* from, const uchar* end)
 {
 #if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi8(char(c));
     for (; end - from >= 16; from += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)))
+        const __m128i hit = (_mm_cmpeq_epi8(block, _mm_set1_epi8(Cs)) | ...);
+        if (const int hits = _mm_movemask_epi8(hit))
             return from + __builtin_ctz(unsigned(hits));
     }
 #endif
     for (; from != end; ++from)
-        if (*from == c)
+        if (((*from == uchar(Cs)) || ...))
             return from;
     return end;
 }
 
-const char16_t* FindUnit(const char16_t* from, const char16_t* end, char16_t c)
+template <char... Cs>
+const char16_t* FindAny(const char16_t* from, const char16_t* end)
 {
-    const qsizetype i = QStringView(from, end - from).indexOf(QChar(c));
-    return i < 0 ? end : from + i;
+    for (; from != end; ++from)
+        if (((*from == char16_t(Cs)) || ...))
+            return from;
+    return end;
+}
+
+template <typename Unit>
+bool IsLineBreak(const Unit* p)
+{
+    return *p == Unit('\r') || *p == Unit('\n');
 }
 
 template <typename Unit>
@@ -134,7 +145,7 @@ public:
 
     std::vector<Value> read(const Unit* begin, const Unit* end)
     {
-        ForEachLine(begin, end);
+        Scan(begin, end);
         for (size_t i = 0; i < m_last.size(); ++i)
             if (m_last[i].set)
                 m_row[i] = CellValue(*m_target.entries[i].field,
@@ -158,38 +169,31 @@ private:
         bool set = false;
     };
 
-    // CR LF, a lone CR and a lone LF each end a line; the next CR and LF are each looked up once.
-    void ForEachLine(const Unit* begin, const Unit* end)
+    // CR LF, a lone CR and a lone LF each end a line; an empty line changes nothing.
+    void Scan(const Unit* p, const Unit* end)
     {
-        const Unit* start = begin;
-        const Unit* cr = nullptr;
-        const Unit* lf = nullptr;
-        while (start < end) {
-            if (!cr || cr < start)
-                cr = FindUnit(start, end, Unit('\r'));
-            if (!lf || lf < start)
-                lf = FindUnit(start, end, Unit('\n'));
-            const Unit* lineEnd = std::min(cr, lf);
-            Line(start, lineEnd);
-            if (lineEnd == end)
+        while (p != end) {
+            const Unit* stop = FindAny<'\t', '\r', '\n'>(p, end);
+            if (stop != p || (stop != end && !IsLineBreak(stop)))
+                stop = Line(p, stop, end);
+            if (stop == end)
                 return;
-            start = lineEnd + (lineEnd == cr && lf == cr + 1 ? 2 : 1);
+            p = stop + (*stop == Unit('\r') && stop + 1 != end && stop[1] == Unit('\n') ? 2 : 1);
         }
     }
 
-    void Line(const Unit* begin, const Unit* end)
+    // The line from begin, its tag up to tagEnd (a TAB, a line break or the end); returns
+    // where the line ends.
+    const Unit* Line(const Unit* begin, const Unit* tagEnd, const Unit* end)
     {
-        if (begin == end)
-            return;   // an empty line changes nothing
-        const Unit* tab = FindUnit(begin, end, Unit('\t'));
         if (m_fbl) {
             // Every line from the first master line on belongs to the master.
-            if (EqualsAscii(begin, tab, kMasterTag))
+            if (EqualsAscii(begin, tagEnd, kMasterTag))
                 m_known = true;
         } else {
             // A line of an unknown tag goes on with the table before it.
             for (size_t t = 0; t < kTags.size(); ++t) {
-                if (EqualsAscii(begin, tab, kTags[t])) {
+                if (EqualsAscii(begin, tagEnd, kTags[t])) {
                     m_inMaster = t == 0;
                     m_known = true;
                     break;
@@ -199,23 +203,24 @@ private:
         if (!m_known)
             RaiseNoTagLine();
         if (!m_fbl && !m_inMaster)
-            return;
+            return tagEnd == end || IsLineBreak(tagEnd) ? tagEnd : FindAny<'\r', '\n'>(tagEnd, end);
         // The cells after the tag; a trailing TAB adds none.
-        for (const Unit* cell = tab; cell != end && cell + 1 != end;) {
-            ++cell;
-            const Unit* next = FindUnit(cell, end, Unit('\t'));
-            Cell(cell, next);
-            cell = next;
+        const Unit* stop = tagEnd;
+        while (stop != end && *stop == Unit('\t')) {
+            const Unit* cell = stop + 1;
+            stop = FindAny<'\t', '\r', '\n'>(cell, end);
+            if (cell == stop && (stop == end || IsLineBreak(stop)))
+                break;
+            Cell(cell, stop);
         }
+        return stop;
     }
 
     void Cell(const Unit* begin, const Unit* end)
     {
         // Only a name as long as a field's can name one: "=" is looked for that far.
         const Unit* limit = end - begin > m_target.longestName ? begin + m_target.longestName + 1 : end;
-        const Unit* eq = begin;
-        while (eq != limit && *eq != Unit('='))
-            ++eq;
+        const Unit* eq = FindAny<'='>(begin, limit);
         if (eq == limit && limit != end)
             return;
         const qsizetype length = eq - begin;
@@ -226,7 +231,7 @@ private:
             return;
         const bool hasValue = eq != end;
         const Unit* value = hasValue ? eq + 1 : end;
-        if (m_fbl && hasValue && FindUnit(value, end, Unit('#')) != end) {
+        if (m_fbl && hasValue && FindAny<'#'>(value, end) != end) {
             // The bill of lading's reader reads the old "#Variant" as "#Null" anywhere in the
             // text; a field's name holds no "#", so only the value can hold one.
             QString text = m_pieces(value, end);

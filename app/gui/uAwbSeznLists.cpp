@@ -87,13 +87,16 @@ void TfAwbSezn::LoadList(Kind& k)
         const QString folder = DataFolder();
         const QStringList names = Files().List(folder + k.Mask);
         bar->SetMax(int(names.size()));
+        QString path = folder;   // one buffer for every file's path
         for (const QString& name : names) {
+            path.truncate(folder.size());
+            path += name;
             // A file that cannot be opened is reported with the damaged ones; the rest is listed.
             try {
-                AppendListedRow(k, name, Files().LoadBytes(folder + name));
+                AppendListedRow(k, name, Files().LoadBytes(path));
             } catch (...) {
                 WithException(std::current_exception(),
-                              [&](const Exception& e) { errors += LoadErrorText(folder + name, e.message()); });
+                              [&](const Exception& e) { errors += LoadErrorText(path, e.message()); });
             }
             bar->DoStep();
         }
