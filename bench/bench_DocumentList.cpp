@@ -120,13 +120,14 @@ void BM_LoadBytes(benchmark::State& state)
     }
 }
 
-// The header reader alone, on bytes already in memory.
+// The header reader alone, per file, on bytes in the processor's cache as they are right
+// after their read (a few hundred files, read over and over).
 void BM_HeaderReader(benchmark::State& state)
 {
     Corpus& c = TheCorpus();
     const QString folder = c.dir.path() + QDir::separator();
     QList<QByteArray> files;
-    for (const QString& name : c.names)
+    for (const QString& name : c.names.mid(0, 256))
         files << LoadFileBytes(folder + name);
     auto list = NewAwbListTable();
     const TDocumentHeaderReader reader(TDocumentHeaderReader::Kind::Awb, *list);
@@ -136,6 +137,7 @@ void BM_HeaderReader(benchmark::State& state)
             total += reader.ReadFile(bytes).size();
         benchmark::DoNotOptimize(total);
     }
+    state.SetItemsProcessed(state.iterations() * files.size());
 }
 
 void BM_ListHeaders(benchmark::State& state)
@@ -151,6 +153,6 @@ void BM_ListHeaders(benchmark::State& state)
 BENCHMARK(BM_RawBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_HeaderReader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HeaderReader)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_ListHeaders)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -78,6 +78,31 @@ const char16_t* FindAny(const char16_t* from, const char16_t* end)
     return end;
 }
 
+// The first C in [from, limit), or limit, where [from, end) may be read: a cell's name is
+// short, but its cell mostly holds sixteen bytes to compare at once.
+template <char C>
+const uchar* FindBefore(const uchar* from, const uchar* limit, const uchar* end)
+{
+#if defined(__SSE2__)
+    if (end - from >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(C))));
+        const qsizetype n = limit - from;
+        const unsigned inRange = n >= 16 ? hits : hits & ((1u << n) - 1);
+        if (inRange)
+            return from + __builtin_ctz(inRange);
+        return n <= 16 ? limit : FindAny<C>(from + 16, limit);
+    }
+#endif
+    return FindAny<C>(from, limit);
+}
+
+template <char C>
+const char16_t* FindBefore(const char16_t* from, const char16_t* limit, const char16_t*)
+{
+    return FindAny<C>(from, limit);
+}
+
 template <typename Unit>
 bool IsLineBreak(const Unit* p)
 {
@@ -220,7 +245,7 @@ private:
     {
         // Only a name as long as a field's can name one: "=" is looked for that far.
         const Unit* limit = end - begin > m_target.longestName ? begin + m_target.longestName + 1 : end;
-        const Unit* eq = FindAny<'='>(begin, limit);
+        const Unit* eq = FindBefore<'='>(begin, limit, end);
         if (eq == limit && limit != end)
             return;
         const qsizetype length = eq - begin;

@@ -35,9 +35,18 @@ QChar UnitAt(const QString& s, qsizetype i)
     return s[i];
 }
 
-QChar UnitAt(const QByteArray& s, qsizetype i)
+// An ASCII name as small letters, lowered as it is read.
+struct LoweredAscii
 {
-    return QChar(uchar(s[i]));
+    const char* text;
+    qsizetype length;
+    qsizetype size() const { return length; }
+};
+
+QChar UnitAt(const LoweredAscii& s, qsizetype i)
+{
+    const char c = s.text[i];
+    return QLatin1Char(c >= 'A' && c <= 'Z' ? char(c + 32) : c);
 }
 
 // A file-name mask with "*" and "?" matched in any letter case (names are folded first).
@@ -94,11 +103,11 @@ std::optional<ListedName> MatchingName(const char* entry, const QString& foldedM
             return std::nullopt;
         return ListedName{std::move(name), QByteArray()};
     }
+    if (!MatchesMask(LoweredAscii{entry, qsizetype(length)}, foldedMask))
+        return std::nullopt;
     QByteArray key(entry, qsizetype(length));
     for (char& c : key)
         c = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-    if (!MatchesMask(key, foldedMask))
-        return std::nullopt;
     return ListedName{QString::fromLatin1(entry, qsizetype(length)), std::move(key)};
 }
 #endif
@@ -142,10 +151,14 @@ QStringList TDocumentFiles::List(const QString& mask)
     }
     ::closedir(dir);
     // In name order, letter case aside, as the folder shows them.
-    std::sort(listed.begin(), listed.end(), ListedBefore);
-    names.reserve(qsizetype(listed.size()));
-    for (ListedName& n : listed)
-        names.append(std::move(n.name));
+    std::vector<const ListedName*> order;
+    order.reserve(listed.size());
+    for (const ListedName& n : listed)
+        order.push_back(&n);
+    std::sort(order.begin(), order.end(), [](const ListedName* a, const ListedName* b) { return ListedBefore(*a, *b); });
+    names.reserve(qsizetype(order.size()));
+    for (const ListedName* n : order)
+        names.append(n->name);
     return names;
 #else
     QStringList names;
