@@ -91,20 +91,53 @@ void BM_LoadText(benchmark::State& state)
     }
 }
 
-// What the main window does for each file of its list.
+// What the main window does for each file of its list: the bytes, the header's cells, one
+// appended row.
 [[gnu::noinline]] int LoadList(const QString& folder, const QStringList& names)
 {
     auto list = NewAwbListTable();
-    Field* soubor = list->fieldByName("soubor");
+    const TDocumentHeaderReader reader(TDocumentHeaderReader::Kind::Awb, *list);
+    const int soubor = list->fieldByName("soubor")->index();
+    BulkUpdate bulk(*list);
     for (const QString& name : names) {
-        const QString text = LoadTextFile(folder + name);
-        list->append();
-        ReadAwbDocument(text, *list, true, nullptr, nullptr, nullptr);
-        list->edit();
-        soubor->setAsString(name);
-        list->post();
+        std::vector<Value> row = reader.ReadFile(LoadFileBytes(folder + name));
+        row[size_t(soubor)] = Value(name);
+        list->appendRecord(std::move(row));
     }
     return list->recordCount();
+}
+
+// The bytes alone as the main window reads them.
+void BM_LoadBytes(benchmark::State& state)
+{
+    Corpus& c = TheCorpus();
+    const QString folder = c.dir.path() + QDir::separator();
+    for (auto _ : state) {
+        qsizetype total = 0;
+        for (const QString& name : c.names)
+            total += LoadFileBytes(folder + name).size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+// The header reader alone, per file, on bytes in the processor's cache as they are right
+// after their read (a few hundred files, read over and over).
+void BM_HeaderReader(benchmark::State& state)
+{
+    Corpus& c = TheCorpus();
+    const QString folder = c.dir.path() + QDir::separator();
+    QList<QByteArray> files;
+    for (const QString& name : c.names.mid(0, 256))
+        files << LoadFileBytes(folder + name);
+    auto list = NewAwbListTable();
+    const TDocumentHeaderReader reader(TDocumentHeaderReader::Kind::Awb, *list);
+    for (auto _ : state) {
+        size_t total = 0;
+        for (const QByteArray& bytes : files)
+            total += reader.ReadFile(bytes).size();
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * files.size());
 }
 
 void BM_ListHeaders(benchmark::State& state)
@@ -118,6 +151,8 @@ void BM_ListHeaders(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RawBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HeaderReader)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_ListHeaders)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();

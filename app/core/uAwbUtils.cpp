@@ -193,17 +193,6 @@ void StartRecord(DataSet& ds, bool isMaster)
     }
 }
 
-[[noreturn]] void NoTagLine()
-{
-    throw EDocumentFormat(QStringLiteral(
-        "The text is not a document: its first line does not start with \"Header_1\"."));
-}
-
-QString AgentCompany()
-{
-    return Tab ? Tab->AppNG().Agent_Company : QString();
-}
-
 void SetOnMaster(DataSet& master, QStringView fieldName, const Value& v, bool onlyWhenNull)
 {
     Field* f = FieldFinder(master).find(fieldName);
@@ -215,6 +204,17 @@ void SetOnMaster(DataSet& master, QStringView fieldName, const Value& v, bool on
 }
 
 } // namespace
+
+void RaiseNoTagLine()
+{
+    throw EDocumentFormat(QStringLiteral(
+        "The text is not a document: its first line does not start with \"Header_1\"."));
+}
+
+QString DocumentAgentCompany()
+{
+    return Tab ? Tab->AppNG().Agent_Company : QString();
+}
 
 void SplitNameValue(const QString& cell, QString& name, QString& value)
 {
@@ -270,7 +270,7 @@ void ReadAwbDocument(const QString& text, DataSet& master, bool headerOnly, Data
             }
         }
         if (!known)
-            NoTagLine();
+            RaiseNoTagLine();
         // Skipped: a detail line in header-only mode, or a table the caller did not pass.
         if (!table || (headerOnly && table != &master))
             return;
@@ -280,7 +280,7 @@ void ReadAwbDocument(const QString& text, DataSet& master, bool headerOnly, Data
     });
     SetOnMaster(master, u"Lock", false, true);
     SetOnMaster(master, u"UseAsAgreed", false, true);
-    SetOnMaster(master, u"NameIssuing", AgentCompany(), false);
+    SetOnMaster(master, u"NameIssuing", DocumentAgentCompany(), false);
     Post(&master);
     Post(goods);
     Post(otherCharges);
@@ -301,11 +301,11 @@ void ReadFblDocument(const QString& text, DataSet& master)
         if (tag == QLatin1String(kTagMaster))
             known = true;
         if (!known)
-            NoTagLine();
+            RaiseNoTagLine();
         StartRecord(master, true);
         AssignCells(cells, master);
         PostIfEditing(&master);
     });
-    SetOnMaster(master, u"Agent_Name", AgentCompany(), false);
+    SetOnMaster(master, u"Agent_Name", DocumentAgentCompany(), false);
     Post(&master);
 }

@@ -4,9 +4,14 @@
 // and the field lists of the document tables, defined once here for the reader, the forms, the
 // lists and the report driver.
 
+#include "core/CodePage.h"
 #include "data/Field.h"
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
+#include <memory>
+#include <vector>
 
 class DataSet;
 
@@ -37,6 +42,35 @@ void ReadAwbDocument(const QString& text, DataSet& master, bool headerOnly, Data
 QString WriteFblDocument(DataSet& master);
 void ReadFblDocument(const QString& text, DataSet& master);
 
+// The agent company the readers put into a document (empty without the data module).
+QString DocumentAgentCompany();
+
+// What a list shows of a document: the values a header-only ReadAwbDocument, or a
+// ReadFblDocument, would leave in a new row of the target table, read straight from the file's
+// bytes. Only the cells of the target's fields are decoded and converted; a value written
+// twice is converted once (for text fields, whose conversion cannot fail). Raises what the
+// full reader raises, and nothing is kept then. The target's fields must be plain data fields
+// (not calculated, read-only or required, without handlers), as the lists' are; the target
+// must outlive the reader.
+class TDocumentHeaderReader
+{
+public:
+    enum class Kind { Awb, Fbl };
+    TDocumentHeaderReader(Kind kind, const DataSet& target);
+
+    // The file's bytes as LoadFileBytes gives them, decoded as LoadTextFile would decode them.
+    std::vector<Value> ReadFile(const QByteArray& bytes, int codePage = SystemCodePage()) const;
+    // A document text.
+    std::vector<Value> ReadText(QStringView text) const;
+
+    struct Target;
+
+private:
+    Kind m_kind;
+    const DataSet& m_target;
+    std::shared_ptr<const Target> m_fields;
+};
+
 // Name and value of one cell: the text before and after the first "=".
 void SplitNameValue(const QString& cell, QString& name, QString& value);
 
@@ -51,3 +85,6 @@ public:
     using Exception::Exception;
     QString className() const override { return QStringLiteral("EDocumentFormat"); }
 };
+
+// Raises the EDocumentFormat of a text whose first line has no tag.
+[[noreturn]] void RaiseNoTagLine();

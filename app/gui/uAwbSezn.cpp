@@ -180,20 +180,23 @@ TfAwbSezn::TfAwbSezn(QWidget* AOwner)
                  QStringLiteral("awb"), QStringLiteral("awb"),
                  {QStringLiteral("Identification"), QStringLiteral("HAWB"), QStringLiteral("MAWB"),
                   QStringLiteral("NameShipper"), QStringLiteral("Destination")},
-                 [](const QString& text, DataSet& list) { ReadAwbDocument(text, list, true, nullptr, nullptr, nullptr); },
+                 std::make_shared<TDocumentHeaderReader>(TDocumentHeaderReader::Kind::Awb, *mdAWB),
                  [](QString& text, QStringList& out, bool modified) {
                      out = QStringList(5);
                      return EditAwbDocument(text, out[0], out[1], out[2], out[3], out[4], modified);
-                 }};
+                 }, -1};
     *FFbl = Kind{mdFBL, DBGridVx2, QStringLiteral("fbl*.kvf"), QStringLiteral("Loading B/L Data"),
                  QStringLiteral("Fbl"), QStringLiteral("fbl"),
                  {QStringLiteral("Consignor_1"), QStringLiteral("ConsignedOrder_1"), QStringLiteral("blno"),
                   QStringLiteral("TextDetail")},
-                 [](const QString& text, DataSet& list) { ReadFblDocument(text, list); },
+                 std::make_shared<TDocumentHeaderReader>(TDocumentHeaderReader::Kind::Fbl, *mdFBL),
                  [](QString& text, QStringList& out, bool modified) {
                      out = QStringList(4);
                      return EditFblDocument(text, out[0], out[1], out[2], out[3], modified);
-                 }};
+                 }, -1};
+
+    for (Kind* k : {FAwb.get(), FFbl.get()})
+        k->FileNameIndex = k->List->fieldByName(QStringLiteral("soubor"))->index();
 
     resize(ScaleValue(760), ScaleValue(540));
     InitComponents();

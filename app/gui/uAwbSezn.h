@@ -9,6 +9,7 @@
 
 #include "uFormVx.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,6 +29,7 @@ class QSplitter;
 class QTabWidget;
 class TDBGridVx;
 class TDBNavigatorVx;
+class TDocumentHeaderReader;
 
 // The main window's access to the document files. The default works on the disk through the
 // library's file helpers; a test installs its own with TDocumentFilesScope (a file that cannot
@@ -40,8 +42,10 @@ public:
     virtual QStringList List(const QString& mask);
     // Every name of a folder (files and folders alike).
     virtual QStringList FolderNames(const QString& folder);
-    // The file's text; empty when it does not exist; EFOpenError when it cannot be opened.
-    virtual QString Load(const QString& fileName);
+    // The file's bytes; empty when it does not exist; EFOpenError when it cannot be opened.
+    virtual QByteArray LoadBytes(const QString& fileName);
+    // The file's text: its bytes decoded.
+    QString Load(const QString& fileName);
     // Replaces the file's contents (a failed write leaves the old file); EInOutError on failure.
     virtual void Save(const QString& fileName, const QString& text);
     // Creates an empty file of that exact name; false when a file of the name exists already.
@@ -165,15 +169,17 @@ private:
         QString NewPrefix;     // the name prefix of a new document
         QString CopyPrefix;    // ... and of a copied one
         QStringList Outputs;   // the list fields the editor's outputs fill, in their order
-        std::function<void(const QString& text, DataSet& list)> ReadHeader;
+        std::shared_ptr<const TDocumentHeaderReader> Header;   // what the list shows of a file
         std::function<bool(QString& text, QStringList& outputs, bool modified)> Edit;
+        int FileNameIndex = -1;   // the list's field of the file name
     };
 
     void BuildControls();
     QWidget* BuildListPage(QWidget* page, TDBGridVx*& grid, TDBNavigatorVx*& nav, QPushButton*& copy,
                            const QString& copyName, DataSource* source);
     void LoadList(Kind& k);
-    void AppendListedRow(Kind& k, const QString& name, const QString& text);
+    // Lists a document from its file's bytes; raises (listing nothing) for a damaged one.
+    void AppendListedRow(Kind& k, const QString& name, const QByteArray& bytes);
     void EditCurrent(Kind& k);
     void InsertNew(Kind& k);
     void CopyCurrent(Kind& k);

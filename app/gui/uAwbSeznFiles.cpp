@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
@@ -26,12 +30,32 @@ TDocumentFiles& DefaultFiles()
     return files;
 }
 
+QChar UnitAt(const QString& s, qsizetype i)
+{
+    return s[i];
+}
+
+// An ASCII name as small letters, lowered as it is read.
+struct LoweredAscii
+{
+    const char* text;
+    qsizetype length;
+    qsizetype size() const { return length; }
+};
+
+QChar UnitAt(const LoweredAscii& s, qsizetype i)
+{
+    const char c = s.text[i];
+    return QLatin1Char(c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+}
+
 // A file-name mask with "*" and "?" matched in any letter case (names are folded first).
-bool MatchesMask(const QString& name, const QString& mask)
+template <typename Name>
+bool MatchesMask(const Name& name, const QString& mask)
 {
     qsizetype n = 0, m = 0, starM = -1, starN = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == QLatin1Char('?') || mask[m] == name[n])) {
+        if (m < mask.size() && (mask[m] == QLatin1Char('?') || mask[m] == UnitAt(name, n))) {
             ++n;
             ++m;
         } else if (m < mask.size() && mask[m] == QLatin1Char('*')) {
@@ -48,6 +72,45 @@ bool MatchesMask(const QString& name, const QString& mask)
         ++m;
     return m == mask.size();
 }
+
+#ifdef Q_OS_UNIX
+// A listed file name and its sort key: the name in small letters when it is ASCII (most
+// are), which orders as the comparison in any letter case does; empty for other names.
+struct ListedName
+{
+    QString name;
+    QByteArray asciiKey;
+};
+
+bool ListedBefore(const ListedName& a, const ListedName& b)
+{
+    const int c = !a.asciiKey.isEmpty() && !b.asciiKey.isEmpty()
+        ? std::string_view(a.asciiKey.constData(), size_t(a.asciiKey.size()))
+              .compare(std::string_view(b.asciiKey.constData(), size_t(b.asciiKey.size())))
+        : a.name.compare(b.name, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a.name < b.name;
+}
+
+// The name of a folder entry when it matches the folded mask: ASCII names (the documents'
+// own) are matched on their bytes, the others decoded and folded first.
+std::optional<ListedName> MatchingName(const char* entry, const QString& foldedMask)
+{
+    const size_t length = std::strlen(entry);
+    const bool ascii = std::all_of(entry, entry + length, [](char c) { return uchar(c) < 0x80; });
+    if (!ascii) {
+        QString name = QFile::decodeName(entry);
+        if (!MatchesMask(name.toCaseFolded(), foldedMask))
+            return std::nullopt;
+        return ListedName{std::move(name), QByteArray()};
+    }
+    if (!MatchesMask(LoweredAscii{entry, qsizetype(length)}, foldedMask))
+        return std::nullopt;
+    QByteArray key(entry, qsizetype(length));
+    for (char& c : key)
+        c = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+    return ListedName{QString::fromLatin1(entry, qsizetype(length)), std::move(key)};
+}
+#endif
 
 // Enough for every document a clerk could make within one second, and an end to the search
 // when the folder refuses every name.
@@ -71,9 +134,12 @@ QStringList TDocumentFiles::List(const QString& mask)
     DIR* dir = ::opendir(encodedFolder.constData());
     if (!dir)
         return names;
+    std::vector<ListedName> listed;
     while (const dirent* e = ::readdir(dir)) {
-        const QString name = QFile::decodeName(e->d_name);
-        if (name == QLatin1String(".") || name == QLatin1String("..") || !MatchesMask(name.toCaseFolded(), pattern))
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        std::optional<ListedName> name = MatchingName(e->d_name, pattern);
+        if (!name)
             continue;
         bool regular = e->d_type == DT_REG;
         if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
@@ -81,14 +147,18 @@ QStringList TDocumentFiles::List(const QString& mask)
             regular = ::stat((encodedFolder + e->d_name).constData(), &st) == 0 && S_ISREG(st.st_mode);
         }
         if (regular)
-            names.append(name);
+            listed.push_back(std::move(*name));
     }
     ::closedir(dir);
     // In name order, letter case aside, as the folder shows them.
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
+    std::vector<const ListedName*> order;
+    order.reserve(listed.size());
+    for (const ListedName& n : listed)
+        order.push_back(&n);
+    std::sort(order.begin(), order.end(), [](const ListedName* a, const ListedName* b) { return ListedBefore(*a, *b); });
+    names.reserve(qsizetype(order.size()));
+    for (const ListedName* n : order)
+        names.append(n->name);
     return names;
 #else
     QStringList names;
@@ -102,9 +172,14 @@ QStringList TDocumentFiles::FolderNames(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+QByteArray TDocumentFiles::LoadBytes(const QString& fileName)
+{
+    return LoadFileBytes(fileName);
+}
+
 QString TDocumentFiles::Load(const QString& fileName)
 {
-    return LoadTextFile(fileName);
+    return TextFromFileBytes(LoadBytes(fileName));
 }
 
 void TDocumentFiles::Save(const QString& fileName, const QString& text)

@@ -8,6 +8,7 @@
 #include "uDBGridVx.h"
 #include "uExceptionHandlerVx.h"
 #include "uProgressBarVx.h"
+#include "uAwbUtils.h"
 #include "uTab.h"
 #include "core/DateTime.h"
 #include "core/Format.h"
@@ -80,18 +81,22 @@ void TfAwbSezn::LoadList(Kind& k)
     {
         // The grid follows once, at the end, not file by file.
         const ControlsDisabled quiet(list);
+        const BulkUpdate bulk(list);
         const auto bar = TProgressBarVx::CreateProgressBar(0, QStringLiteral("Please wait"), k.Caption, false, -1,
                                                            -1, tsNull);
         const QString folder = DataFolder();
         const QStringList names = Files().List(folder + k.Mask);
         bar->SetMax(int(names.size()));
+        QString path = folder;   // one buffer for every file's path
         for (const QString& name : names) {
+            path.truncate(folder.size());
+            path += name;
             // A file that cannot be opened is reported with the damaged ones; the rest is listed.
             try {
-                AppendListedRow(k, name, Files().Load(folder + name));
+                AppendListedRow(k, name, Files().LoadBytes(path));
             } catch (...) {
                 WithException(std::current_exception(),
-                              [&](const Exception& e) { errors += LoadErrorText(folder + name, e.message()); });
+                              [&](const Exception& e) { errors += LoadErrorText(path, e.message()); });
             }
             bar->DoStep();
         }
@@ -101,24 +106,11 @@ void TfAwbSezn::LoadList(Kind& k)
         ShowMessageBox(errors, MB_ICONEXCLAMATION, QStringLiteral("Error while loading file"));
 }
 
-void TfAwbSezn::AppendListedRow(Kind& k, const QString& name, const QString& text)
+void TfAwbSezn::AppendListedRow(Kind& k, const QString& name, const QByteArray& bytes)
 {
-    MemTable& list = *k.List;
-    const int before = list.recordCount();
-    try {
-        list.append();
-        k.ReadHeader(text, list);
-        // The reader posts the row it filled.
-        list.edit();
-        list.fieldByName(FieldSoubor)->setAsString(name);
-        list.post();
-    } catch (...) {
-        if (list.isEditing())
-            list.cancel();
-        if (list.recordCount() > before)
-            list.removeRecord(list.recordCount() - 1);
-        throw;
-    }
+    std::vector<Value> row = k.Header->ReadFile(bytes);
+    row[size_t(k.FileNameIndex)] = Value(name);
+    k.List->appendRecord(std::move(row));
 }
 
 QStringList TfAwbSezn::ListedNames() const
@@ -214,7 +206,8 @@ void TfAwbSezn::CopyCurrent(Kind& k)
         if (Files().Delete(target))
             return;
         try {
-            AppendListedRow(k, name, Files().Load(target));
+            AppendListedRow(k, name, Files().LoadBytes(target));
+            list.last();
         } catch (...) {
             list.append();
             list.fieldByName(FieldSoubor)->setAsString(name);

@@ -123,7 +123,10 @@ FileVersion ReadFileVersion(const QString& filePath)
 
 FileVersion ProgramFileVersion()
 {
-    return ReadFileVersion(ProgramFilePath());
+    // Searched for in the program file once per run: the main window shows it at every start,
+    // and the search reads the program's code and data up to the note.
+    static const FileVersion version = ReadFileVersion(ProgramFilePath());
+    return version;
 }
 
 ThreadId CurrentThreadId()

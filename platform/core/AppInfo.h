@@ -27,7 +27,7 @@ struct FileVersion
     QString toString4() const;   // "%d.%d.%d.%d"
 };
 FileVersion ReadFileVersion(const QString& filePath);
-FileVersion ProgramFileVersion();   // read from ProgramFilePath() each time
+FileVersion ProgramFileVersion();   // read from ProgramFilePath() at the first call of the run
 
 // Thread identity. The main thread is the one that started the program (recorded at start).
 using ThreadId = uint64_t;

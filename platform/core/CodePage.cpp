@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 #include <array>
 #include <cstring>
-#include <map>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <atomic>
@@ -78,38 +78,70 @@ bool isSimpleSingleByte(int codePage)
     }
 }
 
-using ByteTable = std::array<char16_t, 256>;
+using ByteTable = ByteCharacters;
+
+struct SingleByteCodePage
+{
+    ByteTable table;
+    bool highBytesStayNonAscii = true;   // no byte above 0x7F reads as an ASCII character
+};
+
+std::unique_ptr<SingleByteCodePage> makeSingleByteCodePage(int codePage)
+{
+    Iconv cd("UTF-16LE", iconvName(codePage).constData());
+    if (!cd.valid())
+        return nullptr;
+    auto page = std::make_unique<SingleByteCodePage>();
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const char* in = &byte;
+        size_t left = 1;
+        QByteArray out;
+        const bool ok = cd.run(in, left, out);
+        const char16_t c = ok && out.size() == 2 ? char16_t(uchar(out[0]) | (uchar(out[1]) << 8)) : char16_t(b);
+        page->table[size_t(b)] = c;
+        if (b >= 0x80 && c < 0x80)
+            page->highBytesStayNonAscii = false;
+    }
+    return page;
+}
 
 // The characters of all 256 bytes of a single-byte code page, asked of iconv once: most
 // reading is document files in the system code page, and a table lookup per byte is many
 // times cheaper than a conversion call. A byte the code page leaves undefined stands for the
-// character of the same number, as in the general path below.
-const ByteTable* byteTable(int codePage)
+// character of the same number, as in the general path below. Made once per code page and
+// kept for the run; the lists ask for it once per file, so a made table is found without a lock.
+const SingleByteCodePage* singleByteCodePage(int codePage)
 {
     if (!isSimpleSingleByte(codePage))
         return nullptr;
+    // 874 and 1250..1257 (of which isSimpleSingleByte names a few).
+    static std::array<std::atomic<const SingleByteCodePage*>, 9> pages{};
+    std::atomic<const SingleByteCodePage*>& slot = pages[size_t(codePage == 874 ? 0 : codePage - 1249)];
+    if (const SingleByteCodePage* made = slot.load(std::memory_order_acquire))
+        return made;
     static std::mutex mutex;
-    static std::map<int, std::unique_ptr<ByteTable>> tables;
     const std::lock_guard<std::mutex> lock(mutex);
-    auto& slot = tables[codePage];
-    if (!slot) {
-        Iconv cd("UTF-16LE", iconvName(codePage).constData());
-        if (!cd.valid())
-            return nullptr;
-        auto table = std::make_unique<ByteTable>();
-        for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            const char* in = &byte;
-            size_t left = 1;
-            QByteArray out;
-            const bool ok = cd.run(in, left, out);
-            (*table)[size_t(b)] = ok && out.size() == 2
-                ? char16_t(uchar(out[0]) | (uchar(out[1]) << 8))
-                : char16_t(b);
-        }
-        slot = std::move(table);
-    }
-    return slot.get();
+    if (const SingleByteCodePage* made = slot.load(std::memory_order_acquire))
+        return made;
+    static std::vector<std::unique_ptr<SingleByteCodePage>> owned;
+    std::unique_ptr<SingleByteCodePage> page = makeSingleByteCodePage(codePage);
+    if (!page)
+        return nullptr;
+    slot.store(page.get(), std::memory_order_release);
+    owned.push_back(std::move(page));
+    return owned.back().get();
+}
+
+const ByteTable* byteTable(int codePage)
+{
+    const SingleByteCodePage* page = singleByteCodePage(codePage);
+    return page ? &page->table : nullptr;
+}
+
+bool hasBom(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
 // Bytes below 0x80 are ASCII in every Windows code page: a widening copy (which the
@@ -252,4 +284,19 @@ QByteArray EncodeTextForFile(const QString& text, int codePage)
     if (ok)
         return bytes;
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+const ByteCharacters* PieceDecodableBytes(const QByteArray& bytes, int codePage)
+{
+    if (hasBom(bytes))
+        return nullptr;
+    const SingleByteCodePage* page = singleByteCodePage(codePage);
+    return page && page->highBytesStayNonAscii ? &page->table : nullptr;
+}
+
+QString DecodeBytePiece(const ByteCharacters& characters, const char* data, qsizetype size)
+{
+    QString text(size, Qt::Uninitialized);
+    decodeSingleByte(characters, reinterpret_cast<const uchar*>(data), size, reinterpret_cast<char16_t*>(text.data()));
+    return text;
 }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -354,7 +355,43 @@ void AppendTextToFile(const QString& fileName, const QString& text, bool deleteF
 
 QString LoadTextFile(const QString& fileName)
 {
-    // Open first and ask why only when that fails: the lists load thousands of files.
+    return TextFromFileBytes(LoadFileBytes(fileName));
+}
+
+QByteArray LoadFileBytes(const QString& fileName)
+{
+    // Open first and ask why only when that fails: the lists load thousands of files. On
+    // Unix the file is read with the system's calls (open, its size, one read of the whole and
+    // one at its end, close), half the work of QFile's general path per file.
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        const QFileInfo info(fileName);
+        if (!info.exists() || info.isDir())
+            return {};
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, qt_error_string(error)));
+    }
+    QByteArray bytes;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
+        // One byte more than the size, so that a file that grew meanwhile is read on.
+        bytes.resize(qsizetype(std::max<off_t>(st.st_size, 0)) + 1);
+        qsizetype filled = 0;
+        for (;;) {
+            if (filled == bytes.size())
+                bytes.resize(bytes.size() * 2);
+            const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+            if (n > 0)
+                filled += n;
+            else if (n == 0 || errno != EINTR)
+                break;   // the end, or a read error: what was read so far, as QFile gives it
+        }
+        bytes.truncate(filled);
+    }
+    ::close(fd);
+    return bytes;
+#else
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         const QFileInfo info(fileName);
@@ -362,7 +399,13 @@ QString LoadTextFile(const QString& fileName)
             return {};
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     }
-    return withCrLfLineBreaks(DecodeText(file.readAll()));
+    return file.readAll();
+#endif
+}
+
+QString TextFromFileBytes(const QByteArray& bytes)
+{
+    return withCrLfLineBreaks(DecodeText(bytes));
 }
 
 QString GetAppDir()

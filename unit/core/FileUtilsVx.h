@@ -5,6 +5,7 @@
 // user-facing errors. No state; callable from any thread.
 
 #include "core/Exceptions.h"
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,10 @@ void AppendTextToFile(const QString& fileName, const QString& text, bool deleteF
 // The file's lines, each followed by CR LF; empty when the file does not exist.
 // EFOpenError for a file that exists but cannot be read.
 QString LoadTextFile(const QString& fileName);
+// LoadTextFile in two steps, for readers that decode only part of a file: the bytes (empty
+// when the file does not exist; EFOpenError as above), and the text those bytes make.
+QByteArray LoadFileBytes(const QString& fileName);
+QString TextFromFileBytes(const QByteArray& bytes);
 
 // The program's folder with a trailing separator.
 QString GetAppDir();

@@ -111,7 +111,9 @@ bool IsMainThread()
 
 void CheckMainThread()
 {
-    AbAssert(IsMainThread(), ResStr(ResSysUtilsVx::ThreadSahaKamNema));
+    // The message is looked up only when it is needed: progress loops check every step.
+    if (!IsMainThread())
+        AbAssert(false, ResStr(ResSysUtilsVx::ThreadSahaKamNema));
 }
 
 bool HasCommandLineSwitch(const QString& s)

@@ -8,8 +8,11 @@
 #include "core/FormatSettings.h"
 #include "AwbListTable.h"
 #include "data/MemTable.h"
+#include "dbUtilsVx.h"
 #include "uTab.h"
 #include "TestLocales.h"
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <limits>
@@ -59,6 +62,72 @@ QStringList Lines(const QString& text)
     if (lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+using HeaderKind = TDocumentHeaderReader::Kind;
+
+// The FBL list's fields as the main window shows them, and a table whose field names hold
+// accents (read through the slower path of names that are not ASCII).
+QList<FieldDef> FblListDefs()
+{
+    return {FieldDef(QStringLiteral("soubor"), ftString, 255), FieldDef(QStringLiteral("blno"), ftWideString, 20),
+            FieldDef(QStringLiteral("Consignor_1"), ftString, 100),
+            FieldDef(QStringLiteral("ConsignedOrder_1"), ftString, 100),
+            FieldDef(QStringLiteral("TextDetail"), ftWideMemo)};
+}
+
+QList<FieldDef> AccentedDefs()
+{
+    return {FieldDef(QStringLiteral("Náme"), ftString, 10), FieldDef(QStringLiteral("HAWB"), ftString, 20),
+            FieldDef(QStringLiteral("Insurance"), ftInteger)};
+}
+
+// A row as text, or the error raised: "Field=type:value" for each field that is not null.
+QString Describe(const DataSet& table, const std::vector<Value>& row)
+{
+    QStringList cells;
+    for (const auto& f : table.fields()) {
+        const Value& v = row.at(size_t(f->index()));
+        if (!v.isNull())
+            cells << QStringLiteral("%1=%2:%3").arg(f->fieldName()).arg(int(v.type())).arg(v.toString());
+    }
+    return cells.join(QLatin1Char('|'));
+}
+
+QString Describe(const Exception& e)
+{
+    return QStringLiteral("!%1: %2").arg(e.className(), e.message());
+}
+
+// The list row as the document readers leave it in a new record (header-only for an AWB).
+QString ByFullReaders(HeaderKind kind, const QList<FieldDef>& defs, const QByteArray& bytes)
+{
+    MemTable table(defs);
+    table.open();
+    table.append();
+    try {
+        const QString text = TextFromFileBytes(bytes);
+        if (kind == HeaderKind::Awb)
+            ReadAwbDocument(text, table, true, nullptr, nullptr, nullptr);
+        else
+            ReadFblDocument(text, table);
+    } catch (const Exception& e) {
+        return Describe(e);
+    }
+    if (table.recordCount() != 1 || table.isEditing())
+        return QStringLiteral("!no single posted row");
+    return Describe(table, table.record(0));
+}
+
+QString ByHeaderReader(HeaderKind kind, const QList<FieldDef>& defs, const QByteArray& bytes)
+{
+    MemTable table(defs);
+    const TDocumentHeaderReader reader(kind, table);
+    try {
+        return Describe(table, reader.ReadFile(bytes));
+    } catch (const Exception& e) {
+        return Describe(e);
+    }
 }
 
 } // namespace
@@ -239,6 +308,95 @@ private Q_SLOTS:
         ReadAwbDocument(LoadTextFile(Fixture("awb160307_140559.kvf")), t.master, true, &t.dim,
                         &t.other, &t.goods);
         QCOMPARE(t.goods.recordCount() + t.other.recordCount() + t.dim.recordCount(), 0);
+    }
+
+    // The list's reader gives, for every sample document and awkward text, the row the full
+    // readers give (or the same error), for the lists' tables and the whole master tables,
+    // in code pages read piece by piece and in one read whole.
+    void headerReaderGivesTheReadersRow_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const auto addFiles = [](const QString& folder) {
+            const QDir dir(folder);
+            const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+            QVERIFY(!names.isEmpty());
+            for (const QString& name : names) {
+                QFile f(dir.filePath(name));
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QTest::newRow(qPrintable(name)) << f.readAll();
+            }
+        };
+        addFiles(QStringLiteral(KV_TEST_DATA "/documents"));
+        addFiles(QStringLiteral(KV_TEST_DATA "/../../fuzz/corpus/fuzz_documents"));
+        const auto cp1250 = [](const QString& text) { return EncodeText(text, 1250); };
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("tag alone") << QByteArray("Header_1");
+        QTest::newRow("no tag first") << QByteArray("HAWB=1\t\r\nHeader_1\tHAWB=2\t\r\n");
+        QTest::newRow("detail tag first") << QByteArray("Header_2\tPCS=1\t\r\nHeader_1\tHAWB=2\t\r\n");
+        QTest::newRow("empty lines before the tag") << QByteArray("\r\n\n\rHeader_1\tHAWB=1");
+        QTest::newRow("lone CR, LF, unknown tag")
+            << QByteArray("Header_1\tIdentification=A\t\rHAWB=H\t\nHeader_9\tMAWB=M\t\r\n");
+        QTest::newRow("master after details")
+            << QByteArray("Header_1\tHAWB=1\t\r\nHeader_2\tHAWB=x\tblno=y\t\r\nHeader_1\tMAWB=2\tblno=z\t\r\n");
+        QTest::newRow("later cells win") << QByteArray("Header_1\tHAWB=1\tHAWB=2\tblno=a\t\r\nHeader_1\tHAWB=#Null\tblno=\r\n");
+        QTest::newRow("any letter case, no =") << QByteArray("Header_1\thawb\tIDENTIFICATION=x\tBLNO\tconsignor_1=c\t");
+        QTest::newRow("empty cells, trailing TABs") << QByteArray("Header_1\t\t\tHAWB=\t=x\t\t");
+        QTest::newRow("names longer and shorter")
+            << QByteArray("Header_1\tIdentificationX=1\tIdentificatio=2\tHAW=3\tblno_=4\tHAWB==5\t");
+        QTest::newRow("value with =") << QByteArray("Header_1\tDestination=a=b\tblno=c=d\t");
+        QTest::newRow("variant in any case")
+            << QByteArray("Header_1\tblno=#VARIANT\tConsignor_1=a#variantb#Variant\tTextDetail=#Variant#Enter\t"
+                          "Insurance=#Variant\tHAWB=#Variant\t\r\n");
+        QTest::newRow("escapes") << QByteArray("Header_1\tNameShipper=a#Enterb#Str10c#Tabd#nulae\tTextDetail=x#Entery\t");
+        QTest::newRow("NUL byte") << QByteArray("Header_1\tHAWB=a\0b\tblno=\0\t", 26);
+        QTest::newRow("long values are cut") << QByteArray("Header_1\tHAWB=" + QByteArray(30, '7') + "\tblno=" + QByteArray(40, '8'));
+        QTest::newRow("accents") << cp1250(QStringLiteral("Header_1\tNameShipper=Žluťoučký kůň\tNáme=ř\tNÁME=š\t"
+                                                          "Consignor_1=Šťastný\tNÁMĚ=x\t\r\n"));
+        QTest::newRow("bad integer and date")
+            << QByteArray("Header_1\tIdentification=OK\tInsurance=12x\t\r\nHeader_1\tAgentDate=31132016xx00\t\r\n");
+        QTest::newRow("integer out of range") << QByteArray("Header_1\tInsurance=99999999999\t");
+        QTest::newRow("flags") << QByteArray("Header_1\tLock=0\tUseAsAgreed=yes\tNameIssuing=x\tAgent_name=y\t");
+        QTest::newRow("utf-8 signature")
+            << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Header_1\tNameShipper=Žluť 😀\tNáme=ř\tblno=€\t").toUtf8();
+        QTest::newRow("utf-8 signature, damaged")
+            << QByteArray("\xEF\xBB\xBFHeader_1\tHAWB=a\xE2\tMAWB=\xC5\t\xE2=x\tblno=\xF0\x9F\t");
+        const QString utf16 = QStringLiteral("Header_1\tHAWB=ř\tNáme=x\tblno=y\r\n");
+        QTest::newRow("utf-16 signature")
+            << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+    }
+    void headerReaderGivesTheReadersRow()
+    {
+        QFETCH(QByteArray, bytes);
+        const QList<FieldDef> list = NewAwbListTable()->fieldDefs();
+        const std::pair<HeaderKind, QList<FieldDef>> targets[] = {
+            {HeaderKind::Awb, list}, {HeaderKind::Awb, AwbMasterFieldDefs()}, {HeaderKind::Awb, AccentedDefs()},
+            {HeaderKind::Fbl, FblListDefs()}, {HeaderKind::Fbl, FblMasterFieldDefs()}, {HeaderKind::Fbl, AccentedDefs()}};
+        // 1250 and 1252 are read piece by piece, 1255 (which composes characters) whole.
+        for (int codePage : {1250, 1252, 1255}) {
+            SetSystemCodePage(codePage);
+            for (const auto& [kind, defs] : targets) {
+                const QString expected = ByFullReaders(kind, defs, bytes);
+                QCOMPARE(ByHeaderReader(kind, defs, bytes), expected);
+            }
+        }
+    }
+
+    void headerReaderPutsTheAgentCompany()
+    {
+        QTemporaryDir dir;
+        IniFileSeed(dir.path(), QStringLiteral("Forwarding Ltd."));
+        auto tab = std::make_unique<TTab>(nullptr, dir.path());
+        MemTable awb(AwbMasterFieldDefs());
+        const std::vector<Value> awbRow = TDocumentHeaderReader(HeaderKind::Awb, awb)
+                                              .ReadFile(LoadFileBytes(Fixture("awb160307_140559.kvf")));
+        QCOMPARE(awbRow[size_t(awb.fieldByName("NameIssuing")->index())], Value(QStringLiteral("Forwarding Ltd.")));
+        QCOMPARE(awbRow[size_t(awb.fieldByName("UseAsAgreed")->index())], Value(false));
+        MemTable fbl(FblMasterFieldDefs());
+        const std::vector<Value> fblRow = TDocumentHeaderReader(HeaderKind::Fbl, fbl)
+                                              .ReadFile(LoadFileBytes(Fixture("Fbl160307_140600.kvf")));
+        QCOMPARE(fblRow[size_t(fbl.fieldByName("Agent_name")->index())], Value(QStringLiteral("Forwarding Ltd.")));
+        QCOMPARE(Describe(fbl, fblRow), ByFullReaders(HeaderKind::Fbl, FblMasterFieldDefs(),
+                                                      LoadFileBytes(Fixture("Fbl160307_140600.kvf"))));
     }
 
     void textsAreCutToTheFieldSize()

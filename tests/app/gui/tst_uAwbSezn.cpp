@@ -201,13 +201,13 @@ struct FaultyFiles : TDocumentFiles
             throw EInOutError(QStringLiteral("The data folder cannot be read."));
         return TDocumentFiles::List(mask);
     }
-    QString Load(const QString& f) override
+    QByteArray LoadBytes(const QString& f) override
     {
         if (onLoad)
             onLoad(f);
         if (unreadable.contains(nameOf(f)))
             throw EFOpenError(QStringLiteral("Cannot open file \"%1\". Permission denied").arg(f));
-        return TDocumentFiles::Load(f);
+        return TDocumentFiles::LoadBytes(f);
     }
     void Save(const QString& f, const QString& text) override
     {
@@ -456,6 +456,31 @@ private Q_SLOTS:
         QVERIFY(w.SBCopyAwb->isEnabled());
         QVERIFY(w.SBCopyFBL->isEnabled());
         QVERIFY(dlg.done());
+    }
+
+    // The folder's names in the order of a comparison in any letter case (ties in the order
+    // of the exact names), accented and plain names mixed; ASCII names are compared on bytes.
+    void folderListingOrdersNamesInAnyLetterCase()
+    {
+        QTemporaryDir dir;
+        const QStringList names{"awb_b.kvf", "AWB_A.KVF", "awb_a.kvf", "awbč.kvf", "awbC.kvf", "awbd.kvf",
+                                "Awbž.kvf",  "awb[.kvf",  "awb~.kvf",  "AWBČ.kvf", "awb.kvf",  "awb10.kvf",
+                                "awb9.kvf",  "fbl1.kvf",  "xawb.kvf",  "awb.kvf.bak"};
+        for (const QString& name : names) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QStringList expected;
+        for (const QString& name : names)
+            if (name.startsWith(QLatin1String("awb"), Qt::CaseInsensitive) && name.endsWith(QLatin1String(".kvf"), Qt::CaseInsensitive))
+                expected << name;
+        std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+            const int c = a.compare(b, Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : a < b;
+        });
+        TDocumentFiles files;
+        QCOMPARE(files.List(dir.path() + QStringLiteral("/awb*.kvf")), expected);
+        QCOMPARE(expected.first(), QStringLiteral("awb.kvf"));
     }
 
     void emptyFolderGivesEmptyListsAndNoMessage()

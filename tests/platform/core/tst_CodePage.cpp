@@ -149,6 +149,43 @@ private Q_SLOTS:
             }
         }
     }
+
+    // A single-byte code page's pieces decode alone as they do within the whole text, and its
+    // ASCII bytes stand for themselves; a BOM, or a code page that composes characters, gives
+    // no table (the text is decoded whole).
+    void piecesDecodeAsWithinTheWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<bool>("pieceWise");
+        QByteArray every;
+        for (int b = 1; b < 256; ++b)
+            every += char(b);
+        for (int cp : {874, 1250, 1251, 1252, 1253, 1254, 1256, 1257})
+            QTest::newRow(qPrintable(QString::number(cp))) << every << cp << true;
+        QTest::newRow("1255 composes") << every << 1255 << false;
+        QTest::newRow("1258 composes") << every << 1258 << false;
+        QTest::newRow("utf-8 signature") << QByteArray("\xEF\xBB\xBF") + every << 1250 << false;
+        QTest::newRow("utf-16 signature") << QByteArray("\xFF\xFE") + every << 1250 << false;
+        QTest::newRow("empty") << QByteArray() << 1250 << true;
+    }
+    void piecesDecodeAsWithinTheWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, codePage);
+        QFETCH(bool, pieceWise);
+        const ByteCharacters* characters = PieceDecodableBytes(bytes, codePage);
+        QCOMPARE(characters != nullptr, pieceWise);
+        if (!characters)
+            return;
+        const QString whole = DecodeText(bytes, codePage);
+        QCOMPARE(whole.size(), bytes.size());
+        for (qsizetype from = 0; from < bytes.size(); ++from) {
+            for (qsizetype length = 0; length <= 20 && from + length <= bytes.size(); ++length)
+                QCOMPARE(DecodeBytePiece(*characters, bytes.constData() + from, length), whole.mid(from, length));
+            QCOMPARE(whole[from].unicode() < 0x80, uchar(bytes[from]) < 0x80);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_CodePage)
