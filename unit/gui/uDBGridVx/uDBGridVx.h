@@ -290,6 +290,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -357,6 +358,7 @@ private:
     int m_updateLock = 0;
     bool m_applyingLayout = false;
     bool m_following = false;
+    bool m_scrollOnShow = false;   // the current row moved while hidden: scroll to it when shown
     QPointer<QWidget> m_editor;
     QString m_incSearch;
     QString m_lastFindText;
