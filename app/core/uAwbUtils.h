@@ -50,8 +50,8 @@ QString DocumentAgentCompany();
 // bytes. Only the cells of the target's fields are decoded and converted; a value written
 // twice is converted once (for text fields, whose conversion cannot fail). Raises what the
 // full reader raises, and nothing is kept then. The target's fields must be plain data fields
-// (not calculated, read-only or required, without handlers), as the lists' are; the target
-// must outlive the reader.
+// (not calculated, read-only or required, without handlers; for a bill of lading without "#"
+// in their names), as the lists' are; the target must outlive the reader.
 class TDocumentHeaderReader
 {
 public:
@@ -63,11 +63,10 @@ public:
     // A document text.
     std::vector<Value> ReadText(QStringView text) const;
 
-    struct Target;
+    struct Target;   // the target's fields as the reader looks them up
 
 private:
     Kind m_kind;
-    const DataSet& m_target;
     std::shared_ptr<const Target> m_fields;
 };
 

@@ -327,7 +327,7 @@ private:
 
 } // namespace
 
-TDocumentHeaderReader::TDocumentHeaderReader(Kind kind, const DataSet& target) : m_kind(kind), m_target(target)
+TDocumentHeaderReader::TDocumentHeaderReader(Kind kind, const DataSet& target) : m_kind(kind)
 {
     auto t = std::make_shared<Target>();
     for (const auto& f : target.fields()) {

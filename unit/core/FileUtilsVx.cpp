@@ -340,6 +340,27 @@ QString withCrLfLineBreaks(const QString& text)
     return r;
 }
 
+#ifdef Q_OS_UNIX
+// open(2) for reading. An ASCII name (every document's) is narrowed on the stack; others are
+// encoded as QFile encodes them.
+int openForReading(const QString& fileName)
+{
+    char narrow[512];
+    const qsizetype n = fileName.size();
+    if (n < qsizetype(sizeof narrow)) {
+        const char16_t* u = reinterpret_cast<const char16_t*>(fileName.constData());
+        qsizetype i = 0;
+        for (; i < n && u[i] < 0x80 && u[i] != 0; ++i)
+            narrow[i] = char(u[i]);
+        if (i == n) {
+            narrow[n] = '\0';
+            return ::open(narrow, O_RDONLY | O_CLOEXEC);
+        }
+    }
+    return ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+}
+#endif
+
 } // namespace
 
 void AppendTextToFile(const QString& fileName, const QString& text, bool deleteFirst)
@@ -364,7 +385,7 @@ QByteArray LoadFileBytes(const QString& fileName)
     // Unix the file is read with the system's calls (open, its size, one read of the whole and
     // one at its end, close), half the work of QFile's general path per file.
 #ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openForReading(fileName);
     if (fd < 0) {
         const int error = errno;
         const QFileInfo info(fileName);
@@ -473,7 +494,7 @@ bool IsFileLocked(const QString& fileName)
     if (!info.exists() || info.isDir())
         return true;
 #ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openForReading(fileName);
     if (fd < 0)
         return true;
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;

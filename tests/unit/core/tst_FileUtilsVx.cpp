@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -76,6 +77,9 @@ private Q_SLOTS:
     void loadTextFile_data();
     void loadTextFile();
     void loadMissingOrFolder();
+    void loadFileBytes_data();
+    void loadFileBytes();
+    void loadFileBytesThatCannotBeOpened();
     void listFiles();
     void includeTrailingDelimiter_data();
     void includeTrailingDelimiter();
@@ -321,6 +325,63 @@ void TestFileUtilsVx::loadMissingOrFolder()
     QFile probe(unreadable);
     if (!probe.open(QIODevice::ReadOnly))
         QVERIFY_THROWS_EXCEPTION(EFOpenError, LoadTextFile(unreadable));
+}
+
+// The bytes as they are on disk, whatever they hold and whatever the name; nothing for a
+// missing file or a folder.
+void TestFileUtilsVx::loadFileBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("code page") << "a.kvf" << QByteArray("Header_1\tA=\xF8\r\n");
+    QTest::newRow("NUL bytes") << "b.kvf" << QByteArray("a\0b\0", 4);
+    QTest::newRow("signature") << "c.kvf" << QByteArray("\xEF\xBB\xBFx");
+    QTest::newRow("empty") << "d.kvf" << QByteArray();
+    QTest::newRow("large") << "e.kvf" << QByteArray(300000, 'z');
+    QTest::newRow("accented name") << "žluťoučký kůň.kvf" << QByteArray("x");
+    QTest::newRow("long name") << QString(250, QLatin1Char('n')) + QStringLiteral("/") + QString(250, QLatin1Char('m'))
+                               << QByteArray("deep");
+}
+
+void TestFileUtilsVx::loadFileBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString file = m_dir.filePath(name);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    writeBytes(file, bytes);
+    QCOMPARE(LoadFileBytes(file), bytes);
+    QCOMPARE(LoadTextFile(file), TextFromFileBytes(bytes));
+    QCOMPARE(LoadFileBytes(file + QStringLiteral(".missing")), QByteArray());
+    QCOMPARE(LoadFileBytes(QFileInfo(file).path()), QByteArray());
+}
+
+// A file that exists but cannot be opened raises with the system's reason, whoever runs the
+// test: no descriptor is left to open it with.
+void TestFileUtilsVx::loadFileBytesThatCannotBeOpened()
+{
+#ifdef Q_OS_UNIX
+    const QString file = path("busy.kvf");
+    writeBytes(file, "x");
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int probe = ::open("/dev/null", O_RDONLY);
+    QVERIFY(probe >= 0);
+    ::close(probe);
+    struct rlimit tight = saved;
+    tight.rlim_cur = rlim_t(probe);   // every lower descriptor is taken
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    QString message;
+    try {
+        LoadFileBytes(file);
+    } catch (const EFOpenError& e) {
+        message = e.message();
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    QCOMPARE(message, QStringLiteral("Cannot open file \"%1\". Too many open files").arg(file));
+#else
+    QSKIP("needs a descriptor limit");
+#endif
 }
 
 void TestFileUtilsVx::listFiles()

@@ -513,7 +513,22 @@ void TCustomDBGridVx::followDataSet(int row)
         selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect
                                                    | ((m_options & dgRowSelect) ? QItemSelectionModel::Rows
                                                                                 : QItemSelectionModel::NoUpdate));
-    scrollTo(idx);
+    // A hidden grid is laid out when it is shown: scrolling now would lay out every time its
+    // data set is reloaded (a window fills its lists before it opens).
+    if (isVisible())
+        scrollTo(idx);
+    else
+        m_scrollOnShow = true;
+}
+
+void TCustomDBGridVx::showEvent(QShowEvent* e)
+{
+    QTableView::showEvent(e);
+    if (m_scrollOnShow) {
+        m_scrollOnShow = false;
+        if (currentIndex().isValid())
+            scrollTo(currentIndex());
+    }
 }
 
 void TCustomDBGridVx::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)

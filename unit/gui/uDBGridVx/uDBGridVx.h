@@ -308,6 +308,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -379,6 +380,7 @@ private:
     bool m_applyingLayout = false;
     bool m_following = false;
     bool m_rowsChanging = false;   // the model is inserting or removing rows
+    bool m_scrollOnShow = false;   // the current row moved while hidden: scroll to it when shown
     QPointer<QWidget> m_editor;
     bool m_editStartedInEditor = false;   // the editor's first key put the record into edit state
     QString m_inputError;                 // a typing mistake waiting to be shown

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void restoreWithoutFileResetsSortIndex();
     void twoLevelCaptionAndFooterSum();
     void currentRowOutsideTheVisibleRowsComesToTheTop();
+    void rowReachedWhileHiddenIsInViewWhenShown_data();
+    void rowReachedWhileHiddenIsInViewWhenShown();
 };
 
 void tst_uDBGridVx::showsEachRecordThroughItsOwnGetText()
@@ -363,6 +365,48 @@ void tst_uDBGridVx::currentRowOutsideTheVisibleRowsComesToTheTop()
     grid.CheckOutsideVisibleArea();
     QCOMPARE(grid.TopRow(), 41);
     QVERIFY(grid.updatesEnabled());
+}
+
+// A grid that is not shown yet follows its data set without laying itself out; shown, it
+// stands on the data set's row with that row in view.
+void tst_uDBGridVx::rowReachedWhileHiddenIsInViewWhenShown_data()
+{
+    QTest::addColumn<bool>("reload");
+    QTest::addColumn<int>("row");
+    QTest::newRow("moved to the last row") << false << 99;
+    QTest::newRow("moved to a middle row") << false << 57;
+    QTest::newRow("reloaded on the first row") << true << 0;
+    QTest::newRow("reloaded on the last row") << true << 99;
+}
+
+void tst_uDBGridVx::rowReachedWhileHiddenIsInViewWhenShown()
+{
+    QFETCH(bool, reload);
+    QFETCH(int, row);
+    MemTable table({FieldDef("N", ftInteger)});
+    table.open();
+    DataSource source(&table);
+    TDBGridVx grid;
+    grid.resize(200, 150);
+    grid.SetDataSource(&source);
+    if (reload) {
+        // Filled with its controls held back, as a window fills its lists before it opens.
+        const ControlsDisabled quiet(table);
+        for (int i = 0; i < 100; ++i)
+            table.appendRecord({Value(i)});
+        table.setRecNo(row + 1);
+    } else {
+        for (int i = 0; i < 100; ++i)
+            table.appendRecord({Value(i)});
+        table.setRecNo(row + 1);
+    }
+    QVERIFY(!grid.isVisible());
+    QCOMPARE(grid.currentIndex().row(), row);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(grid.currentIndex().row(), row);
+    const QRect cell = grid.visualRect(grid.currentIndex());
+    QVERIFY2(grid.viewport()->rect().contains(cell), qPrintable(QStringLiteral("row %1 at y %2").arg(row).arg(cell.y())));
 }
 
 QTEST_MAIN(tst_uDBGridVx)
