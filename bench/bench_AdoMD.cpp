@@ -22,16 +22,22 @@ std::unique_ptr<TAdoConnectionVx> Database(const QString& cs)
     c->Open();
     c->Execute(QStringLiteral("DROP TABLE IF EXISTS bench_rows"));
     if (c->Driver() == TAdoDriver::PostgreSQL) {
-        c->Execute(QStringLiteral("CREATE TABLE bench_rows (id int PRIMARY KEY, name varchar(40), city varchar(40), "
-                                  "amount float, pieces int)"));
-        c->Execute(QStringLiteral("INSERT INTO bench_rows SELECT x, 'Firma ' || (x * 7919 % 100000), 'Město ' || (x % 97), "
-                                  "x * 1.25, x % 13 FROM generate_series(1, %1) AS x").arg(kRows));
+        c->Execute(
+            QStringLiteral("CREATE TABLE bench_rows (id int PRIMARY KEY, name varchar(40), city varchar(40), "
+                           "amount float, pieces int)"));
+        c->Execute(QStringLiteral(
+            "INSERT INTO bench_rows SELECT x, 'Firma ' || (x * 7919 % 100000), 'Město ' || (x % 97), "
+            "x * 1.25, x % 13 FROM generate_series(1, %1) AS x")
+                       .arg(kRows));
     } else {
-        c->Execute(QStringLiteral("CREATE TABLE bench_rows (id INTEGER PRIMARY KEY, name VARCHAR(40), city VARCHAR(40), "
-                                  "amount REAL, pieces INT)"));
-        c->Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
-                                  "INSERT INTO bench_rows SELECT x, 'Firma ' || (x * 7919 % 100000), 'Město ' || (x % 97), "
-                                  "x * 1.25, x % 13 FROM n").arg(kRows));
+        c->Execute(QStringLiteral(
+            "CREATE TABLE bench_rows (id INTEGER PRIMARY KEY, name VARCHAR(40), city VARCHAR(40), "
+            "amount REAL, pieces INT)"));
+        c->Execute(QStringLiteral(
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+            "INSERT INTO bench_rows SELECT x, 'Firma ' || (x * 7919 % 100000), 'Město ' || (x % 97), "
+            "x * 1.25, x % 13 FROM n")
+                       .arg(kRows));
     }
     return c;
 }
@@ -40,7 +46,8 @@ const QString kSql = QStringLiteral("SELECT id, name, city, amount, pieces FROM 
 
 TAdoConnectionVx& Connection(bool postgres)
 {
-    static std::unique_ptr<TAdoConnectionVx> lite = Database(QStringLiteral("Provider=SQLite;Data Source=:memory:"));
+    static std::unique_ptr<TAdoConnectionVx> lite
+        = Database(QStringLiteral("Provider=SQLite;Data Source=:memory:"));
     static std::unique_ptr<TAdoConnectionVx> pg;
     if (postgres && !pg)
         pg = Database(qEnvironmentVariable("KV_TEST_PG"));

@@ -17,18 +17,17 @@ namespace {
 
 constexpr int kFiles = 10000;
 
-struct Corpus
-{
+struct Corpus {
     QTemporaryDir dir;
     QStringList names;
 
     Corpus()
     {
         SetSystemCodePage(1250);
-        MemTable master(AwbMasterFieldDefs()), goods(AwbGoodsFieldDefs()),
-            other(AwbOtherChargesFieldDefs()), dim(AwbDimFieldDefs());
+        MemTable master(AwbMasterFieldDefs()), goods(AwbGoodsFieldDefs()), other(AwbOtherChargesFieldDefs()),
+            dim(AwbDimFieldDefs());
         for (DataSet* ds : {static_cast<DataSet*>(&master), static_cast<DataSet*>(&goods),
-                            static_cast<DataSet*>(&other), static_cast<DataSet*>(&dim)})
+                 static_cast<DataSet*>(&other), static_cast<DataSet*>(&dim)})
             ds->open();
         master.append();
         for (const auto& f : master.fields())

@@ -48,8 +48,20 @@ void BM_ReplaceAllText(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Unescape)->RangeMultiplier(2)->Range(1 << 20, 32 << 20)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_Escape)->RangeMultiplier(2)->Range(1 << 20, 32 << 20)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_ReplaceAllText)->RangeMultiplier(2)->Range(1 << 20, 32 << 20)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_Unescape)
+    ->RangeMultiplier(2)
+    ->Range(1 << 20, 32 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_Escape)
+    ->RangeMultiplier(2)
+    ->Range(1 << 20, 32 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_ReplaceAllText)
+    ->RangeMultiplier(2)
+    ->Range(1 << 20, 32 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 BENCHMARK_MAIN();

@@ -30,10 +30,9 @@
 namespace {
 
 // One program folder with n documents of each kind, Czech names included.
-struct Corpus
-{
+struct Corpus {
     QTemporaryDir dir;
-    QStringList files;   // every document, with its folder
+    QStringList files; // every document, with its folder
 
     explicit Corpus(int n)
     {
@@ -78,7 +77,7 @@ struct Corpus
             fbl.fieldByName("blno")->setAsString(QStringLiteral("BL-%1").arg(i));
             fbl.post();
             write(data + QStringLiteral("awb%1.kvf").arg(i, 6, 10, QLatin1Char('0')),
-                  WriteAwbDocument(awb, goods, other, dim));
+                WriteAwbDocument(awb, goods, other, dim));
             write(data + QStringLiteral("fbl%1.kvf").arg(i, 6, 10, QLatin1Char('0')), WriteFblDocument(fbl));
         }
     }
@@ -103,8 +102,7 @@ Corpus& CorpusOf(int n)
 }
 
 // Counts the window's paint events.
-class PaintSeen : public QObject
-{
+class PaintSeen : public QObject {
 public:
     bool painted = false;
 
@@ -118,8 +116,7 @@ protected:
 };
 
 // The start as the program makes it, the window restored instead of minimized.
-struct Started
-{
+struct Started {
     std::unique_ptr<TTab> tab;
     std::unique_ptr<TfAwbSezn> window;
 
@@ -193,8 +190,8 @@ void BM_IncSearchPerKey(benchmark::State& state)
     }
     if (s.window->mdAWB->fieldByName("NameShipper")->asString() != QStringLiteral("Žluťoučký kůň 9999"))
         state.SkipWithError("the search did not find the row");
-    state.counters["per_key"] = benchmark::Counter(double(typed.size()), benchmark::Counter::kIsIterationInvariantRate
-                                                                             | benchmark::Counter::kInvert);
+    state.counters["per_key"] = benchmark::Counter(
+        double(typed.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The worst key: a text that no row holds, so every row is compared.
@@ -227,8 +224,8 @@ qint64 ResidentKb()
 qint64 ChildResidentKb(int n)
 {
     QProcess p;
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--resident"), CorpusOf(n).programFolder()});
+    p.start(
+        QCoreApplication::applicationFilePath(), {QStringLiteral("--resident"), CorpusOf(n).programFolder()});
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return -1;
     return p.readAllStandardOutput().trimmed().toLongLong();

@@ -35,8 +35,7 @@
 
 namespace {
 
-struct Fixture
-{
+struct Fixture {
     ReportProgramFolder folder;
     QTemporaryDir out;
     std::unique_ptr<TfAwb> form;
@@ -45,13 +44,14 @@ struct Fixture
     {
         form = std::make_unique<TfAwb>();
         ReportSamples::FillAwb(*form->md1, *form->mdGoods, *form->mdOtherCharges, *form->mdDim);
-        FileDialogs::setProvider([this](const FileDialogRequest&) { return out.filePath(QStringLiteral("awb.pdf")); });
+        FileDialogs::setProvider(
+            [this](const FileDialogRequest&) { return out.filePath(QStringLiteral("awb.pdf")); });
     }
     void printAwb(TTypTisku mode)
     {
         TTiskAwb driver;
         driver.PrintAwb(mode, form.get(), QStringLiteral("awb_bcg.fr3"), false, form->md1, form->mdGoods,
-                        form->mdDim, 1, Currency::fromInt(1), Currency::fromInt(1));
+            form->mdDim, 1, Currency::fromInt(1), Currency::fromInt(1));
     }
 };
 

@@ -19,8 +19,7 @@ const FormatSettings& czech()
     return fs;
 }
 
-template <typename F>
-void guarded(F f)
+template <typename F> void guarded(F f)
 {
     try {
         f();
@@ -70,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool ok = false;
     EncodeText(text, 1250, &ok);
     if (text.isValidUtf16() && DecodeText(EncodeTextForFile(text, 1250), 1250) != text)
-        __builtin_trap();   // the file form keeps every character
+        __builtin_trap(); // the file form keeps every character
     if (size < 512)
         parseNumbers(text);
     return 0;

@@ -16,8 +16,7 @@
 
 namespace {
 
-struct Tables
-{
+struct Tables {
     MemTable master{AwbMasterFieldDefs()};
     MemTable goods{AwbGoodsFieldDefs()};
     MemTable other{AwbOtherChargesFieldDefs()};
@@ -26,8 +25,7 @@ struct Tables
     Tables()
     {
         for (DataSet* ds : {static_cast<DataSet*>(&master), static_cast<DataSet*>(&goods),
-                            static_cast<DataSet*>(&other), static_cast<DataSet*>(&dim),
-                            static_cast<DataSet*>(&fbl)})
+                 static_cast<DataSet*>(&other), static_cast<DataSet*>(&dim), static_cast<DataSet*>(&fbl)})
             ds->open();
     }
 };
@@ -46,7 +44,8 @@ QString Outcome(const std::function<std::vector<Value>()>& read)
 }
 
 // The header reader against the full readers on a new row of a table of these fields.
-void CompareHeaderReader(TDocumentHeaderReader::Kind kind, const QList<FieldDef>& defs, const QByteArray& bytes)
+void CompareHeaderReader(
+    TDocumentHeaderReader::Kind kind, const QList<FieldDef>& defs, const QByteArray& bytes)
 {
     MemTable byReaders(defs);
     byReaders.open();
@@ -63,7 +62,8 @@ void CompareHeaderReader(TDocumentHeaderReader::Kind kind, const QList<FieldDef>
     const TDocumentHeaderReader reader(kind, byHeader);
     const QString actual = Outcome([&] { return reader.ReadFile(bytes); });
     if (actual != expected) {
-        std::fprintf(stderr, "header reader: %s\nfull readers: %s\n", qPrintable(actual), qPrintable(expected));
+        std::fprintf(
+            stderr, "header reader: %s\nfull readers: %s\n", qPrintable(actual), qPrintable(expected));
         std::abort();
     }
 }
@@ -78,8 +78,7 @@ QList<FieldDef> ListDefs(const QList<FieldDef>& all, std::initializer_list<const
     return defs;
 }
 
-template <typename Fn>
-void Guarded(Fn&& fn)
+template <typename Fn> void Guarded(Fn&& fn)
 {
     try {
         fn();
@@ -101,14 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Guarded([&] { ReadFblDocument(text, t.fbl); });
     }
     SetSystemCodePage(1250);
-    static const QList<FieldDef> awbList = ListDefs(AwbMasterFieldDefs(), {"Identification", "HAWB", "MAWB", "NameShipper", "Destination"});
-    static const QList<FieldDef> fblList = ListDefs(FblMasterFieldDefs(), {"blno", "Consignor_1", "ConsignedOrder_1", "TextDetail"});
+    static const QList<FieldDef> awbList
+        = ListDefs(AwbMasterFieldDefs(), {"Identification", "HAWB", "MAWB", "NameShipper", "Destination"});
+    static const QList<FieldDef> fblList
+        = ListDefs(FblMasterFieldDefs(), {"blno", "Consignor_1", "ConsignedOrder_1", "TextDetail"});
     CompareHeaderReader(TDocumentHeaderReader::Kind::Awb, awbList, bytes);
     CompareHeaderReader(TDocumentHeaderReader::Kind::Awb, AwbMasterFieldDefs(), bytes);
     CompareHeaderReader(TDocumentHeaderReader::Kind::Fbl, fblList, bytes);
     CompareHeaderReader(TDocumentHeaderReader::Kind::Fbl, FblMasterFieldDefs(), bytes);
-    for (FieldType type : {ftString, ftWideMemo, ftInteger, ftSmallint, ftBoolean, ftFloat,
-                           ftCurrency, ftDate, ftTime, ftDateTime, ftBytes}) {
+    for (FieldType type : {ftString, ftWideMemo, ftInteger, ftSmallint, ftBoolean, ftFloat, ftCurrency,
+             ftDate, ftTime, ftDateTime, ftBytes}) {
         Value v;
         Guarded([&] { TextToValue(type, text, v); });
     }

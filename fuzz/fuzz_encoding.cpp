@@ -13,9 +13,8 @@
 
 namespace {
 
-const FieldType EncodedTypes[] = {ftString, ftMemo, ftWideString, ftWideMemo, ftSmallint, ftInteger,
-                                  ftWord, ftByte, ftBoolean, ftFloat, ftCurrency, ftBCD,
-                                  ftDate, ftDateTime, ftTime, ftLargeint, ftBytes, ftSingle};
+const FieldType EncodedTypes[] = {ftString, ftMemo, ftWideString, ftWideMemo, ftSmallint, ftInteger, ftWord,
+    ftByte, ftBoolean, ftFloat, ftCurrency, ftBCD, ftDate, ftDateTime, ftTime, ftLargeint, ftBytes, ftSingle};
 
 MemTable& table()
 {

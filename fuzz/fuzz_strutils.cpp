@@ -11,8 +11,7 @@
 
 namespace {
 
-template <class F>
-void guarded(F f)
+template <class F> void guarded(F f)
 {
     try {
         f();

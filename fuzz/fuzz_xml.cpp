@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const QString saved = xml->SaveToString();
     auto back = CreateSimpleXMLVx(false);
-    back->LoadFromString(saved);   // our own output must always read back
+    back->LoadFromString(saved); // our own output must always read back
     Check(CountElements(back->Root()) == CountElements(xml->Root()));
     Check(back->Root().Name == xml->Root().Name);
     return 0;

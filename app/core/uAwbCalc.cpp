@@ -76,8 +76,8 @@ TCHGSCode CHGSCodeOf(const QString& code)
 
 // ---- Dimension lines ----
 
-DimLine CalcDimLine(int64_t pcs, int64_t length, int64_t breadth, int64_t height, Currency tw,
-                    Currency dimFactor)
+DimLine CalcDimLine(
+    int64_t pcs, int64_t length, int64_t breadth, int64_t height, Currency tw, Currency dimFactor)
 {
     // Cubic centimetres in 64 bits; the product of four 32-bit inputs can still leave them.
     int64_t n = pcs;
@@ -92,8 +92,8 @@ DimLine CalcDimLine(int64_t pcs, int64_t length, int64_t breadth, int64_t height
     return line;
 }
 
-std::optional<DimLine> TryCalcDimLine(int64_t pcs, int64_t length, int64_t breadth, int64_t height,
-                                      Currency tw, Currency dimFactor)
+std::optional<DimLine> TryCalcDimLine(
+    int64_t pcs, int64_t length, int64_t breadth, int64_t height, Currency tw, Currency dimFactor)
 {
     try {
         return CalcDimLine(pcs, length, breadth, height, tw, dimFactor);
@@ -104,8 +104,7 @@ std::optional<DimLine> TryCalcDimLine(int64_t pcs, int64_t length, int64_t bread
 
 namespace {
 
-struct DimInputs
-{
+struct DimInputs {
     int64_t pcs, length, breadth, height;
     Currency tw;
 };
@@ -113,8 +112,8 @@ struct DimInputs
 DimInputs ReadDimInputs(const DataSet& dim)
 {
     return {IntOf(dim.fieldByName(QStringLiteral("Pcs"))), IntOf(dim.fieldByName(QStringLiteral("Length"))),
-            IntOf(dim.fieldByName(QStringLiteral("Breadth"))), IntOf(dim.fieldByName(QStringLiteral("Height"))),
-            CurrOf(dim.fieldByName(QStringLiteral("TW")))};
+        IntOf(dim.fieldByName(QStringLiteral("Breadth"))), IntOf(dim.fieldByName(QStringLiteral("Height"))),
+        CurrOf(dim.fieldByName(QStringLiteral("TW")))};
 }
 
 } // namespace
@@ -122,7 +121,8 @@ DimInputs ReadDimInputs(const DataSet& dim)
 void CalcDimFields(DataSet& dim, Currency dimFactor)
 {
     const DimInputs in = ReadDimInputs(dim);
-    const std::optional<DimLine> line = TryCalcDimLine(in.pcs, in.length, in.breadth, in.height, in.tw, dimFactor);
+    const std::optional<DimLine> line
+        = TryCalcDimLine(in.pcs, in.length, in.breadth, in.height, in.tw, dimFactor);
     if (!line)
         return;
     dim.fieldByName(QStringLiteral("Volume"))->setAsCurrency(line->Volume);
@@ -178,7 +178,7 @@ Currency GoodsLineTotal(Currency chargeableWeight, Currency rateCharge)
 void UpdateGoodsLineTotal(DataSet& goods)
 {
     const Currency total = GoodsLineTotal(CurrOf(goods.fieldByName(QStringLiteral("ChargeableWeight"))),
-                                          CurrOf(goods.fieldByName(QStringLiteral("RateCharge"))));
+        CurrOf(goods.fieldByName(QStringLiteral("RateCharge"))));
     goods.fieldByName(QStringLiteral("Total"))->setAsCurrency(total);
 }
 
@@ -234,8 +234,8 @@ void SetIndicators(DataSet& master)
 
 namespace {
 
-const std::array<const char*, 6> kBoxes = {"WeightCharge", "ValuationCharge", "Tax", "OtherAgent",
-                                           "OtherCarrier", "Total"};
+const std::array<const char*, 6> kBoxes
+    = {"WeightCharge", "ValuationCharge", "Tax", "OtherAgent", "OtherCarrier", "Total"};
 enum Box { WeightCharge, ValuationCharge, Tax, OtherAgent, OtherCarrier, Total };
 
 QString BoxName(const QString& side, Box b)
@@ -244,9 +244,8 @@ QString BoxName(const QString& side, Box b)
 }
 
 // The values of the twelve boxes as the calculation sees them; nullopt is an empty box.
-struct Boxes
-{
-    std::array<std::optional<Currency>, 6> side[2];   // [0] "pp", [1] "cc"
+struct Boxes {
+    std::array<std::optional<Currency>, 6> side[2]; // [0] "pp", [1] "cc"
 };
 
 Currency Sum(const std::array<std::optional<Currency>, 6>& s, const QString& totalName)

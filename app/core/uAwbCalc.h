@@ -24,21 +24,20 @@ TCHGSCode CHGSCodeOf(const QString& code);
 // ---- Dimension lines ----
 
 // The calculated values of one dimension line.
-struct DimLine
-{
-    Currency Volume;   // m3: pieces x length x breadth x height (cm3) / 1 000 000
-    Currency VW;       // kg of volume weight: Volume x factor
-    Currency CW;       // chargeable weight: the greater of TW and VW (TW on a tie)
+struct DimLine {
+    Currency Volume; // m3: pieces x length x breadth x height (cm3) / 1 000 000
+    Currency VW; // kg of volume weight: Volume x factor
+    Currency CW; // chargeable weight: the greater of TW and VW (TW on a tie)
 };
 
 // Computes a line from its inputs. The product of the four integers is taken in 64 bits, so a
 // plausible line (3000 pieces of 120 x 80 x 100 cm) fits; a line beyond that, or a volume
 // weight beyond the money range, raises EErrorVx naming the field ("Volume" or "VW").
-DimLine CalcDimLine(int64_t pcs, int64_t length, int64_t breadth, int64_t height, Currency tw,
-                    Currency dimFactor);
+DimLine CalcDimLine(
+    int64_t pcs, int64_t length, int64_t breadth, int64_t height, Currency tw, Currency dimFactor);
 // The same, or nothing when the line does not compute (for places that must not raise).
-std::optional<DimLine> TryCalcDimLine(int64_t pcs, int64_t length, int64_t breadth, int64_t height,
-                                      Currency tw, Currency dimFactor);
+std::optional<DimLine> TryCalcDimLine(
+    int64_t pcs, int64_t length, int64_t breadth, int64_t height, Currency tw, Currency dimFactor);
 
 // The calculated fields of the dimension record being computed (the table's calculation event).
 // A line that does not compute keeps its calculated fields empty.
@@ -47,10 +46,9 @@ void CalcDimFields(DataSet& dim, Currency dimFactor);
 void CheckDimRecord(DataSet& dim, Currency dimFactor);
 
 // The two dimension totals of every dimension line.
-struct DimTotals
-{
-    Currency CWTotal;    // sum of CW, rounded to whole kilograms, halves to even
-    Currency VolTotal;   // sum of Volume, rounded to two decimals, halves away from zero
+struct DimTotals {
+    Currency CWTotal; // sum of CW, rounded to whole kilograms, halves to even
+    Currency VolTotal; // sum of Volume, rounded to two decimals, halves away from zero
 };
 DimTotals CalcDimTotals(const DataSet& dim);
 // Writes the totals into the waybill (which it leaves in edit state).
@@ -76,11 +74,10 @@ void AgentFromCode(DataSet& otherCharges);
 
 // ---- Charge sums and boxes ----
 
-struct ChargeSums
-{
-    Currency Celkem;          // sum of Total over the goods lines
-    Currency CelkemAgent;     // sum of Price over the other charges due agent
-    Currency CelkemCarrier;   // ... and over the rest (Agent False or empty)
+struct ChargeSums {
+    Currency Celkem; // sum of Total over the goods lines
+    Currency CelkemAgent; // sum of Price over the other charges due agent
+    Currency CelkemCarrier; // ... and over the rest (Agent False or empty)
     TCHGSCode CHGSCode = chgsNull;
 };
 

@@ -79,15 +79,14 @@ qsizetype IndexOfChar(QStringView s, char16_t c)
 }
 
 // One line of a document text, cut into cells at TABs (a trailing TAB adds no cell).
-class CellReader
-{
+class CellReader {
 public:
-    explicit CellReader(QStringView line) : m_rest(line), m_done(line.isEmpty()) {}
+    explicit CellReader(QStringView line) : m_rest(line), m_done(line.isEmpty()) { }
     bool next(QStringView& cell)
     {
         if (m_done)
             return false;
-        const qsizetype tab = m_rest.indexOf(u'\t');   // values are long: the vectorised search
+        const qsizetype tab = m_rest.indexOf(u'\t'); // values are long: the vectorised search
         if (tab < 0) {
             cell = m_rest;
             m_done = true;
@@ -106,8 +105,7 @@ private:
 
 // Cuts a text into lines: CR LF, a lone CR and a lone LF each end a line. The breaks are
 // found with Qt's vectorised character search, the next CR and LF each looked up once.
-template <typename Fn>
-void ForEachLine(QStringView text, Fn&& fn)
+template <typename Fn> void ForEachLine(QStringView text, Fn&& fn)
 {
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -144,18 +142,17 @@ bool MayEqualIgnoringCase(QStringView a, QStringView b)
     return x >= 0x80 || y >= 0x80 || (x | 0x20) == (y | 0x20);
 }
 
-class FieldFinder
-{
+class FieldFinder {
 public:
-    explicit FieldFinder(DataSet& ds) : m_fields(ds.fields()) {}
+    explicit FieldFinder(DataSet& ds) : m_fields(ds.fields()) { }
     Field* find(QStringView name)
     {
         const size_t n = m_fields.size();
         for (size_t k = 0; k < n; ++k) {
             const size_t i = (m_hint + k) % n;
             const QString& candidate = m_fields[i]->fieldName();
-            if (candidate.size() == name.size() && MayEqualIgnoringCase(candidate, name) &&
-                QStringView(candidate).compare(name, Qt::CaseInsensitive) == 0) {
+            if (candidate.size() == name.size() && MayEqualIgnoringCase(candidate, name)
+                && QStringView(candidate).compare(name, Qt::CaseInsensitive) == 0) {
                 m_hint = i + 1;
                 return m_fields[i].get();
             }
@@ -207,8 +204,8 @@ void SetOnMaster(DataSet& master, QStringView fieldName, const Value& v, bool on
 
 void RaiseNoTagLine()
 {
-    throw EDocumentFormat(QStringLiteral(
-        "The text is not a document: its first line does not start with \"Header_1\"."));
+    throw EDocumentFormat(
+        QStringLiteral("The text is not a document: its first line does not start with \"Header_1\"."));
 }
 
 QString DocumentAgentCompany()
@@ -248,17 +245,17 @@ QString WriteFblDocument(DataSet& master)
 }
 
 void ReadAwbDocument(const QString& text, DataSet& master, bool headerOnly, DataSet* dim,
-                     DataSet* otherCharges, DataSet* goods)
+    DataSet* otherCharges, DataSet* goods)
 {
-    const std::array<std::pair<const char*, DataSet*>, 4> tags = {{
-        {kTagMaster, &master}, {kTagGoods, goods}, {kTagOtherCharges, otherCharges}, {kTagDim, dim}}};
+    const std::array<std::pair<const char*, DataSet*>, 4> tags
+        = {{{kTagMaster, &master}, {kTagGoods, goods}, {kTagOtherCharges, otherCharges}, {kTagDim, dim}}};
     DataSet* table = nullptr;
-    bool known = false;   // a tag line was seen, so untagged lines have a table (or are skipped)
+    bool known = false; // a tag line was seen, so untagged lines have a table (or are skipped)
     ForEachLine(text, [&](QStringView line) {
         CellReader cells(line);
         QStringView tag;
         if (!cells.next(tag))
-            return;   // an empty line changes nothing
+            return; // an empty line changes nothing
         Post(&master);
         Post(goods);
         Post(otherCharges);

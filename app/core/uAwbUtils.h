@@ -22,11 +22,11 @@ inline constexpr const char* kTagOtherCharges = "Header_3";
 inline constexpr const char* kTagDim = "Header_4";
 
 // Field lists of the document tables, in file order.
-const QList<FieldDef>& AwbMasterFieldDefs();        // md1 of the AWB form, 75 fields
-const QList<FieldDef>& AwbGoodsFieldDefs();         // mdGoods, 8 fields
-const QList<FieldDef>& AwbOtherChargesFieldDefs();  // mdOtherCharges, 3 fields
-const QList<FieldDef>& AwbDimFieldDefs();           // mdDim, 8 fields (Volume, VW, CW calculated)
-const QList<FieldDef>& FblMasterFieldDefs();        // md1 of the FBL form, 35 fields
+const QList<FieldDef>& AwbMasterFieldDefs(); // md1 of the AWB form, 75 fields
+const QList<FieldDef>& AwbGoodsFieldDefs(); // mdGoods, 8 fields
+const QList<FieldDef>& AwbOtherChargesFieldDefs(); // mdOtherCharges, 3 fields
+const QList<FieldDef>& AwbDimFieldDefs(); // mdDim, 8 fields (Volume, VW, CW calculated)
+const QList<FieldDef>& FblMasterFieldDefs(); // md1 of the FBL form, 35 fields
 
 // The document text of an AWB: the master's current record, then every record of goods,
 // other charges and dimensions (each detail table is left at its end).
@@ -37,7 +37,7 @@ QString WriteAwbDocument(DataSet& master, DataSet& goods, DataSet& otherCharges,
 // the text does not start with a tag line or a date cell does not decode; the tables keep
 // what was read so far.
 void ReadAwbDocument(const QString& text, DataSet& master, bool headerOnly, DataSet* dim,
-                     DataSet* otherCharges, DataSet* goods);
+    DataSet* otherCharges, DataSet* goods);
 
 QString WriteFblDocument(DataSet& master);
 void ReadFblDocument(const QString& text, DataSet& master);
@@ -52,8 +52,7 @@ QString DocumentAgentCompany();
 // full reader raises, and nothing is kept then. The target's fields must be plain data fields
 // (not calculated, read-only or required, without handlers; for a bill of lading without "#"
 // in their names), as the lists' are; the target must outlive the reader.
-class TDocumentHeaderReader
-{
+class TDocumentHeaderReader {
 public:
     enum class Kind { Awb, Fbl };
     TDocumentHeaderReader(Kind kind, const DataSet& target);
@@ -63,7 +62,7 @@ public:
     // A document text.
     std::vector<Value> ReadText(QStringView text) const;
 
-    struct Target;   // the target's fields as the reader looks them up
+    struct Target; // the target's fields as the reader looks them up
 
 private:
     Kind m_kind;
@@ -78,8 +77,7 @@ void SplitNameValue(const QString& cell, QString& name, QString& value);
 bool LogoFileLoads(const QString& fileName);
 
 // Raised for a text that is no document (a record line before any tag line).
-class EDocumentFormat : public Exception
-{
+class EDocumentFormat : public Exception {
 public:
     using Exception::Exception;
     QString className() const override { return QStringLiteral("EDocumentFormat"); }

@@ -15,7 +15,7 @@ FieldDef Text(const char* name, int size, const char* label = "")
 }
 
 FieldDef Typed(const char* name, FieldType type, const char* format = "", const char* label = "",
-               FieldKind kind = fkData)
+    FieldKind kind = fkData)
 {
     FieldDef d;
     d.name = QString::fromLatin1(name);
@@ -35,8 +35,8 @@ FieldDef Money(const char* name, const char* format = "0.00", const char* label 
 void AddressBlock(QList<FieldDef>& defs, const char* who)
 {
     const QString w = QString::fromLatin1(who);
-    const std::pair<const char*, int> parts[] = {
-        {"Name", 50}, {"Street", 50}, {"ZIP", 10}, {"City", 50}, {"Country", 50}};
+    const std::pair<const char*, int> parts[]
+        = {{"Name", 50}, {"Street", 50}, {"ZIP", 10}, {"City", 50}, {"Country", 50}};
     for (const auto& [part, size] : parts)
         defs << Text(QString(QLatin1String(part) + w).toLatin1().constData(), size);
 }
@@ -57,45 +57,41 @@ QList<FieldDef> MakeAwbMaster()
         d << Text(QStringLiteral("DataRD_%1").arg(i).toLatin1().constData(), 10);
     d << Text("SCI", 20) << Text("Destination", 100) << Text("RequestedFlight", 100)
       << Text("HandlingInfo", 500) << Text("Goods", 500);
-    for (const char* name : {"ppWeightCharge", "ccWeightCharge", "ccValuationCharge",
-                             "ppValuationCharge", "ppTax", "ccTax", "ppOtherAgent", "ccOtherAgent",
-                             "ppOtherCarrier", "ccOtherCarrier", "ppTotal", "ccTotal"})
+    for (const char* name :
+        {"ppWeightCharge", "ccWeightCharge", "ccValuationCharge", "ppValuationCharge", "ppTax", "ccTax",
+            "ppOtherAgent", "ccOtherAgent", "ppOtherCarrier", "ccOtherCarrier", "ppTotal", "ccTotal"})
         d << Money(name);
     d << Text("AgentNameCompany", 300) << Text("AgentName", 300) << Typed("AgentDate", ftDateTime)
       << Text("AgentCity", 300);
     for (const char* name : {"ConversionRates", "ccCharges", "ChargesDestination", "TotalCollectCharges"})
         d << Money(name);
     d << Text("HAWB", 20) << Text("AgentsIATACode", 30) << Text("AmountOfInsurance", 20)
-      << Typed("Lock", ftBoolean) << Typed("UseAsAgreed", ftBoolean)
-      << Text("ShippersAccountNo", 20) << Text("ConsigneesAccountNo", 20) << Text("MAWB", 15)
-      << Text("AccountNo", 15) << Money("CWTotal", "") << Money("VolTotal", "");
+      << Typed("Lock", ftBoolean) << Typed("UseAsAgreed", ftBoolean) << Text("ShippersAccountNo", 20)
+      << Text("ConsigneesAccountNo", 20) << Text("MAWB", 15) << Text("AccountNo", 15) << Money("CWTotal", "")
+      << Money("VolTotal", "");
     return d;
 }
 
 QList<FieldDef> MakeAwbGoods()
 {
     return {Typed("PCS", ftInteger), Money("Weight"), Text("Unit", 5),
-            Money("ChargeableWeight", "0.00", "Chargeable Wt."),
-            Money("RateCharge", "0.00", "Rate/Charge"), Money("Total"),
-            Text("RateClass", 1, "Rate class"), Typed("ItemNo", ftInteger, "", "Item No.")};
+        Money("ChargeableWeight", "0.00", "Chargeable Wt."), Money("RateCharge", "0.00", "Rate/Charge"),
+        Money("Total"), Text("RateClass", 1, "Rate class"), Typed("ItemNo", ftInteger, "", "Item No.")};
 }
 
 QList<FieldDef> MakeAwbOtherCharges()
 {
-    return {Text("Code", 5), Money("Price", "# ### ##0.00"),
-            Typed("Agent", ftBoolean, "", "Agent/Carrier")};
+    return {Text("Code", 5), Money("Price", "# ### ##0.00"), Typed("Agent", ftBoolean, "", "Agent/Carrier")};
 }
 
 QList<FieldDef> MakeAwbDim()
 {
-    return {Typed("Pcs", ftInteger),
-            Typed("Length", ftInteger, "", "Dimensions (in cm)|Length"),
-            Typed("Breadth", ftInteger, "", "Dimensions (in cm)|Breadth"),
-            Typed("Height", ftInteger, "", "Dimensions (in cm)|Height"),
-            Typed("Volume", ftCurrency, "0.####", "", fkCalculated),
-            Typed("VW", ftCurrency, "0.###", "", fkCalculated),
-            Typed("CW", ftCurrency, "0.###", "", fkCalculated),
-            Money("TW", "0.###")};
+    return {Typed("Pcs", ftInteger), Typed("Length", ftInteger, "", "Dimensions (in cm)|Length"),
+        Typed("Breadth", ftInteger, "", "Dimensions (in cm)|Breadth"),
+        Typed("Height", ftInteger, "", "Dimensions (in cm)|Height"),
+        Typed("Volume", ftCurrency, "0.####", "", fkCalculated),
+        Typed("VW", ftCurrency, "0.###", "", fkCalculated),
+        Typed("CW", ftCurrency, "0.###", "", fkCalculated), Money("TW", "0.###")};
 }
 
 QList<FieldDef> MakeFblMaster()
@@ -104,12 +100,12 @@ QList<FieldDef> MakeFblMaster()
     for (const char* block : {"Consignor_", "ConsignedOrder_", "NotifyAdr_"})
         for (int i = 1; i <= 5; ++i)
             d << Text((QLatin1String(block) + QString::number(i)).toLatin1().constData(), 100);
-    for (const char* name : {"PlaceOfReceipt", "OceanVessel", "PortOfLoading", "PortOfDischarge",
-                             "PlaceOfDelivery"})
+    for (const char* name :
+        {"PlaceOfReceipt", "OceanVessel", "PortOfLoading", "PortOfDischarge", "PlaceOfDelivery"})
         d << Text(name, 50);
-    d << Text("text1", 100) << Text("text2", 100) << Text("FreightAmount", 100)
-      << Text("FreightPayable", 100) << Text("PlaceDateIssue", 100) << Typed("Insurance", ftInteger)
-      << Text("NumberOriginal", 50) << Text("text4", 500) << Text("Agent_name", 100);
+    d << Text("text1", 100) << Text("text2", 100) << Text("FreightAmount", 100) << Text("FreightPayable", 100)
+      << Text("PlaceDateIssue", 100) << Typed("Insurance", ftInteger) << Text("NumberOriginal", 50)
+      << Text("text4", 500) << Text("Agent_name", 100);
     for (int i = 1; i <= 4; ++i)
         d << Text(QStringLiteral("Agent_adr%1").arg(i).toLatin1().constData(), 100);
     d << Text("TextDetail", 2048) << Text("blno", 20);

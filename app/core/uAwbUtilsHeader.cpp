@@ -13,17 +13,15 @@
 #include <emmintrin.h>
 #endif
 
-struct TDocumentHeaderReader::Target
-{
-    struct Entry
-    {
+struct TDocumentHeaderReader::Target {
+    struct Entry {
         const Field* field = nullptr;
-        qsizetype length = 0;    // of the name
-        QByteArray asciiLower;   // the name in small letters when it is ASCII
+        qsizetype length = 0; // of the name
+        QByteArray asciiLower; // the name in small letters when it is ASCII
         bool ascii = false;
-        bool text = false;       // a text field: its conversion cannot fail, so the last cell is converted alone
+        bool text = false; // a text field: its conversion cannot fail, so the last cell is converted alone
     };
-    std::vector<Entry> entries;   // in the target's field order
+    std::vector<Entry> entries; // in the target's field order
     qsizetype longestName = 0;
     // mayName[n * 128 + c]: a field's name has n characters and starts with the ASCII
     // character c in any letter case. With a field name that is not ASCII, by length alone.
@@ -52,8 +50,7 @@ using Target = TDocumentHeaderReader::Target;
 // The first unit in [from, end) that is one of Cs, or end. Cells are a few dozen bytes: an
 // inline compare of sixteen bytes at a time beats a library call per cell, and one pass finds
 // the end of a cell and of its line together.
-template <char... Cs>
-const uchar* FindAny(const uchar* from, const uchar* end)
+template <char... Cs> const uchar* FindAny(const uchar* from, const uchar* end)
 {
 #if defined(__SSE2__)
     for (; end - from >= 16; from += 16) {
@@ -69,8 +66,7 @@ const uchar* FindAny(const uchar* from, const uchar* end)
     return end;
 }
 
-template <char... Cs>
-const char16_t* FindAny(const char16_t* from, const char16_t* end)
+template <char... Cs> const char16_t* FindAny(const char16_t* from, const char16_t* end)
 {
     for (; from != end; ++from)
         if (((*from == char16_t(Cs)) || ...))
@@ -80,8 +76,7 @@ const char16_t* FindAny(const char16_t* from, const char16_t* end)
 
 // The first C in [from, limit), or limit, where [from, end) may be read: a cell's name is
 // short, but its cell mostly holds sixteen bytes to compare at once.
-template <char C>
-const uchar* FindBefore(const uchar* from, const uchar* limit, const uchar* end)
+template <char C> const uchar* FindBefore(const uchar* from, const uchar* limit, const uchar* end)
 {
 #if defined(__SSE2__)
     if (end - from >= 16) {
@@ -97,20 +92,17 @@ const uchar* FindBefore(const uchar* from, const uchar* limit, const uchar* end)
     return FindAny<C>(from, limit);
 }
 
-template <char C>
-const char16_t* FindBefore(const char16_t* from, const char16_t* limit, const char16_t*)
+template <char C> const char16_t* FindBefore(const char16_t* from, const char16_t* limit, const char16_t*)
 {
     return FindAny<C>(from, limit);
 }
 
-template <typename Unit>
-bool IsLineBreak(const Unit* p)
+template <typename Unit> bool IsLineBreak(const Unit* p)
 {
     return *p == Unit('\r') || *p == Unit('\n');
 }
 
-template <typename Unit>
-bool EqualsAscii(const Unit* begin, const Unit* end, std::string_view ascii)
+template <typename Unit> bool EqualsAscii(const Unit* begin, const Unit* end, std::string_view ascii)
 {
     if (size_t(end - begin) != ascii.size())
         return false;
@@ -129,8 +121,7 @@ char16_t LowerAscii(char16_t c)
 }
 
 // The pieces of a byte text in a piece-decodable code page, and of a UTF-16 text.
-struct BytePieces
-{
+struct BytePieces {
     using Unit = uchar;
     const ByteCharacters& characters;
     QString operator()(const uchar* begin, const uchar* end) const
@@ -139,8 +130,7 @@ struct BytePieces
     }
 };
 
-struct Utf16Pieces
-{
+struct Utf16Pieces {
     using Unit = char16_t;
     QString operator()(const char16_t* begin, const char16_t* end) const
     {
@@ -156,15 +146,16 @@ Value CellValue(const Field& field, const QString& text)
 }
 
 // One reading: the cells of the master's lines into the row, as the full readers assign them.
-template <typename Pieces>
-class HeaderScan
-{
+template <typename Pieces> class HeaderScan {
     using Unit = typename Pieces::Unit;
 
 public:
     HeaderScan(const Target& target, TDocumentHeaderReader::Kind kind, const Pieces& pieces)
-        : m_target(target), m_fbl(kind == TDocumentHeaderReader::Kind::Fbl), m_pieces(pieces),
-          m_row(target.entries.size(), Value::null()), m_last(target.entries.size())
+        : m_target(target),
+          m_fbl(kind == TDocumentHeaderReader::Kind::Fbl),
+          m_pieces(pieces),
+          m_row(target.entries.size(), Value::null()),
+          m_last(target.entries.size())
     {
     }
 
@@ -174,7 +165,7 @@ public:
         for (size_t i = 0; i < m_last.size(); ++i)
             if (m_last[i].set)
                 m_row[i] = CellValue(*m_target.entries[i].field,
-                                     m_last[i].hasValue ? m_pieces(m_last[i].begin, m_last[i].end) : QString());
+                    m_last[i].hasValue ? m_pieces(m_last[i].begin, m_last[i].end) : QString());
         if (m_fbl) {
             Put(m_target.agentName, DocumentAgentCompany(), false);
         } else {
@@ -186,8 +177,7 @@ public:
     }
 
 private:
-    struct LastCell
-    {
+    struct LastCell {
         const Unit* begin = nullptr;
         const Unit* end = nullptr;
         bool hasValue = false;
@@ -283,7 +273,7 @@ private:
         bool ascii = true;
         for (const Unit* p = begin; p != end; ++p)
             ascii = ascii && *p < 0x80;
-        QString name;   // decoded only when ASCII letters do not settle it
+        QString name; // decoded only when ASCII letters do not settle it
         const size_t n = m_target.entries.size();
         for (size_t k = 0, i = m_hint; k < n; ++k, i = i + 1 == n ? 0 : i + 1) {
             const Target::Entry& e = m_target.entries[i];
@@ -321,8 +311,8 @@ private:
     std::vector<Value> m_row;
     std::vector<LastCell> m_last;
     size_t m_hint = 0;
-    bool m_known = false;      // a tag line was seen
-    bool m_inMaster = false;   // the lines belong to the master (air waybill)
+    bool m_known = false; // a tag line was seen
+    bool m_inMaster = false; // the lines belong to the master (air waybill)
 };
 
 } // namespace
@@ -332,24 +322,26 @@ TDocumentHeaderReader::TDocumentHeaderReader(Kind kind, const DataSet& target) :
     auto t = std::make_shared<Target>();
     for (const auto& f : target.fields()) {
         KV_ASSERT(!f->isCalculated() && !f->readOnly() && !f->required() && !f->onChange && !f->onValidate,
-                  QStringLiteral("TDocumentHeaderReader: %1 is no plain data field").arg(f->fieldName()));
+            QStringLiteral("TDocumentHeaderReader: %1 is no plain data field").arg(f->fieldName()));
         KV_ASSERT(kind == Kind::Awb || !f->fieldName().contains(QLatin1Char('#')),
-                  QStringLiteral("TDocumentHeaderReader: a bill of lading's field name holds \"#\""));
+            QStringLiteral("TDocumentHeaderReader: a bill of lading's field name holds \"#\""));
         Target::Entry e;
         e.field = f.get();
         e.length = f->fieldName().size();
-        e.ascii = std::all_of(f->fieldName().begin(), f->fieldName().end(), [](QChar c) { return c.unicode() < 0x80; });
+        e.ascii = std::all_of(
+            f->fieldName().begin(), f->fieldName().end(), [](QChar c) { return c.unicode() < 0x80; });
         if (e.ascii)
             e.asciiLower = f->fieldName().toLatin1().toLower();
         e.text = IsStringFieldType(f->dataType()) || IsMemoFieldType(f->dataType());
         t->entries.push_back(e);
         t->longestName = std::max(t->longestName, f->fieldName().size());
     }
-    t->asciiNames = std::all_of(t->entries.begin(), t->entries.end(), [](const Target::Entry& e) { return e.ascii; });
+    t->asciiNames
+        = std::all_of(t->entries.begin(), t->entries.end(), [](const Target::Entry& e) { return e.ascii; });
     t->mayName.assign(size_t(t->longestName + 1) * 128, 0);
     for (const Target::Entry& e : t->entries) {
         const size_t row = size_t(e.length) * 128;
-        t->mayName[row] = 1;   // by length alone
+        t->mayName[row] = 1; // by length alone
         if (e.ascii && e.length > 0)
             t->mayName[row + uchar(e.asciiLower[0])] = 1;
     }

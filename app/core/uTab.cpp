@@ -55,7 +55,7 @@ Currency ReadMargin(const IniFile& ini, const QString& key, Currency def)
     return StrToCurrVx(ini.readString(SetApp, key), false, false);
 }
 
-}  // namespace
+} // namespace
 
 TTab::TTab(QObject* owner, const QString& programFolder)
     : QObject(owner), FAppDir(programFolder.isEmpty() ? GetAppDir() : WithSeparator(programFolder))
@@ -87,11 +87,11 @@ void TTab::MakeFolders()
     if (!QFileInfo(FAdrData).isDir() && !QDir().mkdir(FAdrData))
         FailAssertion(QStringLiteral("The data folder %1 does not exist and cannot be created.")
                           .arg(QDir::toNativeSeparators(FAdrData)),
-                      __LINE__);
+            __LINE__);
 
     FAdrIniFiles = appDir + QStringLiteral("set") + QDir::separator();
     if (!QFileInfo(FAdrIniFiles).isDir())
-        QDir().mkdir(FAdrIniFiles);   // not used further; a failure does not matter
+        QDir().mkdir(FAdrIniFiles); // not used further; a failure does not matter
 }
 
 void TTab::ChooseReportResources()
@@ -103,7 +103,7 @@ void TTab::ChooseReportResources()
     if (!QFileInfo(FReportResourceFolder).isDir())
         FailAssertion(QStringLiteral("The report resource folder %1 does not exist.")
                           .arg(QDir::toNativeSeparators(FReportResourceFolder)),
-                      __LINE__);
+            __LINE__);
     if (ReportResourceLoader)
         ReportResourceLoader(FReportResourceFolder);
 }
@@ -134,7 +134,7 @@ void TTab::ReadIni()
     a.Reverse = ini.readInteger(SetApp, QStringLiteral("Reverse"), def.Reverse) != 0;
 
     const QString dataDir = ini.readString(SetApp, QStringLiteral("DataDir"));
-    if (!dataDir.isEmpty())   // neither checked nor created
+    if (!dataDir.isEmpty()) // neither checked nor created
         FAdrData = WithSeparator(QDir::toNativeSeparators(QDir::current().absoluteFilePath(dataDir)));
 
     a.Agent_Company = ini.readString(SetApp, QStringLiteral("agent_company"));
@@ -174,10 +174,12 @@ void TTab::WriteIni()
         WriteIniStrArray(ini, CopyNamesSection, a.CopyNames);
         WriteIniStrArray(ini, CopyNamesBLSection, a.CopyNamesBL);
     } catch (const EInOutError&) {
-        const QString folder = WithSeparator(QDir::toNativeSeparators(QFileInfo(ini.fileName()).absolutePath()));
-        RaiseErrorVx(Format(QStringLiteral("Unable to save settings. Please make sure that the directory %s \r\n"
-                                           "exists and you have write permissions to that directory."),
-                            {folder}),
-                     IkonaInformation);
+        const QString folder
+            = WithSeparator(QDir::toNativeSeparators(QFileInfo(ini.fileName()).absolutePath()));
+        RaiseErrorVx(
+            Format(QStringLiteral("Unable to save settings. Please make sure that the directory %s \r\n"
+                                  "exists and you have write permissions to that directory."),
+                {folder}),
+            IkonaInformation);
     }
 }

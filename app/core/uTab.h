@@ -16,17 +16,16 @@ class IniFile;
 
 // The settings record. Copied by value; the default member values are the values a missing key
 // gives.
-struct TAppNG
-{
+struct TAppNG {
     QString Agent_Adr1;
     QString Agent_Adr2;
     QString Agent_Adr3;
     QString Agent_Adr4;
     QString Agent_Logo;
-    Currency DimFactor = Currency::fromRaw(1666667);   // kg of volume weight per m3
+    Currency DimFactor = Currency::fromRaw(1666667); // kg of volume weight per m3
     int TiskKopie = 1;
     QString DefPrinterName;
-    Currency LeftMarginAwb = Currency::fromInt(1);     // page margins in mm
+    Currency LeftMarginAwb = Currency::fromInt(1); // page margins in mm
     Currency TopMarginAwb = Currency::fromInt(1);
     int TiskKopieBL = 1;
     Currency LeftMarginFIATA = Currency::fromInt(1);
@@ -45,8 +44,7 @@ struct TAppNG
     bool operator==(const TAppNG&) const = default;
 };
 
-class TTab : public QObject
-{
+class TTab : public QObject {
     Q_OBJECT
 
 public:

@@ -18,7 +18,7 @@ namespace {
 // The handler of the run; cleared before it is freed.
 TExceptionHandler* ExceptionHandler = nullptr;
 
-}  // namespace
+} // namespace
 
 void InitApplication(ApplicationObject& App)
 {
@@ -32,7 +32,8 @@ void InitApplication(ApplicationObject& App)
     TfPopupCalculatorVx::InstallEditValueHook();
     InstallSynaUtilsVxGuiHooks();
     TDBEls::InstallInputValueLookupHook();
-    TTab::ReportResourceLoader = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
+    TTab::ReportResourceLoader
+        = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
 }
 
 int RunMainBlock(ApplicationObject& App, const TMainBlockOptions& Options)

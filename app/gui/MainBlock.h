@@ -7,8 +7,7 @@
 class ApplicationObject;
 class TfAwbSezn;
 
-struct TMainBlockOptions
-{
+struct TMainBlockOptions {
     // The program folder; empty: the folder of the program's own file.
     QString ProgramFolder;
     // Called with the main window once it is made, before the message loop (tests close it).

@@ -20,9 +20,9 @@
 
 namespace {
 
-const char* const kChargeFields[] = {"ppWeightCharge", "ccWeightCharge", "ppValuationCharge", "ccValuationCharge",
-                                     "ppTax", "ccTax", "ppOtherAgent", "ccOtherAgent", "ppOtherCarrier",
-                                     "ccOtherCarrier", "ppTotal", "ccTotal"};
+const char* const kChargeFields[]
+    = {"ppWeightCharge", "ccWeightCharge", "ppValuationCharge", "ccValuationCharge", "ppTax", "ccTax",
+        "ppOtherAgent", "ccOtherAgent", "ppOtherCarrier", "ccOtherCarrier", "ppTotal", "ccTotal"};
 
 QString NullAs(const Field& f, const QString& empty, const std::function<QString()>& text)
 {
@@ -40,12 +40,12 @@ TfAwb::TfAwb(QWidget* AOwner) : TFormVx(AOwner)
     InitCalculations();
     BuildForm();
     FFocusConnection = connect(qApp, &QApplication::focusChanged, this,
-                               [this](QWidget* old, QWidget* now) { FocusLeavesGrid(old, now); });
+        [this](QWidget* old, QWidget* now) { FocusLeavesGrid(old, now); });
     setWindowTitle(QStringLiteral("Air waybill"));
     SetBorderStyle(bsSingle);
     SetPosition(poMainFormCenter);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     SetKeyPreview(true);
     InitComponents();
 
@@ -84,8 +84,8 @@ QWidget* TfAwb::ControlOf(const QString& fieldName) const
 
 void TfAwb::InitTables()
 {
-    const QList<FieldDef>* defs[4] = {&AwbMasterFieldDefs(), &AwbGoodsFieldDefs(), &AwbOtherChargesFieldDefs(),
-                                      &AwbDimFieldDefs()};
+    const QList<FieldDef>* defs[4]
+        = {&AwbMasterFieldDefs(), &AwbGoodsFieldDefs(), &AwbOtherChargesFieldDefs(), &AwbDimFieldDefs()};
     for (int i = 0; i < 4; ++i) {
         FTables[i] = std::make_unique<MemTable>();
         FTables[i]->addFields(*defs[i]);
@@ -132,14 +132,15 @@ void TfAwb::InitFieldTexts()
     // "AS AGREED" checked they show that text instead of the amount.
     for (const char* name : {"ppWeightCharge", "ppTotal", "ccWeightCharge", "ccTotal"}) {
         const TCHGSCode otherSide = name[0] == 'p' ? chgsCC : chgsPP;
-        md1->fieldByName(QLatin1String(name))->onGetText = [this, otherSide](Field& f, QString& text, bool display) {
-            if (FCHGSCode == otherSide)
-                text.clear();
-            else if (display && DBHBEUseAsAgreed && DBHBEUseAsAgreed->isChecked())
-                text = QStringLiteral("AS AGREED");
-            else
-                text = FormatCurr(QStringLiteral("0.00"), f.isNull() ? Currency() : f.asCurrency());
-        };
+        md1->fieldByName(QLatin1String(name))->onGetText
+            = [this, otherSide](Field& f, QString& text, bool display) {
+                  if (FCHGSCode == otherSide)
+                      text.clear();
+                  else if (display && DBHBEUseAsAgreed && DBHBEUseAsAgreed->isChecked())
+                      text = QStringLiteral("AS AGREED");
+                  else
+                      text = FormatCurr(QStringLiteral("0.00"), f.isNull() ? Currency() : f.asCurrency());
+              };
     }
     // The charge boxes take only a number; an empty text is refused too.
     for (const char* name : kChargeFields)
@@ -147,8 +148,8 @@ void TfAwb::InitFieldTexts()
             Currency c;
             if (!TryStrToCurr(text, c))
                 RaiseErrorVx(Format(QStringLiteral("'%s' is not a valid floating point value for field '%s'"),
-                                    {text, f.displayLabel()}),
-                             64);
+                                 {text, f.displayLabel()}),
+                    64);
             f.setAsCurrency(c);
         };
     md1->fieldByName(QStringLiteral("AgentDate"))->onGetText = [](Field& f, QString& text, bool) {
@@ -246,7 +247,7 @@ void TfAwb::InitCalculations()
                 const Field* cw = g.fieldByName(QStringLiteral("ChargeableWeight"));
                 const Field* rate = g.fieldByName(QStringLiteral("RateCharge"));
                 GoodsLineTotal(cw->isNull() ? Currency() : cw->asCurrency(),
-                               rate->isNull() ? Currency() : rate->asCurrency());
+                    rate->isNull() ? Currency() : rate->asCurrency());
             }
         };
         f->onChange = [this](Field& sender) {
@@ -270,8 +271,8 @@ void TfAwb::InitCalculations()
     };
     // The totals follow an amount typed into a price box once it has reached its field, while
     // no payment mode is set.
-    for (const char* name : {"ppWeightCharge", "ccWeightCharge", "ppValuationCharge", "ccValuationCharge", "ppTax",
-                             "ccTax", "ppOtherAgent", "ccOtherAgent", "ppOtherCarrier", "ccOtherCarrier"})
+    for (const char* name : {"ppWeightCharge", "ccWeightCharge", "ppValuationCharge", "ccValuationCharge",
+             "ppTax", "ccTax", "ppOtherAgent", "ccOtherAgent", "ppOtherCarrier", "ccOtherCarrier"})
         md1->fieldByName(QLatin1String(name))->onChange = [this](Field&) {
             if (FCHGSCode == chgsNull && !FLockEvent)
                 UpdateTotals();
@@ -302,7 +303,7 @@ TCloseDecision TfAwb::CloseQuery(TCloseReason)
     if (!ValidateAwb())
         return TCloseDecision::Keep;
     for (DataSet* ds : {static_cast<DataSet*>(md1), static_cast<DataSet*>(mdGoods),
-                        static_cast<DataSet*>(mdOtherCharges), static_cast<DataSet*>(mdDim)})
+             static_cast<DataSet*>(mdOtherCharges), static_cast<DataSet*>(mdDim)})
         PostIfEditing(ds);
     FZmena = false;
     return TCloseDecision::CloseConfirmed;

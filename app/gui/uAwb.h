@@ -33,8 +33,7 @@ class TUserDlg;
 class Field;
 struct TAppNG;
 
-class TfAwb : public TFormVx
-{
+class TfAwb : public TFormVx {
     Q_OBJECT
 
 public:
@@ -69,26 +68,26 @@ public:
     void UpdateDimTotals();
 
     // ---- controls (named as the form names them) ----
-    QTabWidget* PageControl1 = nullptr;        // "Shipper", "Consignee", ...
-    QTabWidget* PageControl2 = nullptr;        // "Goods", "Other Charges", "Dimensions"
+    QTabWidget* PageControl1 = nullptr; // "Shipper", "Consignee", ...
+    QTabWidget* PageControl2 = nullptr; // "Goods", "Other Charges", "Dimensions"
     QWidget* tsGoods = nullptr;
     QWidget* tsOtherCharges = nullptr;
     QWidget* tsDimensions = nullptr;
-    TDBGridVx* DBGridVx1 = nullptr;            // goods
-    TDBGridVx* DBGridVx2 = nullptr;            // other charges
-    TDBGridVx* GridDim = nullptr;              // dimensions
+    TDBGridVx* DBGridVx1 = nullptr; // goods
+    TDBGridVx* DBGridVx2 = nullptr; // other charges
+    TDBGridVx* GridDim = nullptr; // dimensions
     TDBNavigatorVx* DBNavigatorV1 = nullptr;
     TDBNavigatorVx* DBNavigatorV2 = nullptr;
     TDBNavigatorVx* DBNavigatorVx1 = nullptr;
     QPushButton* btnOK = nullptr;
-    QPushButton* btnTiskPL = nullptr;          // "&Print"
-    QPushButton* BitBtn3 = nullptr;            // "Pre&view"
-    QPushButton* BitBtn4 = nullptr;            // "&Export"
-    QPushButton* BitBtn1 = nullptr;            // "Goods" (dimension totals into goods)
-    QCheckBox* JvCheckBox1 = nullptr;          // "With background"
-    DbCheckBox* DBHBEUseAsAgreed = nullptr;    // "Use 'AS AGREED'"
-    DbCheckBox* chkLock = nullptr;             // "Lock"
-    DbComboBox* cbCHGS = nullptr;              // "CHGS Code" on DataRD_8
+    QPushButton* btnTiskPL = nullptr; // "&Print"
+    QPushButton* BitBtn3 = nullptr; // "Pre&view"
+    QPushButton* BitBtn4 = nullptr; // "&Export"
+    QPushButton* BitBtn1 = nullptr; // "Goods" (dimension totals into goods)
+    QCheckBox* JvCheckBox1 = nullptr; // "With background"
+    DbCheckBox* DBHBEUseAsAgreed = nullptr; // "Use 'AS AGREED'"
+    DbCheckBox* chkLock = nullptr; // "Lock"
+    DbComboBox* cbCHGS = nullptr; // "CHGS Code" on DataRD_8
     DbMemo* memoAccountingInfo = nullptr;
     DbMemo* memoHandlingInfo = nullptr;
     DbMemo* memoGoods = nullptr;
@@ -149,9 +148,9 @@ private:
     DataSource* dsGoods = nullptr;
     DataSource* dsOtherCharges = nullptr;
     DataSource* dsDim = nullptr;
-    QMap<QString, QWidget*> FControls;          // md1 field name -> control
-    QList<DbLineEdit*> FAgreedEdits;            // pp/cc WeightCharge and Total
+    QMap<QString, QWidget*> FControls; // md1 field name -> control
+    QList<DbLineEdit*> FAgreedEdits; // pp/cc WeightCharge and Total
     bool FInDetailChange = false;
-    QMetaObject::Connection FFocusConnection;   // focus leaving a grid posts its line
+    QMetaObject::Connection FFocusConnection; // focus leaving a grid posts its line
     std::unique_ptr<FormStateStore> PropStorageEh1;
 };

@@ -26,8 +26,8 @@ void TfAwb::Guarded(const std::function<void()>& handler)
         // cancelled silently
     } catch (...) {
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [error = std::current_exception()] { std::rethrow_exception(error); },
-            Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [error = std::current_exception()] { std::rethrow_exception(error); }, Qt::QueuedConnection);
     }
 }
 
@@ -68,16 +68,13 @@ void TfAwb::BitBtn1Click()
     PostIfEditing(mdDim);
     if (!mdGoods->isEmpty()) {
         switch (UDGoods->Show()) {
-        case 0:
-            break;
+        case 0: break;
         case 1:
             mdGoods->emptyTable();
             DoZmena(true);
             break;
-        case 2:
-            throw EAbort(QStringLiteral("Operation aborted"));
-        default:
-            RaiseInternalError(QStringLiteral("TfAwb.BitBtn1Click: unexpected answer"));
+        case 2: throw EAbort(QStringLiteral("Operation aborted"));
+        default: RaiseInternalError(QStringLiteral("TfAwb.BitBtn1Click: unexpected answer"));
         }
     }
     int64_t pieces = 0;
@@ -88,9 +85,10 @@ void TfAwb::BitBtn1Click()
             pieces += v.toInt64();
     }
     if (pieces > std::numeric_limits<int>::max() || pieces < std::numeric_limits<int>::min())
-        RaiseErrorVx(QStringLiteral("The value of field 'PCS' is too large: the sum of the pieces is beyond the "
-                                    "range of whole numbers. Nothing was changed."),
-                     16);
+        RaiseErrorVx(
+            QStringLiteral("The value of field 'PCS' is too large: the sum of the pieces is beyond the "
+                           "range of whole numbers. Nothing was changed."),
+            16);
     const Currency weight = ColumnSum(mdDim, QStringLiteral("TW"));
     const Field* cwTotal = md1->fieldByName(QStringLiteral("CWTotal"));
     const Currency chargeable = cwTotal->isNull() ? Currency() : cwTotal->asCurrency();
@@ -123,12 +121,12 @@ void TfAwb::PrintAwbDocument(TTypTisku Mode)
 {
     const bool background = JvCheckBox1->isChecked();
     SumCharges();
-    TTiskAwb driver;   // freed also when printing fails
+    TTiskAwb driver; // freed also when printing fails
     if (IsShiftDown())
         Mode = ttDesign;
-    const QString fileName = Format(QStringLiteral("awb%s.fr3"),
-                                    {background ? QStringLiteral("_bcg") : QString()});
+    const QString fileName
+        = Format(QStringLiteral("awb%s.fr3"), {background ? QStringLiteral("_bcg") : QString()});
     const TAppNG settings = Settings();
     driver.PrintAwb(Mode, this, fileName, !background, md1, mdGoods, mdDim, settings.TiskKopie,
-                    settings.LeftMarginAwb, settings.TopMarginAwb);
+        settings.LeftMarginAwb, settings.TopMarginAwb);
 }

@@ -71,7 +71,7 @@ TDBNavigatorVx* NewNavigator(QWidget* parent, DataSource* source, const QString&
 }
 
 TDBGridVx* NewGrid(QWidget* parent, DataSource* source, const QString& name,
-                   std::initializer_list<std::pair<const char*, int>> columns)
+    std::initializer_list<std::pair<const char*, int>> columns)
 {
     auto* grid = new TDBGridVx(parent);
     grid->setObjectName(name);
@@ -106,10 +106,10 @@ void TfAwb::BuildForm()
     auto* colA = new QVBoxLayout;
     colA->setSpacing(4);
     colA->addWidget(BuildAddressGroup());
-    colA->addWidget(BuildMemoGroup(QStringLiteral("Accounting information"), QStringLiteral("AccountingInfo"),
-                                   memoAccountingInfo));
-    colA->addWidget(BuildMemoGroup(QStringLiteral("Handling information"), QStringLiteral("HandlingInfo"),
-                                   memoHandlingInfo));
+    colA->addWidget(BuildMemoGroup(
+        QStringLiteral("Accounting information"), QStringLiteral("AccountingInfo"), memoAccountingInfo));
+    colA->addWidget(BuildMemoGroup(
+        QStringLiteral("Handling information"), QStringLiteral("HandlingInfo"), memoHandlingInfo));
     auto* colB = new QVBoxLayout;
     colB->setSpacing(4);
     colB->addWidget(BuildFlightGroup());
@@ -153,25 +153,21 @@ QWidget* TfAwb::BuildAddressGroup()
     PageControl1 = new QTabWidget(group);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     l->addWidget(PageControl1);
-    struct Page
-    {
+    struct Page {
         const char* caption;
         const char* suffix;
-        const char* accountNo;   // nullptr: no note and account number
+        const char* accountNo; // nullptr: no note and account number
     };
-    const Page pages[] = {{"Shipper", "Shipper", "ShippersAccountNo"},
-                          {"Consignee", "Consignee", "ConsigneesAccountNo"},
-                          {"Issuing Carrier's Agent", "Issuing", nullptr},
-                          {"Issued by", "IssuedBy", nullptr}};
+    const Page pages[]
+        = {{"Shipper", "Shipper", "ShippersAccountNo"}, {"Consignee", "Consignee", "ConsigneesAccountNo"},
+            {"Issuing Carrier's Agent", "Issuing", nullptr}, {"Issued by", "IssuedBy", nullptr}};
     for (const Page& p : pages) {
         auto* page = new QWidget(PageControl1);
         auto* form = NewFormLayout(page);
         const QString s = QLatin1String(p.suffix);
         const std::pair<const char*, QString> rows[] = {{"Name", QStringLiteral("Name") + s},
-                                                        {"Street", QStringLiteral("Street") + s},
-                                                        {"Zip code", QStringLiteral("ZIP") + s},
-                                                        {"City", QStringLiteral("City") + s},
-                                                        {"Country", QStringLiteral("Country") + s}};
+            {"Street", QStringLiteral("Street") + s}, {"Zip code", QStringLiteral("ZIP") + s},
+            {"City", QStringLiteral("City") + s}, {"Country", QStringLiteral("Country") + s}};
         for (const auto& [label, field] : rows)
             form->addRow(QLatin1String(label), AddEdit(page, field));
         if (p.accountNo) {
@@ -202,12 +198,10 @@ QWidget* TfAwb::BuildFlightGroup()
 {
     auto* group = NewGroup(QString(), this);
     auto* form = NewFormLayout(group);
-    const std::pair<const char*, const char*> rows[] = {
-        {"Amount of insurance", "AmountOfInsurance"}, {"Agent's IATA Code", "AgentsIATACode"},
-        {"Requested Flight", "RequestedFlight"},       {"Airport of Destination", "Destination"},
-        {"Airport of Departure", "Departure"},         {"HAWB", "HAWB"},
-        {"Identification", "Identification"},          {"Account No.", "AccountNo"},
-        {"MAWB", "MAWB"}};
+    const std::pair<const char*, const char*> rows[] = {{"Amount of insurance", "AmountOfInsurance"},
+        {"Agent's IATA Code", "AgentsIATACode"}, {"Requested Flight", "RequestedFlight"},
+        {"Airport of Destination", "Destination"}, {"Airport of Departure", "Departure"}, {"HAWB", "HAWB"},
+        {"Identification", "Identification"}, {"Account No.", "AccountNo"}, {"MAWB", "MAWB"}};
     for (const auto& [label, field] : rows)
         form->addRow(QLatin1String(label), AddEdit(group, QLatin1String(field)));
     return group;
@@ -292,12 +286,9 @@ QWidget* TfAwb::BuildPricesGroup()
     grid->setVerticalSpacing(kSpacing);
     grid->addWidget(new QLabel(QStringLiteral("Prepaid"), group), 0, 1, Qt::AlignHCenter);
     grid->addWidget(new QLabel(QStringLiteral("Collect"), group), 0, 2, Qt::AlignHCenter);
-    const std::pair<const char*, const char*> rows[] = {{"Weight Charge", "WeightCharge"},
-                                                        {"Valuation Charge", "ValuationCharge"},
-                                                        {"Tax", "Tax"},
-                                                        {"Other Agent", "OtherAgent"},
-                                                        {"Other Carrier", "OtherCarrier"},
-                                                        {"Total", "Total"}};
+    const std::pair<const char*, const char*> rows[]
+        = {{"Weight Charge", "WeightCharge"}, {"Valuation Charge", "ValuationCharge"}, {"Tax", "Tax"},
+            {"Other Agent", "OtherAgent"}, {"Other Carrier", "OtherCarrier"}, {"Total", "Total"}};
     int row = 1;
     for (const auto& [label, box] : rows) {
         grid->addWidget(new QLabel(QLatin1String(label), group), row, 0);
@@ -312,9 +303,8 @@ QWidget* TfAwb::BuildPricesGroup()
         ++row;
     }
     const std::pair<const char*, const char*> others[] = {{"Conversion Rates", "ConversionRates"},
-                                                          {"CC Charges", "ccCharges"},
-                                                          {"Charges at Destination", "ChargesDestination"},
-                                                          {"Total Collect Charges", "TotalCollectCharges"}};
+        {"CC Charges", "ccCharges"}, {"Charges at Destination", "ChargesDestination"},
+        {"Total Collect Charges", "TotalCollectCharges"}};
     for (const auto& [label, field] : others) {
         grid->addWidget(new QLabel(QLatin1String(label), group), row, 0);
         DbLineEdit* e = AddEdit(group, QLatin1String(field));
@@ -330,11 +320,13 @@ QWidget* TfAwb::BuildPricesGroup()
     grid->addWidget(chkLock, row, 0);
     DBHBEUseAsAgreed = new DbCheckBox(QStringLiteral("Use 'AS AGREED'"), group);
     DBHBEUseAsAgreed->setObjectName(QStringLiteral("DBHBEUseAsAgreed"));
-    DBHBEUseAsAgreed->setToolTip(QStringLiteral("Replaces Weight Charge and Valuation Charge with 'AS AGREED'"));
+    DBHBEUseAsAgreed->setToolTip(
+        QStringLiteral("Replaces Weight Charge and Valuation Charge with 'AS AGREED'"));
     DBHBEUseAsAgreed->setDataSource(ds1);
     DBHBEUseAsAgreed->setDataField(QStringLiteral("UseAsAgreed"));
     FControls.insert(QStringLiteral("UseAsAgreed"), DBHBEUseAsAgreed);
-    connect(DBHBEUseAsAgreed, &QCheckBox::toggled, this, [this] { Guarded([this] { DBHBEUseAsAgreedClick(); }); });
+    connect(DBHBEUseAsAgreed, &QCheckBox::toggled, this,
+        [this] { Guarded([this] { DBHBEUseAsAgreedClick(); }); });
     grid->addWidget(DBHBEUseAsAgreed, row, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
@@ -354,8 +346,8 @@ QWidget* TfAwb::BuildDetailPages()
         l->setContentsMargins(4, 4, 4, 4);
         auto* left = new QVBoxLayout;
         DBGridVx1 = NewGrid(tsGoods, dsGoods, QStringLiteral("DBGridVx1"),
-                            {{"PCS", 50}, {"Weight", 80}, {"Unit", 45}, {"RateClass", 70}, {"ItemNo", 70},
-                             {"ChargeableWeight", 105}, {"RateCharge", 90}, {"Total", 100}});
+            {{"PCS", 50}, {"Weight", 80}, {"Unit", 45}, {"RateClass", 70}, {"ItemNo", 70},
+                {"ChargeableWeight", 105}, {"RateCharge", 90}, {"Total", 100}});
         DBGridVx1->setMinimumWidth(660);
         left->addWidget(DBGridVx1, 1);
         DBNavigatorV1 = NewNavigator(tsGoods, dsGoods, QStringLiteral("DBNavigatorV1"));
@@ -382,8 +374,9 @@ QWidget* TfAwb::BuildDetailPages()
         auto* l = new QVBoxLayout(tsOtherCharges);
         l->setContentsMargins(4, 4, 4, 4);
         DBGridVx2 = NewGrid(tsOtherCharges, dsOtherCharges, QStringLiteral("DBGridVx2"),
-                            {{"Code", 80}, {"Price", 110}, {"Agent", 110}});
-        DBGridVx2->GetFieldColumn(QStringLiteral("Agent"))->PickList = {QStringLiteral("Agent"), QStringLiteral("Carrier")};
+            {{"Code", 80}, {"Price", 110}, {"Agent", 110}});
+        DBGridVx2->GetFieldColumn(QStringLiteral("Agent"))->PickList
+            = {QStringLiteral("Agent"), QStringLiteral("Carrier")};
         DBGridVx2->setMaximumWidth(360);
         l->addWidget(DBGridVx2, 1);
         DBNavigatorV2 = NewNavigator(tsOtherCharges, dsOtherCharges, QStringLiteral("DBNavigatorV2"));
@@ -398,8 +391,8 @@ QWidget* TfAwb::BuildDetailPages()
         l->setContentsMargins(4, 4, 4, 4);
         auto* left = new QVBoxLayout;
         GridDim = NewGrid(tsDimensions, dsDim, QStringLiteral("GridDim"),
-                          {{"TW", 80}, {"Pcs", 60}, {"Length", 70}, {"Breadth", 70}, {"Height", 70},
-                           {"Volume", 80}, {"VW", 90}, {"CW", 90}});
+            {{"TW", 80}, {"Pcs", 60}, {"Length", 70}, {"Breadth", 70}, {"Height", 70}, {"Volume", 80},
+                {"VW", 90}, {"CW", 90}});
         GridDim->SetUseMultiTitle(true);
         GridDim->SetFooterRowCount(1);
         for (const char* f : {"TW", "Pcs", "Volume", "VW", "CW"})
@@ -455,8 +448,10 @@ QWidget* TfAwb::BuildBottomPanel()
     };
     btnOK = button(QStringLiteral("&OK"), QStringLiteral("btnOK"), [this] { close(); });
     btnOK->setProperty("Cancel", true);
-    btnTiskPL = button(QStringLiteral("&Print"), QStringLiteral("btnTiskPL"), [this] { PrintAwbDocument(ttPrint); });
-    BitBtn3 = button(QStringLiteral("Pre&view"), QStringLiteral("BitBtn3"), [this] { PrintAwbDocument(ttPreview); });
+    btnTiskPL = button(
+        QStringLiteral("&Print"), QStringLiteral("btnTiskPL"), [this] { PrintAwbDocument(ttPrint); });
+    BitBtn3 = button(
+        QStringLiteral("Pre&view"), QStringLiteral("BitBtn3"), [this] { PrintAwbDocument(ttPreview); });
     BitBtn4 = button(QStringLiteral("&Export"), QStringLiteral("BitBtn4"), [this] { ExportClick(); });
     JvCheckBox1 = new QCheckBox(QStringLiteral("With background"), panel);
     JvCheckBox1->setObjectName(QStringLiteral("JvCheckBox1"));

@@ -50,11 +50,17 @@ FieldDef WithWidth(FieldDef def, int chars)
 QList<FieldDef> AwbListFields()
 {
     return {
-        WithWidth(FieldDef(QStringLiteral("Identification"), ftString, 20).withLabel(QStringLiteral("Identification")), 16),
+        WithWidth(FieldDef(QStringLiteral("Identification"), ftString, 20)
+                      .withLabel(QStringLiteral("Identification")),
+            16),
         WithWidth(FieldDef(QStringLiteral("HAWB"), ftString, 20).withLabel(QStringLiteral("HAWB")), 14),
         WithWidth(FieldDef(QStringLiteral("MAWB"), ftString, 15).withLabel(QStringLiteral("MAWB")), 16),
-        WithWidth(FieldDef(QStringLiteral("NameShipper"), ftString, 50).withLabel(QStringLiteral("Shipper's name")), 34),
-        WithWidth(FieldDef(QStringLiteral("Destination"), ftString, 50).withLabel(QStringLiteral("Destination airport")), 26),
+        WithWidth(
+            FieldDef(QStringLiteral("NameShipper"), ftString, 50).withLabel(QStringLiteral("Shipper's name")),
+            34),
+        WithWidth(FieldDef(QStringLiteral("Destination"), ftString, 50)
+                      .withLabel(QStringLiteral("Destination airport")),
+            26),
         // The whole file name: a name cut short would open, save or delete another file.
         FieldDef(QStringLiteral("soubor"), ftString, 255).hidden(),
     };
@@ -64,9 +70,14 @@ QList<FieldDef> FblListFields()
 {
     return {
         FieldDef(QStringLiteral("soubor"), ftString, 255).hidden(),
-        WithWidth(FieldDef(QStringLiteral("blno"), ftWideString, 20).withLabel(QStringLiteral("B/L No.")), 14),
-        WithWidth(FieldDef(QStringLiteral("Consignor_1"), ftString, 100).withLabel(QStringLiteral("Consignor")), 40),
-        WithWidth(FieldDef(QStringLiteral("ConsignedOrder_1"), ftString, 100).withLabel(QStringLiteral("Consigned to order of")), 40),
+        WithWidth(
+            FieldDef(QStringLiteral("blno"), ftWideString, 20).withLabel(QStringLiteral("B/L No.")), 14),
+        WithWidth(
+            FieldDef(QStringLiteral("Consignor_1"), ftString, 100).withLabel(QStringLiteral("Consignor")),
+            40),
+        WithWidth(FieldDef(QStringLiteral("ConsignedOrder_1"), ftString, 100)
+                      .withLabel(QStringLiteral("Consigned to order of")),
+            40),
         FieldDef(QStringLiteral("TextDetail"), ftWideMemo).hidden(),
     };
 }
@@ -134,15 +145,18 @@ QPushButton* NewButton(const QString& caption, const QString& name, QWidget* par
 }
 
 // Clicks of a label as a signal-free callback.
-class ClickFilter : public QObject
-{
+class ClickFilter : public QObject {
 public:
-    ClickFilter(QObject* parent, std::function<void()> onClick) : QObject(parent), m_onClick(std::move(onClick)) {}
+    ClickFilter(QObject* parent, std::function<void()> onClick)
+        : QObject(parent), m_onClick(std::move(onClick))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        if (e->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
             m_onClick();
             return true;
         }
@@ -177,23 +191,25 @@ TfAwbSezn::TfAwbSezn(QWidget* AOwner)
     BuildControls();
 
     *FAwb = Kind{mdAWB, DBGridVx1, QStringLiteral("awb*.kvf"), QStringLiteral("Loading AWB Data"),
-                 QStringLiteral("awb"), QStringLiteral("awb"),
-                 {QStringLiteral("Identification"), QStringLiteral("HAWB"), QStringLiteral("MAWB"),
-                  QStringLiteral("NameShipper"), QStringLiteral("Destination")},
-                 std::make_shared<TDocumentHeaderReader>(TDocumentHeaderReader::Kind::Awb, *mdAWB),
-                 [](QString& text, QStringList& out, bool modified) {
-                     out = QStringList(5);
-                     return EditAwbDocument(text, out[0], out[1], out[2], out[3], out[4], modified);
-                 }, -1};
+        QStringLiteral("awb"), QStringLiteral("awb"),
+        {QStringLiteral("Identification"), QStringLiteral("HAWB"), QStringLiteral("MAWB"),
+            QStringLiteral("NameShipper"), QStringLiteral("Destination")},
+        std::make_shared<TDocumentHeaderReader>(TDocumentHeaderReader::Kind::Awb, *mdAWB),
+        [](QString& text, QStringList& out, bool modified) {
+            out = QStringList(5);
+            return EditAwbDocument(text, out[0], out[1], out[2], out[3], out[4], modified);
+        },
+        -1};
     *FFbl = Kind{mdFBL, DBGridVx2, QStringLiteral("fbl*.kvf"), QStringLiteral("Loading B/L Data"),
-                 QStringLiteral("Fbl"), QStringLiteral("fbl"),
-                 {QStringLiteral("Consignor_1"), QStringLiteral("ConsignedOrder_1"), QStringLiteral("blno"),
-                  QStringLiteral("TextDetail")},
-                 std::make_shared<TDocumentHeaderReader>(TDocumentHeaderReader::Kind::Fbl, *mdFBL),
-                 [](QString& text, QStringList& out, bool modified) {
-                     out = QStringList(4);
-                     return EditFblDocument(text, out[0], out[1], out[2], out[3], modified);
-                 }, -1};
+        QStringLiteral("Fbl"), QStringLiteral("fbl"),
+        {QStringLiteral("Consignor_1"), QStringLiteral("ConsignedOrder_1"), QStringLiteral("blno"),
+            QStringLiteral("TextDetail")},
+        std::make_shared<TDocumentHeaderReader>(TDocumentHeaderReader::Kind::Fbl, *mdFBL),
+        [](QString& text, QStringList& out, bool modified) {
+            out = QStringList(4);
+            return EditFblDocument(text, out[0], out[1], out[2], out[3], modified);
+        },
+        -1};
 
     for (Kind* k : {FAwb.get(), FFbl.get()})
         k->FileNameIndex = k->List->fieldByName(QStringLiteral("soubor"))->index();
@@ -278,14 +294,16 @@ void TfAwbSezn::BuildControls()
     groupLayout->addWidget(PageControl1);
 
     auto* awbPage = new QVBoxLayout(TSAwb);
-    awbPage->addWidget(BuildListPage(TSAwb, DBGridVx1, DBNavigatorVx1, SBCopyAwb, QStringLiteral("SBCopyAwb"), DSmdAWB));
+    awbPage->addWidget(
+        BuildListPage(TSAwb, DBGridVx1, DBNavigatorVx1, SBCopyAwb, QStringLiteral("SBCopyAwb"), DSmdAWB));
     DBGridVx1->setObjectName(QStringLiteral("DBGridVx1"));
     DBNavigatorVx1->setObjectName(QStringLiteral("DBNavigatorVx1"));
 
     Splitter1 = new QSplitter(Qt::Vertical, TSFbl);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setChildrenCollapsible(false);
-    Splitter1->addWidget(BuildListPage(Splitter1, DBGridVx2, DBNavigatorVx2, SBCopyFBL, QStringLiteral("SBCopyFBL"), DSmdFBL));
+    Splitter1->addWidget(
+        BuildListPage(Splitter1, DBGridVx2, DBNavigatorVx2, SBCopyFBL, QStringLiteral("SBCopyFBL"), DSmdFBL));
     DBGridVx2->setObjectName(QStringLiteral("DBGridVx2"));
     DBNavigatorVx2->setObjectName(QStringLiteral("DBNavigatorVx2"));
     GroupBox2 = new QGroupBox(QStringLiteral("Goods"), Splitter1);
@@ -295,8 +313,7 @@ void TfAwbSezn::BuildControls()
     auto* captions = new QHBoxLayout;
     captions->setSpacing(0);
     const std::pair<const char*, int> columns[] = {{"Marks and number", 2}, {"Number and kind of pck.", 2},
-                                                   {"Description of goods", 3}, {"Gross weight", 1},
-                                                   {"Measurement", 1}};
+        {"Description of goods", 3}, {"Gross weight", 1}, {"Measurement", 1}};
     for (const auto& [caption, stretch] : columns) {
         auto* l = new QLabel(QLatin1String(caption), GroupBox2);
         l->setFrameShape(QFrame::StyledPanel);
@@ -335,7 +352,7 @@ void TfAwbSezn::BuildControls()
 }
 
 QWidget* TfAwbSezn::BuildListPage(QWidget* page, TDBGridVx*& grid, TDBNavigatorVx*& nav, QPushButton*& copy,
-                                  const QString& copyName, DataSource* source)
+    const QString& copyName, DataSource* source)
 {
     auto* box = new QWidget(page);
     grid = new TDBGridVx(box);
@@ -415,9 +432,8 @@ void TfAwbSezn::DoClose(TCloseAction& Action)
         if (Tab)
             Tab->IniApp().writeInteger(SectionApp, KeyActivePage, PageControl1->currentIndex());
     } catch (...) {
-        WithException(std::current_exception(), [](const Exception& e) {
-            ShowMessageBox(e.message(), MB_ICONEXCLAMATION);
-        });
+        WithException(std::current_exception(),
+            [](const Exception& e) { ShowMessageBox(e.message(), MB_ICONEXCLAMATION); });
     }
 }
 
@@ -434,7 +450,8 @@ void TfAwbSezn::DSmdFBLDataChange()
 void TfAwbSezn::Label3Click()
 {
     if (!UrlOpener::tryOpen(QUrl(QStringLiteral("mailto:") + Label3->text())))
-        RaiseErrorVx(QStringLiteral("Unable to send the email. Check your e-mail client settings."), IkonaInformation);
+        RaiseErrorVx(
+            QStringLiteral("Unable to send the email. Check your e-mail client settings."), IkonaInformation);
 }
 
 void TfAwbSezn::Configuration1Click()

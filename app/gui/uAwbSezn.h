@@ -34,8 +34,7 @@ class TDocumentHeaderReader;
 // The main window's access to the document files. The default works on the disk through the
 // library's file helpers; a test installs its own with TDocumentFilesScope (a file that cannot
 // be opened, written or deleted, whoever runs the test).
-class TDocumentFiles
-{
+class TDocumentFiles {
 public:
     virtual ~TDocumentFiles();
     // The names (no folder) matching a mask such as folder + "awb*.kvf", in any letter case.
@@ -62,8 +61,7 @@ public:
 };
 
 // Installs a file access for its lifetime and restores the previous one.
-class TDocumentFilesScope
-{
+class TDocumentFilesScope {
 public:
     explicit TDocumentFilesScope(TDocumentFiles& files);
     ~TDocumentFilesScope();
@@ -84,14 +82,13 @@ QString ReserveDocumentName(const QString& folder, const QString& prefix, const 
 // issuing agent from the settings. True when the user saved: Text then holds the new document
 // and the outputs the list's values. Modified: Text holds changes not saved yet (the form
 // starts as changed, so closing it asks again).
-bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QString& MAWB, QString& NameShipper,
-                     QString& Destination, bool Modified = false);
+bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QString& MAWB,
+    QString& NameShipper, QString& Destination, bool Modified = false);
 // The same for one bill of lading in the FBL form.
 bool EditFblDocument(QString& Text, QString& Consignor_1, QString& ConsignedOrder_1, QString& BlNo,
-                     QString& TextDetail, bool Modified = false);
+    QString& TextDetail, bool Modified = false);
 
-class TfAwbSezn : public TFormVx
-{
+class TfAwbSezn : public TFormVx {
     Q_OBJECT
 
 public:
@@ -122,10 +119,10 @@ public:
     void Exit1Click() { close(); }
 
     // ---- controls ----
-    QLabel* Image1 = nullptr;      // the program picture
-    QLabel* Label2 = nullptr;      // "Tolvik"
-    QLabel* Label3 = nullptr;      // the mail link
-    QLabel* Label1 = nullptr;      // "Version ..."
+    QLabel* Image1 = nullptr; // the program picture
+    QLabel* Label2 = nullptr; // "Tolvik"
+    QLabel* Label3 = nullptr; // the mail link
+    QLabel* Label1 = nullptr; // "Version ..."
     QGroupBox* GroupBox1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TSAwb = nullptr;
@@ -137,9 +134,9 @@ public:
     TDBNavigatorVx* DBNavigatorVx2 = nullptr;
     QPushButton* SBCopyFBL = nullptr;
     QSplitter* Splitter1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;   // "Goods"
+    QGroupBox* GroupBox2 = nullptr; // "Goods"
     DbMemo* DBMemo1 = nullptr;
-    QPushButton* Button1 = nullptr;   // "&Close"
+    QPushButton* Button1 = nullptr; // "&Close"
     QMenuBar* MainMenu1 = nullptr;
     QMenu* System1 = nullptr;
     QAction* Configuration1 = nullptr;
@@ -160,23 +157,22 @@ protected:
 
 private:
     // What the two lists differ in; the routines below serve both.
-    struct Kind
-    {
+    struct Kind {
         MemTable* List = nullptr;
         TDBGridVx* Grid = nullptr;
-        QString Mask;          // the file names of the list: "awb*.kvf" ...
-        QString Caption;       // the progress window's caption while the list loads
-        QString NewPrefix;     // the name prefix of a new document
-        QString CopyPrefix;    // ... and of a copied one
-        QStringList Outputs;   // the list fields the editor's outputs fill, in their order
-        std::shared_ptr<const TDocumentHeaderReader> Header;   // what the list shows of a file
+        QString Mask; // the file names of the list: "awb*.kvf" ...
+        QString Caption; // the progress window's caption while the list loads
+        QString NewPrefix; // the name prefix of a new document
+        QString CopyPrefix; // ... and of a copied one
+        QStringList Outputs; // the list fields the editor's outputs fill, in their order
+        std::shared_ptr<const TDocumentHeaderReader> Header; // what the list shows of a file
         std::function<bool(QString& text, QStringList& outputs, bool modified)> Edit;
-        int FileNameIndex = -1;   // the list's field of the file name
+        int FileNameIndex = -1; // the list's field of the file name
     };
 
     void BuildControls();
     QWidget* BuildListPage(QWidget* page, TDBGridVx*& grid, TDBNavigatorVx*& nav, QPushButton*& copy,
-                           const QString& copyName, DataSource* source);
+        const QString& copyName, DataSource* source);
     void LoadList(Kind& k);
     // Lists a document from its file's bytes; raises (listing nothing) for a damaged one.
     void AppendListedRow(Kind& k, const QString& name, const QByteArray& bytes);

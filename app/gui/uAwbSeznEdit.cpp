@@ -55,8 +55,9 @@ void FillNewFbl(DataSet& md1)
     md1.append();
     SetText(md1, "Agent_name", s.Agent_Company);
     SetText(md1, "Agent_adr1", s.Agent_Adr1);
-    SetText(md1, "Agent_adr2", s.ZipCodeFirst ? s.Agent_Adr2 + QLatin1Char(' ') + s.Agent_Adr3
-                                              : s.Agent_Adr3 + QLatin1Char(' ') + s.Agent_Adr2);
+    SetText(md1, "Agent_adr2",
+        s.ZipCodeFirst ? s.Agent_Adr2 + QLatin1Char(' ') + s.Agent_Adr3
+                       : s.Agent_Adr3 + QLatin1Char(' ') + s.Agent_Adr2);
     SetText(md1, "Agent_adr3", s.Agent_Adr4);
     md1.fieldByName(QStringLiteral("Insurance"))->setAsInteger(0);
     md1.post();
@@ -64,8 +65,8 @@ void FillNewFbl(DataSet& md1)
 
 } // namespace
 
-bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QString& MAWB, QString& NameShipper,
-                     QString& Destination, bool Modified)
+bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QString& MAWB,
+    QString& NameShipper, QString& Destination, bool Modified)
 {
     for (QString* out : {&Identification, &HAWB, &MAWB, &NameShipper, &Destination})
         out->clear();
@@ -94,7 +95,7 @@ bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QStr
 }
 
 bool EditFblDocument(QString& Text, QString& Consignor_1, QString& ConsignedOrder_1, QString& BlNo,
-                     QString& TextDetail, bool Modified)
+    QString& TextDetail, bool Modified)
 {
     for (QString* out : {&Consignor_1, &ConsignedOrder_1, &BlNo, &TextDetail})
         out->clear();

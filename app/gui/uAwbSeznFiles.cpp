@@ -36,8 +36,7 @@ QChar UnitAt(const QString& s, qsizetype i)
 }
 
 // An ASCII name as small letters, lowered as it is read.
-struct LoweredAscii
-{
+struct LoweredAscii {
     const char* text;
     qsizetype length;
     qsizetype size() const { return length; }
@@ -50,8 +49,7 @@ QChar UnitAt(const LoweredAscii& s, qsizetype i)
 }
 
 // A file-name mask with "*" and "?" matched in any letter case (names are folded first).
-template <typename Name>
-bool MatchesMask(const Name& name, const QString& mask)
+template <typename Name> bool MatchesMask(const Name& name, const QString& mask)
 {
     qsizetype n = 0, m = 0, starM = -1, starN = 0;
     while (n < name.size()) {
@@ -76,8 +74,7 @@ bool MatchesMask(const Name& name, const QString& mask)
 #ifdef Q_OS_UNIX
 // A listed file name and its sort key: the name in small letters when it is ASCII (most
 // are), which orders as the comparison in any letter case does; empty for other names.
-struct ListedName
-{
+struct ListedName {
     QString name;
     QByteArray asciiKey;
 };
@@ -155,7 +152,8 @@ QStringList TDocumentFiles::List(const QString& mask)
     order.reserve(listed.size());
     for (const ListedName& n : listed)
         order.push_back(&n);
-    std::sort(order.begin(), order.end(), [](const ListedName* a, const ListedName* b) { return ListedBefore(*a, *b); });
+    std::sort(order.begin(), order.end(),
+        [](const ListedName* a, const ListedName* b) { return ListedBefore(*a, *b); });
     names.reserve(qsizetype(order.size()));
     for (const ListedName* n : order)
         names.append(n->name);
@@ -239,8 +237,8 @@ QString ReserveDocumentName(const QString& folder, const QString& prefix, const 
         taken.insert(name.toCaseFolded());
     const QString stamp = DateTimeToQDateTime(Now()).toString(QStringLiteral("yyMMdd_HHmmss"));
     for (int n = 1; n <= kMaxNameAttempts; ++n) {
-        const QString name = prefix + stamp + (n == 1 ? QString() : QStringLiteral("_%1").arg(n))
-                             + QStringLiteral(".kvf");
+        const QString name
+            = prefix + stamp + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + QStringLiteral(".kvf");
         // The file is made exclusively: a name that another program took meanwhile is skipped.
         if (!taken.contains(name.toCaseFolded()) && files.CreateNew(folder + name))
             return name;

@@ -30,8 +30,9 @@ TDocumentFiles& Files()
 
 QString LoadErrorText(const QString& fileName, const QString& message)
 {
-    return Format(QStringLiteral("Error loading file %s. File may be corrupted. \r\n%s\r\n"), {fileName, message})
-           + QString(35, QLatin1Char('-')) + QStringLiteral("\r\n\r\n");
+    return Format(QStringLiteral("Error loading file %s. File may be corrupted. \r\n%s\r\n"),
+               {fileName, message})
+        + QString(35, QLatin1Char('-')) + QStringLiteral("\r\n\r\n");
 }
 
 // The save error; the document stays in its form.
@@ -39,8 +40,8 @@ void ShowSaveError(const QString& fileName)
 {
     ShowMessageBox(Format(QStringLiteral("Unable to save file. Please check that the filename %s\r\n"
                                          "is correct and the path is accessible."),
-                          {fileName}),
-                   MB_ICONASTERISK);
+                       {fileName}),
+        MB_ICONASTERISK);
 }
 
 // Writes a document; a failure is shown and answered with false.
@@ -58,7 +59,8 @@ bool SaveDocument(const QString& fileName, const QString& text)
 // The name a new document would have without a clash (for messages before it has one).
 QString PlainDocumentName(const QString& prefix)
 {
-    return prefix + DateTimeToQDateTime(Now()).toString(QStringLiteral("yyMMdd_HHmmss")) + QStringLiteral(".kvf");
+    return prefix + DateTimeToQDateTime(Now()).toString(QStringLiteral("yyMMdd_HHmmss"))
+        + QStringLiteral(".kvf");
 }
 
 } // namespace
@@ -82,12 +84,12 @@ void TfAwbSezn::LoadList(Kind& k)
         // The grid follows once, at the end, not file by file.
         const ControlsDisabled quiet(list);
         const BulkUpdate bulk(list);
-        const auto bar = TProgressBarVx::CreateProgressBar(0, QStringLiteral("Please wait"), k.Caption, false, -1,
-                                                           -1, tsNull);
+        const auto bar = TProgressBarVx::CreateProgressBar(
+            0, QStringLiteral("Please wait"), k.Caption, false, -1, -1, tsNull);
         const QString folder = DataFolder();
         const QStringList names = Files().List(folder + k.Mask);
         bar->SetMax(int(names.size()));
-        QString path = folder;   // one buffer for every file's path
+        QString path = folder; // one buffer for every file's path
         for (const QString& name : names) {
             path.truncate(folder.size());
             path += name;
@@ -96,7 +98,7 @@ void TfAwbSezn::LoadList(Kind& k)
                 AppendListedRow(k, name, Files().LoadBytes(path));
             } catch (...) {
                 WithException(std::current_exception(),
-                              [&](const Exception& e) { errors += LoadErrorText(path, e.message()); });
+                    [&](const Exception& e) { errors += LoadErrorText(path, e.message()); });
             }
             bar->DoStep();
         }
@@ -196,8 +198,8 @@ void TfAwbSezn::CopyCurrent(Kind& k)
     } catch (const Exception&) {
         RaiseErrorVx(Format(QStringLiteral("Unable to save file. Please check that the filename %s\r\n"
                                            "is correct and the path is accessible."),
-                            {folder + PlainDocumentName(k.CopyPrefix)}),
-                     IkonaInformation);
+                         {folder + PlainDocumentName(k.CopyPrefix)}),
+            IkonaInformation);
     }
     const QString target = folder + name;
     // A copy that is not saved in the end goes again; one that cannot be removed is listed,
@@ -246,16 +248,40 @@ void TfAwbSezn::DeleteCurrent(Kind& k)
     if (Files().Exists(fileName) && !Files().Delete(fileName))
         RaiseErrorVx(Format(QStringLiteral("Unable to delete file %s.\r\n"
                                            "The file may be open in another program or write-protected."),
-                            {fileName}),
-                     IkonaWarning);
+                         {fileName}),
+            IkonaWarning);
     list.deleteRecord();
 }
 
-void TfAwbSezn::DBNavigatorVx1ClickInsert() { InsertNew(*FAwb); }
-void TfAwbSezn::DBNavigatorVx1ClickEdit() { EditCurrent(*FAwb); }
-void TfAwbSezn::DBNavigatorVx1ClickDelete() { DeleteCurrent(*FAwb); }
-void TfAwbSezn::DBNavigatorVx2ClickInsert() { InsertNew(*FFbl); }
-void TfAwbSezn::DBNavigatorVx2ClickEdit() { EditCurrent(*FFbl); }
-void TfAwbSezn::DBNavigatorVx2ClickDelete() { DeleteCurrent(*FFbl); }
-void TfAwbSezn::SBCopyAwbClick() { CopyCurrent(*FAwb); }
-void TfAwbSezn::SBCopyFBLClick() { CopyCurrent(*FFbl); }
+void TfAwbSezn::DBNavigatorVx1ClickInsert()
+{
+    InsertNew(*FAwb);
+}
+void TfAwbSezn::DBNavigatorVx1ClickEdit()
+{
+    EditCurrent(*FAwb);
+}
+void TfAwbSezn::DBNavigatorVx1ClickDelete()
+{
+    DeleteCurrent(*FAwb);
+}
+void TfAwbSezn::DBNavigatorVx2ClickInsert()
+{
+    InsertNew(*FFbl);
+}
+void TfAwbSezn::DBNavigatorVx2ClickEdit()
+{
+    EditCurrent(*FFbl);
+}
+void TfAwbSezn::DBNavigatorVx2ClickDelete()
+{
+    DeleteCurrent(*FFbl);
+}
+void TfAwbSezn::SBCopyAwbClick()
+{
+    CopyCurrent(*FAwb);
+}
+void TfAwbSezn::SBCopyFBLClick()
+{
+    CopyCurrent(*FFbl);
+}

@@ -7,8 +7,8 @@
 #include "uTab.h"
 #include "gui/FormStateStore.h"
 
-void ShowApplicationException(const Exception& E, bool TerminateOnError, const TDebugThreadVx* Thread,
-                              bool DisplayExceptions)
+void ShowApplicationException(
+    const Exception& E, bool TerminateOnError, const TDebugThreadVx* Thread, bool DisplayExceptions)
 {
     Q_UNUSED(TerminateOnError);
     if (dynamic_cast<const EAbort*>(&E) || !DisplayExceptions)
@@ -23,7 +23,7 @@ void ShowApplicationException(const Exception& E, bool TerminateOnError, const T
         // of it may escape, this is the last display there is.
         try {
             WithException(std::current_exception(),
-                          [](const Exception& failure) { TfExceptDlgVx::ShowException<TfExceptDlgAWB>(failure); });
+                [](const Exception& failure) { TfExceptDlgVx::ShowException<TfExceptDlgAWB>(failure); });
             ShowMessageBox(QStringLiteral("An error in AppOnException has occured!"), MB_OK | MB_ICONHAND);
         } catch (...) {
             qCritical("An error in AppOnException has occured!");

@@ -8,13 +8,13 @@
 #include <QLabel>
 #include <QPushButton>
 
-TfExceptDlgAWB::TfExceptDlgAWB(QWidget* AOwner)
-    : TfExceptDlgVx(AOwner)
+TfExceptDlgAWB::TfExceptDlgAWB(QWidget* AOwner) : TfExceptDlgVx(AOwner)
 {
     setObjectName(QStringLiteral("fExceptDlgAWB"));
-    Label1 = new QLabel(QStringLiteral("The application encountered a problem. Please click 'Send' to send a bug "
-                                       "report to the software vendor. Your personal data will not be sent."),
-                        this);
+    Label1 = new QLabel(
+        QStringLiteral("The application encountered a problem. Please click 'Send' to send a bug "
+                       "report to the software vendor. Your personal data will not be sent."),
+        this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     // The note takes the inherited caption's place, which stays empty and takes no room.
@@ -44,7 +44,7 @@ void TfExceptDlgAWB::SendBtnClick()
     try {
         sent = TfInputChyba::InputChyba(Tab ? Tab->AppNG().Agent_Company : QString(), ReportAsText());
     } catch (...) {
-        sent = false;   // this dialog is the display of errors: it cannot show its own
+        sent = false; // this dialog is the display of errors: it cannot show its own
     }
     QWidget::setVisible(true);
     activateWindow();

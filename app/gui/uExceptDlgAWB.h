@@ -4,8 +4,7 @@
 
 #include "uExceptDlgVx.h"
 
-class TfExceptDlgAWB : public TfExceptDlgVx
-{
+class TfExceptDlgAWB : public TfExceptDlgVx {
     Q_OBJECT
 
 public:

@@ -4,8 +4,7 @@
 
 #include "uExceptionHandlerVx.h"
 
-class TExceptionHandler : public TExceptionHandlerVx
-{
+class TExceptionHandler : public TExceptionHandlerVx {
 public:
     using TExceptionHandlerVx::TExceptionHandlerVx;
 

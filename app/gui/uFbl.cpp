@@ -39,9 +39,10 @@ const QStringList& MruFieldNames()
         n << QStringLiteral("Agent_name");
         for (int i = 1; i <= 4; ++i)
             n << QStringLiteral("Agent_adr%1").arg(i);
-        n << QStringLiteral("PlaceOfReceipt") << QStringLiteral("OceanVessel") << QStringLiteral("PortOfLoading")
-          << QStringLiteral("PortOfDischarge") << QStringLiteral("PlaceOfDelivery") << QStringLiteral("text1")
-          << QStringLiteral("text2") << QStringLiteral("FreightAmount") << QStringLiteral("FreightPayable")
+        n << QStringLiteral("PlaceOfReceipt") << QStringLiteral("OceanVessel")
+          << QStringLiteral("PortOfLoading") << QStringLiteral("PortOfDischarge")
+          << QStringLiteral("PlaceOfDelivery") << QStringLiteral("text1") << QStringLiteral("text2")
+          << QStringLiteral("FreightAmount") << QStringLiteral("FreightPayable")
           << QStringLiteral("PlaceDateIssue") << QStringLiteral("NumberOriginal");
         return n;
     }();
@@ -85,8 +86,7 @@ TFblLayout FblLayout(int AKey, bool ABackground, const TAppNG& ASettings)
         layout.LeftMargin = ASettings.LeftMarginKTV;
         layout.TopMargin = ASettings.TopMarginKTV;
         break;
-    default:
-        RaiseInternalError(QStringLiteral("Unknown FBL layout %1").arg(AKey));
+    default: RaiseInternalError(QStringLiteral("Unknown FBL layout %1").arg(AKey));
     }
     layout.FileName = format.arg(ABackground ? QStringLiteral("_bcg") : QString()) + QStringLiteral(".fr3");
     return layout;
@@ -110,7 +110,7 @@ TfFbl::TfFbl(QWidget* AOwner) : TFormVx(AOwner), FTable(std::make_unique<MemTabl
     setWindowTitle(QStringLiteral("Bill of Lading"));
     SetBorderStyle(bsSingle);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
     BuildControls();
@@ -132,7 +132,7 @@ TfFbl::TfFbl(QWidget* AOwner) : TFormVx(AOwner), FTable(std::make_unique<MemTabl
     md1->open();
     FTemplate->setCurrentIndex(0);
     AfterConstruction();
-    ApplyGoodsFont();   // the library's styling gave every control the form's font
+    ApplyGoodsFont(); // the library's styling gave every control the form's font
 }
 
 void TfFbl::ApplyGoodsFont()
@@ -208,7 +208,7 @@ QWidget* TfFbl::BuildAddressGroup()
     FPageControl1->setObjectName(QStringLiteral("PageControl1"));
     lay->addWidget(FPageControl1);
     const QStringList pages{QStringLiteral("Consignor"), QStringLiteral("Consigned to order of"),
-                            QStringLiteral("Notify address"), QStringLiteral("Agent")};
+        QStringLiteral("Notify address"), QStringLiteral("Agent")};
     for (int p = 0; p < pages.size(); ++p) {
         auto* sheet = new QWidget;
         sheet->setObjectName(QStringLiteral("TabSheet%1").arg(p + 1));
@@ -234,8 +234,8 @@ QWidget* TfFbl::BuildTransportGroup()
     form->setVerticalSpacing(4);
     form->setLabelAlignment(Qt::AlignLeft);
     const QStringList captions{QStringLiteral("Place of receipt"), QStringLiteral("Ocean vessel"),
-                               QStringLiteral("Port of loading"), QStringLiteral("Port of discharge"),
-                               QStringLiteral("Port of delivery")};
+        QStringLiteral("Port of loading"), QStringLiteral("Port of discharge"),
+        QStringLiteral("Port of delivery")};
     for (int i = 0; i < captions.size(); ++i) {
         DbLineEdit* e = NewEdit(group, MruFieldNames().at(20 + i));
         auto* label = NewLabel(captions[i], group);
@@ -259,16 +259,16 @@ QWidget* TfFbl::BuildGoodsGroup()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus);   // the memo inside takes the focus
+    scroll->setFocusPolicy(Qt::NoFocus); // the memo inside takes the focus
     auto* inner = new QWidget;
     auto* innerLay = new QVBoxLayout(inner);
     innerLay->setContentsMargins(0, 0, 0, 0);
     innerLay->setSpacing(2);
     auto* header = new QHBoxLayout;
     header->setSpacing(0);
-    for (const QString& caption : {QStringLiteral("Marks and number"), QStringLiteral("Number and kind of pck."),
-                                   QStringLiteral("Description of goods"), QStringLiteral("Gross weight"),
-                                   QStringLiteral("Measurement")}) {
+    for (const QString& caption : {QStringLiteral("Marks and number"),
+             QStringLiteral("Number and kind of pck."), QStringLiteral("Description of goods"),
+             QStringLiteral("Gross weight"), QStringLiteral("Measurement")}) {
         FGoodsColumns.append(NewLabel(caption, inner));
         header->addWidget(FGoodsColumns.last());
     }
@@ -313,7 +313,7 @@ QWidget* TfFbl::BuildLowerGroup()
     form->setVerticalSpacing(4);
     form->setHorizontalSpacing(10);
     const QStringList captions{QStringLiteral("Freight amount"), QStringLiteral("Freight payable at"),
-                               QStringLiteral("Place and date of issue"), QStringLiteral("Number of Original FBL's")};
+        QStringLiteral("Place and date of issue"), QStringLiteral("Number of Original FBL's")};
     for (int i = 0; i < captions.size(); ++i) {
         DbLineEdit* e = NewEdit(group, MruFieldNames().at(27 + i));
         auto* label = NewLabel(captions[i], group);
@@ -329,7 +329,7 @@ QWidget* TfFbl::BuildLowerGroup()
     FInsurance = new DbRadioGroup(QStringLiteral("Cargo Insurance through the undersigned"), group);
     FInsurance->setObjectName(QStringLiteral("DBRadioGroupInsurance"));
     FInsurance->setItems({QStringLiteral("<-->"), QStringLiteral("not covered"),
-                          QStringLiteral("Covered according to attached Policy")});
+        QStringLiteral("Covered according to attached Policy")});
     FInsurance->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
     FInsurance->setDataSource(FSource);
     FInsurance->setDataField(QStringLiteral("Insurance"));
@@ -370,7 +370,7 @@ QWidget* TfFbl::BuildBottomPanel()
     FBackground->setObjectName(QStringLiteral("JvCheckBox1"));
     FBtnOk = new QPushButton(QStringLiteral("&OK"), panel);
     FBtnOk->setObjectName(QStringLiteral("btnOk"));
-    FBtnOk->setProperty("Cancel", true);   // also the Escape button
+    FBtnOk->setProperty("Cancel", true); // also the Escape button
     FPrint = new QPushButton(QStringLiteral("&Print"), panel);
     FPrint->setObjectName(QStringLiteral("PrintBtn"));
     FPreview = new QPushButton(QStringLiteral("Pre&view"), panel);
@@ -469,7 +469,7 @@ void TfFbl::BitBtn3Click()
 
 void TfFbl::BitBtn4Click()
 {
-    int choice = 0;   // "PDF"
+    int choice = 0; // "PDF"
     if (!InputRadioChoice(choice, QStringLiteral("PDF\r\nHTML"), QStringLiteral("Export"), windowTitle()))
         return;
     PrintFblDocument(TemplateKey(), choice == 1 ? ttExportHTML : ttExportPDF);

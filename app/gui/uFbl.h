@@ -34,16 +34,14 @@ struct TAppNG;
 
 // The template and page margins of an FBL layout (key 1 FIATA, 2 Morvane, 3 KTV), with or
 // without the form's background. Another key is an internal error.
-struct TFblLayout
-{
+struct TFblLayout {
     QString FileName;
     Currency LeftMargin;
     Currency TopMargin;
 };
 TFblLayout FblLayout(int AKey, bool ABackground, const TAppNG& ASettings);
 
-class TfFbl : public TFormVx
-{
+class TfFbl : public TFormVx {
     Q_OBJECT
 
 public:
@@ -126,7 +124,7 @@ private:
     QPushButton* FPreview = nullptr;
     QPushButton* FExport = nullptr;
     QList<QWidget*> FTabChain;
-    QList<QLabel*> FGoodsColumns;   // the column captions over the goods memo
+    QList<QLabel*> FGoodsColumns; // the column captions over the goods memo
     // Last member: saves the remembered entries while the edits still exist.
     std::unique_ptr<FormStateStore> FStore;
 };

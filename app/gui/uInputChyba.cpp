@@ -22,8 +22,7 @@ const QString SeverityCaption = QStringLiteral("Severity");
 const QString CompanyNameCaption = QStringLiteral("Company name");
 
 // Keeps the program's other windows disabled while the mail program has the message.
-class DisabledTaskWindows
-{
+class DisabledTaskWindows {
 public:
     explicit DisabledTaskWindows(const QWidget* except)
     {
@@ -46,14 +45,13 @@ private:
     QList<QPointer<QWidget>> m_windows;
 };
 
-}  // namespace
+} // namespace
 
-TfInputChyba::TfInputChyba(QWidget* AOwner)
-    : TFormVx(AOwner)
+TfInputChyba::TfInputChyba(QWidget* AOwner) : TFormVx(AOwner)
 {
     setObjectName(QStringLiteral("fInputChyba"));
     setWindowTitle(QStringLiteral("Send a bugreport"));
-    setWindowFlags(DialogWindowFlags(true));   // a dialog: no minimise or maximise box
+    setWindowFlags(DialogWindowFlags(true)); // a dialog: no minimise or maximise box
     SetPosition(poMainFormCenter);
     setMinimumSize(385, 270);
 
@@ -69,22 +67,24 @@ TfInputChyba::TfInputChyba(QWidget* AOwner)
 
     GPPopis = new QGroupBox(QStringLiteral("Description"), this);
     GPPopis->setObjectName(QStringLiteral("GPPopis"));
-    LPopis = new QLabel(QStringLiteral("Enter the description of the bug and the steps to reproduce it."), GPPopis);
+    LPopis = new QLabel(
+        QStringLiteral("Enter the description of the bug and the steps to reproduce it."), GPPopis);
     LPopis->setWordWrap(true);
     MEChyba = new QPlainTextEdit(GPPopis);
     MEChyba->setObjectName(QStringLiteral("MEChyba"));
     MEChyba->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MEChyba->setTabChangesFocus(true);   // Tab leaves the description, Enter breaks lines
+    MEChyba->setTabChangesFocus(true); // Tab leaves the description, Enter breaks lines
     auto* popis = new QVBoxLayout(GPPopis);
     popis->addWidget(LPopis);
     popis->addWidget(MEChyba, 1);
 
     // The caption's own line breaks are kept; CR LF is one break here.
-    Label2 = new QLabel(QStringLiteral("After pressing OK, an e-mail for will be generated and inserted into your "
-                                       "e-mail \r\nclient. After that, you need to send it by pressing \"Send\" "
-                                       "button in you e-mail\r\nclient.")
-                            .remove(QLatin1Char('\r')),
-                        this);
+    Label2 = new QLabel(
+        QStringLiteral("After pressing OK, an e-mail for will be generated and inserted into your "
+                       "e-mail \r\nclient. After that, you need to send it by pressing \"Send\" "
+                       "button in you e-mail\r\nclient.")
+            .remove(QLatin1Char('\r')),
+        this);
     Label2->setObjectName(QStringLiteral("Label2"));
 
     btnOK = new QPushButton(QStringLiteral("OK"), this);
@@ -92,7 +92,7 @@ TfInputChyba::TfInputChyba(QWidget* AOwner)
     btnOK->setDefault(true);
     btnClose = new QPushButton(QStringLiteral("Cancel"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setProperty("Cancel", true);   // the Escape button
+    btnClose->setProperty("Cancel", true); // the Escape button
     for (QPushButton* b : {btnOK, btnClose})
         b->setMinimumWidth(90);
     connect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
@@ -155,12 +155,12 @@ bool TfInputChyba::InputChyba(const QString& CompanyName, const QString& StackLi
 }
 
 QString BugReportBody(const QString& Description, const QString& SeverityItem, const QString& CompanyName,
-                      const QString& StackList)
+    const QString& StackList)
 {
     const QString word = SeverityItem.section(QLatin1Char(' '), 0, 0);
     return Format(QStringLiteral("%s\r\n\r\n%s: %s\r\n%s: %s\r\n\r\nStack list:\r\n%s\r\n\r\n%s: %s"),
-                  {Description, SeverityCaption, word, ResStr(ResVxEnglish::Version), GetProgramFileVersion(),
-                   StackList, CompanyNameCaption, CompanyName});
+        {Description, SeverityCaption, word, ResStr(ResVxEnglish::Version), GetProgramFileVersion(),
+            StackList, CompanyNameCaption, CompanyName});
 }
 
 bool SendBugReport(TfInputChyba& Dialog, const QString& CompanyName, const QString& StackList)
@@ -170,10 +170,10 @@ bool SendBugReport(TfInputChyba& Dialog, const QString& CompanyName, const QStri
     description.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 
     MailMessage mail;
-    mail.recipient = ReportRecipient;   // handed over even when empty: the mail program asks then
+    mail.recipient = ReportRecipient; // handed over even when empty: the mail program asks then
     mail.subject = QStringLiteral("Bugreport");
-    mail.body = BugReportBody(description, severity >= 0 ? TfInputChyba::SeverityItems().at(severity) : QString(),
-                              CompanyName, StackList);
+    mail.body = BugReportBody(description,
+        severity >= 0 ? TfInputChyba::SeverityItems().at(severity) : QString(), CompanyName, StackList);
     const DisabledTaskWindows disabled(nullptr);
     return MailHandoff::send(mail);
 }

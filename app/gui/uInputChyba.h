@@ -11,8 +11,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-class TfInputChyba : public TFormVx
-{
+class TfInputChyba : public TFormVx {
     Q_OBJECT
 
 public:
@@ -39,6 +38,6 @@ public:
 
 // The e-mail body of a bug report (CR LF line breaks).
 QString BugReportBody(const QString& Description, const QString& SeverityItem, const QString& CompanyName,
-                      const QString& StackList);
+    const QString& StackList);
 // Hands the report of the dialog to the mail program; true when it accepted the message.
 bool SendBugReport(TfInputChyba& Dialog, const QString& CompanyName, const QString& StackList);

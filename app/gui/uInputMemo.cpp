@@ -46,7 +46,7 @@ QString RtfLine(const QString& line)
         } else if (c == QLatin1Char('\t')) {
             out += QStringLiteral("\\tab ");
         } else if (u < 0x20) {
-            continue;   // other control characters have no place in a paragraph
+            continue; // other control characters have no place in a paragraph
         } else if (u < 0x80) {
             out += c;
         } else {
@@ -169,7 +169,8 @@ void PrintMemoLines(QPrinter& Printer, const QStringList& Lines)
 
     QPainter painter;
     if (!painter.begin(&Printer))
-        throw EInOutError(QStringLiteral("The printer \"%1\" cannot start the document.").arg(Printer.printerName()));
+        throw EInOutError(
+            QStringLiteral("The printer \"%1\" cannot start the document.").arg(Printer.printerName()));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     painter.setFont(font);
@@ -201,7 +202,8 @@ void PrintMemoLines(QPrinter& Printer, const QStringList& Lines)
 
 void TfInputMemo::btnTiskClick()
 {
-    const int index = SelectPrinter(QStringLiteral("Zvolte tiskárnu"), QGuiApplication::applicationDisplayName());
+    const int index
+        = SelectPrinter(QStringLiteral("Zvolte tiskárnu"), QGuiApplication::applicationDisplayName());
     if (index < 0)
         Abort();
     QPrinter printer(QPrinterInfo::printerInfo(PrinterList().names.value(index)));
@@ -211,7 +213,7 @@ void TfInputMemo::btnTiskClick()
 }
 
 bool InputMemo(QString& Text, const QString& GroupCaption, bool ReadOnly, bool Modal, int Height, int Width,
-               Qt::ScrollBarPolicy ScrollBars, unsigned char Buttons, const QString& Caption)
+    Qt::ScrollBarPolicy ScrollBars, unsigned char Buttons, const QString& Caption)
 {
     TfInputMemo dlg;
     dlg.GroupBox1->setTitle(GroupCaption);
@@ -230,8 +232,8 @@ bool InputMemo(QString& Text, const QString& GroupCaption, bool ReadOnly, bool M
 }
 
 bool InputMemoModal(QString& Text, const QString& GroupCaption, const QString& Caption, int Height, int Width,
-                    Qt::ScrollBarPolicy ScrollBars, bool ShowOkCancel, bool ReadOnly)
+    Qt::ScrollBarPolicy ScrollBars, bool ShowOkCancel, bool ReadOnly)
 {
     return InputMemo(Text, GroupCaption, ReadOnly, true, Height, Width, ScrollBars,
-                     ShowOkCancel ? imbOkCancel : 0, Caption);
+        ShowOkCancel ? imbOkCancel : 0, Caption);
 }

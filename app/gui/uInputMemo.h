@@ -14,13 +14,12 @@ class QPushButton;
 
 // Bits of the button mask.
 enum TInputMemoButton : unsigned char {
-    imbOkCancel = 1,   // OK and Cancel; without it the close button "&Zavřít"
-    imbEditor = 2,     // "Vložit do editoru"
-    imbPrint = 4,      // "&Tisk"
+    imbOkCancel = 1, // OK and Cancel; without it the close button "&Zavřít"
+    imbEditor = 2, // "Vložit do editoru"
+    imbPrint = 4, // "&Tisk"
 };
 
-class TfInputMemo : public TFormVx
-{
+class TfInputMemo : public TFormVx {
     Q_OBJECT
 
 public:
@@ -45,9 +44,9 @@ private:
 // Shows Text in the dialog (shown modally only when Modal); the result is the dialog's Res and
 // Text receives the memo's text in every case. An empty Caption gives the application's title.
 bool InputMemo(QString& Text, const QString& GroupCaption, bool ReadOnly, bool Modal, int Height, int Width,
-               Qt::ScrollBarPolicy ScrollBars, unsigned char Buttons, const QString& Caption);
+    Qt::ScrollBarPolicy ScrollBars, unsigned char Buttons, const QString& Caption);
 bool InputMemoModal(QString& Text, const QString& GroupCaption, const QString& Caption, int Height, int Width,
-                    Qt::ScrollBarPolicy ScrollBars, bool ShowOkCancel, bool ReadOnly);
+    Qt::ScrollBarPolicy ScrollBars, bool ShowOkCancel, bool ReadOnly);
 
 // The RTF document the editor button hands over: every RTF control character escaped and every
 // character outside ASCII written as a Unicode escape, one paragraph per line.

@@ -28,7 +28,7 @@ TfInputPrinter::TfInputPrinter(QWidget* AOwner) : TFormVx(AOwner)
     btnOK->setDefault(true);
     btnClose = new QPushButton(QStringLiteral("Zrušit"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setProperty("Cancel", true);   // the Escape button
+    btnClose->setProperty("Cancel", true); // the Escape button
     connect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { Cancel(); });
     auto* buttons = new QHBoxLayout;

@@ -8,8 +8,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-class TfInputPrinter : public TFormVx
-{
+class TfInputPrinter : public TFormVx {
     Q_OBJECT
 
 public:

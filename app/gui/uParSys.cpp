@@ -30,7 +30,7 @@ std::function<void(QWidget*, const QString&)> TfParSys::DesignTemplateHook;
 namespace {
 
 const Currency DefaultDimFactor = Currency::fromRaw(1666667);
-const Currency MinDimFactor = Currency::fromRaw(1);   // the smallest step the factor keeps
+const Currency MinDimFactor = Currency::fromRaw(1); // the smallest step the factor keeps
 const Currency MaxDimFactor = Currency::fromInt(99999999);
 
 TEditValue* NumberEdit(TEditValueType type, QWidget* parent, const QString& name)
@@ -69,7 +69,7 @@ int IntegerOr(const TEditValue* e, int empty)
 
 // The two margin edits of a layout in a group of their own.
 QGroupBox* MarginsGroup(const QString& title, TEditValue*& left, TEditValue*& top, const QString& leftName,
-                        const QString& topName, QWidget* parent)
+    const QString& topName, QWidget* parent)
 {
     auto* g = new QGroupBox(title, parent);
     auto* f = new QFormLayout(g);
@@ -131,7 +131,7 @@ void TfParSys::BuildAgentPage(QWidget* page)
     form->addRow(QStringLiteral("Company name:"), LCompanyName);
     QLineEdit** edits[] = {&DBEditEh1, &DBEditEh2, &DBEditEh3, &DBEditEh4};
     const QString captions[] = {QStringLiteral("Street:"), QStringLiteral("ZIP:"), QStringLiteral("City:"),
-                                QStringLiteral("Country:")};
+        QStringLiteral("Country:")};
     for (int i = 0; i < 4; ++i) {
         *edits[i] = new QLineEdit(group);
         (*edits[i])->setObjectName(QStringLiteral("DBEditEh%1").arg(i + 1));
@@ -147,10 +147,11 @@ void TfParSys::BuildAgentPage(QWidget* page)
     logo->addWidget(JvFELogo, 1);
     logo->addWidget(btnLogoBrowse);
     form->addRow(QStringLiteral("Logo:"), logo);
-    form->addRow(Note(QStringLiteral("Enter the path to the logo of the company to be printed on the documents. "
-                                     "Only BMP, PNG and JPEG formats are supported. If left blank, no logo will be "
-                                     "printed. The logo is printed only on forms with background."),
-                      group));
+    form->addRow(
+        Note(QStringLiteral("Enter the path to the logo of the company to be printed on the documents. "
+                            "Only BMP, PNG and JPEG formats are supported. If left blank, no logo will be "
+                            "printed. The logo is printed only on forms with background."),
+            group));
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group);
     layout->addStretch(1);
@@ -180,7 +181,7 @@ void TfParSys::BuildAwbPage(QWidget* page)
     pf->addRow(QStringLiteral("Print copies:"), copies);
 
     auto* margins = MarginsGroup(QStringLiteral("Margins"), DBNumberEditEh2, DBNumberEditEh3,
-                                 QStringLiteral("DBNumberEditEh2"), QStringLiteral("DBNumberEditEh3"), page);
+        QStringLiteral("DBNumberEditEh2"), QStringLiteral("DBNumberEditEh3"), page);
 
     auto* zip = new QGroupBox(QStringLiteral("When printing addresses"), page);
     zip->setObjectName(QStringLiteral("RGPZipCode"));
@@ -197,7 +198,8 @@ void TfParSys::BuildAwbPage(QWidget* page)
     BitBtn6 = new QPushButton(QStringLiteral("Design reverse side"), page);
     BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { DesignForm(QStringLiteral("awb"), false); });
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { DesignTemplate(QStringLiteral("awbreverse.fr3")); });
+    connect(
+        BitBtn6, &QPushButton::clicked, this, [this] { DesignTemplate(QStringLiteral("awbreverse.fr3")); });
     auto* design = new QHBoxLayout;
     design->addWidget(DBHBEReverse);
     design->addStretch(1);
@@ -227,8 +229,7 @@ void TfParSys::BuildBlPage(QWidget* page)
     top->addWidget(btnCopyNamesBL);
     top->addStretch(1);
 
-    struct Layout
-    {
+    struct Layout {
         QString title, base;
         TEditValue** left;
         TEditValue** topMargin;
@@ -237,23 +238,27 @@ void TfParSys::BuildBlPage(QWidget* page)
         bool shortText;
     };
     const Layout layouts[] = {
-        {QStringLiteral("FIATA"), QStringLiteral("FIATA"), &DBNumberEditEh4, &DBNumberEditEh5, &BitBtn3, 3, true},
-        {QStringLiteral("morvane"), QStringLiteral("morvane"), &DBNumberEditEh6, &DBNumberEditEh7, &BitBtn4, 4,
-         false},
-        {QStringLiteral("KTV"), QStringLiteral("KTV"), &DBNumberEditEh8, &DBNumberEditEh9, &BitBtn5, 5, false},
+        {QStringLiteral("FIATA"), QStringLiteral("FIATA"), &DBNumberEditEh4, &DBNumberEditEh5, &BitBtn3, 3,
+            true},
+        {QStringLiteral("morvane"), QStringLiteral("morvane"), &DBNumberEditEh6, &DBNumberEditEh7, &BitBtn4,
+            4, false},
+        {QStringLiteral("KTV"), QStringLiteral("KTV"), &DBNumberEditEh8, &DBNumberEditEh9, &BitBtn5, 5,
+            false},
     };
     auto* groups = new QHBoxLayout;
     int editNumber = 4;
     for (const Layout& l : layouts) {
-        QGroupBox* g = MarginsGroup(l.title, *l.left, *l.topMargin, QStringLiteral("DBNumberEditEh%1").arg(editNumber),
-                                    QStringLiteral("DBNumberEditEh%1").arg(editNumber + 1), page);
+        QGroupBox* g
+            = MarginsGroup(l.title, *l.left, *l.topMargin, QStringLiteral("DBNumberEditEh%1").arg(editNumber),
+                QStringLiteral("DBNumberEditEh%1").arg(editNumber + 1), page);
         editNumber += 2;
         *l.design = new QPushButton(QStringLiteral("Design form"), g);
         (*l.design)->setObjectName(QStringLiteral("BitBtn%1").arg(l.number));
         static_cast<QFormLayout*>(g->layout())->addRow(*l.design);
         const QString base = l.base;
         const bool shortText = l.shortText;
-        connect(*l.design, &QPushButton::clicked, this, [this, base, shortText] { DesignForm(base, shortText); });
+        connect(
+            *l.design, &QPushButton::clicked, this, [this, base, shortText] { DesignForm(base, shortText); });
         groups->addWidget(g);
     }
     auto* layout = new QVBoxLayout(page);
@@ -275,10 +280,14 @@ void TfParSys::SettingsToControls()
     DBNumberEditEh1->SetText(QString::number(a.TiskKopie));
     DBNEETiskKopieBL->SetText(QString::number(a.TiskKopieBL));
     const std::pair<TEditValue*, Currency> margins[] = {
-        {DBNumberEditEh2, a.LeftMarginAwb},     {DBNumberEditEh3, a.TopMarginAwb},
-        {DBNumberEditEh4, a.LeftMarginFIATA},   {DBNumberEditEh5, a.TopMarginFIATA},
-        {DBNumberEditEh6, a.LeftMarginMorvane}, {DBNumberEditEh7, a.TopMarginMorvane},
-        {DBNumberEditEh8, a.LeftMarginKTV},     {DBNumberEditEh9, a.TopMarginKTV},
+        {DBNumberEditEh2, a.LeftMarginAwb},
+        {DBNumberEditEh3, a.TopMarginAwb},
+        {DBNumberEditEh4, a.LeftMarginFIATA},
+        {DBNumberEditEh5, a.TopMarginFIATA},
+        {DBNumberEditEh6, a.LeftMarginMorvane},
+        {DBNumberEditEh7, a.TopMarginMorvane},
+        {DBNumberEditEh8, a.LeftMarginKTV},
+        {DBNumberEditEh9, a.TopMarginKTV},
     };
     for (const auto& [edit, value] : margins)
         SetNumber(edit, value);
@@ -306,7 +315,8 @@ void TfParSys::ControlsToSettings()
     const Currency factor = NumberOr(DBNEEDimFactor, DefaultDimFactor);
     if (factor < MinDimFactor || factor > MaxDimFactor) {
         DBNEEDimFactor->setFocus();
-        RaiseErrorVx(QStringLiteral("The dimension factor must lie between 0.0001 and 99999999."), MB_ICONEXCLAMATION);
+        RaiseErrorVx(
+            QStringLiteral("The dimension factor must lie between 0.0001 and 99999999."), MB_ICONEXCLAMATION);
     }
     a.DimFactor = factor;
     a.DefPrinterName = cbPrintersDokl->currentText();
@@ -346,7 +356,8 @@ void TfParSys::SaveSettings()
 void TfParSys::EditCopyNames(StringArray& names)
 {
     QString text = JoinStrArray(names, QStringLiteral("\r\n"), false, false);
-    if (!InputMemoModal(text, QString(), QStringLiteral("Copy names"), 219, 372, Qt::ScrollBarAlwaysOn, true, false))
+    if (!InputMemoModal(
+            text, QString(), QStringLiteral("Copy names"), 219, 372, Qt::ScrollBarAlwaysOn, true, false))
         return;
     // A final line break adds no empty name; empty lines and duplicates are kept as typed.
     StringArray result;
@@ -360,9 +371,9 @@ void TfParSys::EditCopyNames(StringArray& names)
 void TfParSys::DesignForm(const QString& baseName, bool shortText)
 {
     const QString both = QStringLiteral("The form can be edited with or without the background.");
-    const QString text = shortText ? both
-                                   : QStringLiteral("Editing the form is recommended for advanced users only!\r\n\r\n")
-                                         + both;
+    const QString text = shortText
+        ? both
+        : QStringLiteral("Editing the form is recommended for advanced users only!\r\n\r\n") + both;
     TUserDialogParams p;
     InitUserDialogParams(p);
     p.Text = text;
@@ -390,8 +401,7 @@ void TfParSys::DesignTemplate(const QString& fileName)
 void TfParSys::BrowseLogo()
 {
     // Only an existing file in an existing folder is taken.
-    const QString file = FileDialogs::getOpenFileName(
-        this, QStringLiteral("Logo file"), JvFELogo->text(),
+    const QString file = FileDialogs::getOpenFileName(this, QStringLiteral("Logo file"), JvFELogo->text(),
         QStringLiteral("All files (*.*);;Bitmaps (*.bmp);;Images (*.jpg)"));
     if (!file.isEmpty() && QFileInfo(file).isFile())
         JvFELogo->setText(file);

@@ -21,8 +21,7 @@ class TEditValue;
 // count and texts in order).
 bool SameAppNG(const TAppNG& A, const TAppNG& B);
 
-class TfParSys : public TFormVx
-{
+class TfParSys : public TFormVx {
     Q_OBJECT
 
 public:

@@ -6,15 +6,14 @@
 #include "report/Report.h"
 #include "report/ReportExport.h"
 
-struct TTabReport
-{
+struct TTabReport {
     TTabReport();
     TTabReport(const TTabReport&) = delete;
     TTabReport& operator=(const TTabReport&) = delete;
 
     Report frxReport1;
-    ReportDataBridge frxDBDataset1{QStringLiteral("DataSet")};          // master data set of a print
-    ReportDataBridge frxDBDataset2{QStringLiteral("DataSetDetail1")};   // detail data set of a print
+    ReportDataBridge frxDBDataset1{QStringLiteral("DataSet")}; // master data set of a print
+    ReportDataBridge frxDBDataset2{QStringLiteral("DataSetDetail1")}; // detail data set of a print
     ReportPdfExport frxPDFExport1;
     ReportHtmlExport frxHTMLExport1;
     // The driver whose before-print handler the report calls (nullptr: none).

@@ -25,8 +25,7 @@ const QString kCopyNamePrefix = QStringLiteral("CopyName");
 
 // Clears the report after a print whatever happened, so that a failed print leaves no pages
 // behind for the next driver to append to.
-struct ClearReportAfterPrint
-{
+struct ClearReportAfterPrint {
     QStringList& files;
     ~ClearReportAfterPrint()
     {
@@ -71,7 +70,7 @@ QString TTisk::ReportsFolder()
 }
 
 void TTisk::Prepare(QWidget* ASelf, const QString& FileName, bool DotMatrixReport, DataSet* mdMaster,
-                    DataSet* mdDetail, Currency LeftMargin, Currency TopMargin)
+    DataSet* mdDetail, Currency LeftMargin, Currency TopMargin)
 {
     TTabReport& tab = TabReport();
     Report& report = tab.frxReport1;
@@ -128,9 +127,7 @@ void TTisk::Print(TTypTisku TypTisku, int PocetKopii)
     TTabReport& tab = TabReport();
     Report& report = tab.frxReport1;
     switch (TypTisku) {
-    case ttPreview:
-        report.showPreparedReport(FForm);
-        break;
+    case ttPreview: report.showPreparedReport(FForm); break;
     case ttPrint: {
         report.printSettings.copies = PocetKopii;
         const QString wanted = Tab ? Tab->AppNG().DefPrinterName : QString();
@@ -140,18 +137,10 @@ void TTisk::Print(TTypTisku TypTisku, int PocetKopii)
         report.print();
         break;
     }
-    case ttDesign:
-        report.designReport(FForm);
-        break;
-    case ttExportHTML:
-        ExportReport(tab.frxHTMLExport1, QStringLiteral("Export.html"));
-        break;
-    case ttExportPDF:
-        ExportReport(tab.frxPDFExport1, QStringLiteral("Export.pdf"));
-        break;
-    case ttNull:
-        KV_ASSERT(false, QStringLiteral("TTisk.Print: no print mode"));
-        break;
+    case ttDesign: report.designReport(FForm); break;
+    case ttExportHTML: ExportReport(tab.frxHTMLExport1, QStringLiteral("Export.html")); break;
+    case ttExportPDF: ExportReport(tab.frxPDFExport1, QStringLiteral("Export.pdf")); break;
+    case ttNull: KV_ASSERT(false, QStringLiteral("TTisk.Print: no print mode")); break;
     }
 }
 
@@ -175,10 +164,9 @@ void TTisk::FillDetailColumnMemo(const QString& fieldName, ReportObject& memo)
 
 void TTisk::BeforePrint(ReportObject& Sender)
 {
-    static const QStringList detailColumns{
-        QStringLiteral("frxPCS"),        QStringLiteral("frxWeight"),   QStringLiteral("frxUnit"),
-        QStringLiteral("frxChargeableWeight"), QStringLiteral("frxRateCharge"), QStringLiteral("frxTotal"),
-        QStringLiteral("frxRateClass"),  QStringLiteral("frxItemNo")};
+    static const QStringList detailColumns{QStringLiteral("frxPCS"), QStringLiteral("frxWeight"),
+        QStringLiteral("frxUnit"), QStringLiteral("frxChargeableWeight"), QStringLiteral("frxRateCharge"),
+        QStringLiteral("frxTotal"), QStringLiteral("frxRateClass"), QStringLiteral("frxItemNo")};
     if (!FmdDetail || Sender.kind != ReportObjectKind::Memo)
         return;
     if (detailColumns.contains(Sender.name, Qt::CaseInsensitive))
@@ -191,9 +179,9 @@ void TTisk::FillLogo(ReportObject& picture)
     if (logo.isEmpty())
         return;
     if (!QFileInfo(logo).isFile()) {
-        ShowMessageBox(QStringLiteral("Logo not found.\r\nFileName: ") + logo +
-                           QStringLiteral("\r\n\r\nEnter a correct path in the Configuration dialog."),
-                       64);
+        ShowMessageBox(QStringLiteral("Logo not found.\r\nFileName: ") + logo
+                + QStringLiteral("\r\n\r\nEnter a correct path in the Configuration dialog."),
+            64);
         return;
     }
     if (LogoFileLoads(logo))

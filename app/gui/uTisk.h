@@ -19,8 +19,7 @@ struct ReportObject;
 
 enum TTypTisku { ttNull, ttPreview, ttPrint, ttDesign, ttExportHTML, ttExportPDF };
 
-class TTisk
-{
+class TTisk {
 public:
     TTisk();
     virtual ~TTisk();
@@ -30,7 +29,7 @@ public:
     // Loads program folder + "reports/" + FileName and prepares it behind the pages prepared
     // before; margins in millimetres replace those of the template's first page.
     void Prepare(QWidget* ASelf, const QString& FileName, bool DotMatrixReport, DataSet* mdMaster,
-                 DataSet* mdDetail, Currency LeftMargin, Currency TopMargin);
+        DataSet* mdDetail, Currency LeftMargin, Currency TopMargin);
     // Previews, prints, designs or exports what was prepared, then clears the report.
     void Print(TTypTisku TypTisku, int PocetKopii);
 
@@ -71,13 +70,12 @@ protected:
 
 class TfAwb;
 
-class TTiskAwb : public TTisk
-{
+class TTiskAwb : public TTisk {
 public:
     // The AWB print with its optional reverse side (setting Reverse, printed with background).
     void PrintAwb(TTypTisku TypTisku, TfAwb* Aself, const QString& FileName, bool DotMatrixReport,
-                  DataSet* mdMaster, DataSet* mdDetail, DataSet* mdDim, int PocetKopii,
-                  Currency LeftMargin, Currency TopMargin);
+        DataSet* mdMaster, DataSet* mdDetail, DataSet* mdDim, int PocetKopii, Currency LeftMargin,
+        Currency TopMargin);
     // The dimensions block of the goods text (empty without dimension records).
     QString DimensionsText();
 
@@ -91,16 +89,15 @@ protected:
     DataSet* FmdDim = nullptr;
 };
 
-class TTiskFbl : public TTisk
-{
+class TTiskFbl : public TTisk {
 public:
     // The template of an FBL layout (1 FIATA, 2 Morvane, 3 KTV) without or with background;
     // empty for an unknown key.
     static QString FblFileName(int layoutKey, bool withBackground);
     // The FBL print: the layout's template with its margins, the FBL table md1, no detail,
     // the setting TiskKopieBL copies. The FBL has no design mode.
-    static void PrintFblDocument(QWidget* form, DataSet* md1, int layoutKey, bool withBackground,
-                                 TTypTisku mode);
+    static void PrintFblDocument(
+        QWidget* form, DataSet* md1, int layoutKey, bool withBackground, TTypTisku mode);
 
 protected:
     void BeforePrint(ReportObject& Sender) override;

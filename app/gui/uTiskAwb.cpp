@@ -36,15 +36,15 @@ bool Named(const ReportObject& o, const char* name)
 } // namespace
 
 void TTiskAwb::PrintAwb(TTypTisku TypTisku, TfAwb* Aself, const QString& FileName, bool DotMatrixReport,
-                        DataSet* mdMaster, DataSet* mdDetail, DataSet* mdDim, int PocetKopii,
-                        Currency LeftMargin, Currency TopMargin)
+    DataSet* mdMaster, DataSet* mdDetail, DataSet* mdDim, int PocetKopii, Currency LeftMargin,
+    Currency TopMargin)
 {
     FmdDim = mdDim;
     const bool reverse = Tab ? Tab->AppNG().Reverse : true;
     Prepare(Aself, FileName, DotMatrixReport, mdMaster, mdDetail, LeftMargin, TopMargin);
     if (reverse && TypTisku != ttDesign && !DotMatrixReport)
         Prepare(Aself, QStringLiteral("awbreverse.fr3"), DotMatrixReport, nullptr, nullptr, LeftMargin,
-                TopMargin);
+            TopMargin);
     Print(TypTisku, PocetKopii);
 }
 
@@ -71,9 +71,10 @@ QString TTiskAwb::OtherChargesText()
     ControlsDisabled quiet(*charges);
     int line = 0;
     for (charges->first(); !charges->eof(); charges->next()) {
-        const QString price = FormatCurr(QStringLiteral("0.00"), charges->fieldByName(QStringLiteral("Price"))->asCurrency());
-        text += charges->fieldByName(QStringLiteral("Code"))->asString() + QStringLiteral("    ") +
-                price.rightJustified(11, QLatin1Char(' '));
+        const QString price
+            = FormatCurr(QStringLiteral("0.00"), charges->fieldByName(QStringLiteral("Price"))->asCurrency());
+        text += charges->fieldByName(QStringLiteral("Code"))->asString() + QStringLiteral("    ")
+            + price.rightJustified(11, QLatin1Char(' '));
         if (++line < count)
             text += separator;
     }
@@ -92,19 +93,19 @@ QString TTiskAwb::DimensionsText()
     for (dim.first(); !dim.eof(); dim.next()) {
         const Currency volume = dim.fieldByName(QStringLiteral("Volume"))->asCurrency();
         lines << Format(QStringLiteral("%d   %.2f cbm (%dx%dx%d cm)"),
-                        {dim.fieldByName(QStringLiteral("Pcs"))->asInteger(), volume.toDouble(),
-                         dim.fieldByName(QStringLiteral("Length"))->asInteger(),
-                         dim.fieldByName(QStringLiteral("Breadth"))->asInteger(),
-                         dim.fieldByName(QStringLiteral("Height"))->asInteger()});
+            {dim.fieldByName(QStringLiteral("Pcs"))->asInteger(), volume.toDouble(),
+                dim.fieldByName(QStringLiteral("Length"))->asInteger(),
+                dim.fieldByName(QStringLiteral("Breadth"))->asInteger(),
+                dim.fieldByName(QStringLiteral("Height"))->asInteger()});
     }
     if (current && dim.bookmarkValid(current))
         dim.gotoBookmark(current);
     QString text = lines.join(QStringLiteral("\r\n"));
     if (FmdMaster)
-        text += QStringLiteral("\r\n\r\n") +
-                Format(QStringLiteral("AS VOL: %s KG,  %s cbm"),
-                       {CurrToStr(FmdMaster->fieldByName(QStringLiteral("CWTotal"))->asCurrency()),
-                        CurrToStr(FmdMaster->fieldByName(QStringLiteral("VolTotal"))->asCurrency())});
+        text += QStringLiteral("\r\n\r\n")
+            + Format(QStringLiteral("AS VOL: %s KG,  %s cbm"),
+                {CurrToStr(FmdMaster->fieldByName(QStringLiteral("CWTotal"))->asCurrency()),
+                    CurrToStr(FmdMaster->fieldByName(QStringLiteral("VolTotal"))->asCurrency())});
     return text;
 }
 

@@ -33,24 +33,29 @@ void TTiskFbl::BeforePrint(ReportObject& Sender)
 
 QString TTiskFbl::FblFileName(int layoutKey, bool withBackground)
 {
-    const char* base = layoutKey == 1 ? "FIATA" : layoutKey == 2 ? "Morvane" : layoutKey == 3 ? "KTV" : nullptr;
+    const char* base = layoutKey == 1 ? "FIATA"
+        : layoutKey == 2              ? "Morvane"
+        : layoutKey == 3              ? "KTV"
+                                      : nullptr;
     if (!base)
         return QString();
-    return QLatin1String(base) + (withBackground ? QStringLiteral("_bcg") : QString()) + QStringLiteral(".fr3");
+    return QLatin1String(base) + (withBackground ? QStringLiteral("_bcg") : QString())
+        + QStringLiteral(".fr3");
 }
 
-void TTiskFbl::PrintFblDocument(QWidget* form, DataSet* md1, int layoutKey, bool withBackground, TTypTisku mode)
+void TTiskFbl::PrintFblDocument(
+    QWidget* form, DataSet* md1, int layoutKey, bool withBackground, TTypTisku mode)
 {
     const QString fileName = FblFileName(layoutKey, withBackground);
     if (fileName.isEmpty())
         return;
     const TAppNG settings = Tab ? Tab->AppNG() : TAppNG();
     const Currency left = layoutKey == 1 ? settings.LeftMarginFIATA
-                          : layoutKey == 2 ? settings.LeftMarginMorvane
-                                           : settings.LeftMarginKTV;
+        : layoutKey == 2                 ? settings.LeftMarginMorvane
+                                         : settings.LeftMarginKTV;
     const Currency top = layoutKey == 1 ? settings.TopMarginFIATA
-                         : layoutKey == 2 ? settings.TopMarginMorvane
-                                          : settings.TopMarginKTV;
+        : layoutKey == 2                ? settings.TopMarginMorvane
+                                        : settings.TopMarginKTV;
     auto driver = std::make_unique<TTiskFbl>();
     driver->Prepare(form, fileName, !withBackground, md1, nullptr, left, top);
     driver->Print(mode, settings.TiskKopieBL);

@@ -20,9 +20,9 @@
 
 // The version note: a marker, the four numbers and a NUL, in a section of its own so that
 // it stays in the program file. Readers look for the marker in the file's bytes.
-extern "C" __attribute__((used, section("kv_version"))) const char kv_version_note[] =
-    "KV-VERSION\x01" KV_STR(KV_VERSION_MAJOR) "." KV_STR(KV_VERSION_MINOR) "." KV_STR(KV_VERSION_PATCH) "."
-    KV_STR(KV_VERSION_BUILD);
+extern "C" __attribute__((used, section("kv_version"))) const char kv_version_note[]
+    = "KV-VERSION\x01" KV_STR(KV_VERSION_MAJOR) "." KV_STR(KV_VERSION_MINOR) "." KV_STR(
+        KV_VERSION_PATCH) "." KV_STR(KV_VERSION_BUILD);
 
 namespace {
 
@@ -73,7 +73,7 @@ QStringList CommandLineParams()
             for (const QByteArray& p : parts)
                 args << QString::fromLocal8Bit(p);
             if (!args.isEmpty() && args.last().isEmpty())
-                args.removeLast();   // the NUL that ends the last argument
+                args.removeLast(); // the NUL that ends the last argument
         }
     }
     if (!args.isEmpty())
@@ -103,7 +103,8 @@ FileVersion ReadFileVersion(const QString& filePath)
         return v;
     at += marker.size();
     const qsizetype end = bytes.indexOf('\0', at);
-    const QList<QByteArray> parts = bytes.sliced(at, std::min<qsizetype>((end < 0 ? size : end) - at, 64)).toByteArray().split('.');
+    const QList<QByteArray> parts
+        = bytes.sliced(at, std::min<qsizetype>((end < 0 ? size : end) - at, 64)).toByteArray().split('.');
     if (parts.size() != 4)
         return v;
     int numbers[4];

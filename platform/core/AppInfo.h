@@ -15,19 +15,18 @@ QStringList CommandLineParams();
 
 // The version set in the build, embedded in the program file. Reading a file that has no
 // version information gives 0.0.0.0.
-struct FileVersion
-{
+struct FileVersion {
     int major = 0;
     int minor = 0;
     int release = 0;
     int build = 0;
-    bool present = false;   // the file holds version information
+    bool present = false; // the file holds version information
 
-    QString toString3() const;   // "%d.%d.%d"
-    QString toString4() const;   // "%d.%d.%d.%d"
+    QString toString3() const; // "%d.%d.%d"
+    QString toString4() const; // "%d.%d.%d.%d"
 };
 FileVersion ReadFileVersion(const QString& filePath);
-FileVersion ProgramFileVersion();   // read from ProgramFilePath() at the first call of the run
+FileVersion ProgramFileVersion(); // read from ProgramFilePath() at the first call of the run
 
 // Thread identity. The main thread is the one that started the program (recorded at start).
 using ThreadId = uint64_t;

@@ -12,13 +12,12 @@
 
 namespace {
 
-std::atomic<int> g_codePage{0};   // 0 = not yet taken from the locale
+std::atomic<int> g_codePage{0}; // 0 = not yet taken from the locale
 
 // One iconv conversion descriptor, closed with its owner.
-class Iconv
-{
+class Iconv {
 public:
-    Iconv(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    Iconv(const char* to, const char* from) : m_cd(iconv_open(to, from)) { }
     ~Iconv()
     {
         if (valid())
@@ -71,19 +70,23 @@ int utf8Length(unsigned char lead)
 bool isSimpleSingleByte(int codePage)
 {
     switch (codePage) {
-    case 874: case 1250: case 1251: case 1252: case 1253: case 1254: case 1256: case 1257:
-        return true;
-    default:
-        return false;
+    case 874:
+    case 1250:
+    case 1251:
+    case 1252:
+    case 1253:
+    case 1254:
+    case 1256:
+    case 1257: return true;
+    default: return false;
     }
 }
 
 using ByteTable = ByteCharacters;
 
-struct SingleByteCodePage
-{
+struct SingleByteCodePage {
     ByteTable table;
-    bool highBytesStayNonAscii = true;   // no byte above 0x7F reads as an ASCII character
+    bool highBytesStayNonAscii = true; // no byte above 0x7F reads as an ASCII character
 };
 
 std::unique_ptr<SingleByteCodePage> makeSingleByteCodePage(int codePage)
@@ -98,7 +101,8 @@ std::unique_ptr<SingleByteCodePage> makeSingleByteCodePage(int codePage)
         size_t left = 1;
         QByteArray out;
         const bool ok = cd.run(in, left, out);
-        const char16_t c = ok && out.size() == 2 ? char16_t(uchar(out[0]) | (uchar(out[1]) << 8)) : char16_t(b);
+        const char16_t c
+            = ok && out.size() == 2 ? char16_t(uchar(out[0]) | (uchar(out[1]) << 8)) : char16_t(b);
         page->table[size_t(b)] = c;
         if (b >= 0x80 && c < 0x80)
             page->highBytesStayNonAscii = false;
@@ -179,30 +183,39 @@ void decodeSingleByte(const ByteTable& table, const uchar* src, qsizetype n, cha
 int CodePageForLocale(const QLocale& locale)
 {
     switch (locale.language()) {
-    case QLocale::Czech: case QLocale::Slovak: case QLocale::Polish: case QLocale::Hungarian:
-    case QLocale::Slovenian: case QLocale::Croatian: case QLocale::Romanian: case QLocale::Albanian:
-    case QLocale::Bosnian:
-        return 1250;
-    case QLocale::Serbian:
-        return locale.script() == QLocale::LatinScript ? 1250 : 1251;
-    case QLocale::Russian: case QLocale::Ukrainian: case QLocale::Bulgarian: case QLocale::Belarusian:
-    case QLocale::Macedonian: case QLocale::Kazakh: case QLocale::Kyrgyz: case QLocale::Tatar:
-    case QLocale::Mongolian: case QLocale::Tajik:
-        return 1251;
-    case QLocale::Greek:
-        return 1253;
-    case QLocale::Turkish: case QLocale::Azerbaijani: case QLocale::Uzbek:
-        return locale.script() == QLocale::CyrillicScript ? 1251 : 1254;
-    case QLocale::Hebrew:
-        return 1255;
-    case QLocale::Arabic: case QLocale::Persian: case QLocale::Urdu:
-        return 1256;
-    case QLocale::Lithuanian: case QLocale::Latvian: case QLocale::Estonian:
-        return 1257;
-    case QLocale::Vietnamese:
-        return 1258;
-    default:
-        return 1252;
+    case QLocale::Czech:
+    case QLocale::Slovak:
+    case QLocale::Polish:
+    case QLocale::Hungarian:
+    case QLocale::Slovenian:
+    case QLocale::Croatian:
+    case QLocale::Romanian:
+    case QLocale::Albanian:
+    case QLocale::Bosnian: return 1250;
+    case QLocale::Serbian: return locale.script() == QLocale::LatinScript ? 1250 : 1251;
+    case QLocale::Russian:
+    case QLocale::Ukrainian:
+    case QLocale::Bulgarian:
+    case QLocale::Belarusian:
+    case QLocale::Macedonian:
+    case QLocale::Kazakh:
+    case QLocale::Kyrgyz:
+    case QLocale::Tatar:
+    case QLocale::Mongolian:
+    case QLocale::Tajik: return 1251;
+    case QLocale::Greek: return 1253;
+    case QLocale::Turkish:
+    case QLocale::Azerbaijani:
+    case QLocale::Uzbek: return locale.script() == QLocale::CyrillicScript ? 1251 : 1254;
+    case QLocale::Hebrew: return 1255;
+    case QLocale::Arabic:
+    case QLocale::Persian:
+    case QLocale::Urdu: return 1256;
+    case QLocale::Lithuanian:
+    case QLocale::Latvian:
+    case QLocale::Estonian: return 1257;
+    case QLocale::Vietnamese: return 1258;
+    default: return 1252;
     }
 }
 
@@ -213,7 +226,7 @@ int SystemCodePage()
         cp = CodePageForLocale(QLocale::system());
         int expected = 0;
         if (!g_codePage.compare_exchange_strong(expected, cp))
-            cp = expected;   // another thread (or a test) set it first
+            cp = expected; // another thread (or a test) set it first
     }
     return cp;
 }
@@ -233,7 +246,7 @@ QString DecodeText(const QByteArray& bytes, int codePage)
     if (const ByteTable* table = byteTable(codePage)) {
         QString text(bytes.size(), Qt::Uninitialized);
         decodeSingleByte(*table, reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(),
-                         reinterpret_cast<char16_t*>(text.data()));
+            reinterpret_cast<char16_t*>(text.data()));
         return text;
     }
     Iconv cd("UTF-8", iconvName(codePage).constData());
@@ -297,6 +310,7 @@ const ByteCharacters* PieceDecodableBytes(const QByteArray& bytes, int codePage)
 QString DecodeBytePiece(const ByteCharacters& characters, const char* data, qsizetype size)
 {
     QString text(size, Qt::Uninitialized);
-    decodeSingleByte(characters, reinterpret_cast<const uchar*>(data), size, reinterpret_cast<char16_t*>(text.data()));
+    decodeSingleByte(
+        characters, reinterpret_cast<const uchar*>(data), size, reinterpret_cast<char16_t*>(text.data()));
     return text;
 }

@@ -33,7 +33,7 @@ i128 divRoundEven(i128 num, i128 den)
         den = -den;
     }
     i128 q = num / den;
-    i128 r = num % den;   // same sign as num
+    i128 r = num % den; // same sign as num
     const i128 twice = (r < 0 ? -r : r) * 2;
     if (twice > den || (twice == den && (q % 2 != 0)))
         q += (num < 0) ? -1 : 1;

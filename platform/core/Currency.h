@@ -7,14 +7,18 @@
 #include <cstdint>
 #include <compare>
 
-class Currency
-{
+class Currency {
 public:
     static constexpr int64_t Scale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromRaw(int64_t raw) { Currency c; c.m_raw = raw; return c; }
-    static Currency fromInt(int64_t whole);         // EIntOverflow when out of range
+    static constexpr Currency fromRaw(int64_t raw)
+    {
+        Currency c;
+        c.m_raw = raw;
+        return c;
+    }
+    static Currency fromInt(int64_t whole); // EIntOverflow when out of range
     // The double read as its 15-significant-digit decimal (what FloatToStr shows), rounded to
     // four decimals half to even; EOverflow when out of range or not finite.
     static Currency fromDouble(double value);
@@ -28,9 +32,9 @@ public:
     Currency operator-() const;
     Currency operator+(Currency o) const;
     Currency operator-(Currency o) const;
-    Currency operator*(Currency o) const;  // 128-bit intermediate, rounded half to even
+    Currency operator*(Currency o) const; // 128-bit intermediate, rounded half to even
     Currency operator*(int64_t o) const;
-    Currency operator/(Currency o) const;  // rounded half to even; EZeroDivide on zero
+    Currency operator/(Currency o) const; // rounded half to even; EZeroDivide on zero
     Currency& operator+=(Currency o) { return *this = *this + o; }
     Currency& operator-=(Currency o) { return *this = *this - o; }
     Currency& operator*=(Currency o) { return *this = *this * o; }

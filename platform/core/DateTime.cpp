@@ -8,7 +8,7 @@
 namespace {
 
 constexpr qint64 kMsPerDay = 86400000;
-constexpr qint64 kJulianDayOfZero = 2415019;   // 1899-12-30
+constexpr qint64 kJulianDayOfZero = 2415019; // 1899-12-30
 
 std::atomic<ClockProvider> g_clock{nullptr};
 
@@ -38,8 +38,8 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& out)
 
 bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& out)
 {
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59
-        || msec < 0 || msec > 999)
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0
+        || msec > 999)
         return false;
     out = (((hour * 60 + minute) * 60 + second) * 1000.0 + msec) / double(kMsPerDay);
     return true;
@@ -82,8 +82,7 @@ QDateTime DateTimeToQDateTime(TDateTime dt)
 {
     qint64 days = 0, ms = 0;
     split(dt, days, ms);
-    return QDateTime(QDate::fromJulianDay(days + kJulianDayOfZero),
-                     QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return QDateTime(QDate::fromJulianDay(days + kJulianDayOfZero), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
 TDateTime QDateToDateTime(const QDate& d)

@@ -13,12 +13,12 @@ bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& out);
 void DecodeDate(TDateTime dt, int& year, int& month, int& day);
 void DecodeTime(TDateTime dt, int& hour, int& minute, int& second, int& msec);
 
-QDateTime DateTimeToQDateTime(TDateTime dt);   // local time, no zone conversion
+QDateTime DateTimeToQDateTime(TDateTime dt); // local time, no zone conversion
 TDateTime QDateTimeToDateTime(const QDateTime& dt);
 TDateTime QDateToDateTime(const QDate& d);
 
 // The clock goes through a replaceable provider so tests can fix "now".
 TDateTime Now();
-TDateTime Date();   // today, no time part
+TDateTime Date(); // today, no time part
 using ClockProvider = QDateTime (*)();
-void SetClockProvider(ClockProvider provider);  // nullptr restores the system clock
+void SetClockProvider(ClockProvider provider); // nullptr restores the system clock

@@ -11,8 +11,7 @@ QString pad(int v, int width)
     return QString::number(v).rightJustified(width, QLatin1Char('0'));
 }
 
-struct Parts
-{
+struct Parts {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0, dow = 0;
 };
 
@@ -21,7 +20,7 @@ Parts partsOf(TDateTime dt)
     Parts p;
     DecodeDate(dt, p.year, p.month, p.day);
     DecodeTime(dt, p.hour, p.minute, p.second, p.msec);
-    p.dow = QDate(p.year, p.month, p.day).dayOfWeek() % 7;   // Sunday = 0
+    p.dow = QDate(p.year, p.month, p.day).dayOfWeek() % 7; // Sunday = 0
     return p;
 }
 
@@ -40,7 +39,7 @@ bool hasAmPm(const QString& pattern)
 void formatInto(QString& out, const QString& pattern, TDateTime dt, const FormatSettings& fs, int depth)
 {
     if (depth > 2)
-        return;   // "c" inside a short date format must not recurse forever
+        return; // "c" inside a short date format must not recurse forever
     const Parts p = partsOf(dt);
     const bool twelve = hasAmPm(pattern);
     bool lastWasHour = false;
@@ -53,7 +52,7 @@ void formatInto(QString& out, const QString& pattern, TDateTime dt, const Format
             while (j < n && pattern[j] != c)
                 out += pattern[j++];
             i = j + 1;
-            continue;   // quoted text leaves the last token as it was
+            continue; // quoted text leaves the last token as it was
         }
         if (lc == QLatin1Char('a')) {
             const bool pm = p.hour >= 12;
@@ -109,9 +108,7 @@ void formatInto(QString& out, const QString& pattern, TDateTime dt, const Format
             else
                 out += (run == 3 ? fs.shortMonthNames : fs.longMonthNames).value(p.month - 1);
             break;
-        case 'y':
-            out += run <= 2 ? pad(p.year % 100, 2) : pad(p.year, 4);
-            break;
+        case 'y': out += run <= 2 ? pad(p.year % 100, 2) : pad(p.year, 4); break;
         case 'h': {
             run = std::min(run, 2);
             int h = p.hour;
@@ -143,7 +140,7 @@ void formatInto(QString& out, const QString& pattern, TDateTime dt, const Format
         case '/':
             run = 1;
             out += fs.dateSeparator;
-            hour = lastWasHour;   // separators keep "h:m" meaning minutes
+            hour = lastWasHour; // separators keep "h:m" meaning minutes
             break;
         case ':':
             run = 1;
@@ -162,8 +159,7 @@ void formatInto(QString& out, const QString& pattern, TDateTime dt, const Format
 }
 
 // A small scanner over the text being parsed.
-struct Scanner
-{
+struct Scanner {
     const QString& s;
     int i = 0;
 
@@ -230,7 +226,7 @@ bool scanDate(Scanner& sc, const FormatSettings& fs, TDateTime& out)
     // A separator after the last number ("17.12.") is allowed.
     if (sc.ch(fs.dateSeparator) && sc.number(v[2], len[2])) {
         count = 3;
-        sc.ch(fs.dateSeparator);   // "2026. 12. 17." ends with one
+        sc.ch(fs.dateSeparator); // "2026. 12. 17." ends with one
     }
     int year = 0, month = 0, day = 0, yearDigits = 4;
     if (count == 3) {

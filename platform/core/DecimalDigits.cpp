@@ -65,7 +65,7 @@ DecimalDigits DecimalDigits::fromDigits(QString digits, int exponent, bool negat
 
 bool DecimalDigits::toScaledHalfEven(int scale, int64_t& out) const
 {
-    const long whole = long(exponent) + scale;   // digits that form the integer
+    const long whole = long(exponent) + scale; // digits that form the integer
     if (isZero() || whole < 0) {
         out = 0;
         return true;
@@ -150,7 +150,7 @@ QString DecimalDigits::fractionPart(int decimals) const
 {
     QString s;
     for (int i = 0; i < decimals; ++i) {
-        const int idx = exponent + i;   // index into digits of the i-th decimal
+        const int idx = exponent + i; // index into digits of the i-th decimal
         s += (idx >= 0 && idx < digits.size()) ? digits[idx] : QLatin1Char('0');
     }
     return s;

@@ -7,14 +7,13 @@
 #include <QString>
 #include <cstdint>
 
-struct DecimalDigits
-{
-    QString digits;      // significant digits without leading/trailing zeros; empty for zero
-    int exponent = 0;    // value = 0.<digits> * 10^exponent
+struct DecimalDigits {
+    QString digits; // significant digits without leading/trailing zeros; empty for zero
+    int exponent = 0; // value = 0.<digits> * 10^exponent
     bool negative = false;
 
     static DecimalDigits fromDouble(double value, int precision = 15);
-    static DecimalDigits fromRaw(int64_t raw, int scale);   // exact fixed-point value
+    static DecimalDigits fromRaw(int64_t raw, int scale); // exact fixed-point value
     // Any digit string with value 0.<digits> * 10^exponent (zeros are trimmed).
     static DecimalDigits fromDigits(QString digits, int exponent, bool negative);
 

@@ -1,7 +1,6 @@
 #include "Exceptions.h"
 
-Exception::Exception(QString message)
-    : m_message(std::move(message)), m_utf8(m_message.toUtf8())
+Exception::Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8())
 {
 }
 
@@ -13,8 +12,7 @@ void Exception::setMessage(QString message)
     m_utf8 = m_message.toUtf8();
 }
 
-EInOutError::EInOutError(QString message, int code)
-    : Exception(std::move(message)), m_code(code)
+EInOutError::EInOutError(QString message, int code) : Exception(std::move(message)), m_code(code)
 {
 }
 

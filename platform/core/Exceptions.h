@@ -6,8 +6,7 @@
 #include <QByteArray>
 #include <exception>
 
-class Exception : public std::exception
-{
+class Exception : public std::exception {
 public:
     explicit Exception(QString message = {});
     ~Exception() override;
@@ -26,26 +25,24 @@ private:
 };
 
 // Declares a plain exception class that only names itself.
-#define KV_DECLARE_EXCEPTION(Name, Base)                                            \
-    class Name : public Base                                                         \
-    {                                                                                \
-    public:                                                                          \
-        using Base::Base;                                                            \
-        QString className() const override { return QStringLiteral(#Name); }         \
+#define KV_DECLARE_EXCEPTION(Name, Base)                                                                     \
+    class Name : public Base {                                                                               \
+    public:                                                                                                  \
+        using Base::Base;                                                                                    \
+        QString className() const override { return QStringLiteral(#Name); }                                 \
     };
 
-KV_DECLARE_EXCEPTION(EAbort, Exception)            // cancels an action silently
-KV_DECLARE_EXCEPTION(EConvertError, Exception)     // a text or value that does not convert
-KV_DECLARE_EXCEPTION(EIntOverflow, Exception)      // integer arithmetic overflow
-KV_DECLARE_EXCEPTION(ERangeError, Exception)       // index or value out of range
-KV_DECLARE_EXCEPTION(EVariantError, Exception)     // a Value that cannot take the asked form
-KV_DECLARE_EXCEPTION(EAbstractError, Exception)    // a call of a method without a body
-KV_DECLARE_EXCEPTION(EOverflow, Exception)         // floating point overflow (e.g. into Currency)
-KV_DECLARE_EXCEPTION(EZeroDivide, Exception)       // division by zero
+KV_DECLARE_EXCEPTION(EAbort, Exception) // cancels an action silently
+KV_DECLARE_EXCEPTION(EConvertError, Exception) // a text or value that does not convert
+KV_DECLARE_EXCEPTION(EIntOverflow, Exception) // integer arithmetic overflow
+KV_DECLARE_EXCEPTION(ERangeError, Exception) // index or value out of range
+KV_DECLARE_EXCEPTION(EVariantError, Exception) // a Value that cannot take the asked form
+KV_DECLARE_EXCEPTION(EAbstractError, Exception) // a call of a method without a body
+KV_DECLARE_EXCEPTION(EOverflow, Exception) // floating point overflow (e.g. into Currency)
+KV_DECLARE_EXCEPTION(EZeroDivide, Exception) // division by zero
 
 // A failed file operation; code is the errno value (0 when unknown).
-class EInOutError : public Exception
-{
+class EInOutError : public Exception {
 public:
     explicit EInOutError(QString message = {}, int code = 0);
     int errorCode() const noexcept { return m_code; }
@@ -56,18 +53,17 @@ private:
 };
 
 // A failed assertion; the text names the unit and the line.
-class EAssertionFailed : public Exception
-{
+class EAssertionFailed : public Exception {
 public:
     EAssertionFailed(const QString& message, const QString& unit, int line);
     QString className() const override { return QStringLiteral("EAssertionFailed"); }
 };
 
 // Raises EAssertionFailed naming this source file and line when cond is false.
-#define KV_ASSERT(cond, msg)                                                         \
-    do {                                                                             \
-        if (!(cond))                                                                 \
-            throw EAssertionFailed((msg), QStringLiteral(__FILE__), __LINE__);       \
+#define KV_ASSERT(cond, msg)                                                                                 \
+    do {                                                                                                     \
+        if (!(cond))                                                                                         \
+            throw EAssertionFailed((msg), QStringLiteral(__FILE__), __LINE__);                               \
     } while (false)
 
 // Whether an error is what a value typed by the user raises when its field refuses it (a text

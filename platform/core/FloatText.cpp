@@ -14,16 +14,15 @@ QString nonFinite(double v)
 }
 
 // One section of a FormatFloat pattern, analysed.
-struct Section
-{
+struct Section {
     QString text;
-    int intPlaces = 0;       // '0'/'#' before the decimal point
-    int minInt = 0;          // digits always shown before the point (from the first '0')
-    int decPlaces = 0;       // '0'/'#' after the point
-    int minDec = 0;          // decimals always shown (up to the last '0')
+    int intPlaces = 0; // '0'/'#' before the decimal point
+    int minInt = 0; // digits always shown before the point (from the first '0')
+    int decPlaces = 0; // '0'/'#' after the point
+    int minDec = 0; // decimals always shown (up to the last '0')
     bool thousands = false;
     bool hasPoint = false;
-    int expDigits = -1;      // scientific: digits of the exponent, -1 = fixed notation
+    int expDigits = -1; // scientific: digits of the exponent, -1 = fixed notation
     bool expPlus = false;
 };
 
@@ -79,13 +78,13 @@ Section analyse(const QString& text)
         } else if (c == QLatin1Char(',') && !s.hasPoint) {
             s.thousands = true;
         } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < text.size()
-                   && (text[i + 1] == QLatin1Char('+') || text[i + 1] == QLatin1Char('-'))) {
+            && (text[i + 1] == QLatin1Char('+') || text[i + 1] == QLatin1Char('-'))) {
             s.expPlus = text[i + 1] == QLatin1Char('+');
             int j = i + 2;
             while (j < text.size() && text[j] == QLatin1Char('0'))
                 ++j;
             s.expDigits = j - (i + 2);
-            break;   // what follows the exponent is literal text
+            break; // what follows the exponent is literal text
         }
     }
     s.minInt = firstZero < 0 ? 0 : s.intPlaces - firstZero;
@@ -112,7 +111,7 @@ QString applySection(const Section& s, DecimalDigits d, bool withSign, const For
         fracDigits = d.fractionPart(s.decPlaces);
     }
     if (d.isZero())
-        withSign = false;   // no "-0.00"
+        withSign = false; // no "-0.00"
     while (fracDigits.size() > s.minDec && fracDigits.endsWith(QLatin1Char('0')))
         fracDigits.chop(1);
     if (intDigits == QLatin1String("0") && s.minInt == 0)
@@ -122,9 +121,9 @@ QString applySection(const Section& s, DecimalDigits d, bool withSign, const For
 
     QString out = withSign ? QStringLiteral("-") : QString();
     const int total = int(intDigits.size());
-    int intSeen = 0;          // integer placeholders passed
+    int intSeen = 0; // integer placeholders passed
     int fracSeen = 0;
-    bool digitOut = false;    // a digit of the whole part has been written
+    bool digitOut = false; // a digit of the whole part has been written
     bool afterPoint = false;
     auto putIntDigit = [&](int fromRight) {
         // fromRight: position of the digit counted from the decimal point (0 = units).
@@ -151,7 +150,7 @@ QString applySection(const Section& s, DecimalDigits d, bool withSign, const For
                 const int fromRight = s.intPlaces - 1 - intSeen;
                 if (intSeen == 0)
                     for (int k = total - 1; k > fromRight; --k)
-                        putIntDigit(k);   // more digits than placeholders
+                        putIntDigit(k); // more digits than placeholders
                 if (fromRight >= 0 && fromRight < total)
                     putIntDigit(fromRight);
                 ++intSeen;
@@ -162,15 +161,15 @@ QString applySection(const Section& s, DecimalDigits d, bool withSign, const For
             }
         } else if (c == QLatin1Char('.') && !afterPoint) {
             afterPoint = true;
-            if (intSeen == 0)   // ".00": the whole part stands before the point
+            if (intSeen == 0) // ".00": the whole part stands before the point
                 for (int k = total - 1; k >= 0; --k)
                     putIntDigit(k);
             if (!fracDigits.isEmpty())
                 out += fs.decimalSeparator;
         } else if (c == QLatin1Char(',') && !afterPoint) {
             // thousands marker: handled with the digits
-        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && s.expDigits >= 0
-                   && i + 1 < t.size() && (t[i + 1] == QLatin1Char('+') || t[i + 1] == QLatin1Char('-'))) {
+        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && s.expDigits >= 0 && i + 1 < t.size()
+            && (t[i + 1] == QLatin1Char('+') || t[i + 1] == QLatin1Char('-'))) {
             out += c;
             if (exp10 < 0)
                 out += QLatin1Char('-');
@@ -197,7 +196,7 @@ QString applySection(const Section& s, DecimalDigits d, bool withSign, const For
 QString formatDigits(const QString& pattern, const DecimalDigits& value, const FormatSettings& fs)
 {
     if (pattern.isEmpty())
-        return GeneralFloatText(value, 15, fs);   // an empty pattern gives the general form
+        return GeneralFloatText(value, 15, fs); // an empty pattern gives the general form
     const QStringList texts = splitSections(pattern);
     const Section first = analyse(texts[0]);
     // The zero section applies to a value that shows as zero in the first section.
@@ -230,7 +229,7 @@ QString FormatFloat(const QString& pattern, double value, const FormatSettings& 
     if (!std::isfinite(value))
         return nonFinite(value);
     if (std::fabs(value) >= 1e18 && !pattern.contains(QLatin1Char('E'), Qt::CaseInsensitive))
-        return FloatToStr(value, fs);   // beyond what fixed notation can show
+        return FloatToStr(value, fs); // beyond what fixed notation can show
     return formatDigits(pattern, DecimalDigits::fromDouble(value), fs);
 }
 

@@ -13,8 +13,8 @@
 // %n %m numbers (integer, float, currency, date); %s takes any value's text. %x is upper case.
 // A mismatch raises EConvertError ("Format '%s' invalid or incompatible with argument").
 // Fixed decimals round half away from zero on the value's 15 significant digits.
-QString Format(const QString& fmt, std::initializer_list<Value> args,
-               const FormatSettings& fs = formatSettings());
+QString Format(
+    const QString& fmt, std::initializer_list<Value> args, const FormatSettings& fs = formatSettings());
 QString Format(const QString& fmt, const ValueList& args, const FormatSettings& fs = formatSettings());
 
 // General float text: up to 15 significant digits, the locale decimal separator,

@@ -7,15 +7,12 @@
 QStringList FormatSettings::defaultNames(int which)
 {
     switch (which) {
-    case 0:
-        return {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    case 0: return {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     case 1:
-        return {"January", "February", "March",     "April",   "May",      "June",
-                "July",    "August",   "September", "October", "November", "December"};
-    case 2:
-        return {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    default:
-        return {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+        return {"January", "February", "March", "April", "May", "June", "July", "August", "September",
+            "October", "November", "December"};
+    case 2: return {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    default: return {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     }
 }
 
@@ -41,14 +38,14 @@ QString FormatSettings::fromQtPattern(const QString& qt, bool widenYear)
         switch (c.unicode()) {
         case 'd': out += rep; break;
         case 'M': out += QString(run, QLatin1Char('m')); break;
-        case 'y':
-            out += (run == 2 && !widenYear) ? QStringLiteral("yy") : QStringLiteral("yyyy");
-            break;
-        case 'h': case 'H': out += QString(std::min(run, 2), QLatin1Char('h')); break;
+        case 'y': out += (run == 2 && !widenYear) ? QStringLiteral("yy") : QStringLiteral("yyyy"); break;
+        case 'h':
+        case 'H': out += QString(std::min(run, 2), QLatin1Char('h')); break;
         case 'm': out += QString(std::min(run, 2), QLatin1Char('n')); break;
         case 's': out += QString(std::min(run, 2), QLatin1Char('s')); break;
         case 'z': out += QString(run == 1 ? 1 : 3, QLatin1Char('z')); break;
-        case 'a': case 'A':
+        case 'a':
+        case 'A':
             if (i + 1 < n && (qt[i + 1] == QLatin1Char('p') || qt[i + 1] == QLatin1Char('P'))) {
                 out += QStringLiteral("ampm");
                 i += 2;
@@ -56,7 +53,7 @@ QString FormatSettings::fromQtPattern(const QString& qt, bool widenYear)
             }
             out += QStringLiteral("ampm");
             break;
-        case 't': break;   // time zone: the platform patterns have none
+        case 't': break; // time zone: the platform patterns have none
         default: out += rep; break;
         }
         i += run;
@@ -113,7 +110,7 @@ FormatSettings FormatSettings::fromLocale(const QLocale& locale)
         fs.longMonthNames[m - 1] = locale.monthName(m, QLocale::LongFormat);
     }
     for (int d = 0; d < 7; ++d) {
-        const int qtDay = d == 0 ? 7 : d;   // Qt counts Monday = 1 ... Sunday = 7
+        const int qtDay = d == 0 ? 7 : d; // Qt counts Monday = 1 ... Sunday = 7
         fs.shortDayNames[d] = locale.dayName(qtDay, QLocale::ShortFormat);
         fs.longDayNames[d] = locale.dayName(qtDay, QLocale::LongFormat);
     }
@@ -131,8 +128,7 @@ FormatSettings& formatSettings()
     return settings;
 }
 
-FormatSettingsScope::FormatSettingsScope(const FormatSettings& temporary)
-    : m_saved(formatSettings())
+FormatSettingsScope::FormatSettingsScope(const FormatSettings& temporary) : m_saved(formatSettings())
 {
     formatSettings() = temporary;
 }

@@ -111,7 +111,7 @@ QString formatImpl(const QString& fmt, const Value* args, int argc, const Format
             const Value& a = takeArg();
             if (!isInteger(a))
                 invalidFormat(fmt);
-            value = int(std::clamp<int64_t>(a.toInt64(), 0, 1 << 20));   // no runaway padding
+            value = int(std::clamp<int64_t>(a.toInt64(), 0, 1 << 20)); // no runaway padding
             ++i;
             return true;
         }
@@ -144,9 +144,9 @@ QString formatImpl(const QString& fmt, const Value* args, int argc, const Format
             next = num;
             ++i;
         } else {
-            i = start;   // it was the width; read it again below
+            i = start; // it was the width; read it again below
             if (fmt[i] == QLatin1Char('*'))
-                --next;   // the argument taken for it is read again as the width
+                --next; // the argument taken for it is read again as the width
         }
         bool left = false;
         if (i < n && fmt[i] == QLatin1Char('-')) {
@@ -167,19 +167,21 @@ QString formatImpl(const QString& fmt, const Value* args, int argc, const Format
         const Value& arg = takeArg();
         QString text;
         switch (type.unicode()) {
-        case 'd': case 'u': case 'x':
-            text = intText(arg, type, precision, fmt);
-            break;
-        case 'p':
-            text = intText(arg, QLatin1Char('x'), 16, fmt);
-            break;
-        case 'f': case 'n': case 'm':
+        case 'd':
+        case 'u':
+        case 'x': text = intText(arg, type, precision, fmt); break;
+        case 'p': text = intText(arg, QLatin1Char('x'), 16, fmt); break;
+        case 'f':
+        case 'n':
+        case 'm':
             if (!isFloat(arg))
                 invalidFormat(fmt);
-            text = fixedText(digitsOf(arg), precision < 0 ? 2 : std::min(precision, 18), type != QLatin1Char('f'), fs);
+            text = fixedText(
+                digitsOf(arg), precision < 0 ? 2 : std::min(precision, 18), type != QLatin1Char('f'), fs);
             if (type == QLatin1Char('m'))
                 text = fs.currencyString == QLatin1String("$")
-                    ? (text.startsWith(QLatin1Char('-')) ? QStringLiteral("-$") + text.mid(1) : QStringLiteral("$") + text)
+                    ? (text.startsWith(QLatin1Char('-')) ? QStringLiteral("-$") + text.mid(1)
+                                                         : QStringLiteral("$") + text)
                     : text + QLatin1Char(' ') + fs.currencyString;
             break;
         case 'e':
@@ -203,8 +205,7 @@ QString formatImpl(const QString& fmt, const Value* args, int argc, const Format
             if (precision >= 0 && precision < text.size())
                 text.truncate(precision);
             break;
-        default:
-            invalidFormat(fmt);
+        default: invalidFormat(fmt);
         }
         if (text.size() < width) {
             const QString pad(width - text.size(), QLatin1Char(' '));

@@ -15,23 +15,20 @@ namespace {
 
 enum class TextForm { CodePage, Utf8Bom, Utf16LE, Utf16BE };
 
-struct Line
-{
-    QString text;        // the line as read (kept for comments and untouched entries)
-    QString key;         // empty for anything but an entry
+struct Line {
+    QString text; // the line as read (kept for comments and untouched entries)
+    QString key; // empty for anything but an entry
     QString value;
     bool isEntry() const { return !key.isEmpty(); }
 };
 
-struct Section
-{
-    QString name;        // empty for the lines before the first section
+struct Section {
+    QString name; // empty for the lines before the first section
     QList<Line> lines;
 };
 
 // What identifies one version of the file on disk.
-struct Stamp
-{
+struct Stamp {
     bool exists = false;
     std::filesystem::file_time_type time{};
     std::uintmax_t size = 0;
@@ -97,9 +94,8 @@ bool readFile(const QString& fileName, QByteArray& bytes)
 
 } // namespace
 
-struct IniFile::Data
-{
-    QList<Section> sections;   // sections[0] holds the lines before the first "[...]"
+struct IniFile::Data {
+    QList<Section> sections; // sections[0] holds the lines before the first "[...]"
     TextForm form = TextForm::CodePage;
     Stamp stamp;
     bool loaded = false;
@@ -132,7 +128,7 @@ struct IniFile::Data
             if (raw.endsWith(QLatin1Char('\r')))
                 raw.chop(1);
             if (i == lines.size() - 1 && raw.isEmpty())
-                break;   // the line break that ends the file
+                break; // the line break that ends the file
             const QString t = raw.trimmed();
             if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
                 sections.append(Section{t.mid(1, t.size() - 2).trimmed(), {}});
@@ -161,8 +157,7 @@ struct IniFile::Data
     }
 };
 
-IniFile::IniFile(QString fileName)
-    : m_fileName(std::move(fileName)), m_data(std::make_unique<Data>())
+IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)), m_data(std::make_unique<Data>())
 {
 }
 
@@ -178,7 +173,7 @@ void IniFile::load() const
     QByteArray bytes;
     if (!readFile(m_fileName, bytes)) {
         m_data->stamp = Stamp{};
-        m_data->parse(QString());   // a missing file reads as empty
+        m_data->parse(QString()); // a missing file reads as empty
         m_data->loaded = true;
         return;
     }
@@ -203,13 +198,12 @@ void IniFile::save()
         if (bytes.startsWith("\xEF\xBB\xBF"))
             m_data->form = TextForm::Utf8Bom;
         break;
-    case TextForm::Utf8Bom:
-        bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-        break;
+    case TextForm::Utf8Bom: bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8(); break;
     case TextForm::Utf16LE:
     case TextForm::Utf16BE: {
-        QStringEncoder enc(m_data->form == TextForm::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
-                           QStringEncoder::Flag::WriteBom);
+        QStringEncoder enc(
+            m_data->form == TextForm::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+            QStringEncoder::Flag::WriteBom);
         bytes = enc(text);
         break;
     }
@@ -218,7 +212,7 @@ void IniFile::save()
     QSaveFile f(m_fileName);
     const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(f, bytes) && f.commit();
     if (!ok) {
-        m_data->loaded = false;   // the next access reads what the disk still holds
+        m_data->loaded = false; // the next access reads what the disk still holds
         throw EInOutError(QStringLiteral("Unable to write to %1: %2").arg(m_fileName, f.errorString()));
     }
     m_data->stamp = stampOf(m_fileName);
@@ -339,7 +333,7 @@ void IniFile::eraseSection(const QString& section)
 {
     load();
     bool removed = false;
-    for (qsizetype i = m_data->sections.size() - 1; i >= 1; --i) {   // [0] is the part before any section
+    for (qsizetype i = m_data->sections.size() - 1; i >= 1; --i) { // [0] is the part before any section
         if (sameName(m_data->sections[i].name, section)) {
             m_data->sections.removeAt(i);
             removed = true;
@@ -355,7 +349,8 @@ void IniFile::deleteKey(const QString& section, const QString& key)
     Section* s = m_data->find(section);
     if (!s)
         return;
-    const qsizetype removed = s->lines.removeIf([&](const Line& l) { return l.isEntry() && sameName(l.key, key); });
+    const qsizetype removed
+        = s->lines.removeIf([&](const Line& l) { return l.isEntry() && sameName(l.key, key); });
     if (removed > 0)
         save();
 }

@@ -4,18 +4,17 @@
 // file at once, atomically (written beside and renamed over); a failed write raises EInOutError
 // ("Unable to write to <file>") and leaves the old file as it was. A missing file reads as
 // empty; one that is there but cannot be read raises EInOutError on every access, writes
-// included, so that it is never replaced. Line breaks inside written names and values become blanks, so a value can never add
-// lines of its own. The file is read again whenever it changed on disk. A file read with a BOM
-// is written back in its form; an 8-bit file stays 8-bit until a text does not fit the code page,
-// then it becomes UTF-8 with a BOM.
+// included, so that it is never replaced. Line breaks inside written names and values become blanks, so a
+// value can never add lines of its own. The file is read again whenever it changed on disk. A file read with
+// a BOM is written back in its form; an 8-bit file stays 8-bit until a text does not fit the code page, then
+// it becomes UTF-8 with a BOM.
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-class IniFile
-{
+class IniFile {
 public:
     explicit IniFile(QString fileName);
     ~IniFile();
@@ -26,24 +25,24 @@ public:
 
     QString readString(const QString& section, const QString& key, const QString& def = {}) const;
     void writeString(const QString& section, const QString& key, const QString& value);
-    int readInteger(const QString& section, const QString& key, int def) const;  // decimal or $hex / 0x
+    int readInteger(const QString& section, const QString& key, int def) const; // decimal or $hex / 0x
     void writeInteger(const QString& section, const QString& key, int value);
-    bool readBool(const QString& section, const QString& key, bool def) const;    // "0" = false, other ints true
-    void writeBool(const QString& section, const QString& key, bool value);       // "1" / "0"
+    bool readBool(const QString& section, const QString& key, bool def) const; // "0" = false, other ints true
+    void writeBool(const QString& section, const QString& key, bool value); // "1" / "0"
     double readFloat(const QString& section, const QString& key, double def) const; // global FormatSettings
     void writeFloat(const QString& section, const QString& key, double value);
 
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
     QStringList readSections() const;
-    QStringList readSection(const QString& section) const;         // key names in file order
-    QStringList readSectionValues(const QString& section) const;   // "key=value" lines in file order
+    QStringList readSection(const QString& section) const; // key names in file order
+    QStringList readSectionValues(const QString& section) const; // "key=value" lines in file order
     void eraseSection(const QString& section);
     void deleteKey(const QString& section, const QString& key);
 
 private:
     struct Data;
-    void load() const;      // re-reads the file when it changed on disk
+    void load() const; // re-reads the file when it changed on disk
     void save();
     QString m_fileName;
     mutable std::unique_ptr<Data> m_data;

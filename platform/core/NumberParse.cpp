@@ -16,11 +16,10 @@ bool isBlank(QChar c)
 }
 
 // A float text split into its parts: sign, mantissa digits with the point position, exponent.
-struct FloatText
-{
+struct FloatText {
     bool negative = false;
-    std::string digits;    // mantissa digits, without the point
-    int pointPos = 0;      // digits before the point
+    std::string digits; // mantissa digits, without the point
+    int pointPos = 0; // digits before the point
     long exponent = 0;
 };
 
@@ -106,7 +105,7 @@ bool scanInteger(const QString& s, int bits, int64_t& out)
         base = 16;
         ++i;
     } else if (i + 1 < n && s[i] == QLatin1Char('0')
-               && (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) {
+        && (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) {
         base = 16;
         i += 2;
     }
@@ -177,8 +176,7 @@ bool TryStrToCurr(const QString& s, Currency& out, const FormatSettings& fs)
     if (!scanFloat(s, fs.decimalSeparator, t))
         return false;
     const DecimalDigits d = DecimalDigits::fromDigits(QString::fromLatin1(t.digits),
-                                                      int(std::clamp(t.pointPos + t.exponent, -100000L, 100000L)),
-                                                      t.negative);
+        int(std::clamp(t.pointPos + t.exponent, -100000L, 100000L)), t.negative);
     int64_t raw = 0;
     if (!d.toScaledHalfEven(4, raw))
         return false;

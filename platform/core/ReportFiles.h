@@ -10,7 +10,7 @@
 inline const QStringList& ReportResourceFileNames()
 {
     static const QStringList names{QStringLiteral("frxrcClass.xml"), QStringLiteral("frxrcDesgn.xml"),
-                                   QStringLiteral("frxrcExports.xml")};
+        QStringLiteral("frxrcExports.xml")};
     return names;
 }
 

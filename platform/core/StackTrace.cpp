@@ -18,16 +18,16 @@
 extern "C" {
 struct backtrace_state;
 typedef void (*backtrace_error_callback)(void* data, const char* msg, int errnum);
-typedef int (*backtrace_full_callback)(void* data, uintptr_t pc, const char* filename, int lineno,
-                                       const char* function);
-typedef void (*backtrace_syminfo_callback)(void* data, uintptr_t pc, const char* symname, uintptr_t symval,
-                                           uintptr_t symsize);
-struct backtrace_state* backtrace_create_state(const char* filename, int threaded,
-                                               backtrace_error_callback error_callback, void* data);
+typedef int (*backtrace_full_callback)(
+    void* data, uintptr_t pc, const char* filename, int lineno, const char* function);
+typedef void (*backtrace_syminfo_callback)(
+    void* data, uintptr_t pc, const char* symname, uintptr_t symval, uintptr_t symsize);
+struct backtrace_state* backtrace_create_state(
+    const char* filename, int threaded, backtrace_error_callback error_callback, void* data);
 int backtrace_pcinfo(struct backtrace_state* state, uintptr_t pc, backtrace_full_callback callback,
-                     backtrace_error_callback error_callback, void* data);
+    backtrace_error_callback error_callback, void* data);
 int backtrace_syminfo(struct backtrace_state* state, uintptr_t addr, backtrace_syminfo_callback callback,
-                      backtrace_error_callback error_callback, void* data);
+    backtrace_error_callback error_callback, void* data);
 }
 #endif
 
@@ -39,8 +39,7 @@ std::atomic<bool> g_tracking{true};
 
 // One thread's last record. It lives in thread-local storage and is linked into a list so
 // that other threads can read it; writing it allocates nothing (a throw may be a bad_alloc).
-struct ThreadRecord
-{
+struct ThreadRecord {
     ThreadId thread = 0;
     uintptr_t frames[kMaxFrames];
     int count = 0;
@@ -58,7 +57,7 @@ std::mutex& registryMutex()
     static std::mutex m;
     return m;
 }
-ThreadRecord* g_head = nullptr;   // guarded by registryMutex()
+ThreadRecord* g_head = nullptr; // guarded by registryMutex()
 
 ThreadRecord::~ThreadRecord()
 {
@@ -80,13 +79,12 @@ thread_local bool t_inRecorder = false;
 // function. The unwinder of the C++ runtime is used directly (it allocates nothing).
 __attribute__((noinline)) int walkStack(uintptr_t* out, int max)
 {
-    struct Walk
-    {
+    struct Walk {
         uintptr_t* out;
         int max;
         int count;
         int skip;
-    } walk{out, max, 0, 1};   // skip walkStack itself
+    } walk{out, max, 0, 1}; // skip walkStack itself
     _Unwind_Backtrace(
         [](_Unwind_Context* ctx, void* data) -> _Unwind_Reason_Code {
             auto* w = static_cast<Walk*>(data);
@@ -125,7 +123,8 @@ __attribute__((noinline)) void recordThrow(const std::type_info* type)
     uintptr_t frames[kMaxFrames];
     const int n = walkStack(frames, kMaxFrames);
     const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch()).count();
+        std::chrono::system_clock::now().time_since_epoch())
+                            .count();
     {
         std::lock_guard lock(registryMutex());
         ThreadRecord& r = t_record;
@@ -153,13 +152,14 @@ CxaThrow realCxaThrow()
 {
     static const CxaThrow real = reinterpret_cast<CxaThrow>(dlsym(RTLD_NEXT, "__cxa_throw"));
     if (!real)
-        std::abort();   // no C++ runtime behind us: nothing could be thrown anyway
+        std::abort(); // no C++ runtime behind us: nothing could be thrown anyway
     return real;
 }
 
 backtrace_state* symbolState()
 {
-    static backtrace_state* state = backtrace_create_state(nullptr, 1, [](void*, const char*, int) {}, nullptr);
+    static backtrace_state* state = backtrace_create_state(
+        nullptr, 1, [](void*, const char*, int) {}, nullptr);
     return state;
 }
 
@@ -186,8 +186,11 @@ QString StackFrame::toString() const
     return s;
 }
 
-StackTrace::StackTrace(std::vector<uintptr_t> addresses, QDateTime timestamp, ThreadId thread, QString exceptionType)
-    : m_addresses(std::move(addresses)), m_timestamp(std::move(timestamp)), m_thread(thread),
+StackTrace::StackTrace(
+    std::vector<uintptr_t> addresses, QDateTime timestamp, ThreadId thread, QString exceptionType)
+    : m_addresses(std::move(addresses)),
+      m_timestamp(std::move(timestamp)),
+      m_thread(thread),
       m_exceptionType(std::move(exceptionType))
 {
 }
@@ -197,7 +200,7 @@ __attribute__((noinline)) StackTrace StackTrace::capture(int skipFrames)
     uintptr_t frames[kMaxFrames];
     const int n = walkStack(frames, kMaxFrames);
     std::vector<uintptr_t> addrs;
-    for (int i = 1 + std::max(0, skipFrames); i < n; ++i)   // frame 0 is capture() itself
+    for (int i = 1 + std::max(0, skipFrames); i < n; ++i) // frame 0 is capture() itself
         addrs.push_back(frames[i]);
     return StackTrace(std::move(addrs), QDateTime::currentDateTime(), CurrentThreadId(), QString());
 }
@@ -288,7 +291,7 @@ std::optional<StackTrace> LastExceptionStack(ThreadId thread)
         type = r->type;
     }
     return StackTrace(std::move(addrs), QDateTime::fromMSecsSinceEpoch(msecs), thread,
-                      type ? demangle(type->name()) : QString());
+        type ? demangle(type->name()) : QString());
 }
 
 void ClearLastExceptionStack()

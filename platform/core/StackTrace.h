@@ -13,20 +13,18 @@
 #include <optional>
 #include <vector>
 
-struct StackFrame
-{
-    uintptr_t address = 0;   // return address (or the program counter of the first frame)
-    QString function;        // demangled; empty when unknown
-    QString file;            // source file; empty without debug information
+struct StackFrame {
+    uintptr_t address = 0; // return address (or the program counter of the first frame)
+    QString function; // demangled; empty when unknown
+    QString file; // source file; empty without debug information
     int line = 0;
-    uintptr_t offset = 0;    // address minus the start of its function (0 when unknown)
+    uintptr_t offset = 0; // address minus the start of its function (0 when unknown)
 
     // "function (Line 12, "file.cpp") + $1A": no module name and no raw address.
     QString toString() const;
 };
 
-class StackTrace
-{
+class StackTrace {
 public:
     StackTrace() = default;
     StackTrace(std::vector<uintptr_t> addresses, QDateTime timestamp, ThreadId thread, QString exceptionType);
@@ -35,14 +33,14 @@ public:
     static StackTrace capture(int skipFrames = 0);
 
     const std::vector<uintptr_t>& addresses() const { return m_addresses; }
-    const QDateTime& timestamp() const { return m_timestamp; }   // local time of the record
+    const QDateTime& timestamp() const { return m_timestamp; } // local time of the record
     ThreadId threadId() const { return m_thread; }
-    const QString& exceptionType() const { return m_exceptionType; }   // demangled type thrown
+    const QString& exceptionType() const { return m_exceptionType; } // demangled type thrown
     bool isEmpty() const { return m_addresses.empty(); }
 
     // Symbolised frames, innermost first (work is done on the first call).
     QList<StackFrame> frames() const;
-    QStringList lines() const;   // frames()[i].toString()
+    QStringList lines() const; // frames()[i].toString()
 
 private:
     std::vector<uintptr_t> m_addresses;

@@ -83,7 +83,7 @@ int Value::varType() const
     case ValueType::Currency: return varCurrency;
     case ValueType::DateTime: return varDate;
     case ValueType::String: return varUString;
-    case ValueType::Array: return varArray | 12;   // array of variants
+    case ValueType::Array: return varArray | 12; // array of variants
     }
     return varEmpty;
 }
@@ -264,13 +264,16 @@ bool Value::operator==(const Value& o) const
     const bool numA = isNumeric() || m_type == ValueType::DateTime;
     const bool numB = o.isNumeric() || o.m_type == ValueType::DateTime;
     if (numA && numB) {
-        const bool exactA = m_type == ValueType::Int32 || m_type == ValueType::Int64 || m_type == ValueType::Currency;
-        const bool exactB = o.m_type == ValueType::Int32 || o.m_type == ValueType::Int64 || o.m_type == ValueType::Currency;
+        const bool exactA
+            = m_type == ValueType::Int32 || m_type == ValueType::Int64 || m_type == ValueType::Currency;
+        const bool exactB
+            = o.m_type == ValueType::Int32 || o.m_type == ValueType::Int64 || o.m_type == ValueType::Currency;
         if (exactA && exactB) {
             // Compare as fixed-point with room to spare: no rounding of large integers.
             auto scaled = [](const Value& v) -> __int128 {
-                return v.m_type == ValueType::Currency ? __int128(std::get<Currency>(v.m_data).raw())
-                                                       : __int128(std::get<int64_t>(v.m_data)) * Currency::Scale;
+                return v.m_type == ValueType::Currency
+                    ? __int128(std::get<Currency>(v.m_data).raw())
+                    : __int128(std::get<int64_t>(v.m_data)) * Currency::Scale;
             };
             return scaled(*this) == scaled(o);
         }

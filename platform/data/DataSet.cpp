@@ -17,9 +17,11 @@ QString foldName(const QString& name)
     return name.toCaseFolded();
 }
 
-}  // namespace
+} // namespace
 
-DataSet::DataSet(QObject* parent) : QObject(parent) {}
+DataSet::DataSet(QObject* parent) : QObject(parent)
+{
+}
 
 DataSet::~DataSet()
 {
@@ -141,7 +143,7 @@ void DataSet::dataEvent(DataEvent event, const DataEventInfo& info)
 
 void DataSet::notifySources(DataEvent event, const DataEventInfo& info)
 {
-    const QList<DataSource*> sources = m_sources;   // a handler may detach a source
+    const QList<DataSource*> sources = m_sources; // a handler may detach a source
     for (DataSource* s : sources) {
         if (m_sources.contains(s))
             s->dataEvent(event, info);
@@ -269,8 +271,8 @@ void DataSet::calculateFields(std::vector<Value>& values)
 {
     if (m_calcFieldCount == 0 || m_state == dsCalcFields)
         return;
-    const bool anyLookup = std::any_of(m_fields.begin(), m_fields.end(),
-                                       [](const auto& f) { return f->isLookup() && f->lookupDataSet(); });
+    const bool anyLookup = std::any_of(
+        m_fields.begin(), m_fields.end(), [](const auto& f) { return f->isLookup() && f->lookupDataSet(); });
     if (!onCalcFields && !anyLookup)
         return;
     // Computed on a copy so that a failing calculation leaves the previous results.

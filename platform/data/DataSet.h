@@ -24,24 +24,23 @@ enum DataSetState : int { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields }
 
 // Notifications from a data set to its data sources and their links.
 enum class DataEvent : int {
-    FieldChange,      // info.field changed in the pending edit
-    RecordChange,     // the current record changed as a whole
-    DataSetChange,    // records added, removed or reloaded
-    DataSetScroll,    // the cursor moved (info.distance)
-    LayoutChange,     // field list or field visibility changed
-    UpdateRecord,     // controls: write pending edits into the fields now
-    UpdateState,      // the state changed
-    CheckBrowseMode,  // the data set is about to leave edit/insert state
-    ActiveChange,     // opened or closed
+    FieldChange, // info.field changed in the pending edit
+    RecordChange, // the current record changed as a whole
+    DataSetChange, // records added, removed or reloaded
+    DataSetScroll, // the cursor moved (info.distance)
+    LayoutChange, // field list or field visibility changed
+    UpdateRecord, // controls: write pending edits into the fields now
+    UpdateState, // the state changed
+    CheckBrowseMode, // the data set is about to leave edit/insert state
+    ActiveChange, // opened or closed
     // Row-precise notifications for models. Rows count the pending insert as a row.
-    RowsInserted,     // info.row, info.count
-    RowsRemoved,      // info.row, info.count
-    RowChanged,       // info.row; -1: every row
-    Reset             // rows changed in a way not described row by row
+    RowsInserted, // info.row, info.count
+    RowsRemoved, // info.row, info.count
+    RowChanged, // info.row; -1: every row
+    Reset // rows changed in a way not described row by row
 };
 
-struct DataEventInfo
-{
+struct DataEventInfo {
     Field* field = nullptr;
     int distance = 0;
     int row = -1;
@@ -51,12 +50,11 @@ struct DataEventInfo
 enum LocateOption : int { loCaseInsensitive = 1, loPartialKey = 2 };
 using LocateOptions = int;
 
-using Bookmark = uint64_t;   // 0: none
+using Bookmark = uint64_t; // 0: none
 
 using DataSetNotifyEvent = std::function<void(DataSet&)>;
 
-class DataSet : public QObject
-{
+class DataSet : public QObject {
 public:
     explicit DataSet(QObject* parent = nullptr);
     ~DataSet() override;
@@ -66,9 +64,9 @@ public:
     void addFields(const QList<FieldDef>& defs);
     void clearFields();
     int fieldCount() const { return int(m_fields.size()); }
-    Field* field(int index) const;                       // ERangeError outside
-    Field* findField(const QString& name) const;         // any letter case; nullptr when absent
-    Field* fieldByName(const QString& name) const;       // EDatabaseError "Field 'X' not found"
+    Field* field(int index) const; // ERangeError outside
+    Field* findField(const QString& name) const; // any letter case; nullptr when absent
+    Field* fieldByName(const QString& name) const; // EDatabaseError "Field 'X' not found"
     const std::vector<std::unique_ptr<Field>>& fields() const { return m_fields; }
     QList<FieldDef> fieldDefs() const;
     bool hasCalcFields() const { return m_calcFieldCount > 0; }
@@ -86,15 +84,15 @@ public:
     bool canModify() const { return active() && !m_readOnly; }
 
     // Editing.
-    void edit();          // on an empty data set: insert
-    void insert();        // a new record before the current one
-    void append();        // a new record after the last one
+    void edit(); // on an empty data set: insert
+    void insert(); // a new record before the current one
+    void append(); // a new record after the last one
     void post();
     void cancel();
-    void deleteRecord();  // the cursor goes to the next record, or the new last one
-    void checkBrowseMode();   // posts a modified pending edit, cancels an unmodified one
-    void refresh();           // posts or cancels a pending edit and redisplays the records
-    void updateRecord();      // asks the controls to write their pending edits
+    void deleteRecord(); // the cursor goes to the next record, or the new last one
+    void checkBrowseMode(); // posts a modified pending edit, cancels an unmodified one
+    void refresh(); // posts or cancels a pending edit and redisplays the records
+    void updateRecord(); // asks the controls to write their pending edits
     bool modified() const { return m_modified; }
     bool isEditing() const { return m_state == dsEdit || m_state == dsInsert; }
 
@@ -103,24 +101,24 @@ public:
     void last();
     void next() { moveBy(1); }
     void prior() { moveBy(-1); }
-    int moveBy(int distance);   // the distance actually moved
+    int moveBy(int distance); // the distance actually moved
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
-    bool isEmpty() const;       // no records (a pending insert does not count)
+    bool isEmpty() const; // no records (a pending insert does not count)
     int recordCount() const { return int(m_records.size()); }
-    int recNo() const;          // 1-based; 0 when there is no current record
+    int recNo() const; // 1-based; 0 when there is no current record
     void setRecNo(int recNo);
-    int currentIndex() const { return m_cursor; }   // 0-based record index, -1 when none
+    int currentIndex() const { return m_cursor; } // 0-based record index, -1 when none
     Bookmark bookmark() const;
-    Bookmark bookmarkAt(int recordIndex) const;   // 0 outside
+    Bookmark bookmarkAt(int recordIndex) const; // 0 outside
     bool bookmarkValid(Bookmark b) const;
-    void gotoBookmark(Bookmark b);   // EDatabaseError "Record not found"
-    int indexOfBookmark(Bookmark b) const;   // -1 when gone
+    void gotoBookmark(Bookmark b); // EDatabaseError "Record not found"
+    int indexOfBookmark(Bookmark b) const; // -1 when gone
     // Fields "A;B" matched against one value or a list of values.
     bool locate(const QString& fieldNames, const Value& keyValues, LocateOptions options = 0);
     // The first record index from `from` on that matches, without moving; -1 when none.
-    int find(const QString& fieldNames, const Value& keyValues, LocateOptions options = 0,
-             int from = 0) const;
+    int find(
+        const QString& fieldNames, const Value& keyValues, LocateOptions options = 0, int from = 0) const;
 
     // Controls (data links) stop following the data set until the matching enable.
     void disableControls();
@@ -131,7 +129,7 @@ public:
     Value value(int recordIndex, int fieldIndex) const;
     Value value(int recordIndex, const Field* field) const;
     Value value(int recordIndex, const QString& fieldName) const;
-    const std::vector<Value>& record(int recordIndex) const;   // ERangeError outside
+    const std::vector<Value>& record(int recordIndex) const; // ERangeError outside
     // Display text of a field in a given record (through the field's get-text handler).
     QString displayText(int recordIndex, const Field* field) const;
     QString text(int recordIndex, const Field* field) const;
@@ -142,15 +140,12 @@ public:
     void beginBulkUpdate();
     void endBulkUpdate();
     bool inBulkUpdate() const { return m_bulkCount > 0; }
-    void emptyTable();    // also cancels a pending edit
+    void emptyTable(); // also cancels a pending edit
     // Appends a record (values in field order, missing ones null, converted to the field
     // types) without events; the cursor stays where it is (or goes to the first record).
     void appendRecord(const std::vector<Value>& values);
-    void appendRecord(std::vector<Value>&& values);   // takes the values over
-    void appendRecord(std::initializer_list<Value> values)
-    {
-        appendRecord(std::vector<Value>(values));
-    }
+    void appendRecord(std::vector<Value>&& values); // takes the values over
+    void appendRecord(std::initializer_list<Value> values) { appendRecord(std::vector<Value>(values)); }
     // Makes room for this many more records, for a loader that knows how many will come.
     void reserveRecords(int count);
     // Loading a closed data set: appends a record (converted as appendRecord does) that shows
@@ -209,14 +204,13 @@ protected:
     // calls eraseRecord after the before-delete event. Raising abandons the post or delete
     // with the data unchanged.
     virtual void writeRecord(bool inserting) { (void)inserting; }
-    virtual void eraseRecord() {}
+    virtual void eraseRecord() { }
 
 private:
     friend class DataSource;
     friend class Field;
     friend class RecordScope;
-    struct Record
-    {
+    struct Record {
         Bookmark id = 0;
         std::vector<Value> values;
     };
@@ -239,20 +233,20 @@ private:
     void setCursor(int index);
     int moveCursor(int distance);
     bool matches(const std::vector<Value>& values, const QList<const Field*>& fields,
-                 const QList<Value>& keys, LocateOptions options) const;
+        const QList<Value>& keys, LocateOptions options) const;
     void resetRows();
     void notifyRows(DataEvent event, int row, DataSetState newState);
     void addSource(DataSource* source);
     void removeSource(DataSource* source);
 
     std::vector<std::unique_ptr<Field>> m_fields;
-    QHash<QString, int> m_fieldIndex;   // case-folded name -> index
-    QHash<QString, int> m_exactIndex;   // name as defined -> index
+    QHash<QString, int> m_fieldIndex; // case-folded name -> index
+    QHash<QString, int> m_exactIndex; // name as defined -> index
     int m_calcFieldCount = 0;
     std::vector<Record> m_records;
     std::vector<Value> m_editBuffer;
     int m_cursor = -1;
-    int m_insertPos = -1;             // record index a pending insert will take
+    int m_insertPos = -1; // record index a pending insert will take
     int m_cursorBeforeInsert = -1;
     Bookmark m_nextId = 1;
     DataSetState m_state = dsInactive;
@@ -266,8 +260,8 @@ private:
     bool m_keepDataOnClose = false;
     bool m_autoCalcFields = true;
     int m_disableCount = 0;
-    bool m_pendingChange = false;     // something happened while controls were disabled
-    bool m_pendingRows = false;       // ... and rows came or went
+    bool m_pendingChange = false; // something happened while controls were disabled
+    bool m_pendingRows = false; // ... and rows came or went
     int m_bulkCount = 0;
     bool m_bulkChanged = false;
     QList<DataSource*> m_sources;
@@ -275,8 +269,7 @@ private:
 
 // While alive, the fields of the data set read record `recordIndex` (no cursor move, no
 // events); for get-text handlers that read other fields of "their" record.
-class RecordScope
-{
+class RecordScope {
 public:
     RecordScope(const DataSet& dataSet, int recordIndex);
     ~RecordScope();
@@ -289,8 +282,7 @@ private:
 };
 
 // Disables the controls of a data set for its lifetime.
-class ControlsDisabled
-{
+class ControlsDisabled {
 public:
     explicit ControlsDisabled(DataSet& dataSet) : m_dataSet(dataSet) { m_dataSet.disableControls(); }
     ~ControlsDisabled() { m_dataSet.enableControls(); }
@@ -302,8 +294,7 @@ private:
 };
 
 // Runs a bulk update for its lifetime.
-class BulkUpdate
-{
+class BulkUpdate {
 public:
     explicit BulkUpdate(DataSet& dataSet) : m_dataSet(dataSet) { m_dataSet.beginBulkUpdate(); }
     ~BulkUpdate() { m_dataSet.endBulkUpdate(); }

@@ -141,7 +141,7 @@ void DataSet::gotoBookmark(Bookmark b)
 }
 
 bool DataSet::matches(const std::vector<Value>& values, const QList<const Field*>& fields,
-                      const QList<Value>& keys, LocateOptions options) const
+    const QList<Value>& keys, LocateOptions options) const
 {
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const Field* f = fields[i];
@@ -153,11 +153,11 @@ bool DataSet::matches(const std::vector<Value>& values, const QList<const Field*
             continue;
         }
         if (IsStringFieldType(f->dataType()) || IsMemoFieldType(f->dataType())) {
-            const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            const Qt::CaseSensitivity cs
+                = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
             const QString text = v.toString();
             const QString key = k.toString();
-            const bool ok = (options & loPartialKey) ? text.startsWith(key, cs)
-                                                     : text.compare(key, cs) == 0;
+            const bool ok = (options & loPartialKey) ? text.startsWith(key, cs) : text.compare(key, cs) == 0;
             if (!ok)
                 return false;
         } else if (v != k) {
@@ -176,7 +176,8 @@ int DataSet::find(const QString& fieldNames, const Value& keyValues, LocateOptio
         return -1;
     QList<Value> keys;
     if (fields.size() == 1)
-        keys.append(keyValues.isArray() && keyValues.toList().size() == 1 ? keyValues.toList().first() : keyValues);
+        keys.append(
+            keyValues.isArray() && keyValues.toList().size() == 1 ? keyValues.toList().first() : keyValues);
     else if (keyValues.isArray())
         keys = keyValues.toList();
     if (keys.size() != fields.size())
@@ -189,7 +190,7 @@ int DataSet::find(const QString& fieldNames, const Value& keyValues, LocateOptio
         try {
             keys[i] = fields[i]->convert(keys[i]);
         } catch (const Exception&) {
-            return -1;   // a key that cannot be such a value matches no record
+            return -1; // a key that cannot be such a value matches no record
         }
     }
     for (int i = std::max(from, 0); i < recordCount(); ++i) {

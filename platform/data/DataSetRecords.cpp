@@ -158,7 +158,7 @@ namespace {
 
 int compareValues(const Value& a, const Value& b, FieldType type)
 {
-    if (a.isEmptyOrNull() || b.isEmptyOrNull())   // nulls first
+    if (a.isEmptyOrNull() || b.isEmptyOrNull()) // nulls first
         return int(b.isEmptyOrNull()) - int(a.isEmptyOrNull());
     if (IsCurrencyFieldType(type)) {
         const Currency x = a.toCurrency(), y = b.toCurrency();
@@ -178,12 +178,11 @@ int compareValues(const Value& a, const Value& b, FieldType type)
     return a.toString().localeAwareCompare(b.toString());
 }
 
-}  // namespace
+} // namespace
 
 void DataSet::sort(const QString& fieldNames)
 {
-    struct Key
-    {
+    struct Key {
         const Field* field;
         bool descending;
     };
@@ -210,7 +209,7 @@ void DataSet::sort(const RecordLess& less)
     checkBrowseMode();
     const Bookmark current = bookmark();
     std::stable_sort(m_records.begin(), m_records.end(),
-                     [&less](const Record& x, const Record& y) { return less(x.values, y.values); });
+        [&less](const Record& x, const Record& y) { return less(x.values, y.values); });
     m_cursor = current ? indexOfBookmark(current) : m_cursor;
     resetRows();
 }

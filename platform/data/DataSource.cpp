@@ -1,6 +1,8 @@
 #include "data/DataSource.h"
 
-DataSource::DataSource(QObject* parent) : QObject(parent) {}
+DataSource::DataSource(QObject* parent) : QObject(parent)
+{
+}
 
 DataSource::DataSource(DataSet* dataSet, QObject* parent) : QObject(parent)
 {
@@ -86,14 +88,13 @@ void DataSource::dataEvent(DataEvent event, const DataEventInfo& info)
         if (onUpdateData)
             onUpdateData(*this);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 void DataSource::notifyLinks(DataEvent event, const DataEventInfo& info)
 {
-    const QList<DataLink*> links = m_links;   // a handler may detach a link
+    const QList<DataLink*> links = m_links; // a handler may detach a link
     for (DataLink* link : links) {
         if (m_links.contains(link))
             link->dataEvent(event, info);

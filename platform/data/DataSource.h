@@ -7,8 +7,7 @@
 
 class DataLink;
 
-class DataSource : public QObject
-{
+class DataSource : public QObject {
 public:
     explicit DataSource(QObject* parent = nullptr);
     explicit DataSource(DataSet* dataSet, QObject* parent = nullptr);
@@ -47,8 +46,7 @@ private:
 };
 
 // A control's connection to a data source. Subclasses override the notifications.
-class DataLink
-{
+class DataLink {
 public:
     DataLink() = default;
     virtual ~DataLink();
@@ -58,8 +56,8 @@ public:
     DataSource* dataSource() const { return m_dataSource; }
     void setDataSource(DataSource* source);
     DataSet* dataSet() const;
-    bool active() const;       // a data source with an open data set, enabled
-    bool editing() const;      // the data set is in edit or insert state
+    bool active() const; // a data source with an open data set, enabled
+    bool editing() const; // the data set is in edit or insert state
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     // Puts the data set into edit state when allowed; true when it is editing afterwards.
@@ -69,14 +67,18 @@ protected:
     friend class DataSource;
     // The full event; the default dispatches to the handlers below.
     virtual void dataEvent(DataEvent event, const DataEventInfo& info);
-    virtual void activeChanged() {}
-    virtual void dataSetChanged() {}
-    virtual void dataSetScrolled(int distance) { (void)distance; dataSetChanged(); }
+    virtual void activeChanged() { }
+    virtual void dataSetChanged() { }
+    virtual void dataSetScrolled(int distance)
+    {
+        (void)distance;
+        dataSetChanged();
+    }
     virtual void recordChanged(Field* field) { (void)field; }
-    virtual void editingChanged() {}
-    virtual void updateData() {}
+    virtual void editingChanged() { }
+    virtual void updateData() { }
     virtual void layoutChanged() { dataSetChanged(); }
-    virtual void checkBrowseMode() {}
+    virtual void checkBrowseMode() { }
 
 private:
     void syncActiveAndEditing();
@@ -88,24 +90,23 @@ private:
 };
 
 // The link of a control bound to one field.
-class FieldDataLink : public DataLink
-{
+class FieldDataLink : public DataLink {
 public:
     FieldDataLink() = default;
 
     const QString& fieldName() const { return m_fieldName; }
     void setFieldName(const QString& name);
-    Field* field() const;            // nullptr when the data set lacks the field or is closed
-    bool canModify() const;          // not read-only, the field and data set can be modified
+    Field* field() const; // nullptr when the data set lacks the field or is closed
+    bool canModify() const; // not read-only, the field and data set can be modified
     // The control marks a user change; updateData then calls onUpdateData.
     void modify() { m_modified = true; }
     bool modified() const { return m_modified; }
     // Drops a user change and reloads the control from the field.
     void reset();
 
-    std::function<void()> onDataChange;     // show the field's value again
+    std::function<void()> onDataChange; // show the field's value again
     std::function<void()> onEditingChange;
-    std::function<void()> onUpdateData;     // write the control's text into the field
+    std::function<void()> onUpdateData; // write the control's text into the field
     std::function<void()> onActiveChange;
 
 protected:

@@ -18,11 +18,15 @@ bool IsMemoFieldType(FieldType t)
 bool IsIntegerFieldType(FieldType t)
 {
     switch (t) {
-    case ftSmallint: case ftInteger: case ftWord: case ftByte: case ftShortint:
-    case ftLongWord: case ftAutoInc: case ftLargeint:
-        return true;
-    default:
-        return false;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftByte:
+    case ftShortint:
+    case ftLongWord:
+    case ftAutoInc:
+    case ftLargeint: return true;
+    default: return false;
     }
 }
 
@@ -48,24 +52,21 @@ bool IsNumericFieldType(FieldType t)
 
 QString FieldTypeName(FieldType t)
 {
-    static const char* const names[] = {
-        "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat",
-        "ftCurrency", "ftBCD", "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes",
-        "ftAutoInc", "ftBlob", "ftMemo", "ftGraphic", "ftFmtMemo", "ftParadoxOle", "ftDBaseOle",
-        "ftTypedBinary", "ftCursor", "ftFixedChar", "ftWideString", "ftLargeint", "ftADT",
-        "ftArray", "ftReference", "ftDataSet", "ftOraBlob", "ftOraClob", "ftVariant",
-        "ftInterface", "ftIDispatch", "ftGuid", "ftTimeStamp", "ftFMTBcd", "ftFixedWideChar",
-        "ftWideMemo", "ftOraTimeStamp", "ftOraInterval", "ftLongWord", "ftShortint", "ftByte",
-        "ftExtended", "ftConnection", "ftParams", "ftStream", "ftTimeStampOffset", "ftObject",
-        "ftSingle"};
+    static const char* const names[] = {"ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord",
+        "ftBoolean", "ftFloat", "ftCurrency", "ftBCD", "ftDate", "ftTime", "ftDateTime", "ftBytes",
+        "ftVarBytes", "ftAutoInc", "ftBlob", "ftMemo", "ftGraphic", "ftFmtMemo", "ftParadoxOle", "ftDBaseOle",
+        "ftTypedBinary", "ftCursor", "ftFixedChar", "ftWideString", "ftLargeint", "ftADT", "ftArray",
+        "ftReference", "ftDataSet", "ftOraBlob", "ftOraClob", "ftVariant", "ftInterface", "ftIDispatch",
+        "ftGuid", "ftTimeStamp", "ftFMTBcd", "ftFixedWideChar", "ftWideMemo", "ftOraTimeStamp",
+        "ftOraInterval", "ftLongWord", "ftShortint", "ftByte", "ftExtended", "ftConnection", "ftParams",
+        "ftStream", "ftTimeStampOffset", "ftObject", "ftSingle"};
     const int n = int(sizeof(names) / sizeof(names[0]));
     return t >= 0 && t < n ? QString::fromLatin1(names[t]) : QStringLiteral("ftUnknown");
 }
 
 namespace {
 
-struct IntRange
-{
+struct IntRange {
     int64_t low;
     int64_t high;
 };
@@ -78,8 +79,7 @@ IntRange integerRange(FieldType t)
     case ftByte: return {0, 255};
     case ftShortint: return {-128, 127};
     case ftLongWord: return {0, 4294967295LL};
-    case ftLargeint:
-        return {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+    case ftLargeint: return {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
     default: return {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
     }
 }
@@ -117,7 +117,7 @@ TDateTime parseTime(const QString& s, const FormatSettings& fs)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 Field::Field(DataSet* dataSet, const FieldDef& def, int index)
     : m_dataSet(dataSet),
@@ -349,8 +349,8 @@ Value Field::parseText(const QString& s) const
             return Value(false);
         if (parts.value(0).startsWith(t, Qt::CaseInsensitive))
             return Value(true);
-        throw EDatabaseError(QStringLiteral("'%1' is not a valid boolean value for field '%2'")
-                                 .arg(s, displayLabel()));
+        throw EDatabaseError(
+            QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(s, displayLabel()));
     }
     case ftDate: return Value::fromDateTime(StrToDate(t));
     case ftTime: return Value::fromDateTime(parseTime(t, formatSettings()));
@@ -383,7 +383,10 @@ Value Field::convert(const Value& v) const
         if (n < r.low || n > r.high)
             throw EDatabaseError(
                 QStringLiteral("'%1' is not a valid value for field '%2'. The allowed range is %3 to %4")
-                    .arg(n).arg(displayLabel()).arg(r.low).arg(r.high));
+                    .arg(n)
+                    .arg(displayLabel())
+                    .arg(r.low)
+                    .arg(r.high));
         if (m_type == ftLargeint || m_type == ftLongWord)
             return Value(n);
         return Value(int(n));
@@ -440,13 +443,34 @@ void Field::setAsString(const QString& s)
     setValue(parseText(s));
 }
 
-void Field::setAsInteger(int v) { setValue(Value(v)); }
-void Field::setAsLargeInt(int64_t v) { setValue(Value(v)); }
-void Field::setAsFloat(double v) { setValue(Value(v)); }
-void Field::setAsCurrency(Currency v) { setValue(Value(v)); }
-void Field::setAsBoolean(bool v) { setValue(Value(v)); }
-void Field::setAsDateTime(TDateTime v) { setValue(Value::fromDateTime(v)); }
-void Field::clear() { setValue(Value::null()); }
+void Field::setAsInteger(int v)
+{
+    setValue(Value(v));
+}
+void Field::setAsLargeInt(int64_t v)
+{
+    setValue(Value(v));
+}
+void Field::setAsFloat(double v)
+{
+    setValue(Value(v));
+}
+void Field::setAsCurrency(Currency v)
+{
+    setValue(Value(v));
+}
+void Field::setAsBoolean(bool v)
+{
+    setValue(Value(v));
+}
+void Field::setAsDateTime(TDateTime v)
+{
+    setValue(Value::fromDateTime(v));
+}
+void Field::clear()
+{
+    setValue(Value::null());
+}
 
 // ---- texts ----
 
@@ -467,9 +491,8 @@ QString Field::defaultText(bool display) const
     if (IsCurrencyFieldType(m_type)) {
         if (!format.isEmpty())
             return FormatCurr(format, v.toCurrency());
-        if (m_type == ftCurrency)   // money without a format: two decimals, grouped when shown
-            return FormatCurr(display ? QStringLiteral("#,##0.00") : QStringLiteral("0.00"),
-                              v.toCurrency());
+        if (m_type == ftCurrency) // money without a format: two decimals, grouped when shown
+            return FormatCurr(display ? QStringLiteral("#,##0.00") : QStringLiteral("0.00"), v.toCurrency());
         return CurrToStr(v.toCurrency());
     }
     if (IsDateTimeFieldType(m_type)) {

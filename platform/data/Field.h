@@ -21,13 +21,58 @@ KV_DECLARE_EXCEPTION(EDatabaseError, Exception)
 // Field data types in the platform's ordinal order: stored documents and the value
 // encoding compare these ordinals ("a type beyond ftByte"), so the order must not change.
 enum FieldType : int {
-    ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
-    ftDate, ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic,
-    ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString,
-    ftLargeint, ftADT, ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant,
-    ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd, ftFixedWideChar, ftWideMemo,
-    ftOraTimeStamp, ftOraInterval, ftLongWord, ftShortint, ftByte, ftExtended, ftConnection,
-    ftParams, ftStream, ftTimeStampOffset, ftObject, ftSingle
+    ftUnknown,
+    ftString,
+    ftSmallint,
+    ftInteger,
+    ftWord,
+    ftBoolean,
+    ftFloat,
+    ftCurrency,
+    ftBCD,
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftBytes,
+    ftVarBytes,
+    ftAutoInc,
+    ftBlob,
+    ftMemo,
+    ftGraphic,
+    ftFmtMemo,
+    ftParadoxOle,
+    ftDBaseOle,
+    ftTypedBinary,
+    ftCursor,
+    ftFixedChar,
+    ftWideString,
+    ftLargeint,
+    ftADT,
+    ftArray,
+    ftReference,
+    ftDataSet,
+    ftOraBlob,
+    ftOraClob,
+    ftVariant,
+    ftInterface,
+    ftIDispatch,
+    ftGuid,
+    ftTimeStamp,
+    ftFMTBcd,
+    ftFixedWideChar,
+    ftWideMemo,
+    ftOraTimeStamp,
+    ftOraInterval,
+    ftLongWord,
+    ftShortint,
+    ftByte,
+    ftExtended,
+    ftConnection,
+    ftParams,
+    ftStream,
+    ftTimeStampOffset,
+    ftObject,
+    ftSingle
 };
 
 enum FieldKind : int { fkData, fkCalculated, fkLookup };
@@ -35,35 +80,64 @@ enum FieldKind : int { fkData, fkCalculated, fkLookup };
 enum Alignment : int { taLeftJustify, taRightJustify, taCenter };
 
 // Type groups.
-bool IsStringFieldType(FieldType t);    // ftString, ftFixedChar, ftWideString, ftFixedWideChar
-bool IsMemoFieldType(FieldType t);      // ftMemo, ftFmtMemo, ftWideMemo
-bool IsIntegerFieldType(FieldType t);   // ftSmallint, ftInteger, ftWord, ftByte, ftShortint, ftLongWord, ftAutoInc, ftLargeint
-bool IsFloatFieldType(FieldType t);     // ftFloat, ftSingle, ftExtended
-bool IsCurrencyFieldType(FieldType t);  // ftCurrency, ftBCD, ftFMTBcd (fixed point, four decimals)
-bool IsDateTimeFieldType(FieldType t);  // ftDate, ftTime, ftDateTime, ftTimeStamp
-bool IsNumericFieldType(FieldType t);   // integer, float or currency
-QString FieldTypeName(FieldType t);     // "ftString"...
+bool IsStringFieldType(FieldType t); // ftString, ftFixedChar, ftWideString, ftFixedWideChar
+bool IsMemoFieldType(FieldType t); // ftMemo, ftFmtMemo, ftWideMemo
+bool IsIntegerFieldType(
+    FieldType t); // ftSmallint, ftInteger, ftWord, ftByte, ftShortint, ftLongWord, ftAutoInc, ftLargeint
+bool IsFloatFieldType(FieldType t); // ftFloat, ftSingle, ftExtended
+bool IsCurrencyFieldType(FieldType t); // ftCurrency, ftBCD, ftFMTBcd (fixed point, four decimals)
+bool IsDateTimeFieldType(FieldType t); // ftDate, ftTime, ftDateTime, ftTimeStamp
+bool IsNumericFieldType(FieldType t); // integer, float or currency
+QString FieldTypeName(FieldType t); // "ftString"...
 
 // The definition of one field, used to build a data set's field list.
-struct FieldDef
-{
+struct FieldDef {
     FieldDef() = default;
     FieldDef(QString name_, FieldType type_, int size_ = 0, FieldKind kind_ = fkData,
-             QString displayLabel_ = {}, QString displayFormat_ = {})
-        : name(std::move(name_)), type(type_), size(size_), kind(kind_),
-          displayLabel(std::move(displayLabel_)), displayFormat(std::move(displayFormat_))
+        QString displayLabel_ = {}, QString displayFormat_ = {})
+        : name(std::move(name_)),
+          type(type_),
+          size(size_),
+          kind(kind_),
+          displayLabel(std::move(displayLabel_)),
+          displayFormat(std::move(displayFormat_))
     {
     }
     // Chained setters for lists of definitions.
-    FieldDef& withLabel(const QString& l) { displayLabel = l; return *this; }
-    FieldDef& withFormat(const QString& f) { displayFormat = f; return *this; }
-    FieldDef& withEditFormat(const QString& f) { editFormat = f; return *this; }
-    FieldDef& hidden() { visible = false; return *this; }
-    FieldDef& asReadOnly() { readOnly = true; return *this; }
-    FieldDef& asRequired() { required = true; return *this; }
+    FieldDef& withLabel(const QString& l)
+    {
+        displayLabel = l;
+        return *this;
+    }
+    FieldDef& withFormat(const QString& f)
+    {
+        displayFormat = f;
+        return *this;
+    }
+    FieldDef& withEditFormat(const QString& f)
+    {
+        editFormat = f;
+        return *this;
+    }
+    FieldDef& hidden()
+    {
+        visible = false;
+        return *this;
+    }
+    FieldDef& asReadOnly()
+    {
+        readOnly = true;
+        return *this;
+    }
+    FieldDef& asRequired()
+    {
+        required = true;
+        return *this;
+    }
     // A lookup field: its value is the result field of the lookup data set's record whose
     // lookup key fields ("A;B") hold the values of this data set's key fields ("A;B").
-    FieldDef& asLookup(DataSet* dataSet, const QString& keys, const QString& lookupKeys, const QString& result)
+    FieldDef& asLookup(
+        DataSet* dataSet, const QString& keys, const QString& lookupKeys, const QString& result)
     {
         kind = fkLookup;
         lookupDataSet = dataSet;
@@ -75,23 +149,22 @@ struct FieldDef
 
     QString name;
     FieldType type = ftString;
-    int size = 0;                          // characters of a string field; 0 for a string means 20
+    int size = 0; // characters of a string field; 0 for a string means 20
     FieldKind kind = fkData;
-    QString displayLabel;                  // empty: the name
+    QString displayLabel; // empty: the name
     QString displayFormat;
     QString editFormat;
     bool visible = true;
     bool readOnly = false;
     bool required = false;
-    int displayWidth = 0;                  // characters; 0: from the size or type
-    DataSet* lookupDataSet = nullptr;      // a lookup field's list (see asLookup)
+    int displayWidth = 0; // characters; 0: from the size or type
+    DataSet* lookupDataSet = nullptr; // a lookup field's list (see asLookup)
     QString keyFields;
     QString lookupKeyFields;
     QString lookupResultField;
 };
 
-class Field
-{
+class Field {
 public:
     Field(DataSet* dataSet, const FieldDef& def, int index);
     Field(const Field&) = delete;
@@ -104,8 +177,8 @@ public:
     FieldKind fieldKind() const { return m_kind; }
     bool isCalculated() const { return m_kind != fkData; }
     int size() const { return m_size; }
-    int index() const { return m_index; }        // position in the data set's field list
-    QString displayLabel() const;                // the label, or the name when no label is set
+    int index() const { return m_index; } // position in the data set's field list
+    QString displayLabel() const; // the label, or the name when no label is set
     void setDisplayLabel(const QString& label);
     const QString& displayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString& format);
@@ -155,7 +228,7 @@ public:
     // calculation). Values are converted to the field's type; strings are cut to the size.
     void setValue(const Value& v);
     void setAsVariant(const Value& v) { setValue(v); }
-    void setAsString(const QString& s);   // "" clears a non-text field; "." or "," as decimal separator
+    void setAsString(const QString& s); // "" clears a non-text field; "." or "," as decimal separator
     void setAsInteger(int v);
     void setAsLargeInt(int64_t v);
     void setAsFloat(double v);
@@ -167,7 +240,7 @@ public:
     // Texts: through onGetText when set, else the field's own text (edit format / display format).
     QString text() const;
     QString displayText() const;
-    void setText(const QString& text);    // through onSetText when set, else setAsString
+    void setText(const QString& text); // through onSetText when set, else setAsString
 
     // The field's own texts, without the handlers (for use inside a handler).
     QString defaultText(bool display) const;
@@ -181,8 +254,8 @@ public:
     // Events. Swappable at any time.
     std::function<void(Field& sender, QString& text, bool displayText)> onGetText;
     std::function<void(Field& sender, const QString& text)> onSetText;
-    std::function<void(Field& sender)> onChange;     // after a new value is stored
-    std::function<void(Field& sender)> onValidate;   // sees the new value; raising refuses it
+    std::function<void(Field& sender)> onChange; // after a new value is stored
+    std::function<void(Field& sender)> onValidate; // sees the new value; raising refuses it
 
 private:
     friend class DataSet;

@@ -1,6 +1,8 @@
 #include "data/MemTable.h"
 
-MemTable::MemTable(QObject* parent) : DataSet(parent) {}
+MemTable::MemTable(QObject* parent) : DataSet(parent)
+{
+}
 
 MemTable::MemTable(const QList<FieldDef>& defs, QObject* parent) : DataSet(parent)
 {

@@ -7,8 +7,7 @@
 
 using ValueRow = std::vector<Value>;
 
-class MemTable : public DataSet
-{
+class MemTable : public DataSet {
 public:
     explicit MemTable(QObject* parent = nullptr);
     // A table with these fields (closed; call open()).
@@ -29,8 +28,7 @@ public:
 
 // The in-memory table that a database query fills (the base of the library's database-backed
 // table): it works like any MemTable, and column sums over it add the stored values exactly.
-class DatabaseMemTable : public MemTable
-{
+class DatabaseMemTable : public MemTable {
 public:
     using MemTable::MemTable;
 };

@@ -1,10 +1,9 @@
 #include "data/TableModel.h"
 
 // Forwards every data-set notification to the model.
-class TableModel::Link : public DataLink
-{
+class TableModel::Link : public DataLink {
 public:
-    explicit Link(TableModel& model) : m_model(model) {}
+    explicit Link(TableModel& model) : m_model(model) { }
 
 protected:
     void dataEvent(DataEvent event, const DataEventInfo& info) override
@@ -17,7 +16,9 @@ private:
     TableModel& m_model;
 };
 
-TableModel::TableModel(QObject* parent) : TableModel(nullptr, parent) {}
+TableModel::TableModel(QObject* parent) : TableModel(nullptr, parent)
+{
+}
 
 TableModel::TableModel(DataSet* dataSet, QObject* parent)
     : QAbstractTableModel(parent),
@@ -72,7 +73,7 @@ void TableModel::fullReset()
     rebuildColumns();
     m_rowCount = liveRowCount();
     endResetModel();
-    m_lastCurrentRow = -2;   // views lost their current row: always tell them again
+    m_lastCurrentRow = -2; // views lost their current row: always tell them again
     followCursor();
 }
 
@@ -111,9 +112,7 @@ void TableModel::onEvent(DataEvent event, const DataEventInfo& info)
     switch (event) {
     case DataEvent::ActiveChange:
     case DataEvent::LayoutChange:
-    case DataEvent::Reset:
-        fullReset();
-        return;
+    case DataEvent::Reset: fullReset(); return;
     case DataEvent::RowsInserted:
         if (info.row < 0 || info.row > m_rowCount || info.count <= 0) {
             fullReset();
@@ -139,17 +138,14 @@ void TableModel::onEvent(DataEvent event, const DataEventInfo& info)
         endRemoveRows();
         break;
     case DataEvent::RowChanged:
-    case DataEvent::FieldChange:
-        emitRowChanged(info.row);
-        break;
+    case DataEvent::FieldChange: emitRowChanged(info.row); break;
     case DataEvent::RecordChange:
         if (ds)
             emitRowChanged(ds->currentRow());
         break;
-    default:
-        break;
+    default: break;
     }
-    if (m_rowCount != liveRowCount()) {   // a change that came without row detail
+    if (m_rowCount != liveRowCount()) { // a change that came without row detail
         fullReset();
         return;
     }
@@ -243,18 +239,15 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
         return {};
     try {
         switch (role) {
-        case Qt::DisplayRole:
-            return cellText(f, row, true);
-        case Qt::EditRole:
-            return cellText(f, row, false);
+        case Qt::DisplayRole: return cellText(f, row, true);
+        case Qt::EditRole: return cellText(f, row, false);
         case Qt::TextAlignmentRole: {
             const Qt::Alignment h = f->alignment() == taRightJustify ? Qt::AlignRight
-                                    : f->alignment() == taCenter   ? Qt::AlignHCenter
-                                                                   : Qt::AlignLeft;
+                : f->alignment() == taCenter                         ? Qt::AlignHCenter
+                                                                     : Qt::AlignLeft;
             return QVariant::fromValue(h | Qt::AlignVCenter);
         }
-        default:
-            return {};
+        default: return {};
         }
     } catch (const Exception&) {
         // A failing get-text handler must not take the view down; the cell stays empty.

@@ -11,8 +11,7 @@
 #include <QList>
 #include <memory>
 
-class TableModel : public QAbstractTableModel
-{
+class TableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit TableModel(QObject* parent = nullptr);
@@ -27,10 +26,10 @@ public:
     bool editable() const { return m_editable; }
     void setEditable(bool editable) { m_editable = editable; }
 
-    Field* fieldAt(int column) const;         // nullptr outside
-    int columnOf(const Field* field) const;   // -1 when not shown
-    int currentRow() const;                   // the data set's current row (pending insert included)
-    void setCurrentRow(int row);              // moves the cursor (posting as the data set does)
+    Field* fieldAt(int column) const; // nullptr outside
+    int columnOf(const Field* field) const; // -1 when not shown
+    int currentRow() const; // the data set's current row (pending insert included)
+    void setCurrentRow(int row); // moves the cursor (posting as the data set does)
     // The record index shown in a row; -1 for the pending insert or outside.
     int recordIndex(int row) const;
 
@@ -64,8 +63,8 @@ private:
     QList<Field*> m_columns;
     bool m_editable = false;
     bool m_settingDataSet = false;
-    int m_rowCount = 0;               // the row count the views know
-    int m_shiftStart = 0;             // rows announced as coming (count > 0) or going (< 0)
+    int m_rowCount = 0; // the row count the views know
+    int m_shiftStart = 0; // rows announced as coming (count > 0) or going (< 0)
     int m_shiftCount = 0;
     int m_lastCurrentRow = -1;
     DataSetState m_lastState = dsInactive;

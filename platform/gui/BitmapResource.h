@@ -7,8 +7,7 @@
 #include <QString>
 
 // A resource that the program does not hold.
-class EResNotFound : public Exception
-{
+class EResNotFound : public Exception {
 public:
     using Exception::Exception;
     QString className() const override { return QStringLiteral("EResNotFound"); }

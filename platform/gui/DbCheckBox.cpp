@@ -2,9 +2,13 @@
 
 #include <QScopedValueRollback>
 
-DbCheckBox::DbCheckBox(QWidget* parent) : QCheckBox(parent) {}
+DbCheckBox::DbCheckBox(QWidget* parent) : QCheckBox(parent)
+{
+}
 
-DbCheckBox::DbCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}
+DbCheckBox::DbCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent)
+{
+}
 
 DbCheckBox::~DbCheckBox() = default;
 
@@ -22,9 +26,8 @@ void DbCheckBox::showFieldValue()
     const Field* f = field();
     bool on = false;
     if (f && !f->isNull()) {
-        on = f->dataType() == ftBoolean
-                 ? f->asBoolean()
-                 : f->text().compare(m_valueChecked, Qt::CaseInsensitive) == 0;
+        on = f->dataType() == ftBoolean ? f->asBoolean()
+                                        : f->text().compare(m_valueChecked, Qt::CaseInsensitive) == 0;
     }
     setChecked(on);
 }

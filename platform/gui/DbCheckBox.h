@@ -7,8 +7,7 @@
 
 #include <QCheckBox>
 
-class DbCheckBox : public QCheckBox, public DbControl
-{
+class DbCheckBox : public QCheckBox, public DbControl {
     Q_OBJECT
 public:
     explicit DbCheckBox(QWidget* parent = nullptr);
@@ -25,7 +24,7 @@ protected:
     void nextCheckState() override;
     void showFieldValue() override;
     void writeFieldValue() override;
-    void applyReadOnly(bool) override {}   // clicks are refused in nextCheckState
+    void applyReadOnly(bool) override { } // clicks are refused in nextCheckState
     QWidget* widget() override { return this; }
 
 private:

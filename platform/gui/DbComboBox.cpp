@@ -66,7 +66,7 @@ void DbComboBox::writeFieldValue()
 void DbComboBox::onActivated(int index)
 {
     if (m_loading || index == m_shownIndex)
-        return;   // the same choice again changes nothing (and does not edit the record)
+        return; // the same choice again changes nothing (and does not edit the record)
     if (!writeChoice([this, index] { setCurrentIndex(index); })) {
         QScopedValueRollback guard(m_loading, true);
         setCurrentIndex(m_shownIndex);

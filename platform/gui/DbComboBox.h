@@ -9,8 +9,7 @@
 #include <QComboBox>
 #include <QStringList>
 
-class DbComboBox : public QComboBox, public DbControl
-{
+class DbComboBox : public QComboBox, public DbControl {
     Q_OBJECT
 public:
     explicit DbComboBox(QWidget* parent = nullptr);
@@ -28,7 +27,7 @@ public:
 protected:
     void showFieldValue() override;
     void writeFieldValue() override;
-    void applyReadOnly(bool) override {}   // choices are refused on activation
+    void applyReadOnly(bool) override { } // choices are refused on activation
     QWidget* widget() override { return this; }
 
 private:
@@ -36,6 +35,6 @@ private:
     void onActivated(int index);
 
     QStringList m_keys;
-    int m_shownIndex = -1;   // the choice before the user's, put back when a choice is refused
+    int m_shownIndex = -1; // the choice before the user's, put back when a choice is refused
     bool m_listVisible = false;
 };

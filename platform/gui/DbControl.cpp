@@ -79,7 +79,7 @@ bool DbControl::showsEditText()
 void DbControl::reset()
 {
     if (isBound())
-        m_link.reset();   // clears the pending change and shows the field again
+        m_link.reset(); // clears the pending change and shows the field again
     else
         showFieldValue();
 }
@@ -131,8 +131,7 @@ QString DbControl::itemValue(const QStringList& values, int index, const QString
     return values.isEmpty() ? caption : values.value(index);
 }
 
-int DbControl::indexOfItemValue(const QStringList& values, const QStringList& captions,
-                                const QString& text)
+int DbControl::indexOfItemValue(const QStringList& values, const QStringList& captions, const QString& text)
 {
     for (int i = 0; i < captions.size(); ++i) {
         if (itemValue(values, i, captions[i]) == text)
@@ -167,10 +166,8 @@ bool DbControl::leavesControl(const QFocusEvent* event)
     switch (event->reason()) {
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
-    case Qt::MenuBarFocusReason:
-        return false;
-    default:
-        return true;
+    case Qt::MenuBarFocusReason: return false;
+    default: return true;
     }
 }
 
@@ -230,8 +227,7 @@ void DbControl::keepFocusAndReport(std::exception_ptr error)
 void DbControl::reportError(std::exception_ptr error)
 {
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [error] { std::rethrow_exception(error); },
-        Qt::QueuedConnection);
+        QCoreApplication::instance(), [error] { std::rethrow_exception(error); }, Qt::QueuedConnection);
 }
 
 bool DbControl::isEditingKey(const QKeyEvent* event)
@@ -239,16 +235,13 @@ bool DbControl::isEditingKey(const QKeyEvent* event)
     if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
         || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)
         || event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord)
-        || event->matches(QKeySequence::DeleteStartOfWord)
-        || event->matches(QKeySequence::DeleteEndOfLine)
+        || event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfLine)
         || event->matches(QKeySequence::DeleteCompleteLine))
         return true;
     switch (event->key()) {
     case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return true;
-    default:
-        break;
+    case Qt::Key_Delete: return true;
+    default: break;
     }
     if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
         return false;

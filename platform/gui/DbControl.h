@@ -18,16 +18,14 @@ class QKeyEvent;
 class QWidget;
 
 // The field data link of a control; writes the control's pending change on request.
-class ControlDataLink : public FieldDataLink
-{
+class ControlDataLink : public FieldDataLink {
 public:
     // Writes a pending user change into the field (the control's update-data handler); an
     // error of the field's set-text propagates and leaves the change pending.
     void updateRecord() { updateData(); }
 };
 
-class DbControl
-{
+class DbControl {
 public:
     // Shows a value the user typed that its field refuses (see IsInputError): the control keeps
     // the text and the focus. Without a handler such an error goes to the application's handler
@@ -102,8 +100,7 @@ protected:
     // caption when no values are given (an item without an entry stands for the empty text).
     static QString itemValue(const QStringList& values, int index, const QString& caption);
     // The item whose value is text (-1 when none).
-    static int indexOfItemValue(const QStringList& values, const QStringList& captions,
-                                const QString& text);
+    static int indexOfItemValue(const QStringList& values, const QStringList& captions, const QString& text);
     // Re-evaluates the read-only state (after state or field changes).
     void updateReadOnly();
     // Whether the key would change the text of an edit (characters, deleting, cut, paste, undo).
@@ -111,7 +108,7 @@ protected:
     // Whether the control should show the edit text (focused and changeable) or the display text.
     bool showsEditText();
 
-    bool m_loading = false;   // set while the control shows a field value
+    bool m_loading = false; // set while the control shows a field value
 
 private:
     ControlDataLink m_link;

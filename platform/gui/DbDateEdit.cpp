@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <cmath>
 
-DbDateEdit::DbDateEdit(QWidget* parent) : DbLineEdit(parent) {}
+DbDateEdit::DbDateEdit(QWidget* parent) : DbLineEdit(parent)
+{
+}
 
 DbDateEdit::~DbDateEdit() = default;
 
@@ -87,8 +89,8 @@ void DbDateEdit::showCalendar()
     } catch (const EConvertError&) {
         // an unreadable text: the calendar opens on today
     }
-    m_calendar->setSelectedDate(current.isNull() ? QDate::currentDate()
-                                                 : DateTimeToQDateTime(current.toDateTime()).date());
+    m_calendar->setSelectedDate(
+        current.isNull() ? QDate::currentDate() : DateTimeToQDateTime(current.toDateTime()).date());
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
     m_calendar->setFocus(Qt::PopupFocusReason);

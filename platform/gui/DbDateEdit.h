@@ -17,8 +17,7 @@
 
 class QCalendarWidget;
 
-class DbDateEdit : public DbLineEdit
-{
+class DbDateEdit : public DbLineEdit {
     Q_OBJECT
 public:
     explicit DbDateEdit(QWidget* parent = nullptr);
@@ -26,7 +25,7 @@ public:
 
     // The date of the text: null when empty (or below 1); EConvertError when it is no date.
     Value date() const;
-    void setDate(const Value& date);   // null, unassigned or below 1: empty
+    void setDate(const Value& date); // null, unassigned or below 1: empty
 
     static QString dateText(const Value& date);
     static Value parseDate(const QString& text);

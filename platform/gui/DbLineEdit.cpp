@@ -8,11 +8,10 @@
 #include <QStringListModel>
 
 namespace {
-constexpr int kUnlimitedLength = 32767;   // QLineEdit's own default
+constexpr int kUnlimitedLength = 32767; // QLineEdit's own default
 }
 
-DbLineEdit::DbLineEdit(QWidget* parent)
-    : QLineEdit(parent), m_mruModel(new QStringListModel(this))
+DbLineEdit::DbLineEdit(QWidget* parent) : QLineEdit(parent), m_mruModel(new QStringListModel(this))
 {
     connect(this, &QLineEdit::textChanged, this, &DbLineEdit::onTextChanged);
 }
@@ -23,9 +22,7 @@ DbLineEdit::~DbLineEdit() = default;
 
 QStringList DbLineEdit::withMruEntry(QStringList items, const QString& text, int limit)
 {
-    items.removeIf([&text](const QString& item) {
-        return item.compare(text, Qt::CaseInsensitive) == 0;
-    });
+    items.removeIf([&text](const QString& item) { return item.compare(text, Qt::CaseInsensitive) == 0; });
     items.prepend(text);
     while (items.size() > qMax(limit, 0))
         items.removeLast();
@@ -118,7 +115,7 @@ int DbLineEdit::fieldMaxLength(const Field& field) const
 void DbLineEdit::showFieldValue()
 {
     if (!isBound())
-        return;   // an unbound edit keeps its text
+        return; // an unbound edit keeps its text
     QScopedValueRollback guard(m_loading, true);
     if (const Field* f = field()) {
         const int max = fieldMaxLength(*f);
@@ -174,7 +171,7 @@ void DbLineEdit::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
         if (isMruDroppedDown()) {
-            event->ignore();   // closes the list of entries only
+            event->ignore(); // closes the list of entries only
             return;
         }
         if (isBound() && isValueModified()) {
@@ -183,7 +180,7 @@ void DbLineEdit::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         }
-        QLineEdit::keyPressEvent(event);   // not ours: the form may close on it
+        QLineEdit::keyPressEvent(event); // not ours: the form may close on it
         return;
     }
     if (m_mruEnabled && event->key() == Qt::Key_Down && mods == Qt::AltModifier) {
@@ -192,7 +189,7 @@ void DbLineEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (isBound() && isEditingKey(event) && !dataLink().editing() && !beginChange()) {
-        event->accept();   // the value may not change: the key is dropped
+        event->accept(); // the value may not change: the key is dropped
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -201,7 +198,7 @@ void DbLineEdit::keyPressEvent(QKeyEvent* event)
 void DbLineEdit::focusInEvent(QFocusEvent* event)
 {
     if (isBound() && !isValueModified())
-        showFieldValue();   // the edit text while focused
+        showFieldValue(); // the edit text while focused
     QLineEdit::focusInEvent(event);
 }
 
@@ -226,5 +223,5 @@ void DbLineEdit::focusOutEvent(QFocusEvent* event)
     }
     commitOnFocusOut(event);
     if (!isValueModified())
-        showFieldValue();   // the display text again
+        showFieldValue(); // the display text again
 }

@@ -18,8 +18,7 @@
 class QCompleter;
 class QStringListModel;
 
-class DbLineEdit : public QLineEdit, public DbControl
-{
+class DbLineEdit : public QLineEdit, public DbControl {
     Q_OBJECT
     Q_PROPERTY(QStringList mruItems READ mruItems WRITE setMruItems)
 
@@ -32,12 +31,12 @@ public:
     bool mruEnabled() const { return m_mruEnabled; }
     void setMruEnabled(bool enabled);
     QStringList mruItems() const;
-    void setMruItems(const QStringList& items);   // duplicates dropped, cut to the limit
+    void setMruItems(const QStringList& items); // duplicates dropped, cut to the limit
     int mruLimit() const { return m_mruLimit; }
     void setMruLimit(int limit);
-    void addMruItem(const QString& text);           // blank texts are not remembered
+    void addMruItem(const QString& text); // blank texts are not remembered
     bool isMruDroppedDown() const;
-    void showMruList();                             // every entry, whatever was typed
+    void showMruList(); // every entry, whatever was typed
 
     // The rule of the list: text in front, its other spellings (any letter case) removed,
     // at most limit entries.
@@ -70,5 +69,5 @@ private:
     QCompleter* m_completer = nullptr;
     bool m_mruEnabled = false;
     int m_mruLimit = DefaultMruLimit;
-    bool m_unboundChanged = false;   // an unbound edit's text changed since it was entered
+    bool m_unboundChanged = false; // an unbound edit's text changed since it was entered
 };

@@ -57,7 +57,7 @@ void DbMemo::applyReadOnly(bool readOnly)
 void DbMemo::onTextChanged()
 {
     if (m_loading || !isBound() || isValueModified())
-        return;   // nothing to do: spare the copy of the text
+        return; // nothing to do: spare the copy of the text
     const QString changed = toPlainText();
     userChangedText([this, &changed] {
         if (toPlainText() != changed) {
@@ -70,8 +70,7 @@ void DbMemo::onTextChanged()
 void DbMemo::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier && isBound()
-        && isValueModified()) {
+    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier && isBound() && isValueModified()) {
         reset();
         event->accept();
         return;

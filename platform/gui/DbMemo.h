@@ -6,8 +6,7 @@
 
 #include <QPlainTextEdit>
 
-class DbMemo : public QPlainTextEdit, public DbControl
-{
+class DbMemo : public QPlainTextEdit, public DbControl {
     Q_OBJECT
 public:
     explicit DbMemo(QWidget* parent = nullptr);

@@ -44,8 +44,8 @@ Value DbNumberEdit::parse(const QString& text) const
         return Value::null();
     const double v = StrToFloat(s);
     if ((m_min != 0 || m_max != 0) && (v < m_min || v > m_max))
-        throw ERangeError(QStringLiteral("Value must be between %1 and %2")
-                              .arg(FloatToStr(m_min), FloatToStr(m_max)));
+        throw ERangeError(
+            QStringLiteral("Value must be between %1 and %2").arg(FloatToStr(m_min), FloatToStr(m_max)));
     return Value(v);
 }
 
@@ -109,16 +109,16 @@ void DbNumberEdit::keyPressEvent(QKeyEvent* event)
     if (plain && t.size() == 1 && t[0].isPrint()) {
         const QChar c = t[0];
         if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
-            QKeyEvent sep(event->type(), event->key(), event->modifiers(),
-                          QString(formatSettings().decimalSeparator));
+            QKeyEvent sep(
+                event->type(), event->key(), event->modifiers(), QString(formatSettings().decimalSeparator));
             DbLineEdit::keyPressEvent(&sep);
             event->setAccepted(sep.isAccepted());
             return;
         }
         const bool allowed = c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+')
-                             || c == QLatin1Char('e') || c == QLatin1Char('E') || c.isSpace();
+            || c == QLatin1Char('e') || c == QLatin1Char('E') || c.isSpace();
         if (!allowed) {
-            event->accept();   // not part of a number
+            event->accept(); // not part of a number
             return;
         }
     }

@@ -8,8 +8,7 @@
 
 #include "core/Value.h"
 
-class DbNumberEdit : public DbLineEdit
-{
+class DbNumberEdit : public DbLineEdit {
     Q_OBJECT
 public:
     explicit DbNumberEdit(QWidget* parent = nullptr);
@@ -24,7 +23,7 @@ public:
     // The value of the text: null when empty; EConvertError when it is no number,
     // ERangeError outside the range.
     Value value() const;
-    void setValue(const Value& value);   // null: empty
+    void setValue(const Value& value); // null: empty
 
     // The text with blanks dropped and "." or "," turned into the user's decimal separator.
     static QString normalizedText(const QString& text);

@@ -5,7 +5,9 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 
-DbRadioGroup::DbRadioGroup(QWidget* parent) : DbRadioGroup(QString(), parent) {}
+DbRadioGroup::DbRadioGroup(QWidget* parent) : DbRadioGroup(QString(), parent)
+{
+}
 
 DbRadioGroup::DbRadioGroup(const QString& title, QWidget* parent)
     : QGroupBox(title, parent), m_group(new QButtonGroup(this)), m_layout(new QGridLayout(this))
@@ -105,7 +107,7 @@ void DbRadioGroup::writeFieldValue()
 void DbRadioGroup::onClicked(int index)
 {
     if (m_loading || index == m_shownIndex)
-        return;   // the same choice again changes nothing (and does not edit the record)
+        return; // the same choice again changes nothing (and does not edit the record)
     const int previous = m_shownIndex;
     if (!writeChoice([this, index] { setItemIndex(index); })) {
         QScopedValueRollback guard(m_loading, true);

@@ -14,8 +14,7 @@ class QButtonGroup;
 class QGridLayout;
 class QRadioButton;
 
-class DbRadioGroup : public QGroupBox, public DbControl
-{
+class DbRadioGroup : public QGroupBox, public DbControl {
     Q_OBJECT
 public:
     explicit DbRadioGroup(QWidget* parent = nullptr);
@@ -30,15 +29,15 @@ public:
     int columns() const { return m_columns; }
     void setColumns(int columns);
 
-    int itemIndex() const;              // -1: nothing selected
-    void setItemIndex(int index);       // -1 clears the choice
-    QString value() const;              // the selected item's value, empty when none
+    int itemIndex() const; // -1: nothing selected
+    void setItemIndex(int index); // -1 clears the choice
+    QString value() const; // the selected item's value, empty when none
     QRadioButton* button(int index) const;
 
 protected:
     void showFieldValue() override;
     void writeFieldValue() override;
-    void applyReadOnly(bool) override {}   // choices are refused on click
+    void applyReadOnly(bool) override { } // choices are refused on click
     QWidget* widget() override { return this; }
 
 private:
@@ -51,5 +50,5 @@ private:
     QButtonGroup* m_group;
     QGridLayout* m_layout;
     QList<QRadioButton*> m_buttons;
-    int m_shownIndex = -1;   // the choice before the user's, put back when a choice is refused
+    int m_shownIndex = -1; // the choice before the user's, put back when a choice is refused
 };

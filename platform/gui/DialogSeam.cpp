@@ -8,7 +8,7 @@ DialogSeam::Answerer& answererSlot()
     static DialogSeam::Answerer slot;
     return slot;
 }
-}
+} // namespace
 
 DialogSeam::Answerer DialogSeam::setAnswerer(Answerer answerer)
 {

@@ -14,30 +14,27 @@
 class QWidget;
 
 // What the answerer sees of a dialog that is on screen and laid out.
-struct DialogInfo
-{
-    QWidget* window = nullptr;   // valid only during the answer
+struct DialogInfo {
+    QWidget* window = nullptr; // valid only during the answer
     QString title;
-    QString text;                // the message, lines joined by "\n"
-    QStringList buttons;         // captions by index; an empty caption for a hidden index
-    QList<bool> enabled;         // by index
-    int defaultButton = -1;      // the index meant to have the focus; -1 none
-    int focusedButton = -1;      // the index whose button has the focus; -1 none
-    int escapeButton = -1;       // -1: Escape and the close box do nothing
+    QString text; // the message, lines joined by "\n"
+    QStringList buttons; // captions by index; an empty caption for a hidden index
+    QList<bool> enabled; // by index
+    int defaultButton = -1; // the index meant to have the focus; -1 none
+    int focusedButton = -1; // the index whose button has the focus; -1 none
+    int escapeButton = -1; // -1: Escape and the close box do nothing
     bool hasCloseBox = false;
-    QRect geometry;              // frame geometry of the window
+    QRect geometry; // frame geometry of the window
 };
 
 // How the answerer closes the dialog.
-struct DialogAnswer
-{
+struct DialogAnswer {
     enum Kind { Button, Escape, CloseBox };
     Kind kind = Button;
-    int button = -1;             // for Button
+    int button = -1; // for Button
 };
 
-class DialogSeam
-{
+class DialogSeam {
 public:
     using Answerer = std::function<DialogAnswer(const DialogInfo&)>;
 

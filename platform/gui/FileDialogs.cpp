@@ -22,7 +22,7 @@ QString systemDialog(const FileDialogRequest& r)
     }
     return {};
 }
-}
+} // namespace
 
 QString FileDialogs::choose(const FileDialogRequest& request)
 {
@@ -31,14 +31,14 @@ QString FileDialogs::choose(const FileDialogRequest& request)
     return systemDialog(request);
 }
 
-QString FileDialogs::getOpenFileName(QWidget* parent, const QString& caption, const QString& directory,
-                                     const QString& filter)
+QString FileDialogs::getOpenFileName(
+    QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
 {
     return choose({FileDialogRequest::OpenFile, parent, caption, directory, filter});
 }
 
-QString FileDialogs::getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                                     const QString& filter)
+QString FileDialogs::getSaveFileName(
+    QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
 {
     return choose({FileDialogRequest::SaveFile, parent, caption, directory, filter});
 }

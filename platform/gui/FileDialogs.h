@@ -7,27 +7,25 @@
 
 class QWidget;
 
-struct FileDialogRequest
-{
+struct FileDialogRequest {
     enum Kind { OpenFile, SaveFile, Folder };
     Kind kind = OpenFile;
     QWidget* parent = nullptr;
     QString caption;
-    QString directory;           // start folder or proposed file
-    QString filter;              // "PDF (*.pdf);;All files (*)"
+    QString directory; // start folder or proposed file
+    QString filter; // "PDF (*.pdf);;All files (*)"
 };
 
-class FileDialogs
-{
+class FileDialogs {
 public:
     using Provider = std::function<QString(const FileDialogRequest&)>;
 
-    static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& directory = {},
-                                   const QString& filter = {});
-    static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory = {},
-                                   const QString& filter = {});
-    static QString getExistingDirectory(QWidget* parent, const QString& caption,
-                                        const QString& directory = {});
+    static QString getOpenFileName(
+        QWidget* parent, const QString& caption, const QString& directory = {}, const QString& filter = {});
+    static QString getSaveFileName(
+        QWidget* parent, const QString& caption, const QString& directory = {}, const QString& filter = {});
+    static QString getExistingDirectory(
+        QWidget* parent, const QString& caption, const QString& directory = {});
     static QString choose(const FileDialogRequest& request);
 
     // Installs a provider and returns the previous one; an empty provider restores QFileDialog.

@@ -26,14 +26,10 @@ QByteArray qtPropertyName(const QStringList& tail)
 QString variantToText(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::QStringList:
-        return FormStateStore::listToText(v.toStringList());
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', 17);
-    default:
-        return v.toString();
+    case QMetaType::QStringList: return FormStateStore::listToText(v.toStringList());
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
+    default: return v.toString();
     }
 }
 
@@ -41,8 +37,7 @@ QString variantToText(const QVariant& v)
 QVariant textToVariant(const QString& text, const QMetaProperty& prop)
 {
     switch (prop.typeId()) {
-    case QMetaType::QStringList:
-        return FormStateStore::textToList(text);
+    case QMetaType::QStringList: return FormStateStore::textToList(text);
     case QMetaType::Bool: {
         bool ok = false;
         const int n = text.trimmed().toInt(&ok);
@@ -108,8 +103,8 @@ FormStateStore::Target FormStateStore::resolve(const QString& path, QString* why
     }
     const QByteArray property = qtPropertyName(parts.mid(mark + 1));
     if (property.isEmpty() || object->metaObject()->indexOfProperty(property.constData()) < 0)
-        return fail(QStringLiteral("no stored property \"%1\"")
-                        .arg(parts.mid(mark + 1).join(QLatin1Char('.'))));
+        return fail(
+            QStringLiteral("no stored property \"%1\"").arg(parts.mid(mark + 1).join(QLatin1Char('.'))));
     return Target{object, property};
 }
 
@@ -215,7 +210,7 @@ QStringList FormStateStore::textToList(const QString& text)
                 item += text[i++];
             }
             while (i < n && text[i] != QLatin1Char(','))
-                ++i;   // anything between the closing quote and the comma is dropped
+                ++i; // anything between the closing quote and the comma is dropped
         } else {
             const qsizetype start = i;
             while (i < n && text[i] != QLatin1Char(','))
@@ -225,7 +220,7 @@ QStringList FormStateStore::textToList(const QString& text)
         items.append(item);
         if (i >= n)
             break;
-        ++i;   // the comma
+        ++i; // the comma
     }
     return items;
 }

@@ -23,10 +23,9 @@
 #include <QWidget>
 #include <functional>
 
-class FormStateManager
-{
+class FormStateManager {
 public:
-    explicit FormStateManager(QString fileName = {}) : m_fileName(std::move(fileName)) {}
+    explicit FormStateManager(QString fileName = {}) : m_fileName(std::move(fileName)) { }
     const QString& fileName() const { return m_fileName; }
     void setFileName(const QString& fileName) { m_fileName = fileName; }
 
@@ -34,12 +33,11 @@ private:
     QString m_fileName;
 };
 
-class FormStateStore
-{
+class FormStateStore {
 public:
     // root: the form whose widgets the paths name; manager may be set later.
     explicit FormStateStore(QWidget* root, const FormStateManager* manager = nullptr);
-    ~FormStateStore();   // saves when saveOnDestroy (an error there is only logged)
+    ~FormStateStore(); // saves when saveOnDestroy (an error there is only logged)
     FormStateStore(const FormStateStore&) = delete;
     FormStateStore& operator=(const FormStateStore&) = delete;
 
@@ -72,8 +70,7 @@ public:
     static QStringList textToList(const QString& text);
 
 private:
-    struct Target
-    {
+    struct Target {
         QObject* object = nullptr;
         QByteArray property;
     };

@@ -9,7 +9,7 @@ KeyState::Provider& providerSlot()
     static KeyState::Provider slot;
     return slot;
 }
-}
+} // namespace
 
 Qt::KeyboardModifiers KeyState::modifiers()
 {

@@ -4,8 +4,7 @@
 #include <Qt>
 #include <functional>
 
-class KeyState
-{
+class KeyState {
 public:
     using Provider = std::function<Qt::KeyboardModifiers()>;
 

@@ -35,7 +35,7 @@ bool runXdgEmail(const MailMessage& message)
         return true;
     return proc->exitStatus() == QProcess::NormalExit && proc->exitCode() == 0;
 }
-}
+} // namespace
 
 QString MailHandoff::program()
 {
@@ -47,8 +47,7 @@ QStringList MailHandoff::arguments(const MailMessage& message)
     QStringList args{QStringLiteral("--utf8")};
     if (!message.subject.isEmpty())
         args << QStringLiteral("--subject") << message.subject;
-    if (!message.body.isEmpty())
-    {
+    if (!message.body.isEmpty()) {
         // xdg-email turns each LF into CR LF itself; a CR LF body would arrive as CR CR LF.
         QString body = message.body;
         body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

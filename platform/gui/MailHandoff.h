@@ -6,16 +6,14 @@
 #include <QStringList>
 #include <functional>
 
-struct MailMessage
-{
+struct MailMessage {
     QString recipient;
     QString subject;
     QString body;
-    QStringList attachments;     // existing files only
+    QStringList attachments; // existing files only
 };
 
-class MailHandoff
-{
+class MailHandoff {
 public:
     using Provider = std::function<bool(const MailMessage&)>;
 

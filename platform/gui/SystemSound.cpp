@@ -31,7 +31,8 @@ void SystemSound::playResource(const QString& name)
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || !QFile::exists(resource))
         return;
     // A player needs a real file: the resource is copied once into the cache folder.
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/sounds");
+    const QString dir
+        = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/sounds");
     const QString file = dir + QLatin1Char('/') + name + QStringLiteral(".wav");
     if (!QFileInfo::exists(file) && (!QDir().mkpath(dir) || !QFile::copy(resource, file)))
         return;

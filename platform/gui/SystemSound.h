@@ -3,8 +3,7 @@
 
 #include <QString>
 
-class SystemSound
-{
+class SystemSound {
 public:
     // The desktop's alert sound (MessageBeep); kind is the message-box icon flag, unused here
     // because the desktop has one alert sound.

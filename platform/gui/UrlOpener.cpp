@@ -9,7 +9,7 @@ UrlOpener::Provider& providerSlot()
     static UrlOpener::Provider slot;
     return slot;
 }
-}
+} // namespace
 
 bool UrlOpener::tryOpen(const QUrl& url)
 {
@@ -21,8 +21,7 @@ bool UrlOpener::tryOpen(const QUrl& url)
 void UrlOpener::open(const QUrl& url)
 {
     if (!tryOpen(url))
-        throw EShellOpenError(QStringLiteral("System Error. Cannot open \"%1\".")
-                                  .arg(url.toDisplayString()));
+        throw EShellOpenError(QStringLiteral("System Error. Cannot open \"%1\".").arg(url.toDisplayString()));
 }
 
 UrlOpener::Provider UrlOpener::setProvider(Provider provider)

@@ -6,15 +6,13 @@
 #include <functional>
 
 // The system refused to open a URL.
-class EShellOpenError : public Exception
-{
+class EShellOpenError : public Exception {
 public:
     using Exception::Exception;
     QString className() const override { return QStringLiteral("EOSError"); }
 };
 
-class UrlOpener
-{
+class UrlOpener {
 public:
     using Provider = std::function<bool(const QUrl&)>;
 

@@ -78,7 +78,8 @@ const QString kCopyNameToken = QStringLiteral("CopyName#");
 // [Name."Field"] or [Name.Field]
 const QRegularExpression& dataExpression()
 {
-    static const QRegularExpression re(QStringLiteral(R"re(^\s*([^."\[\]]+?)\s*\.\s*(?:"([^"]*)"|([A-Za-z_][A-Za-z0-9_]*))\s*$)re"));
+    static const QRegularExpression re(
+        QStringLiteral(R"re(^\s*([^."\[\]]+?)\s*\.\s*(?:"([^"]*)"|([A-Za-z_][A-Za-z0-9_]*))\s*$)re"));
     return re;
 }
 
@@ -98,8 +99,7 @@ QImage decodeImage(QIODevice* device)
 // Decoded pictures by their source, so that the logo and a template's embedded pictures are
 // decoded once rather than on every preparation. A linked file is read again when its time
 // or size changes.
-class PictureCache
-{
+class PictureCache {
 public:
     QImage fromFile(const QString& fileLink)
     {
@@ -131,15 +131,13 @@ public:
     }
 
 private:
-    struct FileEntry
-    {
+    struct FileEntry {
         QDateTime modified;
         qint64 size = 0;
         QImage image;
     };
     // A few logos and template pictures; beyond that the cache starts again.
-    template <typename Hash>
-    static void makeRoom(Hash& hash)
+    template <typename Hash> static void makeRoom(Hash& hash)
     {
         if (hash.size() >= 32)
             hash.clear();
@@ -160,7 +158,9 @@ QImage readImage(const QString& fileLink, const QByteArray& data)
 
 } // namespace
 
-Report::Report(QObject* parent) : QObject(parent) {}
+Report::Report(QObject* parent) : QObject(parent)
+{
+}
 
 Report::~Report() = default;
 
@@ -196,12 +196,11 @@ QString Report::variableValue(const QString& name) const
 namespace {
 
 // A memo text cut into literal parts and expressions.
-struct TextPiece
-{
+struct TextPiece {
     enum Kind { Literal, CopyName, Field, Variable } kind = Literal;
-    QString text;       // Literal: the text; Field: the expression as written; Variable: the name
-    QString bridge;     // Field
-    QString field;      // Field
+    QString text; // Literal: the text; Field: the expression as written; Variable: the name
+    QString bridge; // Field
+    QString field; // Field
 };
 
 QList<TextPiece> parseText(const QString& text)
@@ -231,11 +230,11 @@ QList<TextPiece> parseText(const QString& text)
             pieces.append({TextPiece::CopyName, {}, {}, {}});
         else if (const auto m = dataExpression().match(inner); m.hasMatch())
             pieces.append({TextPiece::Field, written, m.captured(1),
-                           m.captured(2).isNull() ? m.captured(3) : m.captured(2)});
+                m.captured(2).isNull() ? m.captured(3) : m.captured(2)});
         else if (const auto v = variableExpression().match(inner); v.hasMatch())
             pieces.append({TextPiece::Variable, v.captured(1), {}, {}});
         else
-            literal(written);   // not an expression of ours: printed as it stands
+            literal(written); // not an expression of ours: printed as it stands
     }
     return pieces;
 }
@@ -258,12 +257,8 @@ QStringList Report::evaluate(const QString& text) const
     QStringList parts{QString()};
     for (const TextPiece& piece : parsedText(text)) {
         switch (piece.kind) {
-        case TextPiece::Literal:
-            parts.last() += piece.text;
-            break;
-        case TextPiece::CopyName:
-            parts.append(QString());
-            break;
+        case TextPiece::Literal: parts.last() += piece.text; break;
+        case TextPiece::CopyName: parts.append(QString()); break;
         case TextPiece::Field:
             if (ReportDataBridge* bridge = findBridge(piece.bridge)) {
                 DataSet* ds = bridge->dataSet();
@@ -275,9 +270,7 @@ QStringList Report::evaluate(const QString& text) const
                 parts.last() += piece.text;
             }
             break;
-        case TextPiece::Variable:
-            parts.last() += variableValue(piece.text);
-            break;
+        case TextPiece::Variable: parts.last() += variableValue(piece.text); break;
         }
     }
     return parts;
@@ -297,12 +290,9 @@ ReportPreparedObject Report::prepareObject(const ReportObject& object)
             out.textParts = QStringList{out.object.text};
         out.object.text = out.textParts.join(QString());
         break;
-    case ReportObjectKind::Picture:
-        out.image = readImage(out.object.fileLink, out.object.imageData);
-        break;
+    case ReportObjectKind::Picture: out.image = readImage(out.object.fileLink, out.object.imageData); break;
     case ReportObjectKind::Line:
-    case ReportObjectKind::Frame:
-        break;
+    case ReportObjectKind::Frame: break;
     }
     return out;
 }
@@ -353,9 +343,8 @@ namespace {
 Report::Designer& designerSlot()
 {
     // Our own designer window, unless a caller (a test) installs another.
-    static Report::Designer designer = [](Report& report, QWidget* parent) {
-        DesignReportTemplate(report.reportTemplate(), parent);
-    };
+    static Report::Designer designer
+        = [](Report& report, QWidget* parent) { DesignReportTemplate(report.reportTemplate(), parent); };
     return designer;
 }
 } // namespace

@@ -41,8 +41,7 @@ class QWidget;
 
 // A data set as the report sees it, under a user name ("DataSet", "DataSetDetail1"). The data
 // set is held by a guarded reference: when it is destroyed the bridge holds none.
-class ReportDataBridge : public QObject
-{
+class ReportDataBridge : public QObject {
     Q_OBJECT
 
 public:
@@ -57,8 +56,7 @@ private:
 };
 
 // Named text values; names in any letter case, kept in the order they were first set.
-class ReportVariables
-{
+class ReportVariables {
 public:
     void set(const QString& name, const QString& value);
     bool contains(const QString& name) const { return indexOf(name) >= 0; }
@@ -78,14 +76,12 @@ ReportVariables& ReportGlobalVariables();
 
 // Printing settings of a report: the printer by name (empty or unknown: the system's default
 // printer) and the number of copies.
-struct ReportPrintSettings
-{
+struct ReportPrintSettings {
     QString printerName;
     int copies = 1;
 };
 
-class Report : public QObject
-{
+class Report : public QObject {
     Q_OBJECT
 
 public:

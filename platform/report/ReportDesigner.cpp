@@ -47,7 +47,7 @@ QPushButton* ToolButton(const QString& caption, const QString& name, QWidget* pa
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);   // the keys stay with the page
+    b->setFocusPolicy(Qt::NoFocus); // the keys stay with the page
     return b;
 }
 
@@ -68,7 +68,8 @@ TfReportDesigner::TfReportDesigner(ReportTemplate& tmpl, QWidget* AOwner)
     btnSave->setToolTip(Text("designer.saveHint", "Save the template"));
     btnUndo = ToolButton(Text("designer.undo", "Undo"), QStringLiteral("btnUndo"), this);
     btnAddMemo = ToolButton(Text("designer.addMemo", "Add text"), QStringLiteral("btnAddMemo"), this);
-    btnAddPicture = ToolButton(Text("designer.addPicture", "Add picture"), QStringLiteral("btnAddPicture"), this);
+    btnAddPicture
+        = ToolButton(Text("designer.addPicture", "Add picture"), QStringLiteral("btnAddPicture"), this);
     btnAddLine = ToolButton(Text("designer.addLine", "Add line"), QStringLiteral("btnAddLine"), this);
     btnAddFrame = ToolButton(Text("designer.addFrame", "Add frame"), QStringLiteral("btnAddFrame"), this);
     btnDelete = ToolButton(Text("designer.delete", "Delete"), QStringLiteral("btnDelete"), this);
@@ -85,8 +86,8 @@ TfReportDesigner::TfReportDesigner(ReportTemplate& tmpl, QWidget* AOwner)
     cbZoom->setCurrentIndex(2);
 
     auto* tools = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{btnSave, btnUndo, btnAddMemo, btnAddPicture, btnAddLine,
-                                                      btnAddFrame, btnDelete})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             btnSave, btnUndo, btnAddMemo, btnAddPicture, btnAddLine, btnAddFrame, btnDelete})
         tools->addWidget(w);
     tools->addStretch(1);
     tools->addWidget(cbPage);
@@ -126,7 +127,7 @@ TfReportDesigner::TfReportDesigner(ReportTemplate& tmpl, QWidget* AOwner)
             m_canvas->setPage(&m_template.pages[i]);
     });
     connect(cbZoom, &QComboBox::currentIndexChanged, this,
-            [this](int i) { m_canvas->setZoom(cbZoom->itemData(i).toDouble()); });
+        [this](int i) { m_canvas->setZoom(cbZoom->itemData(i).toDouble()); });
     connect(m_canvas, &ReportDesignerCanvas::selectionChanged, this, [this] { showProperties(); });
     new QShortcut(QKeySequence::Undo, this, [this] { undo(); });
     new QShortcut(QKeySequence::Save, this, [this] { save(); });
@@ -159,11 +160,11 @@ QWidget* TfReportDesigner::buildProperties()
     chBold = new QCheckBox(Text("designer.bold", "Bold"), m_objectBox);
     chItalic = new QCheckBox(Text("designer.italic", "Italic"), m_objectBox);
     cbHAlign = new QComboBox(m_objectBox);
-    cbHAlign->addItems({Text("designer.left", "Left"), Text("designer.center", "Centre"),
-                        Text("designer.right", "Right")});
+    cbHAlign->addItems(
+        {Text("designer.left", "Left"), Text("designer.center", "Centre"), Text("designer.right", "Right")});
     cbVAlign = new QComboBox(m_objectBox);
-    cbVAlign->addItems({Text("designer.top", "Top"), Text("designer.center", "Centre"),
-                        Text("designer.bottom", "Bottom")});
+    cbVAlign->addItems(
+        {Text("designer.top", "Top"), Text("designer.center", "Centre"), Text("designer.bottom", "Bottom")});
     chWordWrap = new QCheckBox(Text("designer.wordWrap", "Word wrap"), m_objectBox);
     auto* frame = new QHBoxLayout;
     const char* sides[] = {"L", "T", "R", "B"};
@@ -195,10 +196,8 @@ QWidget* TfReportDesigner::buildProperties()
 
     auto* pageBox = new QGroupBox(Text("designer.page", "Page"), panel);
     auto* pf = new QFormLayout(pageBox);
-    const char* margins[][2] = {{"designer.marginLeft", "Left margin"},
-                                {"designer.marginTop", "Top margin"},
-                                {"designer.marginRight", "Right margin"},
-                                {"designer.marginBottom", "Bottom margin"}};
+    const char* margins[][2] = {{"designer.marginLeft", "Left margin"}, {"designer.marginTop", "Top margin"},
+        {"designer.marginRight", "Right margin"}, {"designer.marginBottom", "Bottom margin"}};
     for (int i = 0; i < 4; ++i) {
         edMargin[i] = MmEdit(pageBox);
         pf->addRow(Text(margins[i][0], margins[i][1]), edMargin[i]);
@@ -213,9 +212,7 @@ QWidget* TfReportDesigner::buildProperties()
     column->addStretch(1);
 
     // Each finished edit is one undoable change of the selected objects.
-    const auto setRect = [this](auto apply) {
-        editSelected([apply](ReportObject& o) { apply(o.rect); });
-    };
+    const auto setRect = [this](auto apply) { editSelected([apply](ReportObject& o) { apply(o.rect); }); };
     connect(edName, &QLineEdit::editingFinished, this, [this] {
         const QString name = edName->text().trimmed();
         const QList<int>& sel = m_canvas->selection();
@@ -224,20 +221,21 @@ QWidget* TfReportDesigner::buildProperties()
         const ReportObject* other = m_template.findObject(name);
         if (other && other != &currentPage()->objects[sel.first()]) {
             showProperties();
-            ShowMessageBox(Text("designer.duplicateName", "The name %s is already used.").replace(QStringLiteral("%s"), name),
-                           MB_ICONEXCLAMATION);
+            ShowMessageBox(Text("designer.duplicateName", "The name %s is already used.")
+                               .replace(QStringLiteral("%s"), name),
+                MB_ICONEXCLAMATION);
             return;
         }
         editSelected([name](ReportObject& o) { o.name = name; });
     });
     connect(edLeft, &QDoubleSpinBox::valueChanged, this,
-            [setRect](double v) { setRect([v](QRectF& r) { r.moveLeft(v); }); });
+        [setRect](double v) { setRect([v](QRectF& r) { r.moveLeft(v); }); });
     connect(edTop, &QDoubleSpinBox::valueChanged, this,
-            [setRect](double v) { setRect([v](QRectF& r) { r.moveTop(v); }); });
+        [setRect](double v) { setRect([v](QRectF& r) { r.moveTop(v); }); });
     connect(edWidth, &QDoubleSpinBox::valueChanged, this,
-            [setRect](double v) { setRect([v](QRectF& r) { r.setWidth(v); }); });
+        [setRect](double v) { setRect([v](QRectF& r) { r.setWidth(v); }); });
     connect(edHeight, &QDoubleSpinBox::valueChanged, this,
-            [setRect](double v) { setRect([v](QRectF& r) { r.setHeight(v); }); });
+        [setRect](double v) { setRect([v](QRectF& r) { r.setHeight(v); }); });
     connect(edText, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = edText->toPlainText();
         editSelected([t](ReportObject& o) { o.text = t; });
@@ -247,35 +245,36 @@ QWidget* TfReportDesigner::buildProperties()
         editSelected([family](ReportObject& o) { o.font.family = family; });
     });
     connect(edFontSize, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { editSelected([v](ReportObject& o) { o.font.size = v; }); });
+        [this](double v) { editSelected([v](ReportObject& o) { o.font.size = v; }); });
     connect(chBold, &QCheckBox::toggled, this,
-            [this](bool on) { editSelected([on](ReportObject& o) { o.font.bold = on; }); });
+        [this](bool on) { editSelected([on](ReportObject& o) { o.font.bold = on; }); });
     connect(chItalic, &QCheckBox::toggled, this,
-            [this](bool on) { editSelected([on](ReportObject& o) { o.font.italic = on; }); });
+        [this](bool on) { editSelected([on](ReportObject& o) { o.font.italic = on; }); });
     connect(cbHAlign, &QComboBox::currentIndexChanged, this,
-            [this](int i) { editSelected([i](ReportObject& o) { o.hAlign = ReportHAlign(i); }); });
+        [this](int i) { editSelected([i](ReportObject& o) { o.hAlign = ReportHAlign(i); }); });
     connect(cbVAlign, &QComboBox::currentIndexChanged, this,
-            [this](int i) { editSelected([i](ReportObject& o) { o.vAlign = ReportVAlign(i); }); });
+        [this](int i) { editSelected([i](ReportObject& o) { o.vAlign = ReportVAlign(i); }); });
     connect(chWordWrap, &QCheckBox::toggled, this,
-            [this](bool on) { editSelected([on](ReportObject& o) { o.wordWrap = on; }); });
+        [this](bool on) { editSelected([on](ReportObject& o) { o.wordWrap = on; }); });
     const int sideBits[] = {FrameLeft, FrameTop, FrameRight, FrameBottom};
     for (int i = 0; i < 4; ++i) {
         const int bit = sideBits[i];
         connect(chFrame[i], &QCheckBox::toggled, this, [this, bit](bool on) {
-            editSelected([bit, on](ReportObject& o) { o.frameSides = on ? o.frameSides | bit : o.frameSides & ~bit; });
+            editSelected(
+                [bit, on](ReportObject& o) { o.frameSides = on ? o.frameSides | bit : o.frameSides & ~bit; });
         });
     }
     connect(edLineWidth, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { editSelected([v](ReportObject& o) { o.lineWidth = v; }); });
-    double ReportPage::*marginFields[] = {&ReportPage::leftMargin, &ReportPage::topMargin, &ReportPage::rightMargin,
-                                           &ReportPage::bottomMargin};
+        [this](double v) { editSelected([v](ReportObject& o) { o.lineWidth = v; }); });
+    double ReportPage::*marginFields[] = {
+        &ReportPage::leftMargin, &ReportPage::topMargin, &ReportPage::rightMargin, &ReportPage::bottomMargin};
     for (int i = 0; i < 4; ++i) {
         double ReportPage::*field = marginFields[i];
         connect(edMargin[i], &QDoubleSpinBox::valueChanged, this,
-                [this, field](double v) { editPage([field, v](ReportPage& p) { p.*field = v; }); });
+            [this, field](double v) { editPage([field, v](ReportPage& p) { p.*field = v; }); });
     }
     connect(chDotMatrix, &QCheckBox::toggled, this,
-            [this](bool on) { editPage([on](ReportPage& p) { p.dotMatrix = on; }); });
+        [this](bool on) { editPage([on](ReportPage& p) { p.dotMatrix = on; }); });
     return panel;
 }
 
@@ -301,8 +300,8 @@ void TfReportDesigner::showProperties()
     if (edText->toPlainText() != s.text)
         edText->setPlainText(s.text);
     const bool memo = s.kind == ReportObjectKind::Memo;
-    for (QWidget* w : std::initializer_list<QWidget*>{edText, cbFont, edFontSize, chBold, chItalic, cbHAlign, cbVAlign,
-                                                      chWordWrap, chFrame[0], chFrame[1], chFrame[2], chFrame[3]})
+    for (QWidget* w : std::initializer_list<QWidget*>{edText, cbFont, edFontSize, chBold, chItalic, cbHAlign,
+             cbVAlign, chWordWrap, chFrame[0], chFrame[1], chFrame[2], chFrame[3]})
         w->setEnabled(memo);
     cbFont->setCurrentFont(QFont(s.font.family));
     edFontSize->setValue(s.font.size);
@@ -382,7 +381,7 @@ void TfReportDesigner::markChanged()
 void TfReportDesigner::updateTitle()
 {
     setWindowTitle(Text("designer.caption", "Report designer") + QStringLiteral(" - ")
-                   + QFileInfo(m_template.fileName()).fileName() + (m_modified ? QStringLiteral(" *") : QString()));
+        + QFileInfo(m_template.fileName()).fileName() + (m_modified ? QStringLiteral(" *") : QString()));
 }
 
 QString TfReportDesigner::uniqueName(const QString& prefix) const
@@ -405,8 +404,8 @@ void TfReportDesigner::addObject(ReportObjectKind kind)
         o.text = o.name;
         break;
     case ReportObjectKind::Picture: {
-        const QString file = FileDialogs::getOpenFileName(this, Text("designer.addPicture", "Add picture"), QString(),
-                                                          QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp)"));
+        const QString file = FileDialogs::getOpenFileName(this, Text("designer.addPicture", "Add picture"),
+            QString(), QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp)"));
         if (file.isEmpty())
             return;
         QFile f(file);
@@ -449,11 +448,12 @@ TCloseDecision TfReportDesigner::CloseQuery(TCloseReason Reason)
     if (!m_modified)
         return TCloseDecision::Close;
     // "&Back" keeps the designer open (a silent abort).
-    if (ShowMessageBox(Text("designer.saveChanges", "Save changes to the template?"), MB_YESNOCANCEL | MB_ICONQUESTION)
+    if (ShowMessageBox(
+            Text("designer.saveChanges", "Save changes to the template?"), MB_YESNOCANCEL | MB_ICONQUESTION)
         == IDYES) {
         save();
     } else {
-        m_template = m_original;   // the caller's template is what the file holds
+        m_template = m_original; // the caller's template is what the file holds
     }
     return TCloseDecision::Close;
 }
@@ -470,6 +470,6 @@ bool DesignReportFile(const QString& folder, const QString& name, QWidget* owner
     ReportTemplate tmpl;
     const QString path = FindTemplateFile(folder, name);
     if (!tmpl.loadFromFile(path))
-        tmpl.setFileName(path);   // a new template: saving creates the file
+        tmpl.setFileName(path); // a new template: saving creates the file
     return DesignReportTemplate(tmpl, owner);
 }

@@ -22,8 +22,7 @@ class QScrollArea;
 class QGroupBox;
 class ReportDesignerCanvas;
 
-class TfReportDesigner : public TFormVx
-{
+class TfReportDesigner : public TFormVx {
     Q_OBJECT
 
 public:
@@ -94,7 +93,7 @@ private:
     QList<QList<ReportPage>> m_undo;
     bool m_modified = false;
     bool m_saved = false;
-    bool m_showing = false;   // filling the property panel: its change signals are not edits
+    bool m_showing = false; // filling the property panel: its change signals are not edits
 };
 
 // Opens the designer on tmpl, modal; it saves to tmpl.fileName(). True when the user saved.

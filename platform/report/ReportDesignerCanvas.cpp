@@ -13,7 +13,7 @@
 namespace {
 
 constexpr double PxPerMm = 96.0 / 25.4;
-constexpr int PaperMargin = 16;      // pixels of desk around the paper
+constexpr int PaperMargin = 16; // pixels of desk around the paper
 constexpr double HandlePx = 7;
 
 } // namespace
@@ -215,8 +215,8 @@ void ReportDesignerCanvas::applyDrag(const QPointF& px)
         if (m_drag == Drag::Move)
             r.moveTopLeft(QPointF(snap(o.left() + d.x()), snap(o.top() + d.y())));
         else
-            r.setBottomRight(QPointF(std::max(o.left(), snap(o.right() + d.x())),
-                                     std::max(o.top(), snap(o.bottom() + d.y()))));
+            r.setBottomRight(QPointF(
+                std::max(o.left(), snap(o.right() + d.x())), std::max(o.top(), snap(o.bottom() + d.y()))));
     }
     update();
 }
@@ -227,9 +227,9 @@ void ReportDesignerCanvas::mouseMoveEvent(QMouseEvent* e)
         applyDrag(e->position());
         return;
     }
-    setCursor(onHandle(e->position()) ? Qt::SizeFDiagCursor
-              : objectAt(e->position()) >= 0 ? Qt::SizeAllCursor
-                                             : Qt::ArrowCursor);
+    setCursor(onHandle(e->position())      ? Qt::SizeFDiagCursor
+            : objectAt(e->position()) >= 0 ? Qt::SizeAllCursor
+                                           : Qt::ArrowCursor);
 }
 
 void ReportDesignerCanvas::mouseReleaseEvent(QMouseEvent* e)
@@ -240,7 +240,7 @@ void ReportDesignerCanvas::mouseReleaseEvent(QMouseEvent* e)
     m_drag = Drag::None;
     if (m_dragChanged && changed)
         changed();
-    Q_EMIT selectionChanged();   // positions shown in the property panel
+    Q_EMIT selectionChanged(); // positions shown in the property panel
 }
 
 void ReportDesignerCanvas::keyPressEvent(QKeyEvent* e)
@@ -252,9 +252,7 @@ void ReportDesignerCanvas::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Right: dx = m_grid; break;
     case Qt::Key_Up: dy = -m_grid; break;
     case Qt::Key_Down: dy = m_grid; break;
-    case Qt::Key_Delete:
-        deleteSelection();
-        return;
+    case Qt::Key_Delete: deleteSelection(); return;
     case Qt::Key_A:
         if (e->modifiers() & Qt::ControlModifier) {
             selectAll();
@@ -262,9 +260,7 @@ void ReportDesignerCanvas::keyPressEvent(QKeyEvent* e)
         }
         QWidget::keyPressEvent(e);
         return;
-    default:
-        QWidget::keyPressEvent(e);
-        return;
+    default: QWidget::keyPressEvent(e); return;
     }
     if (m_selection.isEmpty()) {
         e->ignore();
@@ -324,7 +320,7 @@ void ReportDesignerCanvas::paintEvent(QPaintEvent*)
     // The printable area within the margins.
     p.setPen(QPen(QColor(0x9C, 0xC8, 0xF0), 1, Qt::DashLine));
     p.drawRect(QRectF(toPx(QPointF(0, 0)),
-                      QPointF(paper.right() - m_page->rightMargin * s, paper.bottom() - m_page->bottomMargin * s)));
+        QPointF(paper.right() - m_page->rightMargin * s, paper.bottom() - m_page->bottomMargin * s)));
     RenderReportPage(p, asPrepared(), ReportRenderTarget{s, paper.topLeft()}, QString());
     // Boxes without a full frame and pictures that cannot be shown are outlined faintly, so
     // every object can be found and grabbed on the page.
@@ -344,6 +340,6 @@ void ReportDesignerCanvas::paintEvent(QPaintEvent*)
     if (m_selection.size() == 1) {
         const QPointF br = objectRectPx(m_page->objects[m_selection.first()]).bottomRight();
         p.fillRect(QRectF(br - QPointF(HandlePx / 2, HandlePx / 2), QSizeF(HandlePx, HandlePx)),
-                   QColor(0x20, 0x60, 0xD0));
+            QColor(0x20, 0x60, 0xD0));
     }
 }

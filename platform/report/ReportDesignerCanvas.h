@@ -17,8 +17,7 @@
 #include <QWidget>
 #include <functional>
 
-class ReportDesignerCanvas : public QWidget
-{
+class ReportDesignerCanvas : public QWidget {
     Q_OBJECT
 
 public:
@@ -78,7 +77,7 @@ private:
     QList<int> m_selection;
     Drag m_drag = Drag::None;
     QPointF m_dragStart;
-    QList<QRectF> m_dragOrigin;   // the selected objects' rectangles when the drag started
+    QList<QRectF> m_dragOrigin; // the selected objects' rectangles when the drag started
     bool m_dragChanged = false;
     mutable QHash<QString, QImage> m_pictures;
 };

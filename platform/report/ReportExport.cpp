@@ -48,20 +48,21 @@ QString memoStyle(const ReportObject& o)
 {
     QString s = QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;")
                     .arg(QString(o.font.family).remove(u'\'').remove(u'"').remove(u';').remove(u'<'),
-                         QString::number(o.font.size), cssColor(o.font.color));
+                        QString::number(o.font.size), cssColor(o.font.color));
     if (o.font.bold)
         s += QStringLiteral("font-weight:bold;");
     if (o.font.italic)
         s += QStringLiteral("font-style:italic;");
     if (o.font.underline)
         s += QStringLiteral("text-decoration:underline;");
-    s += QStringLiteral("text-align:%1;").arg(o.hAlign == ReportHAlign::Center ? QStringLiteral("center")
-                                               : o.hAlign == ReportHAlign::Right ? QStringLiteral("right")
-                                                                                  : QStringLiteral("left"));
+    s += QStringLiteral("text-align:%1;")
+             .arg(o.hAlign == ReportHAlign::Center     ? QStringLiteral("center")
+                     : o.hAlign == ReportHAlign::Right ? QStringLiteral("right")
+                                                       : QStringLiteral("left"));
     s += QStringLiteral("display:flex;flex-direction:column;justify-content:%1;")
-             .arg(o.vAlign == ReportVAlign::Center   ? QStringLiteral("center")
-                  : o.vAlign == ReportVAlign::Bottom ? QStringLiteral("flex-end")
-                                                     : QStringLiteral("flex-start"));
+             .arg(o.vAlign == ReportVAlign::Center      ? QStringLiteral("center")
+                     : o.vAlign == ReportVAlign::Bottom ? QStringLiteral("flex-end")
+                                                        : QStringLiteral("flex-start"));
     s += o.wordWrap ? QStringLiteral("white-space:pre-wrap;") : QStringLiteral("white-space:pre;");
     s += QStringLiteral("padding:0.3mm 0.6mm;overflow:hidden;");
     const QString border = QStringLiteral("%1 solid #000;").arg(mm(o.lineWidth));
@@ -84,7 +85,8 @@ bool ReportExportFilter::exportDocument(const ReportPreparedDocument& doc, QWidg
 {
     QString path = fileName;
     if (showDialog) {
-        const QString proposed = QFileInfo(fileName).isAbsolute() ? fileName : QDir::current().filePath(fileName);
+        const QString proposed
+            = QFileInfo(fileName).isAbsolute() ? fileName : QDir::current().filePath(fileName);
         path = FileDialogs::getSaveFileName(parent, caption(), proposed, filter());
         if (path.isEmpty())
             return false;
@@ -150,8 +152,7 @@ QString ReportHtmlExport::filter() const
 }
 
 QString ReportHtmlExport::toHtml(const ReportPreparedDocument& doc, const QString& title,
-                                 const QString& pictureFolder,
-                                 const std::function<void(const QString&, const QByteArray&)>& savePicture)
+    const QString& pictureFolder, const std::function<void(const QString&, const QByteArray&)>& savePicture)
 {
     QString h;
     h += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n")
@@ -163,15 +164,17 @@ QString ReportHtmlExport::toHtml(const ReportPreparedDocument& doc, const QStrin
     const QString copyName = doc.copyName(1);
     for (const ReportPreparedPage& page : doc.pages) {
         const QSizeF paper = ReportPaperSize(page.page);
-        h += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2;\">\n").arg(mm(paper.width()), mm(paper.height()));
+        h += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2;\">\n")
+                 .arg(mm(paper.width()), mm(paper.height()));
         const QPointF origin(page.page.leftMargin, page.page.topMargin);
         for (const ReportPreparedObject& po : page.objects) {
             const ReportObject& o = po.object;
             const QRectF r = o.rect.translated(origin);
             const QString box = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
                                     .arg(mm(r.left()), mm(r.top()), mm(r.width()), mm(r.height()));
-            const QString name = o.name.isEmpty() ? QString()
-                                                  : QStringLiteral(" data-name=\"%1\"").arg(o.name.toHtmlEscaped());
+            const QString name = o.name.isEmpty()
+                ? QString()
+                : QStringLiteral(" data-name=\"%1\"").arg(o.name.toHtmlEscaped());
             switch (o.kind) {
             case ReportObjectKind::Memo: {
                 QString text = po.textForCopy(copyName);
@@ -191,24 +194,26 @@ QString ReportHtmlExport::toHtml(const ReportPreparedDocument& doc, const QStrin
                 savePicture(file, png);
                 h += QStringLiteral("<img class=\"o\"%1 style=\"%2object-fit:%3;\" src=\"%4\" alt=\"\">\n")
                          .arg(name, box, o.keepAspect ? QStringLiteral("contain") : QStringLiteral("fill"),
-                              QString::fromLatin1(QUrl::toPercentEncoding(file, "/")).toHtmlEscaped());
+                             QString::fromLatin1(QUrl::toPercentEncoding(file, "/")).toHtmlEscaped());
                 break;
             }
             case ReportObjectKind::Line: {
                 // A line as a thin box along its longer side (the templates draw straight lines).
                 const double w = std::max(o.lineWidth, 0.1);
                 const QString lineBox = r.width() >= r.height()
-                                            ? QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
-                                                  .arg(mm(r.left()), mm(r.top() - w / 2), mm(r.width()), mm(w))
-                                            : QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
-                                                  .arg(mm(r.left() - w / 2), mm(r.top()), mm(w), mm(r.height()));
-                h += QStringLiteral("<div class=\"o\"%1 style=\"%2background:#000;\"></div>\n").arg(name, lineBox);
+                    ? QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
+                          .arg(mm(r.left()), mm(r.top() - w / 2), mm(r.width()), mm(w))
+                    : QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
+                          .arg(mm(r.left() - w / 2), mm(r.top()), mm(w), mm(r.height()));
+                h += QStringLiteral("<div class=\"o\"%1 style=\"%2background:#000;\"></div>\n")
+                         .arg(name, lineBox);
                 break;
             }
             case ReportObjectKind::Frame:
                 h += QStringLiteral("<div class=\"o\"%1 style=\"%2border:%3 solid #000;%4\"></div>\n")
                          .arg(name, box, mm(o.lineWidth),
-                              o.fill.isValid() ? QStringLiteral("background:%1;").arg(cssColor(o.fill)) : QString());
+                             o.fill.isValid() ? QStringLiteral("background:%1;").arg(cssColor(o.fill))
+                                              : QString());
                 break;
             }
         }
@@ -223,13 +228,14 @@ void ReportHtmlExport::write(const ReportPreparedDocument& doc, const QString& p
     const QFileInfo info(path);
     const QString folderName = info.completeBaseName() + QStringLiteral("_files");
     const QDir dir = info.absoluteDir();
-    const QString html = toHtml(doc, documentTitle, folderName, [&](const QString& name, const QByteArray& png) {
-        if (!dir.mkpath(folderName))
-            cannotWrite(dir.filePath(folderName), QString());
-        QSaveFile picture(dir.filePath(name));
-        if (!picture.open(QIODevice::WriteOnly) || picture.write(png) != png.size() || !picture.commit())
-            cannotWrite(dir.filePath(name), picture.errorString());
-    });
+    const QString html = toHtml(
+        doc, documentTitle, folderName, [&](const QString& name, const QByteArray& png) {
+            if (!dir.mkpath(folderName))
+                cannotWrite(dir.filePath(folderName), QString());
+            QSaveFile picture(dir.filePath(name));
+            if (!picture.open(QIODevice::WriteOnly) || picture.write(png) != png.size() || !picture.commit())
+                cannotWrite(dir.filePath(name), picture.errorString());
+        });
     QSaveFile file(path);
     const QByteArray bytes = html.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

@@ -18,12 +18,11 @@
 
 class QWidget;
 
-class ReportExportFilter
-{
+class ReportExportFilter {
 public:
     virtual ~ReportExportFilter() = default;
 
-    QString fileName;          // proposed (dialog on) or used (dialog off); relative: current folder
+    QString fileName; // proposed (dialog on) or used (dialog off); relative: current folder
     bool showDialog = true;
     QString documentTitle = QStringLiteral("Report");
 
@@ -35,13 +34,12 @@ public:
 
     virtual QString caption() const = 0;
     virtual QString filter() const = 0;
-    virtual QString extension() const = 0;   // with the dot
+    virtual QString extension() const = 0; // with the dot
 };
 
 // PDF through Qt's PDF writer: exact paper sizes (A4 is 595 x 842 pt), text as text with its
 // fonts embedded, so the file can be searched and copied from.
-class ReportPdfExport : public ReportExportFilter
-{
+class ReportPdfExport : public ReportExportFilter {
 public:
     ReportPdfExport() { fileName = QStringLiteral("Export.pdf"); }
     void write(const ReportPreparedDocument& doc, const QString& path) const override;
@@ -53,8 +51,7 @@ public:
 // HTML: one file with every page as a box of the paper's size in mm, each object placed
 // absolutely; every text of the document is HTML-escaped; pictures are written as PNG files
 // into the folder "<file name>_files" beside the page.
-class ReportHtmlExport : public ReportExportFilter
-{
+class ReportHtmlExport : public ReportExportFilter {
 public:
     ReportHtmlExport() { fileName = QStringLiteral("Export.html"); }
     void write(const ReportPreparedDocument& doc, const QString& path) const override;
@@ -63,6 +60,7 @@ public:
     QString extension() const override { return QStringLiteral(".html"); }
     // The HTML text of a document; pictures are named pictureFolder/pictureN.png and each
     // picture's PNG bytes are handed to savePicture.
-    static QString toHtml(const ReportPreparedDocument& doc, const QString& title, const QString& pictureFolder,
-                          const std::function<void(const QString& name, const QByteArray& png)>& savePicture);
+    static QString toHtml(const ReportPreparedDocument& doc, const QString& title,
+        const QString& pictureFolder,
+        const std::function<void(const QString& name, const QByteArray& png)>& savePicture);
 };

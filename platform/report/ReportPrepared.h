@@ -9,8 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-struct ReportPreparedObject
-{
+struct ReportPreparedObject {
     // The object as printed: text already evaluated (only the copy-name places remain,
     // see textParts); positions still from the page's printable origin.
     ReportObject object;
@@ -23,15 +22,13 @@ struct ReportPreparedObject
     QString textForCopy(const QString& copyName) const { return textParts.join(copyName); }
 };
 
-struct ReportPreparedPage
-{
+struct ReportPreparedPage {
     // Paper size, orientation, margins and dot-matrix flag as prepared; objects in drawing order.
-    ReportPage page;     // page.objects is empty: the prepared objects are below
+    ReportPage page; // page.objects is empty: the prepared objects are below
     QList<ReportPreparedObject> objects;
 };
 
-struct ReportPreparedDocument
-{
+struct ReportPreparedDocument {
     QList<ReportPreparedPage> pages;
     // Copy names by copy, from the first ("CopyName1" ...), as they were when prepared.
     QStringList copyNames;

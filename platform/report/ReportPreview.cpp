@@ -30,13 +30,12 @@ QString res(const char* name, const char* def)
 
 constexpr double kMinZoom = 10;
 constexpr double kMaxZoom = 800;
-constexpr int kPaperGap = 12;   // grey border around the paper, in pixels
+constexpr int kPaperGap = 12; // grey border around the paper, in pixels
 
 } // namespace
 
 // Draws one page at the preview's zoom.
-class ReportPageView : public QWidget
-{
+class ReportPageView : public QWidget {
 public:
     explicit ReportPageView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
@@ -235,14 +234,17 @@ void TReportPreview::updateView()
         const QSizeF paper = ReportPaperSize(m_report.prepared().pages[m_page].page);
         const QSize area = m_scroll->viewport()->size() - QSize(2 * kPaperGap, 2 * kPaperGap);
         const int scrollBar = m_scroll->verticalScrollBar()->sizeHint().width();
-        const double byWidth = std::max(1, area.width() - (m_zoomMode == ZoomPageWidth ? scrollBar : 0)) / paper.width();
+        const double byWidth
+            = std::max(1, area.width() - (m_zoomMode == ZoomPageWidth ? scrollBar : 0)) / paper.width();
         const double byHeight = std::max(1, area.height()) / paper.height();
         ppm = m_zoomMode == ZoomPageWidth ? byWidth : std::min(byWidth, byHeight);
         ppm = std::clamp(ppm, kMinZoom / 100 * 96 / 25.4, kMaxZoom / 100 * 96 / 25.4);
     }
     m_view->pixelsPerMm = ppm;
     m_view->updateSize();
-    const int index = m_zoomMode == ZoomWholePage ? 0 : m_zoomMode == ZoomPageWidth ? 1 : m_zoomBox->findData(m_percent);
+    const int index = m_zoomMode == ZoomWholePage ? 0
+        : m_zoomMode == ZoomPageWidth             ? 1
+                                                  : m_zoomBox->findData(m_percent);
     m_zoomBox->setCurrentIndex(index);
     m_zoomLabel->setText(QStringLiteral("%1%").arg(qRound(zoomPercent())));
 }
@@ -267,7 +269,8 @@ bool TReportPreview::eventFilter(QObject* watched, QEvent* e)
     }
     if (e->type() == QEvent::Resize && watched == m_scroll->viewport() && m_zoomMode != ZoomPercent) {
         // Fitting modes follow the window's size.
-        QMetaObject::invokeMethod(this, [this] { updateView(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { updateView(); }, Qt::QueuedConnection);
     }
     return TFormVx::eventFilter(watched, e);
 }
@@ -281,12 +284,8 @@ void TReportPreview::keyPressEvent(QKeyEvent* e)
             return;
         }
         break;
-    case Qt::Key_PageDown:
-        setCurrentPage(m_page + 1);
-        return;
-    case Qt::Key_PageUp:
-        setCurrentPage(m_page - 1);
-        return;
+    case Qt::Key_PageDown: setCurrentPage(m_page + 1); return;
+    case Qt::Key_PageUp: setCurrentPage(m_page - 1); return;
     case Qt::Key_Home:
         if (e->modifiers() & Qt::ControlModifier) {
             setCurrentPage(0);
@@ -311,8 +310,7 @@ void TReportPreview::keyPressEvent(QKeyEvent* e)
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     TFormVx::keyPressEvent(e);
 }

@@ -18,8 +18,7 @@ class QToolButton;
 class Report;
 class ReportPageView;
 
-class TReportPreview : public TFormVx
-{
+class TReportPreview : public TFormVx {
     Q_OBJECT
 
 public:
@@ -29,7 +28,7 @@ public:
     ~TReportPreview() override;
 
     int pageCount() const;
-    int currentPage() const { return m_page; }          // 0-based
+    int currentPage() const { return m_page; } // 0-based
     void setCurrentPage(int page);
     ZoomMode zoomMode() const { return m_zoomMode; }
     // The effective zoom in percent of the paper's real size on a 96 dpi screen.

@@ -20,8 +20,8 @@ std::unique_ptr<QPagedPaintDevice> systemPrinter(const ReportPrintJob& job)
 {
     const QString name = ReportPrinting::resolvePrinterName(job.printerName);
     if (name.isEmpty())
-        throw Exception(ReportResources::instance().get(QStringLiteral("print.noPrinter"),
-                                                        QStringLiteral("No printer is installed.")));
+        throw Exception(ReportResources::instance().get(
+            QStringLiteral("print.noPrinter"), QStringLiteral("No printer is installed.")));
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setPrinterName(name);
     printer->setDocName(job.documentName);
@@ -82,8 +82,8 @@ void ReportPageWriter::finish()
     m_begun = false;
 }
 
-void ReportPrinting::print(const ReportPreparedDocument& doc, const ReportPrintSettings& settings,
-                           const QString& documentName)
+void ReportPrinting::print(
+    const ReportPreparedDocument& doc, const ReportPrintSettings& settings, const QString& documentName)
 {
     if (doc.isEmpty())
         return;

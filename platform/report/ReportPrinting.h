@@ -14,25 +14,23 @@
 #include <functional>
 #include <memory>
 
-struct ReportPrintJob
-{
-    QString printerName;        // as asked (may be empty or unknown)
+struct ReportPrintJob {
+    QString printerName; // as asked (may be empty or unknown)
     int copies = 1;
     QString documentName;
     bool dotMatrix = false;
-    QPageSize firstPageSize;    // paper of the first page
+    QPageSize firstPageSize; // paper of the first page
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
 };
 
-class ReportPrinting
-{
+class ReportPrinting {
 public:
     using OutputProvider = std::function<std::unique_ptr<QPagedPaintDevice>(const ReportPrintJob& job)>;
 
     // Prints every page of doc settings.copies times (at least once). Raises Exception
     // "No printer is installed." when there is no printer, and when the output fails.
     static void print(const ReportPreparedDocument& doc, const ReportPrintSettings& settings,
-                      const QString& documentName = QStringLiteral("Report"));
+        const QString& documentName = QStringLiteral("Report"));
 
     // Installs a provider and returns the previous one; an empty provider restores QPrinter.
     static OutputProvider setOutputProvider(OutputProvider provider);
@@ -49,10 +47,9 @@ QPageLayout::Orientation ReportPageOrientation(const ReportPage& page);
 
 // Writes prepared pages one after the other onto a paged device (the printer, the PDF writer)
 // through one painter: each page with its own paper size and no device margins.
-class ReportPageWriter
-{
+class ReportPageWriter {
 public:
-    explicit ReportPageWriter(QPagedPaintDevice& device) : m_device(device) {}
+    explicit ReportPageWriter(QPagedPaintDevice& device) : m_device(device) { }
     void writePage(const ReportPreparedPage& page, const QString& copyName);
     // Ends the painting; raises when the device reports a failure.
     void finish();

@@ -21,7 +21,8 @@ constexpr double kMemoPadY = 0.3;
 // The font of a text as drawn on a device: the family (Tahoma as the forms name it) and the
 // point size at the device's resolution, so that the text's height in mm is the same on every
 // device: size pt = size/72 inch = size*25.4/72 mm = that many mm * pixelsPerMm units.
-void setDeviceFont(ReportTextKey& key, const ReportFont& f, const ReportRenderTarget& t, const QPaintDevice* device)
+void setDeviceFont(
+    ReportTextKey& key, const ReportFont& f, const ReportRenderTarget& t, const QPaintDevice* device)
 {
     // The library registers Tahoma (or names its stand-in) for the forms; the reports share it.
     static const QString tahoma = FormFontFamily();
@@ -36,8 +37,8 @@ void setDeviceFont(ReportTextKey& key, const ReportFont& f, const ReportRenderTa
 QRectF toDevice(const QRectF& mm, const ReportRenderTarget& t, const QPointF& pageOrigin)
 {
     return QRectF(t.origin.x() + (pageOrigin.x() + mm.left()) * t.pixelsPerMm,
-                  t.origin.y() + (pageOrigin.y() + mm.top()) * t.pixelsPerMm, mm.width() * t.pixelsPerMm,
-                  mm.height() * t.pixelsPerMm);
+        t.origin.y() + (pageOrigin.y() + mm.top()) * t.pixelsPerMm, mm.width() * t.pixelsPerMm,
+        mm.height() * t.pixelsPerMm);
 }
 
 QPen linePen(double widthMm, const ReportRenderTarget& t, const QColor& color = Qt::black)
@@ -51,8 +52,7 @@ QPen linePen(double widthMm, const ReportRenderTarget& t, const QColor& color = 
 
 // Frame and line strokes of a page, gathered and drawn together (one pen setting and one
 // drawing call per line width) rather than object by object.
-class StrokeBatch
-{
+class StrokeBatch {
 public:
     void addRect(double widthMm, const QRectF& r) { group(widthMm).rects.append(r); }
     void addLine(double widthMm, const QLineF& l) { group(widthMm).lines.append(l); }
@@ -71,8 +71,7 @@ public:
     }
 
 private:
-    struct Group
-    {
+    struct Group {
         double widthMm = 0;
         QList<QRectF> rects;
         QList<QLineF> lines;
@@ -90,13 +89,13 @@ private:
 
 // Glyphs of consecutive texts in the same font, drawn as one run: one text object in a PDF
 // instead of one per line.
-class TextBatch
-{
+class TextBatch {
 public:
     bool accepts(const QGlyphRun& run) const
     {
-        return m_glyphs.isEmpty() || (run.rawFont() == m_font && run.underline() == m_underline &&
-                                      run.overline() == m_overline && run.strikeOut() == m_strikeOut);
+        return m_glyphs.isEmpty()
+            || (run.rawFont() == m_font && run.underline() == m_underline && run.overline() == m_overline
+                && run.strikeOut() == m_strikeOut);
     }
     void add(const QGlyphRun& run, const QPointF& offset)
     {
@@ -160,10 +159,9 @@ int memoFlags(const ReportObject& o)
 // Draws the objects of one page in their order. Strokes and text are gathered and drawn in
 // batches: black strokes and text look the same in any order, and whatever covers (a fill, a
 // picture, a text of another colour) first has everything gathered before it drawn.
-class PageDrawing
-{
+class PageDrawing {
 public:
-    PageDrawing(QPainter& painter, const ReportRenderTarget& target) : p(painter), t(target) {}
+    PageDrawing(QPainter& painter, const ReportRenderTarget& target) : p(painter), t(target) { }
 
     void memo(const ReportPreparedObject& po, const QRectF& r, const QString& copyName)
     {
@@ -175,7 +173,7 @@ public:
         const QString text = po.textForCopy(copyName);
         if (!text.isEmpty()) {
             const QRectF inner = r.adjusted(kMemoPadX * t.pixelsPerMm, kMemoPadY * t.pixelsPerMm,
-                                            -kMemoPadX * t.pixelsPerMm, -kMemoPadY * t.pixelsPerMm);
+                -kMemoPadX * t.pixelsPerMm, -kMemoPadY * t.pixelsPerMm);
             memoText(o, text, r, inner);
         }
         if (o.frameSides & FrameLeft)
@@ -196,8 +194,8 @@ public:
         QRectF target = r;
         if (po.object.keepAspect) {
             const QSizeF size = QSizeF(po.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
-            target = QRectF(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2,
-                            size.width(), size.height());
+            target = QRectF(r.left() + (r.width() - size.width()) / 2,
+                r.top() + (r.height() - size.height()) / 2, size.width(), size.height());
         }
         p.save();
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -289,8 +287,8 @@ QSizeF ReportPaperSize(const ReportPage& page)
                                                             : QSizeF(shortSide, longSide);
 }
 
-void RenderReportPage(QPainter& p, const ReportPreparedPage& page, const ReportRenderTarget& t,
-                      const QString& copyName)
+void RenderReportPage(
+    QPainter& p, const ReportPreparedPage& page, const ReportRenderTarget& t, const QString& copyName)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -301,18 +299,10 @@ void RenderReportPage(QPainter& p, const ReportPreparedPage& page, const ReportR
         const ReportObject& o = po.object;
         const QRectF r = toDevice(o.rect, t, pageOrigin);
         switch (o.kind) {
-        case ReportObjectKind::Memo:
-            drawing.memo(po, r, copyName);
-            break;
-        case ReportObjectKind::Picture:
-            drawing.picture(po, r);
-            break;
-        case ReportObjectKind::Line:
-            drawing.line(o, r);
-            break;
-        case ReportObjectKind::Frame:
-            drawing.frame(o, r);
-            break;
+        case ReportObjectKind::Memo: drawing.memo(po, r, copyName); break;
+        case ReportObjectKind::Picture: drawing.picture(po, r); break;
+        case ReportObjectKind::Line: drawing.line(o, r); break;
+        case ReportObjectKind::Frame: drawing.frame(o, r); break;
         }
     }
     drawing.flush();

@@ -10,15 +10,14 @@
 
 class QPainter;
 
-struct ReportRenderTarget
-{
-    double pixelsPerMm = 1;   // device units per millimetre
-    QPointF origin;           // device position of the paper's top left corner
+struct ReportRenderTarget {
+    double pixelsPerMm = 1; // device units per millimetre
+    QPointF origin; // device position of the paper's top left corner
 };
 
 // Draws one page (white paper not included) for the given copy name.
 void RenderReportPage(QPainter& painter, const ReportPreparedPage& page, const ReportRenderTarget& target,
-                      const QString& copyName);
+    const QString& copyName);
 
 // The paper of a page in mm, as it lies (width and height swapped for a landscape page whose
 // size was given portrait).

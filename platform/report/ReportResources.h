@@ -16,8 +16,7 @@
 #include <QString>
 #include <QStringList>
 
-class ReportResources
-{
+class ReportResources {
 public:
     // The process-wide table of the report engine.
     static ReportResources& instance();

@@ -16,10 +16,9 @@ namespace {
 
 // ---- reading ----
 
-class TemplateReader
-{
+class TemplateReader {
 public:
-    TemplateReader(const QByteArray& xml, const QString& source) : m_xml(xml), m_source(source) {}
+    TemplateReader(const QByteArray& xml, const QString& source) : m_xml(xml), m_source(source) { }
 
     QList<ReportPage> read()
     {
@@ -114,8 +113,7 @@ private:
         p.height = number(QStringLiteral("height"), p.height);
         if (p.width <= 0 || p.height <= 0)
             fail(QStringLiteral("the page has no size"));
-        p.orientation = choice<ReportOrientation>(
-            QStringLiteral("orientation"),
+        p.orientation = choice<ReportOrientation>(QStringLiteral("orientation"),
             {{"portrait", ReportOrientation::Portrait}, {"landscape", ReportOrientation::Landscape}},
             p.width > p.height ? ReportOrientation::Landscape : ReportOrientation::Portrait);
         p.leftMargin = number(QStringLiteral("left"), 0);
@@ -146,20 +144,14 @@ private:
         o.kind = kind;
         o.name = attr(QStringLiteral("name"));
         o.rect = QRectF(number(QStringLiteral("left"), 0), number(QStringLiteral("top"), 0),
-                        number(QStringLiteral("width"), 0), number(QStringLiteral("height"), 0));
+            number(QStringLiteral("width"), 0), number(QStringLiteral("height"), 0));
         o.lineWidth = number(QStringLiteral("linewidth"), number(QStringLiteral("framewidth"), o.lineWidth));
         o.fill = color(QStringLiteral("fill"), QColor());
         switch (kind) {
-        case ReportObjectKind::Memo:
-            readMemo(o);
-            break;
-        case ReportObjectKind::Picture:
-            readPicture(o);
-            break;
+        case ReportObjectKind::Memo: readMemo(o); break;
+        case ReportObjectKind::Picture: readPicture(o); break;
         case ReportObjectKind::Line:
-        case ReportObjectKind::Frame:
-            m_xml.skipCurrentElement();
-            break;
+        case ReportObjectKind::Frame: m_xml.skipCurrentElement(); break;
         }
         check();
         return o;
@@ -176,15 +168,11 @@ private:
         o.font.underline = flag(QStringLiteral("underline"), false);
         o.font.color = color(QStringLiteral("color"), o.font.color);
         o.hAlign = choice<ReportHAlign>(QStringLiteral("halign"),
-                                        {{"left", ReportHAlign::Left},
-                                         {"center", ReportHAlign::Center},
-                                         {"right", ReportHAlign::Right}},
-                                        ReportHAlign::Left);
+            {{"left", ReportHAlign::Left}, {"center", ReportHAlign::Center}, {"right", ReportHAlign::Right}},
+            ReportHAlign::Left);
         o.vAlign = choice<ReportVAlign>(QStringLiteral("valign"),
-                                        {{"top", ReportVAlign::Top},
-                                         {"center", ReportVAlign::Center},
-                                         {"bottom", ReportVAlign::Bottom}},
-                                        ReportVAlign::Top);
+            {{"top", ReportVAlign::Top}, {"center", ReportVAlign::Center}, {"bottom", ReportVAlign::Bottom}},
+            ReportVAlign::Top);
         o.wordWrap = flag(QStringLiteral("wordwrap"), true);
         o.frameSides = 0;
         const QString sides = attr(QStringLiteral("frame")).toLower();
@@ -212,7 +200,8 @@ private:
             if (is(QStringLiteral("data"))) {
                 QByteArray base64 = m_xml.readElementText().toLatin1();
                 base64.replace(' ', "").replace('\n', "").replace('\r', "").replace('\t', "");
-                const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+                const auto decoded
+                    = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
                 if (!decoded)
                     fail(QStringLiteral("the picture data is not Base64"));
                 o.imageData = *decoded;
@@ -223,7 +212,7 @@ private:
     }
 
     QXmlStreamReader m_xml;
-    QXmlStreamAttributes m_attrs;   // of the element being read
+    QXmlStreamAttributes m_attrs; // of the element being read
     QString m_source;
 };
 
@@ -325,8 +314,7 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
         }
         break;
     case ReportObjectKind::Line:
-    case ReportObjectKind::Frame:
-        break;
+    case ReportObjectKind::Frame: break;
     }
     w.writeEndElement();
 }
@@ -337,8 +325,7 @@ namespace {
 
 // Templates read before, by path, with the file's time and size when read: a print reads the
 // same few templates again and again, and a changed file is read anew.
-struct CachedTemplate
-{
+struct CachedTemplate {
     QDateTime modified;
     qint64 size = -1;
     QList<ReportPage> pages;
@@ -397,14 +384,15 @@ QByteArray ReportTemplate::toXml() const
         w.writeAttribute(QStringLiteral("name"), p.name);
         w.writeAttribute(QStringLiteral("width"), num(p.width));
         w.writeAttribute(QStringLiteral("height"), num(p.height));
-        w.writeAttribute(QStringLiteral("orientation"), p.orientation == ReportOrientation::Landscape
-                                                            ? QStringLiteral("landscape")
-                                                            : QStringLiteral("portrait"));
+        w.writeAttribute(QStringLiteral("orientation"),
+            p.orientation == ReportOrientation::Landscape ? QStringLiteral("landscape")
+                                                          : QStringLiteral("portrait"));
         w.writeAttribute(QStringLiteral("left"), num(p.leftMargin));
         w.writeAttribute(QStringLiteral("top"), num(p.topMargin));
         w.writeAttribute(QStringLiteral("right"), num(p.rightMargin));
         w.writeAttribute(QStringLiteral("bottom"), num(p.bottomMargin));
-        w.writeAttribute(QStringLiteral("dotmatrix"), p.dotMatrix ? QStringLiteral("1") : QStringLiteral("0"));
+        w.writeAttribute(
+            QStringLiteral("dotmatrix"), p.dotMatrix ? QStringLiteral("1") : QStringLiteral("0"));
         for (const ReportObject& o : p.objects)
             writeObject(w, o);
         w.writeEndElement();

@@ -43,10 +43,9 @@ enum class ReportObjectKind { Memo, Picture, Line, Frame };
 enum class ReportHAlign { Left, Center, Right };
 enum class ReportVAlign { Top, Center, Bottom };
 
-struct ReportFont
-{
+struct ReportFont {
     QString family = QStringLiteral("Tahoma");
-    double size = 8;             // points
+    double size = 8; // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -58,8 +57,7 @@ struct ReportFont
 // Which sides of a memo's box are drawn.
 enum ReportFrameSide { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
 
-struct ReportObject
-{
+struct ReportObject {
     ReportObjectKind kind = ReportObjectKind::Memo;
     QString name;
     // Position and size in mm from the page's printable origin. A line runs from the top left
@@ -72,8 +70,8 @@ struct ReportObject
     ReportHAlign hAlign = ReportHAlign::Left;
     ReportVAlign vAlign = ReportVAlign::Top;
     bool wordWrap = true;
-    int frameSides = 0;          // ReportFrameSide flags
-    QColor fill;                 // invalid: transparent (memo and frame)
+    int frameSides = 0; // ReportFrameSide flags
+    QColor fill; // invalid: transparent (memo and frame)
 
     // Line, frame and memo frame width in mm.
     double lineWidth = 0.2;
@@ -89,8 +87,7 @@ struct ReportObject
 
 enum class ReportOrientation { Portrait, Landscape };
 
-struct ReportPage
-{
+struct ReportPage {
     QString name = QStringLiteral("Page1");
     // Paper size in mm as the paper lies in its orientation (portrait A4: 210 x 297).
     double width = 210;
@@ -108,8 +105,7 @@ struct ReportPage
     bool operator==(const ReportPage&) const = default;
 };
 
-class ReportTemplate
-{
+class ReportTemplate {
 public:
     QList<ReportPage> pages;
 

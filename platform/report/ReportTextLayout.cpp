@@ -48,7 +48,7 @@ ReportTextBlock layOut(const ReportTextKey& key, QPainter& painter)
     QTextLayout layout(text, font);
     QTextOption option;
     option.setTextDirection(key.direction);
-    option.setAlignment(Qt::AlignLeft);   // aligned below, line by line
+    option.setAlignment(Qt::AlignLeft); // aligned below, line by line
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
 
@@ -135,8 +135,8 @@ QFont ReportTextKey::font() const
 
 size_t qHash(const ReportTextKey& key, size_t seed) noexcept
 {
-    return qHashMulti(seed, key.text, key.family, key.pointSize, key.bold, key.italic, key.underline, key.deviceDpi,
-                      key.box.width(), key.box.height(), key.flags, int(key.direction));
+    return qHashMulti(seed, key.text, key.family, key.pointSize, key.bold, key.italic, key.underline,
+        key.deviceDpi, key.box.width(), key.box.height(), key.flags, int(key.direction));
 }
 
 ReportTextLayouts& ReportTextLayouts::instance()

@@ -29,18 +29,17 @@ class QPainter;
 
 // What a layout depends on: the text, the font as asked for (before it is bound to a
 // device), the device's resolution, the box, the flags and the painter's direction.
-struct ReportTextKey
-{
-    QString text;      // line breaks as "\n"
+struct ReportTextKey {
+    QString text; // line breaks as "\n"
     QString family;
     double pointSize = 8;
     bool bold = false;
     bool italic = false;
     bool underline = false;
     int deviceDpi = 96;
-    QSizeF box;        // the text's box in device units
-    int flags = 0;     // Qt::AlignmentFlag and Qt::TextWordWrap
-    Qt::LayoutDirection direction = Qt::LeftToRight;   // the painter's
+    QSizeF box; // the text's box in device units
+    int flags = 0; // Qt::AlignmentFlag and Qt::TextWordWrap
+    Qt::LayoutDirection direction = Qt::LeftToRight; // the painter's
 
     QFont font() const;
     bool operator==(const ReportTextKey& other) const = default;
@@ -48,8 +47,7 @@ struct ReportTextKey
 
 size_t qHash(const ReportTextKey& key, size_t seed = 0) noexcept;
 
-struct ReportTextBlock
-{
+struct ReportTextBlock {
     // Positioned from the box's top left corner.
     QList<QGlyphRun> runs;
     // The lines stay inside the box; otherwise the text is clipped to the box.
@@ -59,8 +57,7 @@ struct ReportTextBlock
     QRectF ink;
 };
 
-class ReportTextLayouts
-{
+class ReportTextLayouts {
 public:
     static ReportTextLayouts& instance();
 

@@ -16,10 +16,10 @@
 #include <QString>
 #include <QTest>
 
-#define ADO_SKIP_WITHOUT(cs)                                                                              \
-    do {                                                                                                  \
-        if ((cs).isEmpty())                                                                               \
-            QSKIP("KV_TEST_PG is not set: no PostgreSQL server in this run (tools/test.sh starts one)"); \
+#define ADO_SKIP_WITHOUT(cs)                                                                                 \
+    do {                                                                                                     \
+        if ((cs).isEmpty())                                                                                  \
+            QSKIP("KV_TEST_PG is not set: no PostgreSQL server in this run (tools/test.sh starts one)");     \
     } while (false)
 
 namespace AdoTestDatabases {
@@ -61,7 +61,7 @@ inline QString databaseName()
 {
     return QStringLiteral("kvtest_%1").arg(QCoreApplication::applicationPid());
 }
-}  // namespace detail
+} // namespace detail
 
 // The connection string of this process's own database on the server; empty without a server.
 inline QString postgres()
@@ -89,4 +89,4 @@ inline void addRows()
     QTest::newRow("PostgreSQL") << postgres();
 }
 
-}  // namespace AdoTestDatabases
+} // namespace AdoTestDatabases

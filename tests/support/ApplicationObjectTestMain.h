@@ -8,13 +8,13 @@
 #include "uExceptionHandlerVx.h"
 #include <QTest>
 
-#define KV_APPLICATION_OBJECT_TEST_MAIN(TestObject)                                                    \
-    int main(int argc, char** argv)                                                                    \
-    {                                                                                                  \
-        ApplicationObject app(argc, argv);                                                             \
-        app.setApplicationDisplayName(QStringLiteral("KavrelTest"));                                   \
-        InstallSysUtilsVxGuiHooks();                                                                   \
-        TestObject tc;                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                          \
+#define KV_APPLICATION_OBJECT_TEST_MAIN(TestObject)                                                          \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        ApplicationObject app(argc, argv);                                                                   \
+        app.setApplicationDisplayName(QStringLiteral("KavrelTest"));                                         \
+        InstallSysUtilsVxGuiHooks();                                                                         \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
     }

@@ -8,7 +8,7 @@ inline std::unique_ptr<MemTable> NewAwbListTable()
 {
     QList<FieldDef> defs;
     for (const auto& [name, size] : {std::pair{"Identification", 20}, {"HAWB", 20}, {"MAWB", 15},
-                                     {"NameShipper", 50}, {"Destination", 50}, {"soubor", 100}}) {
+             {"NameShipper", 50}, {"Destination", 50}, {"soubor", 100}}) {
         FieldDef d;
         d.name = QLatin1String(name);
         d.size = size;

@@ -24,13 +24,11 @@
 #include <stdexcept>
 #include <utility>
 
-class DialogAnswerer
-{
+class DialogAnswerer {
 public:
     enum Special { Escape, CloseBox };
 
-    struct Unexpected : std::runtime_error
-    {
+    struct Unexpected : std::runtime_error {
         using std::runtime_error::runtime_error;
     };
 
@@ -76,7 +74,8 @@ public:
     // ... with the Escape key or the close box.
     DialogAnswerer& answer(const QString& match, Special how)
     {
-        m_pending.append({match, {}, -1, how == Escape ? DialogAnswer::Escape : DialogAnswer::CloseBox, false});
+        m_pending.append(
+            {match, {}, -1, how == Escape ? DialogAnswer::Escape : DialogAnswer::CloseBox, false});
         return *this;
     }
     // Called with the live dialog before each answer (for checks on the window itself).
@@ -87,7 +86,8 @@ public:
     const DialogInfo& last() const { return m_shown.last(); }
     int pendingCount() const
     {
-        return int(std::count_if(m_pending.begin(), m_pending.end(), [](const Pending& p) { return !p.every; }));
+        return int(
+            std::count_if(m_pending.begin(), m_pending.end(), [](const Pending& p) { return !p.every; }));
     }
     const QStringList& unexpected() const { return m_unexpected; }
     // For tests of the answerer itself: forgets the unexpected dialogs seen so far.
@@ -105,8 +105,7 @@ public:
     }
 
 private:
-    struct Pending
-    {
+    struct Pending {
         QString match;
         QString caption;
         int index;
@@ -147,7 +146,8 @@ private:
 
     DialogAnswer fail(const DialogInfo& info, const QString& why)
     {
-        const QString what = QStringLiteral("Dialog \"%1\" (%2) %3").arg(info.title, info.text.left(200), why);
+        const QString what
+            = QStringLiteral("Dialog \"%1\" (%2) %3").arg(info.title, info.text.left(200), why);
         m_unexpected.append(what);
         throw Unexpected(what.toStdString());
     }

@@ -10,8 +10,7 @@
 
 // Limits the size of files this process may write, for as long as it lives. SIGXFSZ is ignored
 // meanwhile, as the program ignores it: a write beyond the limit fails instead of killing.
-class FileSizeLimit
-{
+class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
@@ -37,15 +36,14 @@ private:
 // File permissions are checked as for an ordinary user on this thread while it lives. Root
 // passes every permission check; with another file-system user id the kernel takes those
 // rights away until the id is set back.
-class UnprivilegedFileAccess
-{
+class UnprivilegedFileAccess {
 public:
     UnprivilegedFileAccess()
     {
         if (geteuid() != 0)
             return;
-        m_savedGroup = setfsgid(65534);   // nogroup
-        m_saved = setfsuid(65534);        // nobody
+        m_savedGroup = setfsgid(65534); // nogroup
+        m_saved = setfsuid(65534); // nobody
     }
     ~UnprivilegedFileAccess()
     {

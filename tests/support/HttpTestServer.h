@@ -21,10 +21,9 @@
 namespace HttpTest {
 
 // One accepted connection of the test server (blocking POSIX socket).
-class Conn
-{
+class Conn {
 public:
-    explicit Conn(int fd) : m_fd(fd) {}
+    explicit Conn(int fd) : m_fd(fd) { }
     ~Conn()
     {
         ::shutdown(m_fd, SHUT_RDWR);
@@ -93,8 +92,7 @@ inline int listenLocal(quint16& port)
 
 // An HTTP server on 127.0.0.1 (ephemeral port) on a thread of its own; it takes one
 // connection at a time, reads the request head and lets the handler answer.
-class TestServer
-{
+class TestServer {
 public:
     using Handler = std::function<void(Conn& conn, const QByteArray& request, const std::atomic_bool& stop)>;
 
@@ -113,7 +111,10 @@ public:
     TestServer& operator=(const TestServer&) = delete;
 
     quint16 port() const { return m_port; }
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+    }
     QList<QByteArray> requests() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -163,8 +164,8 @@ inline QByteArray head(const QByteArray& statusLine, const QByteArray& extra, qi
 
 // Answers every request with the status, headers and body; without a length the end of the
 // body is the end of the connection.
-inline TestServer::Handler answer(const QByteArray& statusLine, const QByteArray& body, const QByteArray& extra = {},
-                           bool announceLength = true)
+inline TestServer::Handler answer(const QByteArray& statusLine, const QByteArray& body,
+    const QByteArray& extra = {}, bool announceLength = true)
 {
     return [=](Conn& c, const QByteArray&, const std::atomic_bool&) {
         c.write(head(statusLine, extra, announceLength ? body.size() : -1));

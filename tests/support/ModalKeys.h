@@ -26,8 +26,7 @@
 
 namespace modal_keys_detail {
 
-struct State
-{
+struct State {
     bool forced = false;
 };
 
@@ -78,7 +77,7 @@ inline void WhenModal(std::function<void(QWidget* modal)> drive, QWidget* notThi
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || modal == skip || !modal->isVisible()) {
                 if (clock->elapsed() > 10000) {
-                    timer->deleteLater();   // no modal window came: the test's own checks fail
+                    timer->deleteLater(); // no modal window came: the test's own checks fail
                 }
                 return;
             }

@@ -9,8 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-struct ProgramFolderFixture
-{
+struct ProgramFolderFixture {
     QTemporaryDir dir;
 
     explicit ProgramFolderFixture(bool withResources = true)

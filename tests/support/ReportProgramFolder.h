@@ -16,8 +16,7 @@
 #define KV_SOURCE_DIR KV_TEST_DATA "/../.."
 #endif
 
-struct ReportProgramFolder
-{
+struct ReportProgramFolder {
     QTemporaryDir dir;
     std::unique_ptr<TTab> tab;
 
@@ -32,14 +31,14 @@ struct ReportProgramFolder
         const QDir shipped(source + QStringLiteral("/app/reports"));
         for (const QString& name : shipped.entryList({QStringLiteral("*.fr3")}, QDir::Files))
             QFile::copy(shipped.filePath(name), QDir(reportsFolder()).filePath(name));
-        TTab::ReportResourceLoader = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
+        TTab::ReportResourceLoader
+            = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
         tab = std::make_unique<TTab>(nullptr, path());
     }
     QString path() const { return dir.path() + QDir::separator(); }
     QString reportsFolder() const { return dir.filePath(QStringLiteral("reports")); }
     // Changes the settings record of the data module.
-    template <typename F>
-    void settings(F change)
+    template <typename F> void settings(F change)
     {
         TAppNG s = tab->AppNG();
         change(s);

@@ -21,78 +21,54 @@ inline void SetFields(DataSet& ds, std::initializer_list<std::pair<const char*, 
 inline void FillAwbMaster(DataSet& md1, const QString& hawb = QStringLiteral("HW-4711"))
 {
     md1.append();
-    SetFields(md1, {{"NameShipper", QStringLiteral("Žlutý kůň s.r.o.")},
-                    {"StreetShipper", QStringLiteral("Křižíkova 12")},
-                    {"ZIPShipper", QStringLiteral("60200")},
-                    {"CityShipper", QStringLiteral("Brno")},
-                    {"CountryShipper", QStringLiteral("Czech Republic")},
-                    {"NoteShipper", QStringLiteral("Tel. +420 541 000 111")},
-                    {"ShippersAccountNo", QStringLiteral("SH-1001")},
-                    {"NameConsignee", QStringLiteral("Smith & Sons <Import>")},
-                    {"StreetConsignee", QStringLiteral("12 Harbour Road")},
-                    {"ZIPConsignee", QStringLiteral("10001")},
-                    {"CityConsignee", QStringLiteral("New York")},
-                    {"CountryConsignee", QStringLiteral("USA")},
-                    {"ConsigneesAccountNo", QStringLiteral("CN-2002")},
-                    {"NameIssuing", QStringLiteral("Kavrel Forwarding a.s.")},
-                    {"StreetIssuing", QStringLiteral("Letiště 1")},
-                    {"ZIPIssuing", QStringLiteral("62700")},
-                    {"CityIssuing", QStringLiteral("Brno")},
-                    {"CountryIssuing", QStringLiteral("Czech Republic")},
-                    {"NameIssuedBy", QStringLiteral("Central Air Cargo")},
-                    {"StreetIssuedBy", QStringLiteral("Airport Street 5")},
-                    {"ZIPIssuedBy", QStringLiteral("16008")},
-                    {"CityIssuedBy", QStringLiteral("Praha")},
-                    {"CountryIssuedBy", QStringLiteral("Czech Republic")},
-                    {"Identification", QStringLiteral("ID-2024-015")},
-                    {"AccountingInfo", QStringLiteral("Freight prepaid\r\nNotify on arrival")},
-                    {"Departure", QStringLiteral("PRAGUE PRG")},
-                    {"DataRD_1", QStringLiteral("FRA")},
-                    {"DataRD_2", QStringLiteral("OK")},
-                    {"DataRD_3", QStringLiteral("JFK")},
-                    {"DataRD_4", QStringLiteral("LH")},
-                    {"DataRD_7", QStringLiteral("CZK")},
-                    {"DataRD_8", QStringLiteral("PP")},
-                    {"DataRD_9", QStringLiteral("X")},
-                    {"DataRD_11", QStringLiteral("X")},
-                    {"DataRD_13", QStringLiteral("NCV")},
-                    {"DataRD_14", QStringLiteral("NVD")},
-                    {"SCI", QStringLiteral("X")},
-                    {"Destination", QStringLiteral("NEW YORK JFK")},
-                    {"RequestedFlight", QStringLiteral("OK123/15")},
-                    {"HandlingInfo", QStringLiteral("Keep dry. Do not stack.")},
-                    {"Goods", QStringLiteral("MACHINE PARTS")},
-                    {"ppWeightCharge", QStringLiteral("1234.5")},
-                    {"ppValuationCharge", QStringLiteral("10")},
-                    {"ppTax", QStringLiteral("5")},
-                    {"ppOtherAgent", QStringLiteral("12.5")},
-                    {"ppOtherCarrier", QStringLiteral("50")},
-                    {"ppTotal", QStringLiteral("1312")},
-                    {"AgentNameCompany", QStringLiteral("Kavrel Forwarding a.s.")},
-                    {"AgentName", QStringLiteral("Jana Nováková")},
-                    {"AgentCity", QStringLiteral("Brno")},
-                    {"HAWB", hawb},
-                    {"AgentsIATACode", QStringLiteral("47-1 0815/0001")},
-                    {"AmountOfInsurance", QStringLiteral("NIL")},
-                    {"MAWB", QStringLiteral("123-45678901")},
-                    {"AccountNo", QStringLiteral("ACC-77")},
-                    {"CWTotal", QStringLiteral("167")},
-                    {"VolTotal", QStringLiteral("1.01")}});
+    SetFields(md1,
+        {{"NameShipper", QStringLiteral("Žlutý kůň s.r.o.")},
+            {"StreetShipper", QStringLiteral("Křižíkova 12")}, {"ZIPShipper", QStringLiteral("60200")},
+            {"CityShipper", QStringLiteral("Brno")}, {"CountryShipper", QStringLiteral("Czech Republic")},
+            {"NoteShipper", QStringLiteral("Tel. +420 541 000 111")},
+            {"ShippersAccountNo", QStringLiteral("SH-1001")},
+            {"NameConsignee", QStringLiteral("Smith & Sons <Import>")},
+            {"StreetConsignee", QStringLiteral("12 Harbour Road")}, {"ZIPConsignee", QStringLiteral("10001")},
+            {"CityConsignee", QStringLiteral("New York")}, {"CountryConsignee", QStringLiteral("USA")},
+            {"ConsigneesAccountNo", QStringLiteral("CN-2002")},
+            {"NameIssuing", QStringLiteral("Kavrel Forwarding a.s.")},
+            {"StreetIssuing", QStringLiteral("Letiště 1")}, {"ZIPIssuing", QStringLiteral("62700")},
+            {"CityIssuing", QStringLiteral("Brno")}, {"CountryIssuing", QStringLiteral("Czech Republic")},
+            {"NameIssuedBy", QStringLiteral("Central Air Cargo")},
+            {"StreetIssuedBy", QStringLiteral("Airport Street 5")}, {"ZIPIssuedBy", QStringLiteral("16008")},
+            {"CityIssuedBy", QStringLiteral("Praha")}, {"CountryIssuedBy", QStringLiteral("Czech Republic")},
+            {"Identification", QStringLiteral("ID-2024-015")},
+            {"AccountingInfo", QStringLiteral("Freight prepaid\r\nNotify on arrival")},
+            {"Departure", QStringLiteral("PRAGUE PRG")}, {"DataRD_1", QStringLiteral("FRA")},
+            {"DataRD_2", QStringLiteral("OK")}, {"DataRD_3", QStringLiteral("JFK")},
+            {"DataRD_4", QStringLiteral("LH")}, {"DataRD_7", QStringLiteral("CZK")},
+            {"DataRD_8", QStringLiteral("PP")}, {"DataRD_9", QStringLiteral("X")},
+            {"DataRD_11", QStringLiteral("X")}, {"DataRD_13", QStringLiteral("NCV")},
+            {"DataRD_14", QStringLiteral("NVD")}, {"SCI", QStringLiteral("X")},
+            {"Destination", QStringLiteral("NEW YORK JFK")}, {"RequestedFlight", QStringLiteral("OK123/15")},
+            {"HandlingInfo", QStringLiteral("Keep dry. Do not stack.")},
+            {"Goods", QStringLiteral("MACHINE PARTS")}, {"ppWeightCharge", QStringLiteral("1234.5")},
+            {"ppValuationCharge", QStringLiteral("10")}, {"ppTax", QStringLiteral("5")},
+            {"ppOtherAgent", QStringLiteral("12.5")}, {"ppOtherCarrier", QStringLiteral("50")},
+            {"ppTotal", QStringLiteral("1312")},
+            {"AgentNameCompany", QStringLiteral("Kavrel Forwarding a.s.")},
+            {"AgentName", QStringLiteral("Jana Nováková")}, {"AgentCity", QStringLiteral("Brno")},
+            {"HAWB", hawb}, {"AgentsIATACode", QStringLiteral("47-1 0815/0001")},
+            {"AmountOfInsurance", QStringLiteral("NIL")}, {"MAWB", QStringLiteral("123-45678901")},
+            {"AccountNo", QStringLiteral("ACC-77")}, {"CWTotal", QStringLiteral("167")},
+            {"VolTotal", QStringLiteral("1.01")}});
     md1.post();
 }
 
-inline void AddGoods(DataSet& goods, int pcs, const char* weight, const char* chargeable, const char* rate,
-                     const char* total)
+inline void AddGoods(
+    DataSet& goods, int pcs, const char* weight, const char* chargeable, const char* rate, const char* total)
 {
     goods.append();
-    SetFields(goods, {{"PCS", QString::number(pcs)},
-                      {"Weight", QString::fromLatin1(weight)},
-                      {"Unit", QStringLiteral("K")},
-                      {"ChargeableWeight", QString::fromLatin1(chargeable)},
-                      {"RateCharge", QString::fromLatin1(rate)},
-                      {"Total", QString::fromLatin1(total)},
-                      {"RateClass", QStringLiteral("Q")},
-                      {"ItemNo", QStringLiteral("7")}});
+    SetFields(goods,
+        {{"PCS", QString::number(pcs)}, {"Weight", QString::fromLatin1(weight)},
+            {"Unit", QStringLiteral("K")}, {"ChargeableWeight", QString::fromLatin1(chargeable)},
+            {"RateCharge", QString::fromLatin1(rate)}, {"Total", QString::fromLatin1(total)},
+            {"RateClass", QStringLiteral("Q")}, {"ItemNo", QStringLiteral("7")}});
     goods.post();
 }
 
@@ -107,10 +83,9 @@ inline void AddCharge(DataSet& charges, const char* code, const char* price, boo
 inline void AddDim(DataSet& dim, int pcs, int l, int b, int h)
 {
     dim.append();
-    SetFields(dim, {{"Pcs", QString::number(pcs)},
-                    {"Length", QString::number(l)},
-                    {"Breadth", QString::number(b)},
-                    {"Height", QString::number(h)}});
+    SetFields(dim,
+        {{"Pcs", QString::number(pcs)}, {"Length", QString::number(l)}, {"Breadth", QString::number(b)},
+            {"Height", QString::number(h)}});
     dim.post();
 }
 
@@ -129,28 +104,24 @@ inline void FillAwb(DataSet& md1, DataSet& goods, DataSet& charges, DataSet& dim
 inline void FillFbl(DataSet& md1, int insurance = 2)
 {
     md1.append();
-    SetFields(md1, {{"Consignor_1", QStringLiteral("Žlutý kůň s.r.o.")},
-                    {"Consignor_2", QStringLiteral("Křižíkova 12")},
-                    {"Consignor_3", QStringLiteral("602 00 Brno")},
-                    {"ConsignedOrder_1", QStringLiteral("To order of Smith & Sons <Import>")},
-                    {"ConsignedOrder_2", QStringLiteral("12 Harbour Road, New York")},
-                    {"NotifyAdr_1", QStringLiteral("Harbour Agency Ltd.")},
-                    {"PlaceOfReceipt", QStringLiteral("Brno")},
-                    {"OceanVessel", QStringLiteral("MS Vltava")},
-                    {"PortOfLoading", QStringLiteral("Hamburg")},
-                    {"PortOfDischarge", QStringLiteral("New York")},
-                    {"PlaceOfDelivery", QStringLiteral("Newark")},
-                    {"text1", QStringLiteral("Container MSKU 1234567")},
-                    {"FreightAmount", QStringLiteral("EUR 1 250.00")},
-                    {"FreightPayable", QStringLiteral("Brno")},
-                    {"PlaceDateIssue", QStringLiteral("Brno, 15.03.2024")},
-                    {"Insurance", QString::number(insurance)},
-                    {"NumberOriginal", QStringLiteral("3/three")},
-                    {"Agent_name", QStringLiteral("Kavrel Forwarding a.s.")},
-                    {"Agent_adr1", QStringLiteral("Letiště 1")},
-                    {"Agent_adr2", QStringLiteral("627 00 Brno")},
-                    {"TextDetail", QStringLiteral("SMITH NY 1-12      12 pallets      MACHINE PARTS      4 250 kg      18 cbm")},
-                    {"blno", QStringLiteral("BL-2024-0042")}});
+    SetFields(md1,
+        {{"Consignor_1", QStringLiteral("Žlutý kůň s.r.o.")}, {"Consignor_2", QStringLiteral("Křižíkova 12")},
+            {"Consignor_3", QStringLiteral("602 00 Brno")},
+            {"ConsignedOrder_1", QStringLiteral("To order of Smith & Sons <Import>")},
+            {"ConsignedOrder_2", QStringLiteral("12 Harbour Road, New York")},
+            {"NotifyAdr_1", QStringLiteral("Harbour Agency Ltd.")},
+            {"PlaceOfReceipt", QStringLiteral("Brno")}, {"OceanVessel", QStringLiteral("MS Vltava")},
+            {"PortOfLoading", QStringLiteral("Hamburg")}, {"PortOfDischarge", QStringLiteral("New York")},
+            {"PlaceOfDelivery", QStringLiteral("Newark")},
+            {"text1", QStringLiteral("Container MSKU 1234567")},
+            {"FreightAmount", QStringLiteral("EUR 1 250.00")}, {"FreightPayable", QStringLiteral("Brno")},
+            {"PlaceDateIssue", QStringLiteral("Brno, 15.03.2024")}, {"Insurance", QString::number(insurance)},
+            {"NumberOriginal", QStringLiteral("3/three")},
+            {"Agent_name", QStringLiteral("Kavrel Forwarding a.s.")},
+            {"Agent_adr1", QStringLiteral("Letiště 1")}, {"Agent_adr2", QStringLiteral("627 00 Brno")},
+            {"TextDetail",
+                QStringLiteral("SMITH NY 1-12      12 pallets      MACHINE PARTS      4 250 kg      18 cbm")},
+            {"blno", QStringLiteral("BL-2024-0042")}});
     md1.post();
 }
 

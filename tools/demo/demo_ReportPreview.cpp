@@ -36,9 +36,9 @@ int main(int argc, char** argv)
             ReportSamples::FillAwb(*form.md1, *form.mdGoods, *form.mdOtherCharges, *form.mdDim);
             const bool background = kind == QLatin1String("awb");
             TTiskAwb driver;
-            driver.PrintAwb(mode, &form, background ? QStringLiteral("awb_bcg.fr3") : QStringLiteral("awb.fr3"),
-                            !background, form.md1, form.mdGoods, form.mdDim, 1, Currency::fromInt(1),
-                            Currency::fromInt(1));
+            driver.PrintAwb(mode, &form,
+                background ? QStringLiteral("awb_bcg.fr3") : QStringLiteral("awb.fr3"), !background, form.md1,
+                form.mdGoods, form.mdDim, 1, Currency::fromInt(1), Currency::fromInt(1));
         } else {
             MemTable md1(FblMasterFieldDefs());
             md1.open();

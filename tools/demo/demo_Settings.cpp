@@ -31,8 +31,8 @@ void SampleSettings(ReportProgramFolder& folder)
         s.Agent_Logo = QStringLiteral("/home/spedice/loga/kavrel-logo.png");
         s.TiskKopie = 3;
         s.TiskKopieBL = 2;
-        s.CopyNames = {QStringLiteral("Originál 3 (pro odesílatele)"), QStringLiteral("Kopie 2 (pro příjemce)"),
-                       QStringLiteral("Kopie 4 (pro dopravce)")};
+        s.CopyNames = {QStringLiteral("Originál 3 (pro odesílatele)"),
+            QStringLiteral("Kopie 2 (pro příjemce)"), QStringLiteral("Kopie 4 (pro dopravce)")};
         s.CopyNamesBL = {QStringLiteral("ORIGINÁL"), QStringLiteral("KOPIE – nepřevoditelná")};
         s.LeftMarginAwb = Currency::fromInt(2);
         s.TopMarginAwb = Currency::fromRaw(-15000);
@@ -51,7 +51,8 @@ int main(int argc, char** argv)
 
     if (kind == QLatin1String("memo")) {
         QString text = JoinStrArray(Tab->AppNG().CopyNames, QStringLiteral("\r\n"), false, false);
-        InputMemoModal(text, QString(), QStringLiteral("Copy names"), 219, 372, Qt::ScrollBarAlwaysOn, true, false);
+        InputMemoModal(
+            text, QString(), QStringLiteral("Copy names"), 219, 372, Qt::ScrollBarAlwaysOn, true, false);
         return 0;
     }
     if (kind == QLatin1String("designer")) {

@@ -45,11 +45,13 @@ void FillFbl(TfFbl& form)
         {"FreightPayable", "Praha"},
         {"PlaceDateIssue", "Praha, 14. 3. 2024"},
         {"NumberOriginal", "3 (tři)"},
-        {"text4", "Oceanic Freight Services Pty Ltd\r\n230 Port Road, Sydney NSW 2000\r\nTel. +61 2 9555 0101"},
+        {"text4",
+            "Oceanic Freight Services Pty Ltd\r\n230 Port Road, Sydney NSW 2000\r\nTel. +61 2 9555 0101"},
         {"TextDetail",
-         "KAVALIER 1-24         24 palet                Laboratorní sklo – kádinky,       6 240,000 kg    18,400 m3\r\n"
-         "SYDNEY                (dřevěné EUR palety)    baňky a zkumavky z boritého skla\r\n"
-         "                                              HS 7017.20, křehké – neklopit!"},
+            "KAVALIER 1-24         24 palet                Laboratorní sklo – kádinky,       6 240,000 kg    "
+            "18,400 m3\r\n"
+            "SYDNEY                (dřevěné EUR palety)    baňky a zkumavky z boritého skla\r\n"
+            "                                              HS 7017.20, křehké – neklopit!"},
     };
     form.SetLockEvent(true);
     form.md1->append();
@@ -63,21 +65,23 @@ void FillFbl(TfFbl& form)
 
 int ShowInput()
 {
-    static TInputValueParamRadioGroup radio({QStringLiteral("Letecky"), QStringLiteral("Námořně"),
-                                             QStringLiteral("Po silnici")});
+    static TInputValueParamRadioGroup radio(
+        {QStringLiteral("Letecky"), QStringLiteral("Námořně"), QStringLiteral("Po silnici")});
     static TInputValueParamComboBox combo;
     combo.Items = {QStringLiteral("Česká koruna"), QStringLiteral("Euro"), QStringLiteral("Americký dolar")};
     combo.KeyItems = {QStringLiteral("CZK"), QStringLiteral("EUR"), QStringLiteral("USD")};
     auto* dlg = new TfInputValueVx;
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setWindowTitle(QStringLiteral("Parametry zásilky"));
-    dlg->Add(QStringLiteral("Zadejte údaje zásilky pro tisk štítků.\r\nPovinné hodnoty nelze nechat prázdné."),
-             Value::null(), ivtText);
+    dlg->Add(
+        QStringLiteral("Zadejte údaje zásilky pro tisk štítků.\r\nPovinné hodnoty nelze nechat prázdné."),
+        Value::null(), ivtText);
     TInputValue* w = dlg->Add(QStringLiteral("Hmotnost:"), 1250, varInteger);
     w->Jednotka = QStringLiteral("kg");
     w->Hint = QStringLiteral("Hrubá hmotnost zásilky v kilogramech");
     dlg->Add(QStringLiteral("Cena přepravy:"), 18450.5, varCurrency)->Hint = QStringLiteral("Cena bez DPH");
-    dlg->Add(QStringLiteral("Sleva:"), Value(ValueList{Value(Currency::fromInt(5)), Value(true)}), ivtCurrencyProc);
+    dlg->Add(QStringLiteral("Sleva:"), Value(ValueList{Value(Currency::fromInt(5)), Value(true)}),
+        ivtCurrencyProc);
     dlg->Add(QStringLiteral("Příjemce:"), QStringLiteral("Žluťoučký kůň, s.r.o."), varString);
     dlg->Add(QStringLiteral("Datum odeslání:"), Value::fromDateTime(45365), varDate);
     dlg->Add(QStringLiteral("Měna:"), QStringLiteral("EUR"), ivtComboBox, QChar(), nullptr, 0, -1, &combo);

@@ -22,7 +22,8 @@ namespace {
 
 int Grid()
 {
-    MemTable table({FieldDef("Pieces", ftInteger), FieldDef("Weight", ftFloat), FieldDef("Nature", ftString, 30)});
+    MemTable table(
+        {FieldDef("Pieces", ftInteger), FieldDef("Weight", ftFloat), FieldDef("Nature", ftString, 30)});
     table.open();
     table.appendRecord({Value(4), Value(120.5), Value(QStringLiteral("Machine parts"))});
     table.appendRecord({Value(12), Value(36.0), Value(QStringLiteral("Books"))});
@@ -43,14 +44,14 @@ int Grid()
     nav->setMinimumSize(480, 25);
     lay->addWidget(nav, 0, Qt::AlignRight);
     form.resize(520, 260);
-    table.edit();   // the current row is being edited: the indicator shows it, Post and Cancel are on
+    table.edit(); // the current row is being edited: the indicator shows it, Post and Cancel are on
     return form.ShowModal();
 }
 
 int Progress()
 {
-    auto bar = TProgressBarVx::CreateProgressBar(400, QStringLiteral("Please wait"), QStringLiteral("Loading AWB Data"),
-                                                 true, -1, -1, tsTrue);
+    auto bar = TProgressBarVx::CreateProgressBar(
+        400, QStringLiteral("Please wait"), QStringLiteral("Loading AWB Data"), true, -1, -1, tsTrue);
     for (int i = 0; i < 400 && bar->DoStep(); ++i)
         QThread::msleep(40);
     return 0;
@@ -74,7 +75,9 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("except")) {
         QStringList lines;
         for (int i = 1; i <= 6; ++i)
-            lines << QStringLiteral("Line %1 of the error that the database driver reported while reading the list").arg(i);
+            lines << QStringLiteral(
+                "Line %1 of the error that the database driver reported while reading the list")
+                         .arg(i);
         TfExceptDlgVx::ShowException<TfExceptDlgAWB>(EConvertError(lines.join(QStringLiteral("\r\n"))));
         return 0;
     }

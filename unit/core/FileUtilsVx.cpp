@@ -69,7 +69,7 @@ const QRegularExpression& replacingFileName()
 QString followLinks(const QString& fileName)
 {
     std::filesystem::path p = toPath(fileName);
-    for (int depth = 0; depth < 40; ++depth) {   // the system's own limit on link chains
+    for (int depth = 0; depth < 40; ++depth) { // the system's own limit on link chains
         std::error_code ec;
         if (!std::filesystem::is_symlink(p, ec))
             break;
@@ -88,17 +88,17 @@ QString followLinks(const QString& fileName)
 // owner: replacing a read-only file clears that state) and, where allowed, its owner. The
 // temporary file is locked while it is written, so that a listing of the folder can tell it
 // from one a killed save left behind.
-class ReplacingFile
-{
+class ReplacingFile {
 public:
     explicit ReplacingFile(const QString& fileName) : m_target(followLinks(fileName))
     {
         for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
-            m_file.setFileName(m_target + QStringLiteral(".~%1").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                     QLatin1Char('0')));
+            m_file.setFileName(m_target
+                + QStringLiteral(".~%1").arg(
+                    QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
             m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
             if (!m_file.isOpen() && !QFileInfo::exists(m_file.fileName()))
-                break;   // not a name clash: the folder is missing or closed to us
+                break; // not a name clash: the folder is missing or closed to us
         }
         if (!m_file.isOpen())
             raiseWriteError(m_target, m_file.errorString());
@@ -107,7 +107,7 @@ public:
         try {
             takeOverAttributes();
         } catch (...) {
-            m_file.close();   // no destructor runs for a constructor that raises
+            m_file.close(); // no destructor runs for a constructor that raises
             m_file.remove();
             throw;
         }
@@ -123,7 +123,10 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    void write(const QByteArray& bytes) { writeAll(m_file, m_target, bytes); }
+    void write(const QByteArray& bytes)
+    {
+        writeAll(m_file, m_target, bytes);
+    }
     void commit()
     {
 #ifdef Q_OS_UNIX
@@ -144,9 +147,9 @@ private:
 #ifdef Q_OS_UNIX
     void takeOverAttributes()
     {
-        struct stat old {};
+        struct stat old { };
         if (::stat(QFile::encodeName(m_target).constData(), &old) != 0)
-            return;   // a new file: the usual permissions
+            return; // a new file: the usual permissions
         const int fd = m_file.handle();
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Only a privileged user may give a file away; the saving user owns it then.
@@ -166,7 +169,8 @@ private:
 void removeStaleReplacingFiles(const QDir& dir, const QRegularExpression& mask)
 {
 #ifdef Q_OS_UNIX
-    const QStringList names = dir.entryList({QStringLiteral("*.~*")}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names
+        = dir.entryList({QStringLiteral("*.~*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QRegularExpressionMatch m = replacingFileName().match(name);
         if (!m.hasMatch() || !mask.match(m.captured(1)).hasMatch())
@@ -302,8 +306,8 @@ QRegularExpression maskToRegex(const QString& mask)
         else
             pattern += QRegularExpression::escape(QString(c));
     }
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
-                              QRegularExpression::CaseInsensitiveOption);
+    return QRegularExpression(
+        QRegularExpression::anchoredPattern(pattern), QRegularExpression::CaseInsensitiveOption);
 }
 
 // True when every line break of the text is CR LF: each LF follows a CR and each CR comes
@@ -330,8 +334,8 @@ bool onlyCrLfBreaks(const char16_t* p, qsizetype n)
 QString withCrLfLineBreaks(const QString& text)
 {
     const qsizetype n = text.size();
-    if ((n == 0 || text.endsWith(CrLf)) &&
-        onlyCrLfBreaks(reinterpret_cast<const char16_t*>(text.constData()), n))
+    if ((n == 0 || text.endsWith(CrLf))
+        && onlyCrLfBreaks(reinterpret_cast<const char16_t*>(text.constData()), n))
         return text;
     QString r;
     r.reserve(n + 16);
@@ -391,7 +395,8 @@ QByteArray LoadFileBytes(const QString& fileName)
         const QFileInfo info(fileName);
         if (!info.exists() || info.isDir())
             return {};
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, qt_error_string(error)));
+        throw EFOpenError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, qt_error_string(error)));
     }
     QByteArray bytes;
     struct stat st;
@@ -406,7 +411,7 @@ QByteArray LoadFileBytes(const QString& fileName)
             if (n > 0)
                 filled += n;
             else if (n == 0 || errno != EINTR)
-                break;   // the end, or a read error: what was read so far, as QFile gives it
+                break; // the end, or a read error: what was read so far, as QFile gives it
         }
         bytes.truncate(filled);
     }
@@ -457,7 +462,7 @@ void ListFiles(const QString& mask, QStringList& list, int attr)
     QString pattern = mask.mid(folder.size());
     if (pattern.isEmpty())
         return;
-    if (pattern == QStringLiteral("*.*"))   // every name, with or without an extension
+    if (pattern == QStringLiteral("*.*")) // every name, with or without an extension
         pattern = QStringLiteral("*");
     QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot;
     if (attr & faHidden)
@@ -516,12 +521,12 @@ bool CopyFileChecked(const QString& source, const QString& target, bool reRaise)
         const QString folder = extractFilePath(target);
         if (!folder.isEmpty() && !QFileInfo(folder).isDir())
             RaiseErrorVx(QString::fromUtf8(TextTargetFolderMissing) + QStringLiteral(" \"") + folder
-                             + QLatin1Char('"'),
-                         IkonaInformation);
+                    + QLatin1Char('"'),
+                IkonaInformation);
         if (!copyOver(source, target))
             RaiseErrorVx(QString::fromUtf8(TextCopyFailed) + QLatin1Char(' ') + source
-                             + QStringLiteral(" -> ") + target,
-                         IkonaInformation);
+                    + QStringLiteral(" -> ") + target,
+                IkonaInformation);
     } catch (const Exception& e) {
         if (reRaise)
             throw;
@@ -545,7 +550,7 @@ bool DeleteFileChecked(const QString& fileName, bool reportError)
         QFile::setPermissions(fileName, perms);
     if (reportError)
         RaiseErrorVx(Format(ResStr(ResVx::SouborOtevrenVyhradne), {QuotedStr(fileName)}) + CrLf
-                         + ResStr(ResVx::SouborNelzeSmazat),
-                     IkonaInformation);
+                + ResStr(ResVx::SouborNelzeSmazat),
+            IkonaInformation);
     return false;
 }

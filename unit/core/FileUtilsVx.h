@@ -10,8 +10,7 @@
 #include <QStringList>
 
 // The platform's error for a file that exists but cannot be opened.
-class EFOpenError : public EInOutError
-{
+class EFOpenError : public EInOutError {
 public:
     using EInOutError::EInOutError;
     QString className() const override { return QStringLiteral("EFOpenError"); }

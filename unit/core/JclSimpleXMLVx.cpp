@@ -18,8 +18,7 @@ std::string ToPugi(const QString& s)
     return s.toStdString();
 }
 
-class StringWriter : public pugi::xml_writer
-{
+class StringWriter : public pugi::xml_writer {
 public:
     void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
     std::string bytes;
@@ -116,8 +115,7 @@ QString TJclSimpleXML::SaveToString()
 
 namespace {
 
-struct Reader
-{
+struct Reader {
     TJclSimpleXMLOptions options;
     std::function<void(QString&)> decode;
 
@@ -136,7 +134,8 @@ struct Reader
     void ReadElement(const pugi::xml_node& node, TJclSimpleXMLElem& elem, int depth)
     {
         if (depth > kMaxDepth)
-            throw EJclSimpleXMLError(QStringLiteral("The XML document is nested deeper than %1 elements").arg(kMaxDepth));
+            throw EJclSimpleXMLError(
+                QStringLiteral("The XML document is nested deeper than %1 elements").arg(kMaxDepth));
         elem.Name = FromPugi(node.name());
         for (const pugi::xml_attribute& a : node.attributes()) {
             QString v = FromPugi(a.value());
@@ -145,9 +144,7 @@ struct Reader
         }
         for (const pugi::xml_node& child : node.children()) {
             switch (child.type()) {
-            case pugi::node_element:
-                ReadElement(child, elem.AddItem(QString()), depth + 1);
-                break;
+            case pugi::node_element: ReadElement(child, elem.AddItem(QString()), depth + 1); break;
             case pugi::node_pcdata: {
                 QString v = Trimmed(FromPugi(child.value()));
                 decode(v);
@@ -158,8 +155,7 @@ struct Reader
                 elem.CData = true;
                 elem.Value += FromPugi(child.value());
                 break;
-            default:
-                break;   // comments and processing instructions are not kept
+            default: break; // comments and processing instructions are not kept
             }
         }
     }
@@ -189,9 +185,10 @@ void TJclSimpleXML::Load(const QString& Value)
     pugi::xml_document doc;
     // Entities are left to the document's own decoding, and line ends inside values stay as
     // they are (CR LF is not folded to LF), so that a saved document reads back the same.
-    const unsigned flags = (pugi::parse_default & ~pugi::parse_escapes & ~pugi::parse_eol) | pugi::parse_declaration;
-    const pugi::xml_parse_result r = doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), flags,
-                                                     pugi::encoding_utf8);
+    const unsigned flags
+        = (pugi::parse_default & ~pugi::parse_escapes & ~pugi::parse_eol) | pugi::parse_declaration;
+    const pugi::xml_parse_result r
+        = doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), flags, pugi::encoding_utf8);
     if (!r) {
         const auto at = QString::fromUtf8(utf8.left(static_cast<qsizetype>(r.offset))).size();
         throw EJclSimpleXMLError(QStringLiteral("Invalid XML document at character %1: %2")
@@ -204,8 +201,9 @@ void TJclSimpleXML::Load(const QString& Value)
             TJclSimpleXMLHeader& h = EnsureHeader();
             h.Version = FromPugi(child.attribute("version").as_string("1.0"));
             h.Encoding = FromPugi(child.attribute("encoding").value());
-            h.StandAlone = QString::fromUtf8(child.attribute("standalone").value()).compare(
-                               QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+            h.StandAlone = QString::fromUtf8(child.attribute("standalone").value())
+                               .compare(QLatin1String("yes"), Qt::CaseInsensitive)
+                == 0;
         } else if (child.type() == pugi::node_element) {
             if (rootNode)
                 throw EJclSimpleXMLError(QStringLiteral("Invalid XML document: more than one root element"));
@@ -271,7 +269,7 @@ std::unique_ptr<TJclSimpleXMLVx> CreateSimpleXMLVx(bool AAutoCreate)
 {
     auto xml = std::make_unique<TJclSimpleXMLVx>();
     xml->Options = sxoAutoIndent | sxoAutoEncodeEntity | sxoTrimPrecedingTextWhitespace
-                   | sxoTrimFollowingTextWhitespace;
+        | sxoTrimFollowingTextWhitespace;
     if (AAutoCreate)
         xml->Options |= sxoAutoCreate;
     xml->Root().AutoCreate = AAutoCreate;

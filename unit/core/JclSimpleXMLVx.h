@@ -15,12 +15,12 @@
 KV_DECLARE_EXCEPTION(EJclSimpleXMLError, Exception)
 
 enum TJclSimpleXMLOption {
-    sxoAutoCreate = 0x01,                    // ItemNamed creates a missing element
-    sxoAutoIndent = 0x02,                    // written with one element a line, indented
-    sxoAutoEncodeValue = 0x04,               // (kept for completeness: values are always encoded)
-    sxoAutoEncodeEntity = 0x08,              // &, <, >, quotes written as entities
-    sxoTrimPrecedingTextWhitespace = 0x10,   // leading whitespace of texts dropped on reading
-    sxoTrimFollowingTextWhitespace = 0x20,   // trailing whitespace of texts dropped on reading
+    sxoAutoCreate = 0x01, // ItemNamed creates a missing element
+    sxoAutoIndent = 0x02, // written with one element a line, indented
+    sxoAutoEncodeValue = 0x04, // (kept for completeness: values are always encoded)
+    sxoAutoEncodeEntity = 0x08, // &, <, >, quotes written as entities
+    sxoTrimPrecedingTextWhitespace = 0x10, // leading whitespace of texts dropped on reading
+    sxoTrimFollowingTextWhitespace = 0x20, // trailing whitespace of texts dropped on reading
 };
 Q_DECLARE_FLAGS(TJclSimpleXMLOptions, TJclSimpleXMLOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TJclSimpleXMLOptions)
@@ -33,14 +33,12 @@ void XMLDecodeValueVx(QString& Value, bool AWhitespace = false);
 // The standard XML decoding: as above, but the named entities only in lower case.
 void SimpleXMLDecode(QString& Value);
 
-struct TJclSimpleXMLProp
-{
+struct TJclSimpleXMLProp {
     QString Name;
     QString Value;
 };
 
-class TJclSimpleXMLElem
-{
+class TJclSimpleXMLElem {
 public:
     explicit TJclSimpleXMLElem(QString AName, TJclSimpleXMLElem* AParent = nullptr);
 
@@ -64,7 +62,7 @@ public:
     QString PropValue(const QString& AName, const QString& ADefault = {}) const;
     void SetProp(const QString& AName, const QString& AValue);
 
-    bool AutoCreate = false;   // inherited from the document
+    bool AutoCreate = false; // inherited from the document
 
 private:
     TJclSimpleXMLElem* FParent;
@@ -73,15 +71,13 @@ private:
 };
 
 // The prolog's XML declaration.
-struct TJclSimpleXMLHeader
-{
+struct TJclSimpleXMLHeader {
     QString Version = QStringLiteral("1.0");
-    QString Encoding;          // empty: the declaration names none
+    QString Encoding; // empty: the declaration names none
     bool StandAlone = false;
 };
 
-class TJclSimpleXML
-{
+class TJclSimpleXML {
 public:
     using TDecodeValueEvent = std::function<void(TJclSimpleXML& Sender, QString& Value)>;
 
@@ -114,8 +110,7 @@ private:
     std::unique_ptr<TJclSimpleXMLHeader> FHeader;
 };
 
-class TJclSimpleXMLVx : public TJclSimpleXML
-{
+class TJclSimpleXMLVx : public TJclSimpleXML {
 public:
     void LoadFromString(const QString& Value) override;
     QString SaveToString() override;

@@ -32,7 +32,7 @@ bool ReadCharRef(const QString& s, qsizetype i, qsizetype& next, char32_t& code)
         v = v * (hex ? 16 : 10) + static_cast<quint32>(d);
         if (v > 0x10FFFF) {
             tooBig = true;
-            v = 0x110000;   // keeps the arithmetic from wrapping
+            v = 0x110000; // keeps the arithmetic from wrapping
         }
     }
     if (j == start || j >= n || s[j] != u';' || tooBig || v == 0 || (v >= 0xD800 && v <= 0xDFFF))
@@ -42,15 +42,16 @@ bool ReadCharRef(const QString& s, qsizetype i, qsizetype& next, char32_t& code)
     return true;
 }
 
-struct NamedEntity
-{
+struct NamedEntity {
     QLatin1StringView text;
     char16_t ch;
 };
 
 constexpr NamedEntity kNamedEntities[] = {
-    {QLatin1StringView("&amp;"), u'&'}, {QLatin1StringView("&lt;"), u'<'},
-    {QLatin1StringView("&gt;"), u'>'},  {QLatin1StringView("&apos;"), u'\''},
+    {QLatin1StringView("&amp;"), u'&'},
+    {QLatin1StringView("&lt;"), u'<'},
+    {QLatin1StringView("&gt;"), u'>'},
+    {QLatin1StringView("&apos;"), u'\''},
     {QLatin1StringView("&quot;"), u'"'},
 };
 

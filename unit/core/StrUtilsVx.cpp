@@ -91,7 +91,7 @@ Currency StrToCurrVx(const QString& s, bool raiseOnError, bool digitsOnly)
     if (TryStrToCurr(text, value))
         return value;
     if (raiseOnError)
-        return StrToCurr(text);   // raises the conversion error
+        return StrToCurr(text); // raises the conversion error
     return Currency();
 }
 
@@ -103,7 +103,7 @@ int VarToIntDef(const Value& v, int def)
         int r = 0;
         return TryStrToInt(v.toString(), r) ? r : def;
     } catch (const Exception&) {
-        return def;   // a value without a text form (an array)
+        return def; // a value without a text form (an array)
     }
 }
 
@@ -434,11 +434,20 @@ QString StringsToText(const QStringList& strings, const QString& sep)
 const QStringList& FormatTags()
 {
     static const QStringList tags = {
-        QStringLiteral("<Link>"), QStringLiteral("</Link>"), QStringLiteral("<color="),
-        QStringLiteral("</color>"), QStringLiteral("<b>"), QStringLiteral("</b>"),
-        QStringLiteral("<i>"), QStringLiteral("</i>"), QStringLiteral("<u>"),
-        QStringLiteral("</u>"), QStringLiteral("<br>"), QStringLiteral("</br>"),
-        QStringLiteral("<p>"), QStringLiteral("</p>"),
+        QStringLiteral("<Link>"),
+        QStringLiteral("</Link>"),
+        QStringLiteral("<color="),
+        QStringLiteral("</color>"),
+        QStringLiteral("<b>"),
+        QStringLiteral("</b>"),
+        QStringLiteral("<i>"),
+        QStringLiteral("</i>"),
+        QStringLiteral("<u>"),
+        QStringLiteral("</u>"),
+        QStringLiteral("<br>"),
+        QStringLiteral("</br>"),
+        QStringLiteral("<p>"),
+        QStringLiteral("</p>"),
     };
     return tags;
 }
@@ -472,9 +481,8 @@ QString StripFormatTags(const QString& s, bool brToLineBreak)
 QString EscapeLineBreaks(const QString& s, bool useTokens)
 {
     // Most values hold nothing to escape: hand them back without a copy.
-    const bool plain = std::none_of(s.cbegin(), s.cend(), [](QChar c) {
-        return c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QChar(0);
-    });
+    const bool plain = std::none_of(s.cbegin(), s.cend(),
+        [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QChar(0); });
     if (plain)
         return s;
     // One pass that appends (replacing in place grows with the square of the length). The
@@ -520,10 +528,8 @@ QString VariantToStrPD(const Value& v, bool nullAsToken)
 {
     const int type = v.varType();
     switch (type) {
-    case varNull:
-        return nullAsToken ? QStringLiteral("#Null") : QString();
-    case varBoolean:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case varNull: return nullAsToken ? QStringLiteral("#Null") : QString();
+    case varBoolean: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case varSmallint:
     case varInteger:
     case varShortInt:
@@ -531,20 +537,14 @@ QString VariantToStrPD(const Value& v, bool nullAsToken)
     case varWord:
     case varLongWord:
     case varInt64:
-    case varUInt64:
-        return QString::number(v.toInt64());
-    case varDouble:
-        return FloatToStr(v.toDouble());
-    case varCurrency:
-        return CurrToStr(v.toCurrency());
-    case varDate:
-        return FormatDateStamp(v.toDateTime());
+    case varUInt64: return QString::number(v.toInt64());
+    case varDouble: return FloatToStr(v.toDouble());
+    case varCurrency: return CurrToStr(v.toCurrency());
+    case varDate: return FormatDateStamp(v.toDateTime());
     case varOleStr:
     case varString:
-    case varUString:
-        return EscapeLineBreaks(v.toString(), true);
-    default:
-        RaiseInternalError(QStringLiteral("VariantToStrPD, VarType: ") + QString::number(type));
+    case varUString: return EscapeLineBreaks(v.toString(), true);
+    default: RaiseInternalError(QStringLiteral("VariantToStrPD, VarType: ") + QString::number(type));
     }
 }
 

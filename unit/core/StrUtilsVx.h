@@ -66,7 +66,7 @@ QString JoinStrArray(const StringArray& arr, const QString& sep, bool trailingSe
 
 // Option bits of SplitToStrArray.
 enum SplitOption : int {
-    soReverse = 1,          // items come out last first
+    soReverse = 1, // items come out last first
     soKeepDuplicates = 2,
     soTrim = 4,
     soSkipEmpty = 8,

@@ -24,11 +24,10 @@ HttpProgressFactory& progressFactory()
 }
 
 // The state of the running request (one at a time, main thread).
-struct RequestState
-{
-    HttpClient* http = nullptr;               // the client the call created
-    std::unique_ptr<IHttpProgress> progress;  // the running download's controller
-    qint64 prijatoKiB4 = 0;                   // received KiB, fixed point with four decimals
+struct RequestState {
+    HttpClient* http = nullptr; // the client the call created
+    std::unique_ptr<IHttpProgress> progress; // the running download's controller
+    qint64 prijatoKiB4 = 0; // received KiB, fixed point with four decimals
     bool storno = false;
     bool downloading = false;
 };
@@ -46,12 +45,14 @@ qint64 roundDivEven(qint64 num, qint64 den)
     return q;
 }
 
-int clampInt(qint64 v) { return v > INT_MAX ? INT_MAX : int(v); }
+int clampInt(qint64 v)
+{
+    return v > INT_MAX ? INT_MAX : int(v);
+}
 
 // Runs a request on a fresh state; a request started from inside another one (a progress
 // window pumps events) leaves the outer state as it was. Frees the call's controller at the end.
-class RequestScope
-{
+class RequestScope {
 public:
     RequestScope()
     {
@@ -81,7 +82,8 @@ private:
 // code page.
 QString decodeBody(const QByteArray& body, const QString& charset)
 {
-    const bool bom = body.startsWith("\xEF\xBB\xBF") || body.startsWith("\xFF\xFE") || body.startsWith("\xFE\xFF");
+    const bool bom
+        = body.startsWith("\xEF\xBB\xBF") || body.startsWith("\xFF\xFE") || body.startsWith("\xFE\xFF");
     if (!bom && !charset.isEmpty()) {
         // Windows code pages ("windows-1251", "cp1251") go through the code-page converter.
         static const QRegularExpression codePageName(QStringLiteral("^(?:windows-|cp)(\\d{3,4})$"));
@@ -113,7 +115,7 @@ QString joinLines(const QString& s)
             if (i < n && s.at(i) == QLatin1Char('\n'))
                 ++i;
         } else if (i < n) {
-            ++i;   // LF
+            ++i; // LF
         }
     }
     return out;
@@ -134,8 +136,9 @@ QString joinLines(const QString& s)
 
 [[noreturn]] void raiseConnection(const HttpClient& http)
 {
-    const QString detail = http.LastError() == HttpSocketError::InvalidAddress ? QStringLiteral("Adresa není platná.")
-                                                                              : http.LastErrorDesc();
+    const QString detail = http.LastError() == HttpSocketError::InvalidAddress
+        ? QStringLiteral("Adresa není platná.")
+        : http.LastErrorDesc();
     throw EPripojeniError(ResStr(ResVx::PripojeniSeNezdarilo) + kLineBreak + detail);
 }
 
@@ -146,11 +149,20 @@ QString joinLines(const QString& s)
 
 } // namespace
 
-void SetHttpProgressFactory(HttpProgressFactory factory) { progressFactory() = std::move(factory); }
+void SetHttpProgressFactory(HttpProgressFactory factory)
+{
+    progressFactory() = std::move(factory);
+}
 
-QString ResStr(ResSynaUtilsVx id) { return ResTableText(ResSynaUtilsVxTable(), int(id)); }
+QString ResStr(ResSynaUtilsVx id)
+{
+    return ResTableText(ResSynaUtilsVxTable(), int(id));
+}
 
-ResTable ResSynaUtilsVxTable() { return MakeResTable(kTexts); }
+ResTable ResSynaUtilsVxTable()
+{
+    return MakeResTable(kTexts);
+}
 
 void THttpVx::SettingHttp(HttpClient& HTTP, const TProxyNas& ProxyNas)
 {
@@ -161,8 +173,8 @@ void THttpVx::SettingHttp(HttpClient& HTTP, const TProxyNas& ProxyNas)
 }
 
 bool THttpVx::GetData(const QString& Url, const TProxyNas& ProxyNas, const TSocketStatusHook& AOnSockStatus,
-                      const QString& DstFileName, QString& sData, QIODevice* AStream, HttpClient* AHttp,
-                      int ATimeOutSec, const QString& AUserAgent, const THeartbeatHook& AOnHeartbeat)
+    const QString& DstFileName, QString& sData, QIODevice* AStream, HttpClient* AHttp, int ATimeOutSec,
+    const QString& AUserAgent, const THeartbeatHook& AOnHeartbeat)
 {
     CheckMainThread();
     sData.clear();
@@ -193,8 +205,7 @@ bool THttpVx::GetData(const QString& Url, const TProxyNas& ProxyNas, const TSock
         if (!file->open(QIODevice::WriteOnly))
             raiseFileError(DstFileName, file->errorString());
     }
-    struct BodyDeviceScope
-    {
+    struct BodyDeviceScope {
         HttpClient* http;
         ~BodyDeviceScope() { http->BodyDevice = nullptr; }
     } deviceScope{http};
@@ -223,7 +234,8 @@ bool THttpVx::GetData(const QString& Url, const TProxyNas& ProxyNas, const TSock
     return true;
 }
 
-QString THttpVx::GetText(const QString& Url, const TProxyNas& ProxyNas, int ATimeOutSec, const QString& AUserAgent)
+QString THttpVx::GetText(
+    const QString& Url, const TProxyNas& ProxyNas, int ATimeOutSec, const QString& AUserAgent)
 {
     QString text;
     GetData(Url, ProxyNas, {}, QString(), text, nullptr, nullptr, ATimeOutSec, AUserAgent, {});
@@ -231,10 +243,9 @@ QString THttpVx::GetText(const QString& Url, const TProxyNas& ProxyNas, int ATim
 }
 
 bool THttpVx::DownloadFile(const QString& Url, const QString& DstFileName, const TProxyNas& ProxyNas,
-                           const TSocketStatusHook& AOnSockStatus, bool AShowBtnStorno)
+    const TSocketStatusHook& AOnSockStatus, bool AShowBtnStorno)
 {
-    struct ShowBtnScope
-    {
+    struct ShowBtnScope {
         bool previous;
         ~ShowBtnScope() { g_showBtnStorno = previous; }
     } showBtn{std::exchange(g_showBtnStorno, AShowBtnStorno)};
@@ -249,12 +260,12 @@ void THttpVx::SockStatus(HttpClient& Sender, HttpSocketEvent Reason, const QStri
         return;
     const qint64 bytes = Value.toLongLong();
     if (bytes > 0)
-        g_state.prijatoKiB4 += roundDivEven(bytes * 625, 64);   // bytes / 1024 KiB, four decimals
+        g_state.prijatoKiB4 += roundDivEven(bytes * 625, 64); // bytes / 1024 KiB, four decimals
     const qint64 announced = Sender.DownloadSize();
     if (!g_state.progress) {
         if (const HttpProgressFactory& factory = progressFactory())
             g_state.progress = factory(clampInt(announced / 1024), QStringLiteral("Probíhá stahování"),
-                                       ResStr(ResVx::CekejteProsimTecky), g_showBtnStorno);
+                ResStr(ResVx::CekejteProsimTecky), g_showBtnStorno);
     } else {
         if (g_state.progress->Max() == 0)
             g_state.progress->SetMax(clampInt(roundDivEven(announced, 1024)));

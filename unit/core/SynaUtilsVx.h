@@ -21,20 +21,18 @@
 class QIODevice;
 
 // The proxy settings a caller passes; the password is used for the call only.
-struct TProxyNas
-{
-    QString ProxyHost;   // empty: no proxy
+struct TProxyNas {
+    QString ProxyHost; // empty: no proxy
     QString ProxyPort;
     QString ProxyUser;
     QString ProxyPass;
-    int Auth = 0;        // authentication kind (not used)
+    int Auth = 0; // authentication kind (not used)
 };
 
 // The server answered with a status other than 200.
-class EExceptionHttpVx : public Exception
-{
+class EExceptionHttpVx : public Exception {
 public:
-    EExceptionHttpVx(const QString& Msg, int AHttpResult) : Exception(Msg), FHttpResult(AHttpResult) {}
+    EExceptionHttpVx(const QString& Msg, int AHttpResult) : Exception(Msg), FHttpResult(AHttpResult) { }
     QString className() const override { return QStringLiteral("EExceptionHttpVx"); }
     int HttpResult() const noexcept { return FHttpResult; }
 
@@ -46,8 +44,7 @@ private:
 KV_DECLARE_EXCEPTION(EPripojeniError, Exception)
 
 // The download progress as the helper drives it (the progress controller behind it).
-class IHttpProgress
-{
+class IHttpProgress {
 public:
     virtual ~IHttpProgress() = default;
     virtual int Max() const = 0;
@@ -63,8 +60,7 @@ using HttpProgressFactory = std::function<std::unique_ptr<IHttpProgress>(
     int max, const QString& label, const QString& caption, bool showStorno)>;
 void SetHttpProgressFactory(HttpProgressFactory factory);
 
-class THttpVx
-{
+class THttpVx {
 public:
     THttpVx() = delete;
 
@@ -76,15 +72,15 @@ public:
     // call makes its own). ATimeOutSec: the limit for connecting and for silence. True on
     // status 200; false when the connection was aborted on purpose (Abort from a hook).
     static bool GetData(const QString& Url, const TProxyNas& ProxyNas, const TSocketStatusHook& AOnSockStatus,
-                        const QString& DstFileName, QString& sData, QIODevice* AStream, HttpClient* AHttp,
-                        int ATimeOutSec, const QString& AUserAgent, const THeartbeatHook& AOnHeartbeat);
+        const QString& DstFileName, QString& sData, QIODevice* AStream, HttpClient* AHttp, int ATimeOutSec,
+        const QString& AUserAgent, const THeartbeatHook& AOnHeartbeat);
     // The body of Url as text.
-    static QString GetText(const QString& Url, const TProxyNas& ProxyNas, int ATimeOutSec,
-                           const QString& AUserAgent);
+    static QString GetText(
+        const QString& Url, const TProxyNas& ProxyNas, int ATimeOutSec, const QString& AUserAgent);
     // Url into the file DstFileName (60 s time-out); without AOnSockStatus the built-in
     // progress shows, with a Cancel button when AShowBtnStorno.
     static bool DownloadFile(const QString& Url, const QString& DstFileName, const TProxyNas& ProxyNas,
-                             const TSocketStatusHook& AOnSockStatus, bool AShowBtnStorno);
+        const TSocketStatusHook& AOnSockStatus, bool AShowBtnStorno);
     // Copies host, port, user and password into the client's proxy settings.
     static void SettingHttp(HttpClient& HTTP, const TProxyNas& ProxyNas);
     // The built-in progress display: counts the body blocks read into the progress window.
@@ -93,7 +89,7 @@ public:
 
 // This unit's messages.
 enum class ResSynaUtilsVx : int {
-    ZiskaniDatSeNezdarilo = 64260,   // "Získání dat ze serveru se nezdařilo."
+    ZiskaniDatSeNezdarilo = 64260, // "Získání dat ze serveru se nezdařilo."
 };
 QString ResStr(ResSynaUtilsVx id);
 ResTable ResSynaUtilsVxTable();

@@ -13,8 +13,7 @@ void ensureCurlGlobal()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-struct CurlDeleter
-{
+struct CurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 
@@ -41,8 +40,7 @@ QByteArray headerText(const QString& s)
 } // namespace
 
 // The curl callbacks (C linkage expectations: no exception may leave them).
-struct HttpClient::Callbacks
-{
+struct HttpClient::Callbacks {
     static size_t header(char* data, size_t size, size_t count, void* user)
     {
         auto* self = static_cast<HttpClient*>(user);
@@ -71,7 +69,8 @@ struct HttpClient::Callbacks
             for (const QByteArray& param : value.split(';')) {
                 const QByteArray p = param.trimmed();
                 if (p.toLower().startsWith("charset="))
-                    self->m_charset = QString::fromLatin1(p.mid(8)).remove(QLatin1Char('"')).trimmed().toLower();
+                    self->m_charset
+                        = QString::fromLatin1(p.mid(8)).remove(QLatin1Char('"')).trimmed().toLower();
             }
         }
         return n;

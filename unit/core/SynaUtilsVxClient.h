@@ -14,23 +14,23 @@ class QIODevice;
 
 // What a socket event reports.
 enum class HttpSocketEvent {
-    ReadCount,   // a block of the body was read; the value is its size in bytes
+    ReadCount, // a block of the body was read; the value is its size in bytes
 };
 
 // Why a request failed (None while it succeeds).
 enum class HttpSocketError {
     None,
-    Aborted,         // Abort() was called: the connection was aborted on purpose
-    InvalidAddress,  // the URL is not a valid http or https address
+    Aborted, // Abort() was called: the connection was aborted on purpose
+    InvalidAddress, // the URL is not a valid http or https address
     TimedOut,
-    Connection,      // resolving, connecting, TLS, a broken transfer
-    Write,           // the body device refused the data
+    Connection, // resolving, connecting, TLS, a broken transfer
+    Write, // the body device refused the data
 };
 
-class HttpClient
-{
+class HttpClient {
 public:
-    using SocketStatusHook = std::function<void(HttpClient& sender, HttpSocketEvent reason, const QString& value)>;
+    using SocketStatusHook
+        = std::function<void(HttpClient& sender, HttpSocketEvent reason, const QString& value)>;
     using HeartbeatHook = std::function<void(HttpClient& sender)>;
 
     HttpClient();
@@ -40,9 +40,9 @@ public:
 
     // Request settings.
     QString UserAgent = QStringLiteral("Mozilla/5.0 (compatible)");
-    int TimeoutMs = 90000;            // connect and silence limit; 0 or less: none
-    QString ProxyHost;                // empty: no proxy
-    QString ProxyPort;                // empty: 8080
+    int TimeoutMs = 90000; // connect and silence limit; 0 or less: none
+    QString ProxyHost; // empty: no proxy
+    QString ProxyPort; // empty: 8080
     QString ProxyUser;
     QString ProxyPass;
     SocketStatusHook OnStatus;

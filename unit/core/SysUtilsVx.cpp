@@ -66,8 +66,7 @@ QString ResStr(ResSysUtilsVx id)
 
 // ---- Errors ------------------------------------------------------------------------------
 
-EErrorVx::EErrorVx(const QString& msg, int aIkona)
-    : Exception(msg), FIkona(aIkona)
+EErrorVx::EErrorVx(const QString& msg, int aIkona) : Exception(msg), FIkona(aIkona)
 {
 }
 
@@ -227,11 +226,11 @@ QString TApplicationVxClass::GetTextPodpisProgram(TFormatZpravy formatZpravy) co
     const QString copyright = GetCopyright(false);
     if (formatZpravy == fzHtml) {
         return QStringLiteral("<div style=\"font:7pt Trebuchet MS;color:#f4f4f4\"><br>")
-               + QString(75, QLatin1Char('_'))
-               + QStringLiteral("</div><div style=\"font:7pt Georgia;color:#cdcdcd;margin:1px\"><i>"
-                                "Odeslal %1 &nbsp;<span style=\"color:#efefef\">…</span>&nbsp; %2"
-                                "</i></div><br><br>")
-                     .arg(name, copyright);
+            + QString(75, QLatin1Char('_'))
+            + QStringLiteral("</div><div style=\"font:7pt Georgia;color:#cdcdcd;margin:1px\"><i>"
+                             "Odeslal %1 &nbsp;<span style=\"color:#efefef\">…</span>&nbsp; %2"
+                             "</i></div><br><br>")
+                  .arg(name, copyright);
     }
     return QStringLiteral("\r\n\r\n") + Format(ResStr(ResSysUtilsVx::OdeslalFormat), {name, copyright});
 }
@@ -246,10 +245,18 @@ QString TApplicationVxClass::IniFileApp() const
     return iniDir() + QStringLiteral("App.ini");
 }
 
-void TApplicationVxClass::ReadUserParSys() const {}
-void TApplicationVxClass::ReadProgParSys() const {}
-void TApplicationVxClass::BeforeCommit(TAdoConnectionVx*) const {}
-void TApplicationVxClass::AfterRollback(TAdoConnectionVx*) const {}
+void TApplicationVxClass::ReadUserParSys() const
+{
+}
+void TApplicationVxClass::ReadProgParSys() const
+{
+}
+void TApplicationVxClass::BeforeCommit(TAdoConnectionVx*) const
+{
+}
+void TApplicationVxClass::AfterRollback(TAdoConnectionVx*) const
+{
+}
 
 QString TApplicationVxClass::GetTextViceInformaciVyrobce() const
 {

@@ -33,8 +33,7 @@ using ThreadIdVx = ThreadId;
 
 // ---- The user-facing error ------------------------------------------------------------
 
-class EErrorVx : public Exception
-{
+class EErrorVx : public Exception {
 public:
     EErrorVx(const QString& msg, int aIkona);
     QString className() const override { return QStringLiteral("EErrorVx"); }
@@ -51,8 +50,7 @@ private:
 using EErrorVxClass = std::function<void(const QString& msg, int ikona)>;
 
 // The error class of E (EErrorVx or a descendant with the constructor (QString, int)).
-template <class E>
-EErrorVxClass ErrorClassOf()
+template <class E> EErrorVxClass ErrorClassOf()
 {
     return [](const QString& msg, int ikona) { throw E(msg, ikona); };
 }
@@ -90,19 +88,18 @@ enum : uint8_t {
 // Fills strings with the blocks options selects: stack of the last exception of threadId
 // (0 = calling thread), system, loaded modules, hierarchy of activeControl. strings must be
 // given (EAssertionFailed otherwise).
-void GetReport(uint8_t options, ThreadIdVx threadId, QStringList* strings,
-               const QObject* activeControl = nullptr);
+void GetReport(
+    uint8_t options, ThreadIdVx threadId, QStringList* strings, const QObject* activeControl = nullptr);
 
 // The primary screen's facts for the system block; the GUI part installs a provider
 // (QtCore cannot see screens). Without one the values are 0.
-struct ScreenInfoVx
-{
+struct ScreenInfoVx {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;
     int pixelsPerInch = 0;
-    int aplPixelsPerInch = 0;      // the user DPI of the screen settings
-    double fontSizeKoef = 1.0;     // ScreenScaleFactor
+    int aplPixelsPerInch = 0; // the user DPI of the screen settings
+    double fontSizeKoef = 1.0; // ScreenScaleFactor
 };
 using ScreenInfoProvider = std::function<ScreenInfoVx()>;
 void SetScreenInfoProvider(ScreenInfoProvider provider);
@@ -114,10 +111,10 @@ void SetReportFormTest(ReportFormTest test);
 
 // ---- Program name and version ---------------------------------------------------------
 
-extern QString ProgramName;          // assigned by an application, never by the library
-extern QString DefaultProgramName;   // used when ProgramName is empty
-extern QString IniAppLocFile;        // the library settings file (per user); set only by InitUziv
-extern QString XmlAppLocFile;        // the per-user XML file beside it; set only by InitUziv
+extern QString ProgramName; // assigned by an application, never by the library
+extern QString DefaultProgramName; // used when ProgramName is empty
+extern QString IniAppLocFile; // the library settings file (per user); set only by InitUziv
+extern QString XmlAppLocFile; // the per-user XML file beside it; set only by InitUziv
 
 QString GetProgramName();
 // The program's file version text ("1.0.0.0").
@@ -128,26 +125,25 @@ QString GetProgramFileVersion();
 // The virtual class methods of an application description. TApplicationVx's own
 // descriptor supplies the library's defaults; an application derives from this class,
 // overrides what it describes and puts its descriptor into ApplicationClass.
-class TApplicationVxClass
-{
+class TApplicationVxClass {
 public:
     constexpr TApplicationVxClass() = default;
     constexpr virtual ~TApplicationVxClass() = default;
     TApplicationVxClass(const TApplicationVxClass&) = delete;
     TApplicationVxClass& operator=(const TApplicationVxClass&) = delete;
 
-    virtual QString Test() const;                                      // abstract
+    virtual QString Test() const; // abstract
     virtual QString GetVyrobce() const;
     virtual QString GetCopyright(bool aCopyright) const;
-    virtual QString GetVyrobceTelefon() const;                         // abstract
+    virtual QString GetVyrobceTelefon() const; // abstract
     virtual QString VytisklProgram(bool demo, bool iNazevDodavatele, bool english) const;
     virtual QByteArray EmailFirmy() const;
     virtual QByteArray EmailChyba() const;
     virtual QByteArray EmailVerify() const;
-    virtual QString GetUrlBase() const;                                // abstract
-    virtual QString FormatVerze(bool rokVydani) const;                 // abstract
-    virtual int GetRokVerze() const;                                   // abstract
-    virtual TDateTime GetDatumVydaniVerze() const;                     // abstract
+    virtual QString GetUrlBase() const; // abstract
+    virtual QString FormatVerze(bool rokVydani) const; // abstract
+    virtual int GetRokVerze() const; // abstract
+    virtual TDateTime GetDatumVydaniVerze() const; // abstract
     virtual QString GetTextPodpisProgram(TFormatZpravy formatZpravy) const;
     virtual QString XmlNodeNameDB(const QString& aIniSectionName, bool aRozlisitDatabazi) const;
     virtual QString IniFileApp() const;
@@ -166,8 +162,7 @@ public:
 extern const TApplicationVxClass* ApplicationClass;
 
 // The class TApplicationVx: class methods only, each dispatched through ApplicationClass.
-class TApplicationVx
-{
+class TApplicationVx {
 public:
     TApplicationVx() = delete;
 
@@ -221,8 +216,8 @@ void SetScreenSettingsLoader(std::function<void()> loader);
 // ---- This unit's messages --------------------------------------------------------------
 
 enum class ResSysUtilsVx : int {
-    InternalError = 64380,        // "An exception has occured. Please contact the application vendor."
-    StackGenerated = 64381,       // "Stack, generated %s"
+    InternalError = 64380, // "An exception has occured. Please contact the application vendor."
+    StackGenerated = 64381, // "Stack, generated %s"
     ModuleList = 64382,
     HierarchyOfControls = 64383,
     SystemLine = 64384,

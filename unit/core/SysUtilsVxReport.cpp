@@ -37,7 +37,8 @@ void addStack(ThreadIdVx threadId, QStringList& out)
     SysUtilsPlatform::RecordedStack stack;
     if (!SysUtilsPlatform::lastExceptionStack(threadId, stack))
         return;
-    out.append(Format(ResStr(ResSysUtilsVx::StackGenerated), {DateTimeToStr(QDateTimeToDateTime(stack.when))}));
+    out.append(
+        Format(ResStr(ResSysUtilsVx::StackGenerated), {DateTimeToStr(QDateTimeToDateTime(stack.when))}));
     out.append(stack.frames);
     closeBlock(out);
 }
@@ -46,16 +47,17 @@ void addSystem(QStringList& out)
 {
     const SysUtilsSystem::OsInfo os = SysUtilsSystem::osInfo();
     out.append(Format(ResStr(ResSysUtilsVx::SystemLine),
-                      {os.name, os.productType, os.major, os.minor, os.build, os.servicePack}));
+        {os.name, os.productType, os.major, os.minor, os.build, os.servicePack}));
     const SysUtilsSystem::CpuInfo cpu = SysUtilsSystem::cpuInfo();
     out.append(Format(ResStr(ResSysUtilsVx::ProcessorLine), {cpu.vendor, cpu.name, cpu.mhz}) + cpu.features);
     const SysUtilsSystem::MemoryInfo mem = SysUtilsSystem::memoryInfo();
     out.append(Format(ResStr(ResSysUtilsVx::MemoryLine),
-                      {int64_t(mem.totalBytes / 1024 / 1024), int64_t(mem.availableBytes / 1024 / 1024)}));
+        {int64_t(mem.totalBytes / 1024 / 1024), int64_t(mem.availableBytes / 1024 / 1024)}));
     const ScreenInfoVx screen = screenProvider() ? screenProvider()() : ScreenInfoVx{};
-    out.append(Format(ResStr(ResSysUtilsVx::DisplayLine), {screen.width, screen.height, screen.bitsPerPixel}));
+    out.append(
+        Format(ResStr(ResSysUtilsVx::DisplayLine), {screen.width, screen.height, screen.bitsPerPixel}));
     out.append(Format(ResStr(ResSysUtilsVx::PixelsPerInchLine),
-                      {screen.pixelsPerInch, screen.aplPixelsPerInch, screen.fontSizeKoef}));
+        {screen.pixelsPerInch, screen.aplPixelsPerInch, screen.fontSizeKoef}));
     closeBlock(out);
 }
 
@@ -70,9 +72,13 @@ void addModules(QStringList& out)
         const QString prefix = m.imageBase != m.loadAddress ? QStringLiteral("<%1> ").arg(hex8(m.imageBase))
                                                             : QString(11, QLatin1Char(' '));
         if (m.hasVersion) {
-            out.append(prefix + QStringLiteral("%1.%2.%3.%4 - ").arg(m.version[0]).arg(m.version[1])
-                                    .arg(m.version[2]).arg(m.version[3])
-                       + m.fileVersionText);
+            out.append(prefix
+                + QStringLiteral("%1.%2.%3.%4 - ")
+                      .arg(m.version[0])
+                      .arg(m.version[1])
+                      .arg(m.version[2])
+                      .arg(m.version[3])
+                + m.fileVersionText);
             if (!m.fileDescription.isEmpty())
                 out.append(QString(11, QLatin1Char(' ')) + m.fileDescription);
         } else {
@@ -86,7 +92,8 @@ void addControls(const QObject* control, QStringList& out)
 {
     out.append(ResStr(ResSysUtilsVx::HierarchyOfControls));
     for (const QObject* o = control; o; o = o->parent()) {
-        out.append(QStringLiteral("%1 \"%2\"").arg(QLatin1String(o->metaObject()->className()), o->objectName()));
+        out.append(
+            QStringLiteral("%1 \"%2\"").arg(QLatin1String(o->metaObject()->className()), o->objectName()));
         if (formTest() && formTest()(o))
             break;
     }
@@ -108,7 +115,8 @@ void SetReportFormTest(ReportFormTest test)
 void GetReport(uint8_t options, ThreadIdVx threadId, QStringList* strings, const QObject* activeControl)
 {
     if (!strings)
-        throw EAssertionFailed(QStringLiteral("Assertion failed: Strings"), QStringLiteral("SysUtilsVx"), __LINE__);
+        throw EAssertionFailed(
+            QStringLiteral("Assertion failed: Strings"), QStringLiteral("SysUtilsVx"), __LINE__);
     strings->clear();
     if (options & ReportStack)
         addStack(threadId, *strings);

@@ -48,8 +48,7 @@ uint64_t meminfoBytes(const QString& key)
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-struct CpuidRegs
-{
+struct CpuidRegs {
     unsigned a = 0, b = 0, c = 0, d = 0;
 };
 
@@ -89,7 +88,8 @@ OsInfo osInfo()
         if (os.name.isEmpty())
             os.name = QString::fromLocal8Bit(u.sysname);
         os.productType = QString::fromLocal8Bit(u.machine);
-        const QStringList parts = QString::fromLocal8Bit(u.release).split(QRegularExpression(QStringLiteral("[.-]")));
+        const QStringList parts
+            = QString::fromLocal8Bit(u.release).split(QRegularExpression(QStringLiteral("[.-]")));
         os.major = parts.value(0).toInt();
         os.minor = parts.value(1).toInt();
         os.build = parts.value(2).toInt();
@@ -101,7 +101,8 @@ OsInfo osInfo()
 CpuInfo cpuInfo()
 {
     CpuInfo cpu;
-    const double mhz = fileValue(QStringLiteral("/proc/cpuinfo"), QStringLiteral("cpu MHz"), QLatin1Char(':')).toDouble();
+    const double mhz
+        = fileValue(QStringLiteral("/proc/cpuinfo"), QStringLiteral("cpu MHz"), QLatin1Char(':')).toDouble();
     cpu.mhz = int(std::lround(mhz));
     QStringList features;
     if (hasFdivBug())
@@ -123,7 +124,10 @@ CpuInfo cpuInfo()
         features << QStringLiteral("MMXex");
     else if (std1.d & (1u << 23))
         features << QStringLiteral("MMX");
-    const struct { bool present; const char* text; } flags[] = {
+    const struct {
+        bool present;
+        const char* text;
+    } flags[] = {
         {(std1.d & (1u << 25)) != 0, "SSE"},
         {(std1.d & (1u << 26)) != 0, "SSE2"},
         {(std1.c & (1u << 0)) != 0, "SSE3"},
@@ -153,7 +157,7 @@ MemoryInfo memoryInfo()
     MemoryInfo m;
     m.totalBytes = meminfoBytes(QStringLiteral("MemTotal"));
     m.availableBytes = meminfoBytes(QStringLiteral("MemAvailable"));
-    struct sysinfo si{};
+    struct sysinfo si { };
     if (m.totalBytes == 0 && sysinfo(&si) == 0) {
         m.totalBytes = uint64_t(si.totalram) * si.mem_unit;
         m.availableBytes = uint64_t(si.freeram) * si.mem_unit;
@@ -220,7 +224,7 @@ std::vector<ModuleInfo> loadedModules()
         }
     }
     std::sort(list.begin(), list.end(),
-              [](const ModuleInfo& a, const ModuleInfo& b) { return a.loadAddress < b.loadAddress; });
+        [](const ModuleInfo& a, const ModuleInfo& b) { return a.loadAddress < b.loadAddress; });
     return list;
 }
 

@@ -8,37 +8,33 @@
 
 namespace SysUtilsSystem {
 
-struct OsInfo
-{
-    QString name;            // e.g. "Debian GNU/Linux 12 (bookworm)"
-    QString productType;     // the machine type, e.g. "x86_64"
-    int major = 0;           // kernel version
+struct OsInfo {
+    QString name; // e.g. "Debian GNU/Linux 12 (bookworm)"
+    QString productType; // the machine type, e.g. "x86_64"
+    int major = 0; // kernel version
     int minor = 0;
     int build = 0;
-    QString servicePack;     // the kernel build text
+    QString servicePack; // the kernel build text
 };
 OsInfo osInfo();
 
-struct CpuInfo
-{
+struct CpuInfo {
     QString vendor;
     QString name;
     int mhz = 0;
-    QString features;        // " MMX SSE ..." in the report's order
+    QString features; // " MMX SSE ..." in the report's order
 };
 CpuInfo cpuInfo();
 
-struct MemoryInfo
-{
+struct MemoryInfo {
     uint64_t totalBytes = 0;
     uint64_t availableBytes = 0;
 };
 MemoryInfo memoryInfo();
 
-struct ModuleInfo
-{
+struct ModuleInfo {
     uintptr_t loadAddress = 0;
-    uintptr_t imageBase = 0;  // the preferred address from the module's header
+    uintptr_t imageBase = 0; // the preferred address from the module's header
     QString fileName;
     bool hasVersion = false;
     unsigned version[4] = {0, 0, 0, 0};

@@ -47,13 +47,13 @@ QList<qsizetype> keywordPositions(const QString& sql, const QString& keyword)
     QList<qsizetype> found;
     if (keyword.isEmpty())
         return found;
-    QChar closing;   // the quote that ends the current quoted part; null outside
+    QChar closing; // the quote that ends the current quoted part; null outside
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = sql.at(i);
         if (!closing.isNull()) {
             if (c == closing)
-                closing = QChar();   // a doubled quote simply reopens at the next character
+                closing = QChar(); // a doubled quote simply reopens at the next character
             continue;
         }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -90,10 +90,9 @@ int lastLineWith(const QStringList& lines, const QString& keyword)
 }
 
 // Restores a data set's event handlers when it goes out of scope.
-class EventsSaved
-{
+class EventsSaved {
 public:
-    explicit EventsSaved(DataSet& ds) : m_ds(ds), m_saved(snapshot(ds)) {}
+    explicit EventsSaved(DataSet& ds) : m_ds(ds), m_saved(snapshot(ds)) { }
     ~EventsSaved() { restore(m_ds, m_saved); }
     EventsSaved(const EventsSaved&) = delete;
     EventsSaved& operator=(const EventsSaved&) = delete;
@@ -102,17 +101,15 @@ public:
     void clearAll() { restore(m_ds, Events{}); }
 
 private:
-    struct Events
-    {
+    struct Events {
         DataSetNotifyEvent beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost,
-            beforeCancel, afterCancel, beforeDelete, afterDelete, beforeScroll, afterScroll,
-            onNewRecord;
+            beforeCancel, afterCancel, beforeDelete, afterDelete, beforeScroll, afterScroll, onNewRecord;
     };
     static Events snapshot(const DataSet& d)
     {
-        return Events{d.beforeInsert, d.afterInsert, d.beforeEdit, d.afterEdit, d.beforePost,
-                      d.afterPost, d.beforeCancel, d.afterCancel, d.beforeDelete, d.afterDelete,
-                      d.beforeScroll, d.afterScroll, d.onNewRecord};
+        return Events{d.beforeInsert, d.afterInsert, d.beforeEdit, d.afterEdit, d.beforePost, d.afterPost,
+            d.beforeCancel, d.afterCancel, d.beforeDelete, d.afterDelete, d.beforeScroll, d.afterScroll,
+            d.onNewRecord};
     }
     static void restore(DataSet& d, const Events& e)
     {
@@ -283,8 +280,8 @@ Currency ColumnSum(DataSet* dataSet, const QString& fieldName)
 }
 
 void ColumnJoin(DataSet* dataSet, const QString& fieldName, const QString& sep, QString& r, bool unique,
-                bool skipEmpty, bool useDisplayText, const QString& quote, const Value& filterValue,
-                const QString& filterField)
+    bool skipEmpty, bool useDisplayText, const QString& quote, const Value& filterValue,
+    const QString& filterField)
 {
     KV_ASSERT(dataSet, QStringLiteral("ColumnJoin: no data set"));
     const Field* field = dataSet->fieldByName(fieldName);
@@ -322,7 +319,7 @@ void ColumnJoin(DataSet* dataSet, const QString& fieldName, const QString& sep, 
 }
 
 void FieldsToText(const DataSet* dataSet, const StringArray& excluded, bool withNames, QString& r,
-                  bool nullAsToken, const QString& sep)
+    bool nullAsToken, const QString& sep)
 {
     KV_ASSERT(dataSet, QStringLiteral("FieldsToText: no data set"));
     for (const auto& field : dataSet->fields()) {
@@ -339,7 +336,8 @@ bool VariantsMatch(const Value& a, const Value& b, int options)
     if (IsTextVariant(a) && IsTextVariant(b)) {
         const QString bText = b.toString();
         const QString aText = (options & vmPrefix) ? a.toString().left(bText.size()) : a.toString();
-        return aText.compare(bText, (options & vmCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+        return aText.compare(bText, (options & vmCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive)
+            == 0;
     }
     return a == b;
 }
@@ -434,13 +432,13 @@ void TTableDump::copyRecords(DataSet& source, DataSet& target)
     PostIfEditing(&source);
     ControlsDisabled sourceDisabled(source);
     ControlsDisabled targetDisabled(target);
-    struct ProgressRelease
-    {
+    struct ProgressRelease {
         std::unique_ptr<IDumpProgress>& progress;
         ~ProgressRelease() { progress.reset(); }
     } release{m_progress};
     prepareProgress(source.recordCount());
-    KV_ASSERT(!NazevPoleId.contains(QLatin1Char(';')), QStringLiteral("TTableDump: NazevPoleId contains ';'"));
+    KV_ASSERT(
+        !NazevPoleId.contains(QLatin1Char(';')), QStringLiteral("TTableDump: NazevPoleId contains ';'"));
 
     if (DumpMode == dmAllRecords)
         source.first();
@@ -485,7 +483,7 @@ bool TTableDump::copyRecord(DataSet& source, DataSet& target, int count)
     if (NoInsert || NoLocate == nlEdit) {
         target.edit();
     } else if (NoLocate == nlLocate && srcId && !srcId->isNull() && tgtId
-               && target.locate(tgtId->fieldName(), srcId->value())) {
+        && target.locate(tgtId->fieldName(), srcId->value())) {
         target.edit();
     } else {
         target.append();
@@ -603,8 +601,7 @@ void TTableDump::Dump(const VariantArray& source, DataSet* target, bool nedelatP
 void TTableDump::prepareProgress(int max)
 {
     switch (ShowProgressBar) {
-    case spbNone:
-        break;
+    case spbNone: break;
     case spbNoButton:
     case spbButton: {
         AbAssert(!m_progress, QStringLiteral("TTableDump: progress controller already exists"));
@@ -612,15 +609,14 @@ void TTableDump::prepareProgress(int max)
         if (!UserTableName.isEmpty())
             label += QStringLiteral(" - ") + UserTableName;
         if (progressFactory())
-            m_progress = progressFactory()(max, label, ResStr(ResVxEnglish::PleaseWait),
-                                           ShowProgressBar == spbButton);
+            m_progress = progressFactory()(
+                max, label, ResStr(ResVxEnglish::PleaseWait), ShowProgressBar == spbButton);
         break;
     }
     case spbExternal:
         KV_ASSERT(ExternalProgressBar, QStringLiteral("TTableDump: ExternalProgressBar not set"));
         break;
-    default:
-        RaiseInternalError(QStringLiteral("TTableDump: ShowProgressBar %1").arg(int(ShowProgressBar)));
+    default: RaiseInternalError(QStringLiteral("TTableDump: ShowProgressBar %1").arg(int(ShowProgressBar)));
     }
 }
 

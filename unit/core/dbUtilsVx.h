@@ -33,11 +33,10 @@ void PostIfEditing(DataSet* dataSet);
 
 // A record of an in-memory table's record store that is edited apart from the table's
 // cursor (implemented by the tables that keep such records).
-class TMemRecordVx
-{
+class TMemRecordVx {
 public:
     virtual ~TMemRecordVx() = default;
-    virtual bool isEditing() const = 0;   // being edited or inserted
+    virtual bool isEditing() const = 0; // being edited or inserted
     virtual void post() = 0;
 };
 // Posts the memory record while keeping the data set's record number and edit state.
@@ -51,11 +50,11 @@ void PostMemRecordIfEditing(TMemRecordVx* memRecord, DataSet* dataSet);
 Currency ColumnSum(DataSet* dataSet, const QString& fieldName);
 // Appends the column's texts to r (see the routine for the options); the cursor ends at the end.
 void ColumnJoin(DataSet* dataSet, const QString& fieldName, const QString& sep, QString& r, bool unique,
-                bool skipEmpty, bool useDisplayText, const QString& quote = QString(),
-                const Value& filterValue = Value(), const QString& filterField = QString());
+    bool skipEmpty, bool useDisplayText, const QString& quote = QString(), const Value& filterValue = Value(),
+    const QString& filterField = QString());
 // For each field not excluded: [name "="] FieldToText sep, appended to r.
 void FieldsToText(const DataSet* dataSet, const StringArray& excluded, bool withNames, QString& r,
-                  bool nullAsToken, const QString& sep);
+    bool nullAsToken, const QString& sep);
 
 // Option bits of VariantsMatch (as the locate options).
 enum VariantsMatchOption : int { vmCaseInsensitive = 1, vmPrefix = 2 };
@@ -74,8 +73,7 @@ QString ReplaceWhereClause(const QString& sql, const QString& whereText);
 // ---- The record copier ----
 
 // The progress controller as the copier uses it.
-class IDumpProgress
-{
+class IDumpProgress {
 public:
     virtual ~IDumpProgress() = default;
     // One step; false once the user cancelled.
@@ -91,8 +89,7 @@ enum TShowProgressBar : int { spbNone, spbNoButton, spbButton, spbExternal };
 enum TDumpMode : int { dmAllRecords, dmOneRecord };
 enum TNoLocate : int { nlLocate, nlAppend, nlEdit };
 
-class TTableDump
-{
+class TTableDump {
 public:
     using BeforePostEvent = std::function<void(DataSet& source, DataSet& target)>;
     using FilterEvent = std::function<bool(DataSet& source)>;
@@ -102,20 +99,20 @@ public:
     TTableDump& operator=(const TTableDump&) = delete;
     ~TTableDump();
 
-    NVVArray DefFields;                // fixed values by target field name
-    StringArray ZakazanaPole;          // forbidden field names
-    DataSetNotifyEvent BeforeDelete;   // the target's before-delete handler while copying
-    BeforePostEvent BeforePost;        // before each target record is posted
+    NVVArray DefFields; // fixed values by target field name
+    StringArray ZakazanaPole; // forbidden field names
+    DataSetNotifyEvent BeforeDelete; // the target's before-delete handler while copying
+    BeforePostEvent BeforePost; // before each target record is posted
     QString NazevPoleId = QStringLiteral("Id");
     QString NazevPoleDel = QStringLiteral("_del");
     QString NazevPoleZmena = QStringLiteral("_zmena");
     TShowProgressBar ShowProgressBar = spbNone;
-    IDumpProgress* ExternalProgressBar = nullptr;   // not owned
+    IDumpProgress* ExternalProgressBar = nullptr; // not owned
     TDumpMode DumpMode = dmAllRecords;
     FilterEvent FiltrDataSet;
     FilterEvent FiltrDataSet2;
-    StringArray PoleNazvu;             // value positions of the array forms
-    StringArray PolePrekladu;          // "source=target" name pairs
+    StringArray PoleNazvu; // value positions of the array forms
+    StringArray PolePrekladu; // "source=target" name pairs
     bool NekopirujId = false;
     bool NoInsert = false;
     bool UseConvert = false;

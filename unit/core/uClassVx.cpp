@@ -1,6 +1,5 @@
 #include "uClassVx.h"
 
-
 bool SelfTest = false;
 
 namespace {
@@ -54,27 +53,16 @@ const StringArray& DBTypeExtensions()
 
 const StringArray& WeekdayNames()
 {
-    static const StringArray a{QString(),
-                               ResStr(ResVx::Pondeli),
-                               ResStr(ResVx::Utery),
-                               ResStr(ResVx::Streda),
-                               ResStr(ResVx::Ctvrtek),
-                               ResStr(ResVx::Patek),
-                               ResStr(ResVx::Sobota),
-                               ResStr(ResVx::Nedele)};
+    static const StringArray a{QString(), ResStr(ResVx::Pondeli), ResStr(ResVx::Utery), ResStr(ResVx::Streda),
+        ResStr(ResVx::Ctvrtek), ResStr(ResVx::Patek), ResStr(ResVx::Sobota), ResStr(ResVx::Nedele)};
     return a;
 }
 
 const StringArray& WeekdayNamesPlain()
 {
-    static const StringArray a{QString(),
-                               QStringLiteral("Pondeli"),
-                               QStringLiteral("Utery"),
-                               QStringLiteral("Streda"),
-                               QStringLiteral("Ctvrtek"),
-                               QStringLiteral("Patek"),
-                               QStringLiteral("Sobota"),
-                               QStringLiteral("Nedele")};
+    static const StringArray a{QString(), QStringLiteral("Pondeli"), QStringLiteral("Utery"),
+        QStringLiteral("Streda"), QStringLiteral("Ctvrtek"), QStringLiteral("Patek"),
+        QStringLiteral("Sobota"), QStringLiteral("Nedele")};
     return a;
 }
 
@@ -114,31 +102,23 @@ const TFieldDefVx& ChangeFieldDef()
 
 const StringArray& CountryCodes()
 {
-    static const StringArray a{QString(), QStringLiteral("CZ"), QStringLiteral("SK"),
-                               QStringLiteral("PL")};
+    static const StringArray a{QString(), QStringLiteral("CZ"), QStringLiteral("SK"), QStringLiteral("PL")};
     return a;
 }
 
 const StringArray& FilterOperatorNames()
 {
-    static const StringArray a{QString(),
-                               ResStr(ResClassVx::Rovno),
-                               ResStr(ResClassVx::Priblizne),
-                               ResStr(ResClassVx::Mensi),
-                               ResStr(ResClassVx::MensiRovno),
-                               ResStr(ResClassVx::Vetsi),
-                               ResStr(ResClassVx::VetsiRovno),
-                               ResStr(ResClassVx::Ruzne),
-                               ResStr(ResClassVx::Interval)};
+    static const StringArray a{QString(), ResStr(ResClassVx::Rovno), ResStr(ResClassVx::Priblizne),
+        ResStr(ResClassVx::Mensi), ResStr(ResClassVx::MensiRovno), ResStr(ResClassVx::Vetsi),
+        ResStr(ResClassVx::VetsiRovno), ResStr(ResClassVx::Ruzne), ResStr(ResClassVx::Interval)};
     return a;
 }
 
 const StringArray& FilterOperatorSymbols()
 {
-    static const StringArray a{QString(),          QStringLiteral("="),  QStringLiteral("~"),
-                               QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                               QStringLiteral(">="), QStringLiteral("<>"),
-                               QStringLiteral("Interval")};
+    static const StringArray a{QString(), QStringLiteral("="), QStringLiteral("~"), QStringLiteral("<"),
+        QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>"),
+        QStringLiteral("Interval")};
     return a;
 }
 

@@ -20,9 +20,7 @@ using VariantArray = ValueList;
 using ClassArray = QList<const QMetaObject*>;
 
 // A small set of enumeration values (at most 64 of them).
-template <class E>
-class EnumSet
-{
+template <class E> class EnumSet {
 public:
     constexpr EnumSet() = default;
     constexpr EnumSet(std::initializer_list<E> values)
@@ -32,8 +30,16 @@ public:
     }
     constexpr bool contains(E v) const { return (m_bits & bit(v)) != 0; }
     constexpr bool isEmpty() const { return m_bits == 0; }
-    constexpr EnumSet& operator<<(E v) { m_bits |= bit(v); return *this; }
-    constexpr EnumSet& remove(E v) { m_bits &= ~bit(v); return *this; }
+    constexpr EnumSet& operator<<(E v)
+    {
+        m_bits |= bit(v);
+        return *this;
+    }
+    constexpr EnumSet& remove(E v)
+    {
+        m_bits &= ~bit(v);
+        return *this;
+    }
     constexpr uint64_t bits() const { return m_bits; }
     constexpr bool operator==(const EnumSet&) const = default;
 
@@ -45,14 +51,12 @@ private:
 // The three-state flag: not given, no, yes.
 enum TTristavovy { tsNull, tsFalse, tsTrue };
 
-struct TNV
-{
+struct TNV {
     QString Name;
     QString Value;
 };
 
-struct TNVV
-{
+struct TNVV {
     QString Name;
     ::Value Value;
 };
@@ -69,19 +73,41 @@ enum TZapisLog { zlData, zlNazev, zlNull };
 enum TZpusobNaseptavani { znNe, znAno, znJenZobrazit, znSkryte };
 
 enum TFieldDefsVxVlastnost {
-    fdvProtokol, fdvHromadneOpravy, fdvHromadneOpravy_BezRozsireneZmeny, fdvCiselnaRada_Datum,
-    fdvNoDefaultValue, fdvNaseptavacZacatek, fdvNaseptavacZobrazenyText, fdvVariabilniTabulka,
-    fdvNekontrolovatDatum, fdvNekontrolovatDelku, fdvNeexportovatXml, fdvExportKomMngr,
-    fdvFiltrovat, fdvRtfFormat, fdvDisablovatelny, fdvDatumJakoText, fdvNezobrazovatNuluJakoText,
-    fdvNoSave, fdvFixedWidth, fdvCheckBox, fdvPouzeCisla, fdvXmlFormat,
-    fdvNezobrazovatNaKarteDetailu, fdvCastkaVLokalniMene, fdvZobrazitNeaktivne, fdvDefaultSort,
-    fdvDefaultSortDesc, fdvVyctovyTypMimorozsah, fdvFrozen, fdvNeorezavatEnter
+    fdvProtokol,
+    fdvHromadneOpravy,
+    fdvHromadneOpravy_BezRozsireneZmeny,
+    fdvCiselnaRada_Datum,
+    fdvNoDefaultValue,
+    fdvNaseptavacZacatek,
+    fdvNaseptavacZobrazenyText,
+    fdvVariabilniTabulka,
+    fdvNekontrolovatDatum,
+    fdvNekontrolovatDelku,
+    fdvNeexportovatXml,
+    fdvExportKomMngr,
+    fdvFiltrovat,
+    fdvRtfFormat,
+    fdvDisablovatelny,
+    fdvDatumJakoText,
+    fdvNezobrazovatNuluJakoText,
+    fdvNoSave,
+    fdvFixedWidth,
+    fdvCheckBox,
+    fdvPouzeCisla,
+    fdvXmlFormat,
+    fdvNezobrazovatNaKarteDetailu,
+    fdvCastkaVLokalniMene,
+    fdvZobrazitNeaktivne,
+    fdvDefaultSort,
+    fdvDefaultSortDesc,
+    fdvVyctovyTypMimorozsah,
+    fdvFrozen,
+    fdvNeorezavatEnter
 };
 using TFieldDefsVxVlastnosti = EnumSet<TFieldDefsVxVlastnost>;
 using TPrevzitVlastnosti = EnumSet<TPrevzitVlastnost>;
 
-struct TFieldItem
-{
+struct TFieldItem {
     TTypFieldItem TypFieldItem = tfiNull;
     int16_t Apl = 0;
     int16_t TypTab = 0;
@@ -94,17 +120,15 @@ struct TFieldItem
     int DefaultValue = 0;
 };
 
-struct TVlastnostiZCis
-{
+struct TVlastnostiZCis {
     TPrevzitVlastnosti PrevzitVlastnosti;
     const QMetaObject* ZaznamClass = nullptr;
-    DataSet* AdoMD = nullptr;   // not owned
+    DataSet* AdoMD = nullptr; // not owned
     QString DataField;
 };
 
 // The definition of one column of a list or form, in field order.
-struct TFieldDefVx
-{
+struct TFieldDefVx {
     QString FGroupVyhl;
     QString FieldName;
     QString TableName;

@@ -23,14 +23,14 @@ constexpr int kKeySize = 32;
 constexpr int kIterations = 600000;
 // The longest encrypted text EncryptText can produce: a text of CryptInputLimit - 1 characters,
 // each up to 3 bytes of UTF-8, plus salt, nonce and tag, in Base64 behind the prefix.
-constexpr int kMaxCipherText =
-    int(sizeof kPrefix) - 1 + 4 * ((kSaltSize + kNonceSize + kTagSize + 3 * (CryptInputLimit - 1) + 2) / 3);
+constexpr int kMaxCipherText
+    = int(sizeof kPrefix) - 1 + 4 * ((kSaltSize + kNonceSize + kTagSize + 3 * (CryptInputLimit - 1) + 2) / 3);
 
 void checkLength(qsizetype size, const char* algorithm, int line)
 {
     if (size >= CryptInputLimit)
         throw EAssertionFailed(QStringLiteral("%1: Příliš dlouhý string!").arg(QLatin1String(algorithm)),
-                               QLatin1String(kUnit), line);
+            QLatin1String(kUnit), line);
 }
 
 QByteArray utf16le(const QString& s)
@@ -62,8 +62,7 @@ QByteArray digest(QByteArrayView data, const THashClassVx& hashClass)
 }
 
 // Wipes a key buffer when it goes out of scope.
-struct KeyBuffer
-{
+struct KeyBuffer {
     unsigned char bytes[kKeySize] = {};
     ~KeyBuffer() { OPENSSL_cleanse(bytes, sizeof bytes); }
 };
@@ -71,8 +70,8 @@ struct KeyBuffer
 void deriveKey(const QString& password, const unsigned char* salt, KeyBuffer& key)
 {
     QByteArray pw = password.toUtf8();
-    const int ok = PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), salt, kSaltSize, kIterations,
-                                     EVP_sha256(), kKeySize, key.bytes);
+    const int ok = PKCS5_PBKDF2_HMAC(
+        pw.constData(), int(pw.size()), salt, kSaltSize, kIterations, EVP_sha256(), kKeySize, key.bytes);
     OPENSSL_cleanse(pw.data(), size_t(pw.size()));
     if (ok != 1)
         throw Exception(QStringLiteral("Key derivation failed"));
@@ -136,8 +135,8 @@ bool IsTooLongToHash(const QString& aText)
     return aText.size() * 2 >= CryptInputLimit;
 }
 
-void EncryptText(const QString& aText, const QString& aPassword, const TCipherClassVx* aCipherClass,
-                 QString& aResult)
+void EncryptText(
+    const QString& aText, const QString& aPassword, const TCipherClassVx* aCipherClass, QString& aResult)
 {
     checkLength(aText.size(), cipherOf(aCipherClass).Algorithm, __LINE__);
     QByteArray plain = aText.toUtf8();
@@ -153,12 +152,12 @@ void EncryptText(const QString& aText, const QString& aPassword, const TCipherCl
     CipherCtx ctx = newCipher();
     int len = 0;
     int tail = 0;
-    const bool ok =
-        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+    const bool ok = EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
         && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
         && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.bytes, nonce) == 1
-        && EVP_EncryptUpdate(ctx.get(), body, &len,
-                             reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size())) == 1
+        && EVP_EncryptUpdate(ctx.get(), body, &len, reinterpret_cast<const unsigned char*>(plain.constData()),
+               int(plain.size()))
+            == 1
         && EVP_EncryptFinal_ex(ctx.get(), body + len, &tail) == 1
         && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag) == 1;
     OPENSSL_cleanse(plain.data(), size_t(plain.size()));
@@ -167,16 +166,16 @@ void EncryptText(const QString& aText, const QString& aPassword, const TCipherCl
     aResult = QLatin1String(kPrefix) + QString::fromLatin1(blob.toBase64());
 }
 
-void DecryptText(const QString& aText, const QString& aPassword, const TCipherClassVx* aCipherClass,
-                 QString& aResult)
+void DecryptText(
+    const QString& aText, const QString& aPassword, const TCipherClassVx* aCipherClass, QString& aResult)
 {
     // The limit is on the text that was encrypted; its encrypted form is longer.
     if (aText.size() > kMaxCipherText)
         checkLength(aText.size(), cipherOf(aCipherClass).Algorithm, __LINE__);
     if (!aText.startsWith(QLatin1String(kPrefix)))
         throw cannotDecrypt();
-    const auto decoded = QByteArray::fromBase64Encoding(aText.mid(int(sizeof kPrefix) - 1).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(
+        aText.mid(int(sizeof kPrefix) - 1).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() < kSaltSize + kNonceSize + kTagSize)
         throw cannotDecrypt();
     const QByteArray& blob = decoded.decoded;
@@ -194,11 +193,11 @@ void DecryptText(const QString& aText, const QString& aPassword, const TCipherCl
     int len = 0;
     int tail = 0;
     const bool ok = EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-                    && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
-                    && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.bytes, nonce) == 1
-                    && EVP_DecryptUpdate(ctx.get(), out, &len, body, bodySize) == 1
-                    && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1
-                    && EVP_DecryptFinal_ex(ctx.get(), out + len, &tail) == 1;
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
+        && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.bytes, nonce) == 1
+        && EVP_DecryptUpdate(ctx.get(), out, &len, body, bodySize) == 1
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1
+        && EVP_DecryptFinal_ex(ctx.get(), out + len, &tail) == 1;
     if (!ok) {
         OPENSSL_cleanse(plain.data(), size_t(plain.size()));
         throw cannotDecrypt();

@@ -11,17 +11,15 @@
 #include <QString>
 
 // A hash algorithm ("hash class").
-struct THashClassVx
-{
-    const char* Algorithm;   // the name the algorithm reports ("SHA1")
-    const char* DigestName;  // the digest's name in the crypto library
+struct THashClassVx {
+    const char* Algorithm; // the name the algorithm reports ("SHA1")
+    const char* DigestName; // the digest's name in the crypto library
 };
 extern const THashClassVx TDCP_sha1;
 extern const THashClassVx TDCP_sha256;
 
 // A block cipher ("cipher class"); nullptr stands for TDCP_rijndael.
-struct TCipherClassVx
-{
+struct TCipherClassVx {
     const char* Algorithm;
 };
 extern const TCipherClassVx TDCP_rijndael;
@@ -43,7 +41,7 @@ QString Sha1Hex(const QString& aText);
 // True when the text's UTF-16LE encoding has 4096 bytes or more.
 bool IsTooLongToHash(const QString& aText);
 
-void EncryptText(const QString& aText, const QString& aPassword, const TCipherClassVx* aCipherClass,
-                 QString& aResult);
-void DecryptText(const QString& aText, const QString& aPassword, const TCipherClassVx* aCipherClass,
-                 QString& aResult);
+void EncryptText(
+    const QString& aText, const QString& aPassword, const TCipherClassVx* aCipherClass, QString& aResult);
+void DecryptText(
+    const QString& aText, const QString& aPassword, const TCipherClassVx* aCipherClass, QString& aResult);

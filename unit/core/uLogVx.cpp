@@ -40,12 +40,9 @@ int dialogIcon(TLogSeverity severity)
 {
     switch (severity) {
     case lsFatal:
-    case lsError:
-        return 16;
-    case lsWarning:
-        return 48;
-    default:
-        return 64;
+    case lsError: return 16;
+    case lsWarning: return 48;
+    default: return 64;
     }
 }
 
@@ -70,9 +67,18 @@ TLogVx::TLogVx()
 
 TLogVx::~TLogVx() = default;
 
-QString TLogVx::LogFile() const { return FLogFile; }
-void TLogVx::setLogFile(const QString& v) { FLogFile = v; }
-QString TLogVx::LogDir() const { return FLogDir; }
+QString TLogVx::LogFile() const
+{
+    return FLogFile;
+}
+void TLogVx::setLogFile(const QString& v)
+{
+    FLogFile = v;
+}
+QString TLogVx::LogDir() const
+{
+    return FLogDir;
+}
 
 void TLogVx::setLogDir(const QString& v)
 {
@@ -81,22 +87,52 @@ void TLogVx::setLogDir(const QString& v)
         QDir().mkpath(FLogDir);
 }
 
-bool TLogVx::Enabled() const { return FEnabled; }
-void TLogVx::setEnabled(bool v) { FEnabled = v; }
-QString TLogVx::LogFormat() const { return FLogFormat; }
-void TLogVx::setLogFormat(const QString& v) { FLogFormat = v; }
-QString TLogVx::DateTimeFormat() const { return FDateTimeFormat; }
-void TLogVx::setDateTimeFormat(const QString& v) { FDateTimeFormat = v; }
-TLogSeverity TLogVx::MinimumSeverity() const { return FMinimumSeverity; }
-void TLogVx::setMinimumSeverity(TLogSeverity v) { FMinimumSeverity = v; }
-QString TLogVx::JmenoUziv() const { return FJmenoUziv; }
-void TLogVx::setJmenoUziv(const QString& v) { FJmenoUziv = v; }
+bool TLogVx::Enabled() const
+{
+    return FEnabled;
+}
+void TLogVx::setEnabled(bool v)
+{
+    FEnabled = v;
+}
+QString TLogVx::LogFormat() const
+{
+    return FLogFormat;
+}
+void TLogVx::setLogFormat(const QString& v)
+{
+    FLogFormat = v;
+}
+QString TLogVx::DateTimeFormat() const
+{
+    return FDateTimeFormat;
+}
+void TLogVx::setDateTimeFormat(const QString& v)
+{
+    FDateTimeFormat = v;
+}
+TLogSeverity TLogVx::MinimumSeverity() const
+{
+    return FMinimumSeverity;
+}
+void TLogVx::setMinimumSeverity(TLogSeverity v)
+{
+    FMinimumSeverity = v;
+}
+QString TLogVx::JmenoUziv() const
+{
+    return FJmenoUziv;
+}
+void TLogVx::setJmenoUziv(const QString& v)
+{
+    FJmenoUziv = v;
+}
 
 QString TLogVx::FormatLogLine(TLogSeverity severity, const QString& text, bool aDecodeStrZS) const
 {
-    return Format(FLogFormat, {FormatDateStamp(WorkDate()), FormatDateTime(FDateTimeFormat, Now()),
-                               LogSeverityName(severity), aDecodeStrZS ? EscapeLineBreaks(text, true) : text,
-                               FJmenoUziv});
+    return Format(FLogFormat,
+        {FormatDateStamp(WorkDate()), FormatDateTime(FDateTimeFormat, Now()), LogSeverityName(severity),
+            aDecodeStrZS ? EscapeLineBreaks(text, true) : text, FJmenoUziv});
 }
 
 void TLogVx::Write(TLogSeverity severity, const QString& text, bool showDialog, bool aDecodeStrZS)
@@ -173,8 +209,8 @@ bool TLogVx::MoveTo(const QString& newDir)
         std::lock_guard<std::recursive_mutex> lock(KritickaSekce);
         const QString source = FLogDir + FLogFile;
         std::error_code ec;
-        sameFile = std::filesystem::equivalent(QFile::encodeName(source).toStdString(),
-                                               QFile::encodeName(target).toStdString(), ec);
+        sameFile = std::filesystem::equivalent(
+            QFile::encodeName(source).toStdString(), QFile::encodeName(target).toStdString(), ec);
         // The copy replaces the target only once it is complete, so a failed move leaves a file
         // of that name where it was; the log itself goes only after the copy.
         try {

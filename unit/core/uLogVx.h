@@ -8,8 +8,7 @@
 #include <functional>
 #include <mutex>
 
-class TLogVx
-{
+class TLogVx {
 public:
     TLogVx();
     virtual ~TLogVx();
@@ -65,5 +64,5 @@ extern bool LogDebugOutput;
 extern TLogVx* DefaultLog;
 
 // Writes "DEBUG: " + msg and the stack report of the thread to DefaultLog (nothing without one).
-void DebugLog(bool withReport, TLogSeverity severity, bool raiseForStack, const QString& msg,
-              ThreadIdVx threadId);
+void DebugLog(
+    bool withReport, TLogSeverity severity, bool raiseForStack, const QString& msg, ThreadIdVx threadId);

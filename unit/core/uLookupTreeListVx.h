@@ -5,11 +5,11 @@
 
 #include "data/DataSet.h"
 
-class ILookupTreeListVx
-{
+class ILookupTreeListVx {
 public:
     virtual ~ILookupTreeListVx() = default;
     virtual bool LookupTreeListActive() const = 0;
     // Locates like DataSet::locate, through the tree list; the data set's cursor goes there.
-    virtual bool LookupTreeListLocate(const QString& KeyFields, const Value& KeyValues, LocateOptions Options) = 0;
+    virtual bool LookupTreeListLocate(const QString& KeyFields, const Value& KeyValues, LocateOptions Options)
+        = 0;
 };

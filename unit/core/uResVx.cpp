@@ -15,15 +15,17 @@ const ResEntry kTable[] = {
     {64501, "An error in AppOnException has occured!"},
     {64502, "Soubor nelze smazat."},
     {64503, "Soubor %s má zřejmě otevřená jiná aplikace ve výhradním režimu!"},
-    {64504, "Vypršel časový limit dotazu.<br>Buď je operace příliš složitá nebo je přetížený server "
-            "nebo zpomalená síť.<br>Také se může jednat o problém na serveru.<br>Pokud nejde o "
-            "problém sítě nebo serveru, kontaktujte prosím technickou podporu.<br><br>Chcete zkusit "
-            "opakovat operaci s dvojnásobným časovým limitem<br>nebo chcete operaci zrušit?"},
+    {64504,
+        "Vypršel časový limit dotazu.<br>Buď je operace příliš složitá nebo je přetížený server "
+        "nebo zpomalená síť.<br>Také se může jednat o problém na serveru.<br>Pokud nejde o "
+        "problém sítě nebo serveru, kontaktujte prosím technickou podporu.<br><br>Chcete zkusit "
+        "opakovat operaci s dvojnásobným časovým limitem<br>nebo chcete operaci zrušit?"},
     {64505, "Časový limit vypršel."},
     {64506, "Čekejte prosím..."},
     {64507, "Čekejte prosím"},
-    {64508, "Připojení k serveru se nezdařilo. Ověřte prosím, zda je váš počítač připojený k "
-            "internetu resp. zda máte správně nakonfigurovaný Proxy server."},
+    {64508,
+        "Připojení k serveru se nezdařilo. Ověřte prosím, zda je váš počítač připojený k "
+        "internetu resp. zda máte správně nakonfigurovaný Proxy server."},
     {64509, "Vytiskl systém"},
     {64510, "Probíhá"},
     {64512, "Příští čtvrtletí"},
@@ -87,8 +89,7 @@ QString ResStr(ResVx id)
 
 QString LoadResString(int id)
 {
-    const ResTable tables[] = {ResVxTable(), ResVxEnglishTable(), ResClassVxTable(),
-                               ResSysUtilsVxTable()};
+    const ResTable tables[] = {ResVxTable(), ResVxEnglishTable(), ResClassVxTable(), ResSysUtilsVxTable()};
     QString text;
     for (const ResTable& t : tables) {
         if (FindResString(t, id, text))

@@ -7,21 +7,18 @@
 #include <cstddef>
 
 // One message: its key and its UTF-8 text.
-struct ResEntry
-{
+struct ResEntry {
     int id;
     const char* text;
 };
 
 // A table of messages (one per unit).
-struct ResTable
-{
+struct ResTable {
     const ResEntry* entries;
     std::size_t count;
 };
 
-template <std::size_t N>
-constexpr ResTable MakeResTable(const ResEntry (&entries)[N])
+template <std::size_t N> constexpr ResTable MakeResTable(const ResEntry (&entries)[N])
 {
     return {entries, N};
 }
@@ -34,11 +31,11 @@ enum class ResVx : int {
     Exception = 64500,
     ErrorInAppOnException = 64501,
     SouborNelzeSmazat = 64502,
-    SouborOtevrenVyhradne = 64503,        // "%s": the file name
-    DotazTimeoutOtazka = 64504,           // HTML breaks, asks to repeat or cancel
+    SouborOtevrenVyhradne = 64503, // "%s": the file name
+    DotazTimeoutOtazka = 64504, // HTML breaks, asks to repeat or cancel
     CasovyLimitVyprsel = 64505,
-    CekejteProsimTecky = 64506,           // "Čekejte prosím..."
-    CekejteProsim = 64507,                // "Čekejte prosím"
+    CekejteProsimTecky = 64506, // "Čekejte prosím..."
+    CekejteProsim = 64507, // "Čekejte prosím"
     PripojeniSeNezdarilo = 64508,
     VytisklSystem = 64509,
     Probiha = 64510,
@@ -50,7 +47,7 @@ enum class ResVx : int {
     Predchozi = 64517,
     Vlastni = 64518,
     Vyber = 64519,
-    Zrusit = 64520,                       // "Zrušit " with its trailing blank
+    Zrusit = 64520, // "Zrušit " with its trailing blank
     Ano = 64521,
     Ne = 64522,
     OpakovatAkci = 64523,

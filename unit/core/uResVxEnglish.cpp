@@ -1,6 +1,5 @@
 #include "uResVxEnglish.h"
 
-
 namespace {
 
 const ResEntry kTable[] = {

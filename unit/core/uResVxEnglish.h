@@ -13,9 +13,9 @@ enum class ResVxEnglish : int {
     Question = 64470,
     Problem = 64471,
     Custom = 64472,
-    Back = 64473,          // "&Back"
-    Yes = 64474,           // "&Yes"
-    No = 64475,            // "&No"
+    Back = 64473, // "&Back"
+    Yes = 64474, // "&Yes"
+    No = 64475, // "&No"
     PleaseWait = 64476,
     LoadingData = 64477,
 };

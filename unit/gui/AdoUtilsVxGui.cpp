@@ -7,10 +7,9 @@
 namespace {
 
 // The wait window with its indicator; each poll runs its restricted pump and steps it.
-class TAdoWaitWindowVx : public IAdoWaitWindow
-{
+class TAdoWaitWindowVx : public IAdoWaitWindow {
 public:
-    explicit TAdoWaitWindowVx(const QString& text) : m_form(TfFormInfo::CreateFormInfo(text, true)) {}
+    explicit TAdoWaitWindowVx(const QString& text) : m_form(TfFormInfo::CreateFormInfo(text, true)) { }
     ~TAdoWaitWindowVx() override { m_form->close(); }
     void Pump() override
     {

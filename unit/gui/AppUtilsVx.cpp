@@ -14,8 +14,7 @@
 #include <cstdlib>
 
 namespace {
-struct ScreenSettings
-{
+struct ScreenSettings {
     int userDPI = 96;
     TFontQualityVx fontQuality = fqDefault;
     int fontSizeGridSezn = 0;
@@ -55,16 +54,46 @@ int roundHalfEven(double x)
 
 // ---- TScreenVx ----
 
-int TScreenVx::UserDPI() { return settings().userDPI; }
-void TScreenVx::SetUserDPI(int dpi) { settings().userDPI = dpi; }
-TFontQualityVx TScreenVx::FontQuality() { return settings().fontQuality; }
-void TScreenVx::SetFontQuality(TFontQualityVx quality) { settings().fontQuality = quality; }
-int TScreenVx::FontSizeGridSezn() { return settings().fontSizeGridSezn; }
-void TScreenVx::SetFontSizeGridSezn(int size) { settings().fontSizeGridSezn = size; }
-int TScreenVx::FontSizeGridDokl() { return settings().fontSizeGridDokl; }
-void TScreenVx::SetFontSizeGridDokl(int size) { settings().fontSizeGridDokl = size; }
-bool TScreenVx::FontSizesStored() { return settings().fontSizesStored; }
-void TScreenVx::SetFontSizesStored(bool stored) { settings().fontSizesStored = stored; }
+int TScreenVx::UserDPI()
+{
+    return settings().userDPI;
+}
+void TScreenVx::SetUserDPI(int dpi)
+{
+    settings().userDPI = dpi;
+}
+TFontQualityVx TScreenVx::FontQuality()
+{
+    return settings().fontQuality;
+}
+void TScreenVx::SetFontQuality(TFontQualityVx quality)
+{
+    settings().fontQuality = quality;
+}
+int TScreenVx::FontSizeGridSezn()
+{
+    return settings().fontSizeGridSezn;
+}
+void TScreenVx::SetFontSizeGridSezn(int size)
+{
+    settings().fontSizeGridSezn = size;
+}
+int TScreenVx::FontSizeGridDokl()
+{
+    return settings().fontSizeGridDokl;
+}
+void TScreenVx::SetFontSizeGridDokl(int size)
+{
+    settings().fontSizeGridDokl = size;
+}
+bool TScreenVx::FontSizesStored()
+{
+    return settings().fontSizesStored;
+}
+void TScreenVx::SetFontSizesStored(bool stored)
+{
+    settings().fontSizesStored = stored;
+}
 
 TSirkaMonitoru TScreenVx::SirkaProSirku(int workAreaWidth)
 {
@@ -129,9 +158,18 @@ int ScaleValue(int AValue, bool AScreenPPI, bool AInverse)
 
 // ---- Key state ----
 
-bool IsShiftDown() { return KeyState::modifiers().testFlag(Qt::ShiftModifier); }
-bool IsCtrlDown() { return KeyState::modifiers().testFlag(Qt::ControlModifier); }
-bool IsAltDown() { return KeyState::modifiers().testFlag(Qt::AltModifier); }
+bool IsShiftDown()
+{
+    return KeyState::modifiers().testFlag(Qt::ShiftModifier);
+}
+bool IsCtrlDown()
+{
+    return KeyState::modifiers().testFlag(Qt::ControlModifier);
+}
+bool IsAltDown()
+{
+    return KeyState::modifiers().testFlag(Qt::AltModifier);
+}
 
 // ---- Focus, keyboard queue, redraw, form lookup ----
 

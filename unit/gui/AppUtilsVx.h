@@ -61,8 +61,7 @@ enum TVyskaMonitoru { vmNormal, vmVysoky };
 enum TFontQualityVx { fqDefault = 0, fqClearType = 5 };
 
 // Process-wide screen settings (a class of static members, user-interface thread only).
-class TScreenVx
-{
+class TScreenVx {
 public:
     TScreenVx() = delete;
 
@@ -120,8 +119,7 @@ void EnableRedraw(QWidget* AHandle);
 // and object name equal ACaption and AName (when given, in any letter case) and that is not
 // going away; nullptr when none.
 QWidget* FindOpenForm(const char* AClassName, const QString& ACaption = {}, const QString& AName = {});
-template <class T>
-T* FindOpenForm(const QString& ACaption = {}, const QString& AName = {})
+template <class T> T* FindOpenForm(const QString& ACaption = {}, const QString& AName = {})
 {
     return static_cast<T*>(FindOpenForm(T::staticMetaObject.className(), ACaption, AName));
 }
@@ -133,8 +131,7 @@ void SetControlEnabled(QWidget* AControl, bool AEnabled, bool ARecursive);
 
 // The lookup combo box's drop-down cell handler: a list with a field "FontColor" gives the
 // row's font the colour that field's text names (unless it names none).
-class TAdvEvent
-{
+class TAdvEvent {
 public:
     static void DropDownBoxGetCellParams(const DataSet& AList, int ARecordIndex, QColor& AFontColor);
 };
@@ -162,11 +159,11 @@ int FitButtonToCaption(QWidget* AControl);
 // platform's negative height form is accepted too), after breaks and tags are resolved.
 int WrappedTextHeight(const QString& AText, const QFont& ABaseFont, int AWidth, int AFontHeight);
 QPushButton* CreateBitBtn(QWidget* AParent, const QString& ACaption, const std::function<void()>& AOnClick,
-                          const QString& AGlyphName = {});
+    const QString& AGlyphName = {});
 // A group box whose radio buttons are centred vertically.
 QGroupBox* CreateRadioGroup(QWidget* AParent);
 void DrawSeparatorTitle(QPainter& ACanvas, const QRect& ARect, const QColor& AColor1, const QColor& AColor2,
-                        const QString& AText);
+    const QString& AText);
 // Calls AProc for the action; a sub-menu's action loses its trigger handlers, then each item of
 // the sub-menu is walked the same way.
 void ForEachMenuItem(QAction* AItem, const std::function<void(QAction*)>& AProc);
@@ -181,8 +178,8 @@ void AddStoredPropPath(FormStateStore& AStore, const QString& APath);
 // A data-aware control drops typed text and shows its field's value again.
 void ResetControlDataLink(QWidget* AControl);
 // Hands an e-mail to the user's mail program; true when handed over.
-bool SendMailTo(const QString& AAddress, const QString& ASubject, const QString& ABody,
-                const QString& AAttachment = {});
+bool SendMailTo(
+    const QString& AAddress, const QString& ASubject, const QString& ABody, const QString& AAttachment = {});
 // The "mailto:" URL that SendMailTo opens for a short mail without attachment.
 QUrl MailToUrl(const QString& AAddress, const QString& ASubject, const QString& ABody);
 
@@ -190,26 +187,24 @@ QUrl MailToUrl(const QString& AAddress, const QString& ASubject, const QString& 
 enum TBalloonIconVx { biNone, biInfo, biWarning, biError };
 enum TBalloonPositionVx { bpAuto, bpLeftDown, bpRightDown, bpLeftUp, bpRightUp };
 void ShowBalloonHint(QWidget* AForm, QWidget* AControl, const QString& AText, TBalloonIconVx AIcon = biInfo,
-                     const QString& AHeader = {}, int AVisibleTime = 2000, int AMaxWidth = 0,
-                     TBalloonPositionVx APosition = bpAuto);
+    const QString& AHeader = {}, int AVisibleTime = 2000, int AMaxWidth = 0,
+    TBalloonPositionVx APosition = bpAuto);
 void CancelBalloonHint(const QString& AKey = {});
 // The balloon's key (the name of the form it was last shown for) and whether it is on screen.
 QString BalloonHintKey();
 bool BalloonHintVisible();
 
-class TBallonHintVx
-{
+class TBallonHintVx {
 public:
     static void Show(QWidget* ACtrl, const QString& AHint, const QString& AHeader);
 };
 
 // ---- Message boxes ----
 // Link click handler: (sender, link number, link text, link parameter).
-using TLinkClickEvent =
-    std::function<void(QObject* sender, int linkNumber, const QString& linkText, const QString& linkParam)>;
+using TLinkClickEvent
+    = std::function<void(QObject* sender, int linkNumber, const QString& linkText, const QString& linkParam)>;
 
-struct TUserDialogParams
-{
+struct TUserDialogParams {
     QString Text;
     QString Title;
     QStringList Buttons;
@@ -233,22 +228,22 @@ void InitUserDialogParams(TUserDialogParams& Params);
 
 // Drop-in for the platform message box: 0 (OK only), IDOK, IDYES or IDNO; "&Back" raises EAbort.
 int ShowMessageBox(const QString& Text, int Flags = MB_OK, const QString& Title = {},
-                   const TLinkClickEvent& LinkClickEvent = {});
+    const TLinkClickEvent& LinkClickEvent = {});
 // The index of the pressed button.
 int ShowUserDialog(const QString& Text, const QString& Title, const QStringList& Buttons,
-                   bool PridatCancel = false, int Icon = MB_ICONASTERISK, const QStringList& Hints = {},
-                   int ButtonEscape = -1, const TLinkClickEvent& LinkClickEvent = {},
-                   unsigned short ButtonsEnabled = 0xFFFF, int ButtonDefault = -1, int Top = 0,
-                   int Left = 0, const QStringList& ButtonGlyphs = {}, bool VisibleFadeBackground = true);
+    bool PridatCancel = false, int Icon = MB_ICONASTERISK, const QStringList& Hints = {},
+    int ButtonEscape = -1, const TLinkClickEvent& LinkClickEvent = {}, unsigned short ButtonsEnabled = 0xFFFF,
+    int ButtonDefault = -1, int Top = 0, int Left = 0, const QStringList& ButtonGlyphs = {},
+    bool VisibleFadeBackground = true);
 int ShowMessageDialog(const TUserDialogParams& Params);
-int ShowMessageBoxFmt(const QString& Fmt, const ValueList& Args, int Flags = MB_OK, const QString& Title = {});
+int ShowMessageBoxFmt(
+    const QString& Fmt, const ValueList& Args, int Flags = MB_OK, const QString& Title = {});
 
 // The answer store: the index last pressed per message key.
-class TStorageIndexVx
-{
+class TStorageIndexVx {
 public:
     void Add(const QString& IndexName, int AIndex);
-    int GetIndex(const QString& IndexName) const;   // -1 when absent or not a number
+    int GetIndex(const QString& IndexName) const; // -1 when absent or not a number
     void Clear();
 
 private:
@@ -258,17 +253,16 @@ TStorageIndexVx& MessageAnswerStore();
 
 // The default link handler of message boxes: an e-mail address opens "mailto:", any other link
 // its parameter (or its text).
-class TLinkLabelVx
-{
+class TLinkLabelVx {
 public:
-    static void LinkClickEvent(QObject* Sender, int LinkNumber, const QString& LinkText, const QString& LinkParam);
+    static void LinkClickEvent(
+        QObject* Sender, int LinkNumber, const QString& LinkText, const QString& LinkParam);
 };
 
 // ---- The message-box dialog: the dialog component with link support ----
 #include "UserDlg.h"
 
-class TUserDlgVx : public TUserDlg
-{
+class TUserDlgVx : public TUserDlg {
     Q_OBJECT
 public:
     explicit TUserDlgVx(QObject* AOwner = nullptr);
@@ -279,8 +273,7 @@ public:
 
     // The rich text a message with format tags is shown as; link i (from 0) becomes the
     // anchor "link:i" and its text and parameter are returned in links.
-    struct LinkTarget
-    {
+    struct LinkTarget {
         QString text;
         QString param;
     };
@@ -297,6 +290,6 @@ private:
     void DispatchLink(const QString& anchor);
 
     TLinkClickEvent FLinkClickEvent;
-    QString FLinkCaption;        // the link label's caption (tags, "<br>" for line breaks)
+    QString FLinkCaption; // the link label's caption (tags, "<br>" for line breaks)
     QList<LinkTarget> FLinks;
 };

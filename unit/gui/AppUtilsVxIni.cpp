@@ -32,8 +32,7 @@ void workAreaEdges(int& R, int& B)
 }
 // The settings are kept per screen size: the DPI key and the font section name carry the
 // work area's right and bottom edges.
-struct ScreenKeys
-{
+struct ScreenKeys {
     QString dpiKey;
     QString fontSection;
     ScreenKeys()
@@ -70,7 +69,8 @@ void TScreenVx::LoadFromIni(const QString& iniPath)
                 SetFontSizeGridDokl(MulDiv(FontSizeGridDokl(), UserDPI(), 96));
             }
         }
-        SetFontQuality(ini.readBool(fontSection, QStringLiteral("ClearType"), true) ? fqClearType : fqDefault);
+        SetFontQuality(
+            ini.readBool(fontSection, QStringLiteral("ClearType"), true) ? fqClearType : fqDefault);
         if (std::abs(UserDPI() - 96) < 10)
             SetUserDPI(96);
     } catch (...) {

@@ -77,13 +77,12 @@ bool TagAt(const QString& text, qsizetype pos, const QString& tag)
 
 QString TUserDlgVx::FormatTagsToRichText(const QString& AText, QList<LinkTarget>* ALinks)
 {
-    static const struct
-    {
+    static const struct {
         const char* tag;
         const char* html;
-    } simple[] = {{"<b>", "<b>"},   {"</b>", "</b>"}, {"<i>", "<i>"},   {"</i>", "</i>"},
-                  {"<u>", "<u>"},   {"</u>", "</u>"}, {"<br>", "<br>"}, {"</br>", ""},
-                  {"<p>", "<br><br>"}, {"</p>", ""}, {"</color>", "</span>"}};
+    } simple[] = {{"<b>", "<b>"}, {"</b>", "</b>"}, {"<i>", "<i>"}, {"</i>", "</i>"}, {"<u>", "<u>"},
+        {"</u>", "</u>"}, {"<br>", "<br>"}, {"</br>", ""}, {"<p>", "<br><br>"}, {"</p>", ""},
+        {"</color>", "</span>"}};
     QString out;
     QString linkText;
     bool inLink = false;
@@ -101,7 +100,8 @@ QString TUserDlgVx::FormatTagsToRichText(const QString& AText, QList<LinkTarget>
         const QChar c = AText[i];
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             out += QLatin1String("<br>");
-            i += (c == QLatin1Char('\r') && i + 1 < AText.size() && AText[i + 1] == QLatin1Char('\n')) ? 2 : 1;
+            i += (c == QLatin1Char('\r') && i + 1 < AText.size() && AText[i + 1] == QLatin1Char('\n')) ? 2
+                                                                                                       : 1;
             continue;
         }
         if (c == QLatin1Char('<')) {
@@ -123,10 +123,12 @@ QString TUserDlgVx::FormatTagsToRichText(const QString& AText, QList<LinkTarget>
                 i = close + 1;
                 continue;
             }
-            if (close > 0 && (TagAt(AText, i, QStringLiteral("<link>")) || TagAt(AText, i, QStringLiteral("<link=")))) {
+            if (close > 0
+                && (TagAt(AText, i, QStringLiteral("<link>")) || TagAt(AText, i, QStringLiteral("<link=")))) {
                 if (inLink)
                     closeLink();
-                const QString param = TagAt(AText, i, QStringLiteral("<link=")) ? AText.mid(i + 6, close - i - 6) : QString();
+                const QString param
+                    = TagAt(AText, i, QStringLiteral("<link=")) ? AText.mid(i + 6, close - i - 6) : QString();
                 if (ALinks)
                     ALinks->append({QString(), param});
                 out += QStringLiteral("<a href=\"link:%1\">").arg(linkCount++);
@@ -155,7 +157,9 @@ QString TUserDlgVx::FormatTagsToRichText(const QString& AText, QList<LinkTarget>
 
 // ---- TUserDlgVx ----
 
-TUserDlgVx::TUserDlgVx(QObject* AOwner) : TUserDlg(AOwner) {}
+TUserDlgVx::TUserDlgVx(QObject* AOwner) : TUserDlg(AOwner)
+{
+}
 
 QLabel* TUserDlgVx::LinkLabel() const
 {
@@ -246,9 +250,9 @@ void InitUserDialogParams(TUserDialogParams& Params)
 }
 
 int ShowUserDialog(const QString& Text, const QString& Title, const QStringList& Buttons, bool PridatCancel,
-                   int Icon, const QStringList& Hints, int ButtonEscape, const TLinkClickEvent& LinkClickEvent,
-                   unsigned short ButtonsEnabled, int ButtonDefault, int Top, int Left,
-                   const QStringList& ButtonGlyphs, bool VisibleFadeBackground)
+    int Icon, const QStringList& Hints, int ButtonEscape, const TLinkClickEvent& LinkClickEvent,
+    unsigned short ButtonsEnabled, int ButtonDefault, int Top, int Left, const QStringList& ButtonGlyphs,
+    bool VisibleFadeBackground)
 {
     TUserDialogParams p;
     InitUserDialogParams(p);
@@ -285,7 +289,8 @@ int ShowMessageDialog(const TUserDialogParams& Params)
     if (SelfTest) {
         if (kind != icError)
             return 0;
-        throw Exception(QStringLiteral("Dialog s ikonou IconError v Selftestu vyvolává exception.\r\n") + Params.Text);
+        throw Exception(
+            QStringLiteral("Dialog s ikonou IconError v Selftestu vyvolává exception.\r\n") + Params.Text);
     }
 
     auto dlg = std::make_unique<TUserDlgVx>();
@@ -346,7 +351,8 @@ int ShowMessageDialog(const TUserDialogParams& Params)
     return result;
 }
 
-int ShowMessageBox(const QString& Text, int Flags, const QString& Title, const TLinkClickEvent& LinkClickEvent)
+int ShowMessageBox(
+    const QString& Text, int Flags, const QString& Title, const TLinkClickEvent& LinkClickEvent)
 {
     const QString ok = ResStr(ResVxEnglish::OK);
     const QString yes = ResStr(ResVxEnglish::Yes);
@@ -375,7 +381,8 @@ int ShowMessageBox(const QString& Text, int Flags, const QString& Title, const T
         results[0] = IDYES;
         results[1] = IDNO;
         back = true;
-        glyphs = {QStringLiteral("BTN_OK_16"), QStringLiteral("storno_zaznamu_16"), QStringLiteral("zpet_16")};
+        glyphs
+            = {QStringLiteral("BTN_OK_16"), QStringLiteral("storno_zaznamu_16"), QStringLiteral("zpet_16")};
     }
     if (!HasBitmapResource(QStringLiteral("BTN_OK_16")))
         glyphs.clear();
@@ -388,7 +395,7 @@ int ShowMessageBox(const QString& Text, int Flags, const QString& Title, const T
     if (buttons.size() == 1)
         escape = 0;
 
-    const int index = ShowUserDialog(Text, Title, buttons, back, Flags, {}, escape, LinkClickEvent, 0xFFFF, def, 0, 0,
-                                     glyphs, true);
+    const int index = ShowUserDialog(
+        Text, Title, buttons, back, Flags, {}, escape, LinkClickEvent, 0xFFFF, def, 0, 0, glyphs, true);
     return index >= 0 && index < 4 ? results[index] : 0;
 }

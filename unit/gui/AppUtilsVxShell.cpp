@@ -47,13 +47,15 @@ QUrl MailToUrl(const QString& AAddress, const QString& ASubject, const QString& 
     // Every part is percent-encoded, so "&", "#", "%", "+" and line breaks in the subject or the
     // body arrive as typed instead of ending or changing the field.
     QString body = ABody;
-    body.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(AAddress, "@") + "?subject="
-        + QUrl::toPercentEncoding(ASubject) + "&body=" + QUrl::toPercentEncoding(body);
+    body.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(AAddress, "@")
+        + "?subject=" + QUrl::toPercentEncoding(ASubject) + "&body=" + QUrl::toPercentEncoding(body);
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
-bool SendMailTo(const QString& AAddress, const QString& ASubject, const QString& ABody, const QString& AAttachment)
+bool SendMailTo(
+    const QString& AAddress, const QString& ASubject, const QString& ABody, const QString& AAttachment)
 {
     if (AAttachment.isEmpty() && ABody.size() < 1000)
         return UrlOpener::tryOpen(MailToUrl(AAddress, ASubject, ABody));
@@ -70,8 +72,7 @@ bool SendMailTo(const QString& AAddress, const QString& ASubject, const QString&
 
 namespace {
 
-class BalloonWidget : public QWidget
-{
+class BalloonWidget : public QWidget {
 public:
     BalloonWidget() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
     {
@@ -99,7 +100,7 @@ public:
     }
 
     void showAt(QWidget* control, const QString& text, TBalloonIconVx icon, const QString& header,
-                int visibleTime, int maxWidth, TBalloonPositionVx position)
+        int visibleTime, int maxWidth, TBalloonPositionVx position)
     {
         m_header->setText(header);
         m_header->setVisible(!header.isEmpty());
@@ -136,8 +137,7 @@ private:
     QTimer m_timer;
 };
 
-struct BalloonState
-{
+struct BalloonState {
     QPointer<BalloonWidget> widget;
     QString key;
 };
@@ -162,14 +162,14 @@ BalloonWidget* balloonWidget()
 } // namespace
 
 void ShowBalloonHint(QWidget* AForm, QWidget* AControl, const QString& AText, TBalloonIconVx AIcon,
-                     const QString& AHeader, int AVisibleTime, int AMaxWidth, TBalloonPositionVx APosition)
+    const QString& AHeader, int AVisibleTime, int AMaxWidth, TBalloonPositionVx APosition)
 {
     QWidget* form = AForm ? AForm : QApplication::activeWindow();
     if (!form || !AControl)
         return;
     balloon().key = form->objectName();
-    balloonWidget()->showAt(AControl, HtmlBreaksToText(AText), AIcon, AHeader, AVisibleTime, AMaxWidth,
-                            APosition);
+    balloonWidget()->showAt(
+        AControl, HtmlBreaksToText(AText), AIcon, AHeader, AVisibleTime, AMaxWidth, APosition);
 }
 
 void CancelBalloonHint(const QString& AKey)

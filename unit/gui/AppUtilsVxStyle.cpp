@@ -64,7 +64,8 @@ void styleFont(QWidget* w)
         return;
     }
     f.setFamily(QStringLiteral("Tahoma"));
-    f.setStyleStrategy(TScreenVx::FontQuality() == fqClearType ? QFont::PreferAntialias : QFont::PreferDefault);
+    f.setStyleStrategy(
+        TScreenVx::FontQuality() == fqClearType ? QFont::PreferAntialias : QFont::PreferDefault);
     const bool onlyItalic = f.italic() && !f.bold() && !f.underline() && !f.strikeOut();
     if (onlyItalic) {
         f.setItalic(false);
@@ -102,7 +103,8 @@ void StyleControls(QObject* AComponent)
     // Edits: the read-only or the edit background.
     if (isEdit(w)) {
         QPalette pal = w->palette();
-        pal.setColor(QPalette::Base, ColorToQColor(isReadOnly(w) ? SchemeReadOnlyColor() : SchemeEditColor()));
+        pal.setColor(
+            QPalette::Base, ColorToQColor(isReadOnly(w) ? SchemeReadOnlyColor() : SchemeEditColor()));
         w->setPalette(pal);
     }
     styleFont(w);
@@ -111,7 +113,8 @@ void StyleControls(QObject* AComponent)
     if (auto* els = qobject_cast<TCustomDBEls*>(w); els && !els->OnDropDownBoxGetCellParams)
         els->OnDropDownBoxGetCellParams = [](TCustomDBEls& sender, TDropDownCellParamsVx& params) {
             if (params.RecordIndex >= 0 && sender.ListDataSet())
-                TAdvEvent::DropDownBoxGetCellParams(*sender.ListDataSet(), params.RecordIndex, params.FontColor);
+                TAdvEvent::DropDownBoxGetCellParams(
+                    *sender.ListDataSet(), params.RecordIndex, params.FontColor);
         };
     // Radio buttons are centred vertically in their group.
     if (auto* group = qobject_cast<QGroupBox*>(w))
@@ -259,13 +262,15 @@ int WrappedTextHeight(const QString& AText, const QFont& ABaseFont, int AWidth, 
     if (AFontHeight != 0)
         f.setPixelSize(qAbs(AFontHeight));
     const QString text = StripFormatTags(HtmlBreaksToText(AText), false);
-    return QFontMetrics(f).boundingRect(QRect(0, 0, qMax(1, AWidth), 100000), Qt::TextWordWrap, text).height();
+    return QFontMetrics(f)
+        .boundingRect(QRect(0, 0, qMax(1, AWidth), 100000), Qt::TextWordWrap, text)
+        .height();
 }
 
 // ---- Control factories ----
 
 QPushButton* CreateBitBtn(QWidget* AParent, const QString& ACaption, const std::function<void()>& AOnClick,
-                          const QString& AGlyphName)
+    const QString& AGlyphName)
 {
     auto* btn = new QPushButton(AParent);
     btn->resize(btn->width(), qRound(25.0 * TScreenVx::UserDPI() / 96));
@@ -286,8 +291,8 @@ QGroupBox* CreateRadioGroup(QWidget* AParent)
     return group;
 }
 
-void DrawSeparatorTitle(QPainter& ACanvas, const QRect& ARect, const QColor& AColor1, const QColor& AColor2,
-                        const QString& AText)
+void DrawSeparatorTitle(
+    QPainter& ACanvas, const QRect& ARect, const QColor& AColor1, const QColor& AColor2, const QString& AText)
 {
     ACanvas.fillRect(ARect, AColor1);
     QRect strip = ARect;

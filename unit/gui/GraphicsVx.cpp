@@ -8,9 +8,27 @@ namespace {
 
 enum ResGraphicsVx : int {
     ResNone = 64280,
-    ResBlack, ResMaroon, ResGreen, ResOlive, ResNavy, ResPurple, ResTeal, ResGray, ResSilver, ResRed,
-    ResLime, ResYellow, ResBlue, ResFuchsia, ResAqua, ResWhite, ResMoneyGreen, ResSkyBlue, ResCream,
-    ResMedGray, ResWindowText,
+    ResBlack,
+    ResMaroon,
+    ResGreen,
+    ResOlive,
+    ResNavy,
+    ResPurple,
+    ResTeal,
+    ResGray,
+    ResSilver,
+    ResRed,
+    ResLime,
+    ResYellow,
+    ResBlue,
+    ResFuchsia,
+    ResAqua,
+    ResWhite,
+    ResMoneyGreen,
+    ResSkyBlue,
+    ResCream,
+    ResMedGray,
+    ResWindowText,
 };
 
 const ResEntry kTexts[] = {
@@ -39,40 +57,89 @@ const ResEntry kTexts[] = {
 };
 
 const TNamedColorVx kNamedColors[NamedColorCount] = {
-    {clNone, ResNone},         {clBlack, ResBlack},     {clMaroon, ResMaroon},       {clGreen, ResGreen},
-    {clOlive, ResOlive},       {clNavy, ResNavy},       {clPurple, ResPurple},       {clTeal, ResTeal},
-    {clGray, ResGray},         {clSilver, ResSilver},   {clRed, ResRed},             {clLime, ResLime},
-    {clYellow, ResYellow},     {clBlue, ResBlue},       {clFuchsia, ResFuchsia},     {clAqua, ResAqua},
-    {clWhite, ResWhite},       {clMoneyGreen, ResMoneyGreen}, {clSkyBlue, ResSkyBlue}, {clCream, ResCream},
-    {clMedGray, ResMedGray},   {clWindowText, ResWindowText},
+    {clNone, ResNone},
+    {clBlack, ResBlack},
+    {clMaroon, ResMaroon},
+    {clGreen, ResGreen},
+    {clOlive, ResOlive},
+    {clNavy, ResNavy},
+    {clPurple, ResPurple},
+    {clTeal, ResTeal},
+    {clGray, ResGray},
+    {clSilver, ResSilver},
+    {clRed, ResRed},
+    {clLime, ResLime},
+    {clYellow, ResYellow},
+    {clBlue, ResBlue},
+    {clFuchsia, ResFuchsia},
+    {clAqua, ResAqua},
+    {clWhite, ResWhite},
+    {clMoneyGreen, ResMoneyGreen},
+    {clSkyBlue, ResSkyBlue},
+    {clCream, ResCream},
+    {clMedGray, ResMedGray},
+    {clWindowText, ResWindowText},
 };
 
-struct ColorIdent
-{
+struct ColorIdent {
     TColor color;
     const char* ident;
 };
 
 // The platform's colour identifiers.
 const ColorIdent kIdents[] = {
-    {clBlack, "clBlack"}, {clMaroon, "clMaroon"}, {clGreen, "clGreen"}, {clOlive, "clOlive"},
-    {clNavy, "clNavy"}, {clPurple, "clPurple"}, {clTeal, "clTeal"}, {clGray, "clGray"},
-    {clSilver, "clSilver"}, {clRed, "clRed"}, {clLime, "clLime"}, {clYellow, "clYellow"},
-    {clBlue, "clBlue"}, {clFuchsia, "clFuchsia"}, {clAqua, "clAqua"}, {clWhite, "clWhite"},
-    {clMoneyGreen, "clMoneyGreen"}, {clSkyBlue, "clSkyBlue"}, {clCream, "clCream"}, {clMedGray, "clMedGray"},
-    {clActiveBorder, "clActiveBorder"}, {clActiveCaption, "clActiveCaption"},
-    {clAppWorkSpace, "clAppWorkSpace"}, {clBackground, "clBackground"}, {clBtnFace, "clBtnFace"},
-    {clBtnHighlight, "clBtnHighlight"}, {clBtnShadow, "clBtnShadow"}, {clBtnText, "clBtnText"},
-    {clCaptionText, "clCaptionText"}, {clDefault, "clDefault"},
+    {clBlack, "clBlack"},
+    {clMaroon, "clMaroon"},
+    {clGreen, "clGreen"},
+    {clOlive, "clOlive"},
+    {clNavy, "clNavy"},
+    {clPurple, "clPurple"},
+    {clTeal, "clTeal"},
+    {clGray, "clGray"},
+    {clSilver, "clSilver"},
+    {clRed, "clRed"},
+    {clLime, "clLime"},
+    {clYellow, "clYellow"},
+    {clBlue, "clBlue"},
+    {clFuchsia, "clFuchsia"},
+    {clAqua, "clAqua"},
+    {clWhite, "clWhite"},
+    {clMoneyGreen, "clMoneyGreen"},
+    {clSkyBlue, "clSkyBlue"},
+    {clCream, "clCream"},
+    {clMedGray, "clMedGray"},
+    {clActiveBorder, "clActiveBorder"},
+    {clActiveCaption, "clActiveCaption"},
+    {clAppWorkSpace, "clAppWorkSpace"},
+    {clBackground, "clBackground"},
+    {clBtnFace, "clBtnFace"},
+    {clBtnHighlight, "clBtnHighlight"},
+    {clBtnShadow, "clBtnShadow"},
+    {clBtnText, "clBtnText"},
+    {clCaptionText, "clCaptionText"},
+    {clDefault, "clDefault"},
     {clGradientActiveCaption, "clGradientActiveCaption"},
-    {clGradientInactiveCaption, "clGradientInactiveCaption"}, {clGrayText, "clGrayText"},
-    {clHighlight, "clHighlight"}, {clHighlightText, "clHighlightText"}, {clHotLight, "clHotLight"},
-    {clInactiveBorder, "clInactiveBorder"}, {clInactiveCaption, "clInactiveCaption"},
-    {clInactiveCaptionText, "clInactiveCaptionText"}, {clInfoBk, "clInfoBk"}, {clInfoText, "clInfoText"},
-    {clMenu, "clMenu"}, {clMenuBar, "clMenuBar"}, {clMenuHighlight, "clMenuHighlight"},
-    {clMenuText, "clMenuText"}, {clNone, "clNone"}, {clScrollBar, "clScrollBar"},
-    {cl3DDkShadow, "cl3DDkShadow"}, {cl3DLight, "cl3DLight"}, {clWindow, "clWindow"},
-    {clWindowFrame, "clWindowFrame"}, {clWindowText, "clWindowText"},
+    {clGradientInactiveCaption, "clGradientInactiveCaption"},
+    {clGrayText, "clGrayText"},
+    {clHighlight, "clHighlight"},
+    {clHighlightText, "clHighlightText"},
+    {clHotLight, "clHotLight"},
+    {clInactiveBorder, "clInactiveBorder"},
+    {clInactiveCaption, "clInactiveCaption"},
+    {clInactiveCaptionText, "clInactiveCaptionText"},
+    {clInfoBk, "clInfoBk"},
+    {clInfoText, "clInfoText"},
+    {clMenu, "clMenu"},
+    {clMenuBar, "clMenuBar"},
+    {clMenuHighlight, "clMenuHighlight"},
+    {clMenuText, "clMenuText"},
+    {clNone, "clNone"},
+    {clScrollBar, "clScrollBar"},
+    {cl3DDkShadow, "cl3DDkShadow"},
+    {cl3DLight, "cl3DLight"},
+    {clWindow, "clWindow"},
+    {clWindowFrame, "clWindowFrame"},
+    {clWindowText, "clWindowText"},
 };
 
 // The platform's integer text: optional sign, then decimal digits, "$" hex or "0x" hex; a
@@ -100,7 +167,7 @@ bool ParseColorNumber(const QString& s, TColor& value)
     if (negative)
         v = -v;
     if (v > 0x7FFFFFFFLL && !negative)
-        v -= 0x100000000LL;   // a hexadecimal text up to $FFFFFFFF wraps as the platform does
+        v -= 0x100000000LL; // a hexadecimal text up to $FFFFFFFF wraps as the platform does
     if (v < -0x80000000LL)
         return false;
     value = TColor(v);
@@ -111,16 +178,22 @@ QPalette::ColorRole SystemRole(int index, QPalette::ColorGroup& group)
 {
     group = QPalette::Active;
     switch (index) {
-    case 5: return QPalette::Base;              // clWindow
-    case 7: case 8: case 9: case 19: return QPalette::WindowText;
-    case 13: case 29: return QPalette::Highlight;
+    case 5: return QPalette::Base; // clWindow
+    case 7:
+    case 8:
+    case 9:
+    case 19: return QPalette::WindowText;
+    case 13:
+    case 29: return QPalette::Highlight;
     case 14: return QPalette::HighlightedText;
-    case 15: case 22: return QPalette::Button;   // clBtnFace, cl3DLight
+    case 15:
+    case 22: return QPalette::Button; // clBtnFace, cl3DLight
     case 16: return QPalette::Dark;
     case 17: group = QPalette::Disabled; return QPalette::WindowText;
     case 18: return QPalette::ButtonText;
     case 20: return QPalette::Light;
-    case 21: case 6: return QPalette::Shadow;
+    case 21:
+    case 6: return QPalette::Shadow;
     case 23: return QPalette::ToolTipText;
     case 24: return QPalette::ToolTipBase;
     case 26: return QPalette::Link;
@@ -130,9 +203,15 @@ QPalette::ColorRole SystemRole(int index, QPalette::ColorGroup& group)
 
 } // namespace
 
-ResTable ResGraphicsVxTable() { return {kTexts, sizeof(kTexts) / sizeof(kTexts[0])}; }
+ResTable ResGraphicsVxTable()
+{
+    return {kTexts, sizeof(kTexts) / sizeof(kTexts[0])};
+}
 
-const TNamedColorVx& NamedColor(int index) { return kNamedColors[index]; }
+const TNamedColorVx& NamedColor(int index)
+{
+    return kNamedColors[index];
+}
 
 QString NamedColorName(int index)
 {

@@ -69,13 +69,15 @@ inline constexpr TColor clMenuHighlight = clSystemColor | 29;
 inline constexpr TColor clMenuBar = clSystemColor | 30;
 
 // A colour slot holding clNone counts as not set.
-inline bool IsColorSet(TColor c) { return c != clNone; }
+inline bool IsColorSet(TColor c)
+{
+    return c != clNone;
+}
 
 // One named colour of the colour pickers.
-struct TNamedColorVx
-{
+struct TNamedColorVx {
     TColor Color;
-    int NameId;   // key of its Czech name in this unit's message table
+    int NameId; // key of its Czech name in this unit's message table
 };
 inline constexpr int NamedColorCount = 22;
 const TNamedColorVx& NamedColor(int index);

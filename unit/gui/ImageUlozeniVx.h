@@ -7,12 +7,11 @@
 enum TVelikostImage { vi16, vi48, vi16_26 };
 enum TIconTyp { itApplication, itError, itInformation, itQuestion, itWarning };
 
-struct TImageUlozeni
-{
-    const char* Nazev;         // the bitmap resource name
+struct TImageUlozeni {
+    const char* Nazev; // the bitmap resource name
     int Index;
     TVelikostImage VelikostImage;
-    bool LoadIconWin;          // the system's standard icon stands for it
+    bool LoadIconWin; // the system's standard icon stands for it
     TIconTyp IconTyp;
     bool Grayed;
 };

@@ -34,11 +34,10 @@ QColor Qc(TColor c)
 }
 
 // Sizes and paints the items of a TPopupMenuVx through their drawing events.
-class TMenuItemStyleVx : public QProxyStyle
-{
+class TMenuItemStyleVx : public QProxyStyle {
 public:
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                           const QWidget* widget) const override
+        const QWidget* widget) const override
     {
         if (type == CT_MenuItem) {
             if (QAction* item = OwnerDrawnItem(widget)) {
@@ -58,7 +57,7 @@ public:
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override
+        const QWidget* widget) const override
     {
         if (element == CE_MenuItem) {
             if (QAction* item = OwnerDrawnItem(widget)) {
@@ -103,7 +102,7 @@ private:
     }
 };
 
-}   // namespace
+} // namespace
 
 TMenuItemEventsVx& MenuItemEvents(QAction* AItem)
 {
@@ -164,13 +163,13 @@ void SetPlainStyle(QFont& AFont)
     AFont.setStrikeOut(false);
 }
 
-constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextExpandTabs
-                           | Qt::TextDontClip;
+constexpr int kTextFlags
+    = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextExpandTabs | Qt::TextDontClip;
 
-}   // namespace
+} // namespace
 
-void TMenuItemPainterVx::AdvancedDrawItem(QObject* Sender, QPainter* ACanvas, const QRect& ARect,
-                                          TOwnerDrawState State)
+void TMenuItemPainterVx::AdvancedDrawItem(
+    QObject* Sender, QPainter* ACanvas, const QRect& ARect, TOwnerDrawState State)
 {
     if (!Sender)
         throw EAssertionFailed(QStringLiteral("Sender"), QStringLiteral("MenusVx"), 130);
@@ -189,8 +188,8 @@ void TMenuItemPainterVx::AdvancedDrawItem(QObject* Sender, QPainter* ACanvas, co
     QFont font = canvas.font();
     font.setFamily(FormFontFamily());
     canvas.setFont(font);
-    canvas.fillRect(QRect(QPoint(ARect.left(), ARect.top()), QPoint(stripRight - 1, ARect.bottom())),
-                    Qc(clBtnFace));
+    canvas.fillRect(
+        QRect(QPoint(ARect.left(), ARect.top()), QPoint(stripRight - 1, ARect.bottom())), Qc(clBtnFace));
     canvas.fillRect(QRect(QPoint(stripRight, ARect.top()), ARect.bottomRight()), Qc(clBtnHighlight));
 
     if (State & odSelected) {
@@ -208,21 +207,21 @@ void TMenuItemPainterVx::AdvancedDrawItem(QObject* Sender, QPainter* ACanvas, co
         const int x = ScaleValue(3) + ARect.left();
         const int y = (ARect.top() + ARect.bottom() + 1) / 2 - 8;
         if (!item->icon().isNull())
-            canvas.drawPixmap(x, y,
-                              item->icon().pixmap(16, 16, item->isEnabled() ? QIcon::Normal : QIcon::Disabled));
+            canvas.drawPixmap(
+                x, y, item->icon().pixmap(16, 16, item->isEnabled() ? QIcon::Normal : QIcon::Disabled));
         if (item->isChecked())
             DrawCheckMark16(canvas, x, y);
 
         QRect textRect(QPoint(stripRight + ScaleValue(5), ARect.top() + ScaleValue(3)),
-                       QPoint(ARect.right(), ARect.bottom() - ScaleValue(3)));
+            QPoint(ARect.right(), ARect.bottom() - ScaleValue(3)));
         canvas.setBrush(Qt::NoBrush);
         canvas.setPen(Qc(item->isEnabled() ? clWindowText : FInactiveFontColor));
         CalcFontHeight();
         SetPlainStyle(font);
         SetFontHeight(font, FFontHeight);
         // The Central European character set needs nothing here: the text is Unicode.
-        font.setStyleStrategy(TScreenVx::FontQuality() == fqClearType ? QFont::PreferAntialias
-                                                                      : QFont::PreferDefault);
+        font.setStyleStrategy(
+            TScreenVx::FontQuality() == fqClearType ? QFont::PreferAntialias : QFont::PreferDefault);
         canvas.setFont(font);
         canvas.drawText(textRect, kTextFlags, text);
         if (!shortCutText.isEmpty()) {
@@ -286,7 +285,7 @@ void TPopupMenuVx::SetOwnerDraw(bool Value)
     if (FOwnerDraw == Value)
         return;
     FOwnerDraw = Value;
-    QEvent changed(QEvent::StyleChange);   // lays the items out anew
+    QEvent changed(QEvent::StyleChange); // lays the items out anew
     QCoreApplication::sendEvent(this, &changed);
 }
 
@@ -298,9 +297,8 @@ void TPopupMenuVx::HookItem(QAction* AItem)
         events.OnAdvancedDrawItem = [painter](QObject* s, QPainter* c, const QRect& r, TOwnerDrawState st) {
             painter->AdvancedDrawItem(s, c, r, st);
         };
-        events.OnMeasureItem = [painter](QObject* s, QPainter* c, int& w, int& h) {
-            painter->MeasureItem(s, c, w, h);
-        };
+        events.OnMeasureItem
+            = [painter](QObject* s, QPainter* c, int& w, int& h) { painter->MeasureItem(s, c, w, h); };
     } else {
         events.OnAdvancedDrawItem = nullptr;
         events.OnMeasureItem = nullptr;

@@ -32,12 +32,12 @@ enum TOwnerDrawStateFlag {
 Q_DECLARE_FLAGS(TOwnerDrawState, TOwnerDrawStateFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TOwnerDrawState)
 
-using TAdvancedDrawItemEvent =
-    std::function<void(QObject* Sender, QPainter* ACanvas, const QRect& ARect, TOwnerDrawState State)>;
-using TMenuMeasureItemEvent = std::function<void(QObject* Sender, QPainter* ACanvas, int& Width, int& Height)>;
+using TAdvancedDrawItemEvent
+    = std::function<void(QObject* Sender, QPainter* ACanvas, const QRect& ARect, TOwnerDrawState State)>;
+using TMenuMeasureItemEvent
+    = std::function<void(QObject* Sender, QPainter* ACanvas, int& Width, int& Height)>;
 
-struct TMenuItemEventsVx
-{
+struct TMenuItemEventsVx {
     TAdvancedDrawItemEvent OnAdvancedDrawItem;
     TMenuMeasureItemEvent OnMeasureItem;
 };
@@ -51,8 +51,7 @@ const TMenuItemEventsVx* FindMenuItemEvents(const QAction* AItem);
 // the whole caption and the item's shortcut as text.
 void SplitMenuCaption(const QAction* AItem, QString& AText, QString& AShortCutText);
 
-class TMenuItemPainterVx : public QObject
-{
+class TMenuItemPainterVx : public QObject {
     Q_OBJECT
 public:
     explicit TMenuItemPainterVx(QObject* AOwner = nullptr);
@@ -74,8 +73,7 @@ private:
     bool FFontSizeCalculated = false;
 };
 
-class TPopupMenuVx : public QMenu
-{
+class TPopupMenuVx : public QMenu {
     Q_OBJECT
 public:
     explicit TPopupMenuVx(QWidget* AOwner = nullptr);

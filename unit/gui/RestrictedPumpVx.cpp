@@ -19,8 +19,7 @@ bool IsHeldBack(const QEvent* e)
     case QEvent::HoverEnter:
     case QEvent::HoverLeave:
     case QEvent::Enter:
-    case QEvent::Leave:
-        return false;
+    case QEvent::Leave: return false;
     case QEvent::Close:
     case QEvent::Shortcut:
     case QEvent::ShortcutOverride:
@@ -30,16 +29,13 @@ bool IsHeldBack(const QEvent* e)
     case QEvent::NonClientAreaMouseButtonDblClick:
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop:
-        return true;
-    default:
-        return e->isInputEvent();
+    case QEvent::Drop: return true;
+    default: return e->isInputEvent();
     }
 }
 
 // Installed on the application for its lifetime.
-class RestrictedPumpFilter : public QObject
-{
+class RestrictedPumpFilter : public QObject {
 public:
     RestrictedPumpFilter(QWidget* window, const std::function<bool(const QMouseEvent&)>& mayPass)
         : m_window(window), m_mayPass(mayPass)
@@ -55,7 +51,7 @@ protected:
             if (e->type() == QEvent::Quit)
                 if (auto* app = ApplicationObject::instance(); app && !app->terminated()) {
                     app->terminate();
-                    return true;   // terminate() has sent its own quit request
+                    return true; // terminate() has sent its own quit request
                 }
             return false;
         }

@@ -13,9 +13,15 @@ TColor SchemeColor(TColor TColorSchemeVx::*slot, TColor fallback)
     return fallback;
 }
 
-TColor SchemeReadOnlyColor() { return SchemeColor(&TColorSchemeVx::ReadOnlyColor, clBtnFace); }
+TColor SchemeReadOnlyColor()
+{
+    return SchemeColor(&TColorSchemeVx::ReadOnlyColor, clBtnFace);
+}
 
-TColor SchemeEditColor() { return SchemeColor(&TColorSchemeVx::EditColor, clWindow); }
+TColor SchemeEditColor()
+{
+    return SchemeColor(&TColorSchemeVx::EditColor, clWindow);
+}
 
 TColor SchemeDisabledTextColor()
 {
@@ -32,9 +38,13 @@ TColor SchemeDisabledTextColor()
     return TColor(out);
 }
 
-int SchemeFadeAlpha() { return ColorScheme ? ColorScheme->FadeAlpha : 0; }
+int SchemeFadeAlpha()
+{
+    return ColorScheme ? ColorScheme->FadeAlpha : 0;
+}
 
-void ApplyGridColors(const TColorSchemeVx* Scheme, TGridColorsVx& Colors, const QWidget* Parent, bool FirstSet)
+void ApplyGridColors(
+    const TColorSchemeVx* Scheme, TGridColorsVx& Colors, const QWidget* Parent, bool FirstSet)
 {
     if (!Scheme)
         return;
@@ -85,5 +95,6 @@ void ApplyProgressColors(const TColorSchemeVx* Scheme, TProgressColorsVx& Bar)
     if (IsColorSet(Scheme->ProgressFill))
         Bar.Color = Bar.ColorTo = Bar.ColorMirror = Bar.ColorMirrorTo = Scheme->ProgressFill;
     if (IsColorSet(Scheme->ProgressBackground))
-        Bar.BackColor = Bar.BackColorTo = Bar.BackColorMirror = Bar.BackColorMirrorTo = Scheme->ProgressBackground;
+        Bar.BackColor = Bar.BackColorTo = Bar.BackColorMirror = Bar.BackColorMirrorTo
+            = Scheme->ProgressBackground;
 }

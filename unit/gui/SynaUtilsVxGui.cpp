@@ -6,10 +6,9 @@
 namespace {
 
 // A controller of ProgressBarClass behind the download's progress interface.
-class THttpProgressVx : public IHttpProgress
-{
+class THttpProgressVx : public IHttpProgress {
 public:
-    explicit THttpProgressVx(std::unique_ptr<TProgressBarVx> bar) : m_bar(std::move(bar)) {}
+    explicit THttpProgressVx(std::unique_ptr<TProgressBarVx> bar) : m_bar(std::move(bar)) { }
     int Max() const override { return m_bar->Max(); }
     void SetMax(int AValue) override { m_bar->SetMax(AValue); }
     void SetPosition(int AValue) override { m_bar->SetPosition(AValue); }

@@ -46,9 +46,8 @@ ScreenInfoVx primaryScreenInfo()
 void InstallSysUtilsVxGuiHooks()
 {
     SetScreenInfoProvider(primaryScreenInfo);
-    SetReportFormTest([](const QObject* o) {
-        return o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow();
-    });
+    SetReportFormTest(
+        [](const QObject* o) { return o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow(); });
     SetScreenSettingsLoader([] { TScreenVx::LoadFromIni(); });
     SetLogDialogHandler([](const QString& text, int icon) { ShowMessageBox(text, icon, QString()); });
 }

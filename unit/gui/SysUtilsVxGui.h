@@ -12,8 +12,7 @@
 void InstallSysUtilsVxGuiHooks();
 
 // The printers the system knows and the current one (an index into names, -1 when none).
-struct PrinterListVx
-{
+struct PrinterListVx {
     QStringList names;
     int current = -1;
 };

@@ -9,12 +9,9 @@
 TCheckBoxState CheckBoxStateOf(Qt::CheckState state)
 {
     switch (state) {
-    case Qt::Checked:
-        return cbChecked;
-    case Qt::PartiallyChecked:
-        return cbGrayed;
-    default:
-        return cbUnchecked;
+    case Qt::Checked: return cbChecked;
+    case Qt::PartiallyChecked: return cbGrayed;
+    default: return cbUnchecked;
     }
 }
 
@@ -36,7 +33,8 @@ void DrawResBitmap(QPainter& Canvas, int X, int Y, bool Transparent, const QStri
 
 void DrawCheckBoxBitmap(QPainter& Canvas, int X, int Y, TCheckBoxState State)
 {
-    DrawResBitmap(Canvas, X, Y, false, QString::fromLatin1(CheckBoxBitmapNames.at(static_cast<size_t>(State))));
+    DrawResBitmap(
+        Canvas, X, Y, false, QString::fromLatin1(CheckBoxBitmapNames.at(static_cast<size_t>(State))));
 }
 
 void DrawCheckMark16(QPainter& Canvas, int X, int Y)
@@ -44,19 +42,16 @@ void DrawCheckMark16(QPainter& Canvas, int X, int Y)
     DrawResBitmap(Canvas, X, Y, true, QStringLiteral("CHECK_16"));
 }
 
-QPoint OfficeCheckBoxGlyphPos(const QSize& client, TTextLayout ButtonVertAlign, int textHeightGh, bool rightAligned)
+QPoint OfficeCheckBoxGlyphPos(
+    const QSize& client, TTextLayout ButtonVertAlign, int textHeightGh, bool rightAligned)
 {
     int y = 0;
     switch (ButtonVertAlign) {
     case tlTop:
-        y = (textHeightGh - 13) / 2 + 4;   // truncates toward zero, as the platform's div
+        y = (textHeightGh - 13) / 2 + 4; // truncates toward zero, as the platform's div
         break;
-    case tlCenter:
-        y = client.height() / 2 - 6;
-        break;
-    case tlBottom:
-        y = client.height() - 13;
-        break;
+    case tlCenter: y = client.height() / 2 - 6; break;
+    case tlBottom: y = client.height() - 13; break;
     }
     return QPoint(rightAligned ? client.width() - 14 : 0, y);
 }
@@ -68,7 +63,8 @@ QSize DefaultCheckBoxSize()
         if (HasBitmapResource(grayed))
             return LoadBitmapResource(grayed).size();
         const QStyle* style = QApplication::style();
-        return QSize(style->pixelMetric(QStyle::PM_IndicatorWidth), style->pixelMetric(QStyle::PM_IndicatorHeight));
+        return QSize(
+            style->pixelMetric(QStyle::PM_IndicatorWidth), style->pixelMetric(QStyle::PM_IndicatorHeight));
     }();
     return size;
 }

@@ -19,8 +19,8 @@ class QPainter;
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 // The bitmap resource of each check-box state.
-inline constexpr std::array<const char*, 3> CheckBoxBitmapNames = {
-    "CHECKBOX_NEZASKRTNUTY_13", "CHECKBOX_ZASKRTNUTY_13", "CHECKBOX_SEDIVY_13"};
+inline constexpr std::array<const char*, 3> CheckBoxBitmapNames
+    = {"CHECKBOX_NEZASKRTNUTY_13", "CHECKBOX_ZASKRTNUTY_13", "CHECKBOX_SEDIVY_13"};
 
 TCheckBoxState CheckBoxStateOf(Qt::CheckState state);
 
@@ -39,12 +39,12 @@ enum TTextLayout { tlTop, tlCenter, tlBottom };
 // Where the glyph of an office check box goes: y by the vertical alignment (textHeightGh is
 // the height of "gh" in the control's font), x at the left, or at the right edge when the
 // control is right-aligned or reads right to left.
-QPoint OfficeCheckBoxGlyphPos(const QSize& client, TTextLayout ButtonVertAlign, int textHeightGh, bool rightAligned);
+QPoint OfficeCheckBoxGlyphPos(
+    const QSize& client, TTextLayout ButtonVertAlign, int textHeightGh, bool rightAligned);
 
 // An office-style check box painted by us: the library's glyph and the caption beside it.
 // Disabled, it keeps the glyph and greys the caption.
-class TAdvOfficeCheckBoxVx : public QCheckBox
-{
+class TAdvOfficeCheckBoxVx : public QCheckBox {
     Q_OBJECT
 public:
     explicit TAdvOfficeCheckBoxVx(const QString& text = {}, QWidget* parent = nullptr);
@@ -90,8 +90,7 @@ enum TDrawButtonControlStyleEh {
 
 enum TEhButtonDownDirect { bddNone, bddUp, bddDown };
 
-struct TButtonBitmapInfoEh
-{
+struct TButtonBitmapInfoEh {
     QSize Size;
     TDrawButtonControlStyleEh BitmapType = bcsDropDownEh;
     bool Flat = false;
@@ -105,25 +104,23 @@ struct TButtonBitmapInfoEh
 
 // The finished button bitmaps, one per distinct request. A check-box button holds the
 // check-box glyph at its top-left corner whatever its flat / pressed / enabled state.
-class TButtonsBitmapCache
-{
+class TButtonsBitmapCache {
 public:
     const QImage& GetButtonBitmap(const TButtonBitmapInfoEh& AInfo);
     int Count() const { return static_cast<int>(FEntries.size()); }
     void Clear() { FEntries.clear(); }
 
 private:
-    struct Entry
-    {
+    struct Entry {
         TButtonBitmapInfoEh Info;
         QImage Bitmap;
     };
-    std::deque<Entry> FEntries;   // references stay valid as it grows
+    std::deque<Entry> FEntries; // references stay valid as it grows
 };
 
 // The process-wide cache of the grid's buttons.
 TButtonsBitmapCache& ButtonsBitmapCache();
 
 // Paints a check-box button into ARect: the cached bitmap of that size, copied in.
-void PaintCheckBoxButton(QPainter& Canvas, const QRect& ARect, TCheckBoxState State, bool Enabled, bool Flat,
-                         bool Pressed);
+void PaintCheckBoxButton(
+    QPainter& Canvas, const QRect& ARect, TCheckBoxState State, bool Enabled, bool Flat, bool Pressed);

@@ -23,28 +23,27 @@ void DrawPlainButton(QPainter& p, const TButtonBitmapInfoEh& info, const QRect& 
     if (!info.Flat)
         style->drawPrimitive(QStyle::PE_PanelButtonTool, &opt, &p);
     switch (info.BitmapType) {
-    case bcsDropDownEh:
-        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &opt, &p);
-        break;
+    case bcsDropDownEh: style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &opt, &p); break;
     case bcsUpDownEh:
-        style->drawPrimitive(info.DownDirect == bddUp ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
-                             &opt, &p);
+        style->drawPrimitive(
+            info.DownDirect == bddUp ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &opt, &p);
         break;
     case bcsPlusEh:
     case bcsMinusEh: {
         const QPoint c = r.center();
-        p.setPen(opt.palette.color(info.Enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.setPen(
+            opt.palette.color(info.Enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         p.drawLine(c.x() - 2, c.y(), c.x() + 2, c.y());
         if (info.BitmapType == bcsPlusEh)
             p.drawLine(c.x(), c.y() - 2, c.x(), c.y() + 2);
         break;
     }
     case bcsEllipsisEh:
-        p.setPen(opt.palette.color(info.Enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.setPen(
+            opt.palette.color(info.Enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         p.drawText(r, Qt::AlignCenter, QStringLiteral("..."));
         break;
-    case bcsCheckboxEh:
-        break;
+    case bcsCheckboxEh: break;
     }
 }
 
@@ -60,7 +59,7 @@ const QImage& TButtonsBitmapCache::GetButtonBitmap(const TButtonBitmapInfoEh& AI
     if (!bmp.isNull()) {
         QPainter p(&bmp);
         if (AInfo.BitmapType == bcsCheckboxEh)
-            DrawCheckBoxBitmap(p, 0, 0, AInfo.CheckState);   // the same glyph in every button state
+            DrawCheckBoxBitmap(p, 0, 0, AInfo.CheckState); // the same glyph in every button state
         else
             DrawPlainButton(p, AInfo, bmp.rect());
     }
@@ -74,8 +73,8 @@ TButtonsBitmapCache& ButtonsBitmapCache()
     return cache;
 }
 
-void PaintCheckBoxButton(QPainter& Canvas, const QRect& ARect, TCheckBoxState State, bool Enabled, bool Flat,
-                         bool Pressed)
+void PaintCheckBoxButton(
+    QPainter& Canvas, const QRect& ARect, TCheckBoxState State, bool Enabled, bool Flat, bool Pressed)
 {
     TButtonBitmapInfoEh info;
     info.Size = ARect.size();

@@ -8,7 +8,9 @@ constexpr int kGlyphSize = 13;
 constexpr int kGlyphTextGap = 4;
 } // namespace
 
-TAdvOfficeCheckBoxVx::TAdvOfficeCheckBoxVx(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}
+TAdvOfficeCheckBoxVx::TAdvOfficeCheckBoxVx(const QString& text, QWidget* parent) : QCheckBox(text, parent)
+{
+}
 
 void TAdvOfficeCheckBoxVx::SetButtonVertAlign(TTextLayout v)
 {
@@ -29,8 +31,7 @@ bool TAdvOfficeCheckBoxVx::GlyphRight() const
 
 QPoint TAdvOfficeCheckBoxVx::GlyphPos() const
 {
-    return OfficeCheckBoxGlyphPos(size(), FButtonVertAlign, fontMetrics().height(),
-                                  GlyphRight());
+    return OfficeCheckBoxGlyphPos(size(), FButtonVertAlign, fontMetrics().height(), GlyphRight());
 }
 
 QSize TAdvOfficeCheckBoxVx::sizeHint() const

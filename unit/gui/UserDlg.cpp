@@ -24,10 +24,9 @@ namespace {
 const char* const kButtonPrefix = "btn";
 
 // Shows a button's hint in the hint line when the button gets the focus.
-class HintFollower : public QObject
-{
+class HintFollower : public QObject {
 public:
-    HintFollower(QObject* parent, QLabel* hintLabel) : QObject(parent), m_label(hintLabel) {}
+    HintFollower(QObject* parent, QLabel* hintLabel) : QObject(parent), m_label(hintLabel) { }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -143,7 +142,7 @@ QStringList TUserDlg::ExpandedMessage() const
                 if (at < 0)
                     break;
                 line.replace(at, key.size(), value);
-                from = at + value.size();   // go on behind the inserted value
+                from = at + value.size(); // go on behind the inserted value
             }
         }
     // A value with line breaks gives further lines.
@@ -156,8 +155,8 @@ QPushButton* TUserDlg::FindButton(int Index) const
 {
     if (!Frm)
         return nullptr;
-    return Frm->findChild<QPushButton*>(QLatin1String(kButtonPrefix) + QString::number(Index),
-                                        Qt::FindDirectChildrenOnly);
+    return Frm->findChild<QPushButton*>(
+        QLatin1String(kButtonPrefix) + QString::number(Index), Qt::FindDirectChildrenOnly);
 }
 
 TMessageLabelClass TUserDlg::GetLabelClass() const
@@ -304,7 +303,8 @@ void TUserDlg::PlaceButtons(int widest, int buttonHeight, int& Y, int& L, QPushB
     for (int i = 0; i < FButtons.size() && i < 16; ++i)
         if (QPushButton* b = FindButton(i))
             shown.append(b);
-    auto widthOf = [&](QPushButton* b) { return fButtonsSameWidth ? widest : qMax(fButtonsMinWidth, b->width()); };
+    auto widthOf
+        = [&](QPushButton* b) { return fButtonsSameWidth ? widest : qMax(fButtonsMinWidth, b->width()); };
     lastButton = shown.isEmpty() ? nullptr : shown.last();
     if (FVedleSebe) {
         int X = 8;
@@ -352,8 +352,8 @@ int TUserDlg::BuildHintLine(int L, int Y, int buttonHeight, QPushButton* lastBut
     const int margin = 3;
     int tallest = 0;
     for (const QString& hint : FHints)
-        tallest = qMax(tallest, WrappedTextHeight(hint, FLabelHint->font(), width - 2 * margin,
-                                                  FLabelHint->font().pixelSize()));
+        tallest = qMax(tallest,
+            WrappedTextHeight(hint, FLabelHint->font(), width - 2 * margin, FLabelHint->font().pixelSize()));
     const int height = ScaleValue(3) + tallest + 2 * margin;
     FHintPanel->setGeometry(L, Y + buttonHeight, width, height);
     FLabelHint->setGeometry(margin, margin, width - 2 * margin, height - 2 * margin);
@@ -429,14 +429,12 @@ int TUserDlg::RunWindow()
         QApplication::sendEvent(Frm->focusWidget() ? Frm->focusWidget() : static_cast<QWidget*>(Frm), &press);
         break;
     }
-    case DialogAnswer::CloseBox:
-        Frm->close();
-        break;
+    case DialogAnswer::CloseBox: Frm->close(); break;
     }
     if (Frm->isVisible()) {
         Frm->hide();
-        throw std::logic_error("The answer given for the dialog \"" + Frm->windowTitle().toStdString()
-                               + "\" did not close it");
+        throw std::logic_error(
+            "The answer given for the dialog \"" + Frm->windowTitle().toStdString() + "\" did not close it");
     }
     return BtnNo;
 }
@@ -446,8 +444,7 @@ int TUserDlg::Show(int ATop, int ALeft)
     // The window, freed with its controls when the dialog ends.
     auto form = std::make_unique<TUserDlgForm>();
     Frm = form.get();
-    struct Cleanup
-    {
+    struct Cleanup {
         TUserDlg* d;
         ~Cleanup()
         {

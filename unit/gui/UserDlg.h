@@ -23,8 +23,7 @@ enum TWAV { wavNone, wavFile, wavAsterisk, wavExclamation, wavQuestion, wavDefau
 // The kind of control that shows the message.
 enum class TMessageLabelClass { Label, LinkLabel };
 
-class TUserDlg : public QObject
-{
+class TUserDlg : public QObject {
     Q_OBJECT
 public:
     explicit TUserDlg(QObject* AOwner = nullptr);
@@ -64,7 +63,7 @@ public:
     void SetIcon(TDefaultIcons AIcon) { FIcon = AIcon; }
     const QPixmap& CustomIcon() const { return FCustomIcon; }
     void SetCustomIcon(const QPixmap& APicture);
-    const QColor& BackColor() const { return FBackColor; }   // invalid: the system's button face
+    const QColor& BackColor() const { return FBackColor; } // invalid: the system's button face
     void SetBackColor(const QColor& AColor) { FBackColor = AColor; }
     TWAV WAV() const { return FWAV; }
     void SetWAV(TWAV AWav) { FWAV = AWav; }
@@ -93,9 +92,9 @@ public:
 
     // ---- run-time fields ----
     int BtnNo = 0;
-    TUserDlgForm* Frm = nullptr;     // the window while Show runs
-    QLabel* lblMessage = nullptr;    // the message label while Show runs
-    QLabel* FLabelHint = nullptr;    // the hint line's label, when one was made
+    TUserDlgForm* Frm = nullptr; // the window while Show runs
+    QLabel* lblMessage = nullptr; // the message label while Show runs
+    QLabel* FLabelHint = nullptr; // the hint line's label, when one was made
 
     // The desktop's picture for an icon kind (warning, error, information, question).
     static QPixmap SystemIconPixmap(TDefaultIcons AIcon);

@@ -27,7 +27,8 @@ QString TWin7TaskProgressBar::LauncherAppUri()
 
 QString TWin7TaskProgressBar::LauncherObjectPath()
 {
-    return QStringLiteral("/com/canonical/unity/launcherentry/") + QString::number(qHash(LauncherAppUri(), 0));
+    return QStringLiteral("/com/canonical/unity/launcherentry/")
+        + QString::number(qHash(LauncherAppUri(), 0));
 }
 
 TWin7TaskProgressBar::TWin7TaskProgressBar(QWidget* AHandle) : glHandle(AHandle)
@@ -54,21 +55,11 @@ void TWin7TaskProgressBar::SetStyle(TTaskBarProgressStyle AValue)
 {
     glStyle = AValue;
     switch (AValue) {
-    case tbpsNone:
-        SetProgressState(kStateNoProgress);
-        break;
-    case tbpsIndeterminate:
-        SetProgressState(kStateIndeterminate);
-        break;
-    case tbpsNormal:
-        SetProgressState(kStateNormal);
-        break;
-    case tbpsError:
-        SetProgressState(kStateError);
-        break;
-    case tbpsPaused:
-        SetProgressState(kStatePaused);
-        break;
+    case tbpsNone: SetProgressState(kStateNoProgress); break;
+    case tbpsIndeterminate: SetProgressState(kStateIndeterminate); break;
+    case tbpsNormal: SetProgressState(kStateNormal); break;
+    case tbpsError: SetProgressState(kStateError); break;
+    case tbpsPaused: SetProgressState(kStatePaused); break;
     }
 }
 
@@ -129,7 +120,8 @@ void TWin7TaskProgressBar::SetProgressValue(int AValue, int AMax)
 
 void TWin7TaskProgressBar::SendUpdate(const QVariantMap& AProperties)
 {
-    QDBusMessage msg = QDBusMessage::createSignal(LauncherObjectPath(), LauncherInterface(), QStringLiteral("Update"));
+    QDBusMessage msg
+        = QDBusMessage::createSignal(LauncherObjectPath(), LauncherInterface(), QStringLiteral("Update"));
     msg << LauncherAppUri() << AProperties;
     QDBusConnection::sessionBus().send(msg);
 }

@@ -11,8 +11,7 @@
 
 enum TTaskBarProgressStyle { tbpsNone, tbpsIndeterminate, tbpsNormal, tbpsError, tbpsPaused };
 
-class TWin7TaskProgressBar
-{
+class TWin7TaskProgressBar {
 public:
     // AHandle: the window the progress belongs to (the main form); may be null, the launcher
     // entry belongs to the whole program.

@@ -11,10 +11,9 @@ constexpr int HeaderRole = Qt::UserRole + 1;
 }
 
 // Hands every item's drawing to the list box.
-class TCheckListItemDelegateVx : public QStyledItemDelegate
-{
+class TCheckListItemDelegateVx : public QStyledItemDelegate {
 public:
-    explicit TCheckListItemDelegateVx(TCheckListBoxVx* AList) : QStyledItemDelegate(AList), FList(AList) {}
+    explicit TCheckListItemDelegateVx(TCheckListBoxVx* AList) : QStyledItemDelegate(AList), FList(AList) { }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -81,7 +80,9 @@ TCheckBoxState TCheckListBoxVx::State(int Index) const
 void TCheckListBoxVx::SetState(int Index, TCheckBoxState AState)
 {
     if (QListWidgetItem* it = item(Index))
-        it->setCheckState(AState == cbChecked ? Qt::Checked : AState == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+        it->setCheckState(AState == cbChecked ? Qt::Checked
+                : AState == cbGrayed          ? Qt::PartiallyChecked
+                                              : Qt::Unchecked);
 }
 
 bool TCheckListBoxVx::ItemEnabled(int Index) const
@@ -173,8 +174,8 @@ void TCheckListBoxVx::DrawItem(QPainter& ACanvas, int Index, const QRect& ARect,
         const bool enabled = isEnabled() && ItemEnabled(Index);
         if (!Header(Index)) {
             const QRect checkRect = SplitRect(ARect, true);
-            DrawCheckBoxBitmap(ACanvas, checkRect.left(), checkRect.top() + (checkRect.height() - 16) / 2,
-                               State(Index));
+            DrawCheckBoxBitmap(
+                ACanvas, checkRect.left(), checkRect.top() + (checkRect.height() - 16) / 2, State(Index));
         } else {
             ACanvas.setPen(ColorToQColor(FHeaderColor));
             ACanvas.setBrush(ColorToQColor(FHeaderBackgroundColor));
@@ -191,7 +192,7 @@ void TCheckListBoxVx::DrawItem(QPainter& ACanvas, int Index, const QRect& ARect,
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRect inner = textRect.adjusted(rtl ? 0 : 2, 0, rtl ? -2 : 0, 0);
     ACanvas.drawText(inner, Qt::TextSingleLine | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-                     ItemText(Index));
+        ItemText(Index));
 }
 
 void TCheckListBoxVx::ToggleItem(int Index)
@@ -199,15 +200,9 @@ void TCheckListBoxVx::ToggleItem(int Index)
     if (Index < 0 || Index >= count() || Header(Index) || !ItemEnabled(Index))
         return;
     switch (State(Index)) {
-    case cbUnchecked:
-        SetState(Index, cbChecked);
-        break;
-    case cbChecked:
-        SetState(Index, FAllowGrayed ? cbGrayed : cbUnchecked);
-        break;
-    case cbGrayed:
-        SetState(Index, cbUnchecked);
-        break;
+    case cbUnchecked: SetState(Index, cbChecked); break;
+    case cbChecked: SetState(Index, FAllowGrayed ? cbGrayed : cbUnchecked); break;
+    case cbGrayed: SetState(Index, cbUnchecked); break;
     }
     if (OnClickCheck)
         OnClickCheck(*this, Index);

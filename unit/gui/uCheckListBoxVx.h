@@ -5,7 +5,7 @@
 // pen and brush for that item). A click on an item's box or Space on the current item
 // switches it (unchecked, checked, and grayed when AllowGrayed).
 
-#include "MenusVx.h"   // TOwnerDrawState
+#include "MenusVx.h" // TOwnerDrawState
 #include "ToolCtrlsVx.h"
 
 #include <QListWidget>
@@ -13,12 +13,12 @@
 
 class QPainter;
 
-using TDrawItemEvent = std::function<void(QWidget* Control, int Index, const QRect& Rect, TOwnerDrawState State)>;
+using TDrawItemEvent
+    = std::function<void(QWidget* Control, int Index, const QRect& Rect, TOwnerDrawState State)>;
 
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
 
-class TCheckListBoxVx : public QListWidget
-{
+class TCheckListBoxVx : public QListWidget {
     Q_OBJECT
 public:
     explicit TCheckListBoxVx(QWidget* AOwner = nullptr);

@@ -26,7 +26,7 @@ QPixmap CheckBoxImage(TCheckBoxState state)
     return image;
 }
 
-}   // namespace
+} // namespace
 
 TColumnsEditVx::TColumnsEditVx(QWidget* AOwner) : QTreeWidget(AOwner)
 {
@@ -93,8 +93,8 @@ QTreeWidgetItem* TColumnsEditVx::FindNodeByText(const QString& text) const
     return nullptr;
 }
 
-QTreeWidgetItem* TColumnsEditVx::AddColumnNode(QTreeWidgetItem* parent, const QString& caption,
-                                               const QString& fieldName, bool checked)
+QTreeWidgetItem* TColumnsEditVx::AddColumnNode(
+    QTreeWidgetItem* parent, const QString& caption, const QString& fieldName, bool checked)
 {
     auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     node->setText(0, CaptionLevelsToText(caption, QStringLiteral(" - "), true));
@@ -104,7 +104,8 @@ QTreeWidgetItem* TColumnsEditVx::AddColumnNode(QTreeWidgetItem* parent, const QS
     return node;
 }
 
-void TColumnsEditVx::InitFieldDefsVx(const TFieldDefsVxArray& FieldDefsVx, const StringArray& SelectFieldNames)
+void TColumnsEditVx::InitFieldDefsVx(
+    const TFieldDefsVxArray& FieldDefsVx, const StringArray& SelectFieldNames)
 {
     setUpdatesEnabled(false);
     for (const TFieldDefVx& def : FieldDefsVx) {
@@ -112,7 +113,8 @@ void TColumnsEditVx::InitFieldDefsVx(const TFieldDefsVxArray& FieldDefsVx, const
         const bool inactive = def.Vlastnosti.contains(fdvZobrazitNeaktivne);
         if (!(def.Visible || inactive) || caption.isEmpty() || def.Vlastnosti.contains(fdvRtfFormat))
             continue;
-        const bool checked = !SelectFieldNames.isEmpty() && IndexOfText(SelectFieldNames, def.FieldName, false) >= 0;
+        const bool checked
+            = !SelectFieldNames.isEmpty() && IndexOfText(SelectFieldNames, def.FieldName, false) >= 0;
         if (def.Group.isEmpty()) {
             QTreeWidgetItem* node = AddColumnNode(nullptr, caption, def.FieldName, checked);
             // A column that is shown only as inactive cannot be picked.

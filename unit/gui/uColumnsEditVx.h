@@ -13,8 +13,7 @@
 #include <QTreeWidget>
 #include <functional>
 
-class TColumnsEditVx : public QTreeWidget
-{
+class TColumnsEditVx : public QTreeWidget {
     Q_OBJECT
 public:
     using TClickCheck = std::function<void(QObject* Sender, QTreeWidgetItem* Node)>;
@@ -50,8 +49,8 @@ protected:
 private:
     void SetStateIndex(QTreeWidgetItem* node, int index);
     QTreeWidgetItem* FindNodeByText(const QString& text) const;
-    QTreeWidgetItem* AddColumnNode(QTreeWidgetItem* parent, const QString& caption, const QString& fieldName,
-                                   bool checked);
+    QTreeWidgetItem* AddColumnNode(
+        QTreeWidgetItem* parent, const QString& caption, const QString& fieldName, bool checked);
 
     QList<QPixmap> FImageList;
 };

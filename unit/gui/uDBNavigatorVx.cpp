@@ -16,8 +16,8 @@
 namespace {
 
 // Resource type names of the buttons, in button order.
-const char* const BtnTypeNames[NavigateBtnCount] = {"FIRST", "PRIOR", "NEXT", "LAST", "INSERT",
-                                                     "EDIT", "DELETE", "POST", "CANCEL", "REFRESH"};
+const char* const BtnTypeNames[NavigateBtnCount]
+    = {"FIRST", "PRIOR", "NEXT", "LAST", "INSERT", "EDIT", "DELETE", "POST", "CANCEL", "REFRESH"};
 
 constexpr int MinBtnWidth = 20;
 constexpr int MinBtnHeight = 18;
@@ -36,7 +36,10 @@ QString DrawnText(const QString& ACaption)
     return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-TNavigateBtn BtnAt(int i) { return TNavigateBtn(i); }
+TNavigateBtn BtnAt(int i)
+{
+    return TNavigateBtn(i);
+}
 
 // Beginning and end by the cursor's record: the data set tells its links of a scroll before it
 // sets its BOF and EOF flags, so those flags are stale while the links update. A pending insert
@@ -90,8 +93,9 @@ void TNavButton::GlyphAndTextRects(QRect& AGlyph, QRect& AText) const
     const QRect client = rect();
     const QSize glyph = HasGlyph() ? iconSize() : QSize(0, 0);
     const QString caption = DrawnText(text());
-    const QSize textSize =
-        caption.isEmpty() ? QSize(0, 0) : fontMetrics().boundingRect(QRect(), Qt::AlignCenter, caption).size();
+    const QSize textSize = caption.isEmpty()
+        ? QSize(0, 0)
+        : fontMetrics().boundingRect(QRect(), Qt::AlignCenter, caption).size();
     const bool horizontal = FLayout == blGlyphLeft || FLayout == blGlyphRight;
     const int clientLen = horizontal ? client.width() : client.height();
     const int glyphLen = horizontal ? glyph.width() : glyph.height();
@@ -119,10 +123,12 @@ void TNavButton::GlyphAndTextRects(QRect& AGlyph, QRect& AText) const
 
     if (horizontal) {
         AGlyph = QRect(glyphPos, (client.height() - glyph.height() + 1) / 2, glyph.width(), glyph.height());
-        AText = QRect(textPos, (client.height() - textSize.height() + 1) / 2, textSize.width(), textSize.height());
+        AText = QRect(
+            textPos, (client.height() - textSize.height() + 1) / 2, textSize.width(), textSize.height());
     } else {
         AGlyph = QRect((client.width() - glyph.width() + 1) / 2, glyphPos, glyph.width(), glyph.height());
-        AText = QRect((client.width() - textSize.width() + 1) / 2, textPos, textSize.width(), textSize.height());
+        AText = QRect(
+            (client.width() - textSize.width() + 1) / 2, textPos, textSize.width(), textSize.height());
     }
     if (glyphLen == 0)
         AGlyph = QRect();
@@ -145,15 +151,15 @@ void TNavButton::paintEvent(QPaintEvent*)
     if (!glyphRect.isEmpty())
         icon().paint(&p, glyphRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
     if (!textRect.isEmpty())
-        p.drawItemText(textRect, Qt::AlignCenter, palette(), isEnabled(), DrawnText(text()), QPalette::ButtonText);
+        p.drawItemText(
+            textRect, Qt::AlignCenter, palette(), isEnabled(), DrawnText(text()), QPalette::ButtonText);
 }
 
 // ---- the data link ----
 
-class TDBNavigVx::TNavigDataLink : public DataLink
-{
+class TDBNavigVx::TNavigDataLink : public DataLink {
 public:
-    explicit TNavigDataLink(TDBNavigVx* ANavig) : FNavig(ANavig) {}
+    explicit TNavigDataLink(TDBNavigVx* ANavig) : FNavig(ANavig) { }
     ~TNavigDataLink() override { FNavig = nullptr; }
 
 protected:
@@ -281,10 +287,10 @@ void TDBNavigVx::SetAlign(TNavigAlign AValue)
 
 QStringList TDBNavigVx::DefaultHints()
 {
-    return {QStringLiteral("První záznam"),   QStringLiteral("Předchozí záznam"), QStringLiteral("Následující záznam"),
-            QStringLiteral("Poslední záznam"), QStringLiteral("Vložit záznam"),     QStringLiteral("Opravit záznam"),
-            QStringLiteral("Smazat záznam"),   QStringLiteral("Uložit záznam"),     QStringLiteral("Stornovat záznam"),
-            QStringLiteral("Obnovit data")};
+    return {QStringLiteral("První záznam"), QStringLiteral("Předchozí záznam"),
+        QStringLiteral("Následující záznam"), QStringLiteral("Poslední záznam"),
+        QStringLiteral("Vložit záznam"), QStringLiteral("Opravit záznam"), QStringLiteral("Smazat záznam"),
+        QStringLiteral("Uložit záznam"), QStringLiteral("Stornovat záznam"), QStringLiteral("Obnovit data")};
 }
 
 void TDBNavigVx::SetHints(const QStringList& AValue)
@@ -421,7 +427,7 @@ void TDBNavigVx::ConfirmAndDelete()
     const QString text = QStringLiteral("Opravdu chcete smazat tuto položku?") + QChar(0x00A0);
     // OK is the default; Esc and the close box answer Cancel.
     const int answer = ShowUserDialog(text, {}, {QStringLiteral("OK"), QStringLiteral("Cancel")}, false,
-                                      MB_ICONQUESTION, {}, 1, {}, 0xFFFF, 0);
+        MB_ICONQUESTION, {}, 1, {}, 0xFFFF, 0);
     if (answer != 0)
         return;
     // The dialog ran an event loop: the data source may have gone meanwhile.
@@ -579,9 +585,7 @@ void TDBNavigVx::keyPressEvent(QKeyEvent* event)
             }
         }
         break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+    default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
 }
@@ -634,9 +638,10 @@ TDBNavigatorVx::TDBNavigatorVx(QWidget* AParent) : TDBNavigVx(AParent), FCaption
 
 QStringList TDBNavigatorVx::DefaultCaptions()
 {
-    return {QStringLiteral("První"),  QStringLiteral("Předch"),  QStringLiteral("Další"),  QStringLiteral("Posled"),
-            QStringLiteral("Přidat"), QStringLiteral("Opravit"), QStringLiteral("Smazat"), QStringLiteral("Uložit"),
-            QStringLiteral("Storno"), QStringLiteral("Obnovit")};
+    return {QStringLiteral("První"), QStringLiteral("Předch"), QStringLiteral("Další"),
+        QStringLiteral("Posled"), QStringLiteral("Přidat"), QStringLiteral("Opravit"),
+        QStringLiteral("Smazat"), QStringLiteral("Uložit"), QStringLiteral("Storno"),
+        QStringLiteral("Obnovit")};
 }
 
 void TDBNavigatorVx::SetCaptions(const QStringList& AValue)
@@ -708,7 +713,7 @@ void TDBNavigatorVx::ClickHandler(TNavigateBtn Index)
 {
     if (SourceUsable()) {
         if (const TNavNotifyEvent* ev = ClickEvent(Index)) {
-            const TNavNotifyEvent handler = *ev;   // the handler may replace itself
+            const TNavNotifyEvent handler = *ev; // the handler may replace itself
             handler(this);
             return;
         }
@@ -774,7 +779,7 @@ void TDBNavigatorVx::LayoutHorizontal(int& W, int& H)
         if (i == nbInsert)
             width += extra;
         else if (extra != 0)
-            width -= extra / (count - 1);   // here Insert and this button are visible: count >= 2
+            width -= extra / (count - 1); // here Insert and this button are visible: count >= 2
         width = std::max(0, width);
         b->setGeometry(x, 0, width, H);
         x += width;

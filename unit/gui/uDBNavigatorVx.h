@@ -16,13 +16,22 @@
 #include <functional>
 #include <initializer_list>
 
-enum TNavigateBtn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbDelete, nbPost, nbCancel, nbRefresh };
+enum TNavigateBtn {
+    nbFirst,
+    nbPrior,
+    nbNext,
+    nbLast,
+    nbInsert,
+    nbEdit,
+    nbDelete,
+    nbPost,
+    nbCancel,
+    nbRefresh
+};
 inline constexpr int NavigateBtnCount = 10;
 
 // A small set of enumeration values (the members of E are 0 .. N-1).
-template <class E, int N>
-class TEnumSetVx
-{
+template <class E, int N> class TEnumSetVx {
 public:
     constexpr TEnumSetVx() = default;
     constexpr TEnumSetVx(std::initializer_list<E> items)
@@ -71,8 +80,7 @@ class TDBNavigVx;
 
 // One button of the bar: a speed button with its glyph (normal and disabled look) beside its
 // caption, placed by Layout, Margin (-1: centred) and Spacing (-1: spread evenly).
-class TNavButton : public QToolButton
-{
+class TNavButton : public QToolButton {
     Q_OBJECT
 public:
     TNavButton(TNavigateBtn AIndex, QWidget* AParent);
@@ -102,8 +110,7 @@ private:
     QString FHint;
 };
 
-class TDBNavigVx : public QWidget, public IFormControlVx
-{
+class TDBNavigVx : public QWidget, public IFormControlVx {
     Q_OBJECT
 public:
     explicit TDBNavigVx(QWidget* AParent = nullptr);
@@ -212,8 +219,7 @@ private:
     bool FInSizeChange = false;
 };
 
-class TDBNavigatorVx : public TDBNavigVx
-{
+class TDBNavigatorVx : public TDBNavigVx {
     Q_OBJECT
 public:
     explicit TDBNavigatorVx(QWidget* AParent = nullptr);

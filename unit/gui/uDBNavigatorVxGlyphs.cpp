@@ -9,10 +9,9 @@
 
 namespace {
 
-class TNavGlyphEngine : public QIconEngine
-{
+class TNavGlyphEngine : public QIconEngine {
 public:
-    explicit TNavGlyphEngine(TNavigateBtn AButton) : FButton(AButton) {}
+    explicit TNavGlyphEngine(TNavigateBtn AButton) : FButton(AButton) { }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
@@ -61,14 +60,14 @@ private:
     void Draw(QPainter& p, bool disabled) const
     {
         switch (FButton) {
-        case nbInsert: {   // a green plus
+        case nbInsert: { // a green plus
             QPainterPath plus;
             plus.addRect(6.5, 2.5, 3, 11);
             plus.addRect(2.5, 6.5, 11, 3);
             Fill(p, plus.simplified(), QColor(0x2E, 0x9E, 0x3C), disabled);
             break;
         }
-        case nbEdit: {   // a pencil from the upper right to its point at the lower left
+        case nbEdit: { // a pencil from the upper right to its point at the lower left
             QPainterPath shaft;
             shaft.moveTo(11.0, 2.0);
             shaft.lineTo(14.0, 5.0);
@@ -84,14 +83,15 @@ private:
             Fill(p, tip, QColor(0x50, 0x50, 0x50), disabled);
             break;
         }
-        case nbDelete: {   // a red minus
+        case nbDelete: { // a red minus
             QPainterPath minus;
             minus.addRect(2.5, 6.5, 11, 3);
             Fill(p, minus, QColor(0xD0, 0x30, 0x30), disabled);
             break;
         }
-        case nbPost: {   // a green tick
-            p.setPen(QPen(Ink(QColor(0x2E, 0x9E, 0x3C), disabled), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        case nbPost: { // a green tick
+            p.setPen(QPen(
+                Ink(QColor(0x2E, 0x9E, 0x3C), disabled), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.setBrush(Qt::NoBrush);
             QPainterPath tick;
             tick.moveTo(2.5, 8.5);
@@ -100,13 +100,13 @@ private:
             p.drawPath(tick);
             break;
         }
-        case nbCancel: {   // a red cross
+        case nbCancel: { // a red cross
             p.setPen(QPen(Ink(QColor(0xD0, 0x30, 0x30), disabled), 2.6, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
             p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
             break;
         }
-        case nbRefresh: {   // a blue circular arrow
+        case nbRefresh: { // a blue circular arrow
             const QColor c = Ink(QColor(0x1F, 0x6F, 0xC5), disabled);
             p.setPen(QPen(c, 2.2, Qt::SolidLine, Qt::FlatCap));
             p.setBrush(Qt::NoBrush);
@@ -121,8 +121,7 @@ private:
             p.drawPath(head);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -139,9 +138,7 @@ QIcon NavigatorGlyph(TNavigateBtn AButton)
     case nbDelete:
     case nbPost:
     case nbCancel:
-    case nbRefresh:
-        return QIcon(new TNavGlyphEngine(AButton));
-    default:
-        return {};   // the moving buttons show their caption alone
+    case nbRefresh: return QIcon(new TNavGlyphEngine(AButton));
+    default: return {}; // the moving buttons show their caption alone
     }
 }

@@ -2,7 +2,9 @@
 
 #include <QScopedValueRollback>
 
-TDbAdvOfficeRadioButton::TDbAdvOfficeRadioButton(QWidget* AOwner) : TDbAdvOfficeRadioButton(QString(), AOwner) {}
+TDbAdvOfficeRadioButton::TDbAdvOfficeRadioButton(QWidget* AOwner) : TDbAdvOfficeRadioButton(QString(), AOwner)
+{
+}
 
 TDbAdvOfficeRadioButton::TDbAdvOfficeRadioButton(const QString& ACaption, QWidget* AOwner)
     : QRadioButton(ACaption, AOwner)

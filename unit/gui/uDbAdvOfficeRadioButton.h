@@ -7,8 +7,7 @@
 
 #include <QRadioButton>
 
-class TDbAdvOfficeRadioButton : public QRadioButton, public DbControl
-{
+class TDbAdvOfficeRadioButton : public QRadioButton, public DbControl {
     Q_OBJECT
 public:
     explicit TDbAdvOfficeRadioButton(QWidget* AOwner = nullptr);
@@ -30,7 +29,7 @@ protected:
     void nextCheckState() override;
     void showFieldValue() override;
     void writeFieldValue() override;
-    void applyReadOnly(bool) override {}   // clicks are refused in nextCheckState
+    void applyReadOnly(bool) override { } // clicks are refused in nextCheckState
     QWidget* widget() override { return this; }
 
 private:

@@ -33,8 +33,7 @@ bool textFitsType(const QString& text, TEditValueType type)
 {
     switch (type) {
     case evtString:
-    case evtCurrencyProc:
-        return true;
+    case evtCurrencyProc: return true;
     case evtInteger: {
         int n = 0;
         return text.isEmpty() || TryStrToInt(text, n);
@@ -88,8 +87,8 @@ void TEditValue::SetText(const QString& AText)
 {
     FTestResult = textFitsType(AText, FEditValueType);
     if (!FTestResult && !FNehlasitChybu)
-        ShowMessageBoxFmt(FEditValueType == evtInteger ? InvalidIntegerText : InvalidFloatText, {AText},
-                          MB_ICONERROR);
+        ShowMessageBoxFmt(
+            FEditValueType == evtInteger ? InvalidIntegerText : InvalidFloatText, {AText}, MB_ICONERROR);
     setText(AText);
 }
 
@@ -135,15 +134,14 @@ void TEditValue::SetProc(bool AProc)
         return ::Value::null();
     if (Proc()) {
         t.chop(1);
-        t = t.trimmed();   // "5 %" is the amount 5
+        t = t.trimmed(); // "5 %" is the amount 5
     }
     return ::Value(t);
 }
 
 void TEditValue::SetValue(const ::Value& AValue)
 {
-    struct Quiet
-    {
+    struct Quiet {
         bool& flag;
         explicit Quiet(bool& f) : flag(f) { flag = true; }
         ~Quiet() { flag = false; }
@@ -203,8 +201,8 @@ bool TEditValue::PopupCalculator()
     // was and says why, instead of emptying the edit.
     const QString resultText = ::Value(v).toString();
     if (!textFitsType(resultText, FEditValueType)) {
-        ShowMessageBoxFmt(FEditValueType == evtInteger ? InvalidIntegerText : InvalidFloatText, {resultText},
-                          MB_ICONERROR);
+        ShowMessageBoxFmt(
+            FEditValueType == evtInteger ? InvalidIntegerText : InvalidFloatText, {resultText}, MB_ICONERROR);
         return false;
     }
     SetValue(::Value(v));
@@ -326,7 +324,7 @@ void TEditValue::PaintText()
     const QString shown = ShownText();
     const QFontMetrics fm(font());
     const int width = fm.horizontalAdvance(shown);
-    const int clientRight = client.x() + client.width();   // exclusive, as the platform counts
+    const int clientRight = client.x() + client.width(); // exclusive, as the platform counts
     Qt::Alignment h = FAlignment == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter;
     h = QStyle::visualAlignment(layoutDirection(), h);
     int x = 0;

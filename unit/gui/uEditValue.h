@@ -17,7 +17,7 @@
 #include "uFormVx.h"
 #include "core/Currency.h"
 #include "core/Value.h"
-#include "data/Field.h"   // Alignment: taLeftJustify, taRightJustify, taCenter
+#include "data/Field.h" // Alignment: taLeftJustify, taRightJustify, taCenter
 #include <QLineEdit>
 #include <QPoint>
 #include <QRect>
@@ -26,8 +26,7 @@
 // A fixed underlying type: a stray code reaches the internal error instead of undefined behaviour.
 enum TEditValueType : int { evtString, evtInteger, evtFloat, evtCurrency, evtCurrencyProc };
 
-class TEditValue : public QLineEdit, public IFormControlVx
-{
+class TEditValue : public QLineEdit, public IFormControlVx {
     Q_OBJECT
 
 public:

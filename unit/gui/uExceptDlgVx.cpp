@@ -31,8 +31,7 @@ const QEvent::Type CreateDetailsEvent = QEvent::Type(QEvent::User + 256);
 const QString CrLf = QStringLiteral("\r\n");
 
 // Restores the cursor when the report is done, also when it failed.
-class WaitCursor
-{
+class WaitCursor {
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
@@ -46,14 +45,13 @@ QString WithCrLf(QString text)
     return text.replace(QLatin1Char('\n'), CrLf);
 }
 
-}  // namespace
+} // namespace
 
-TfExceptDlgVx::TfExceptDlgVx(QWidget* AOwner)
-    : TFormVx(AOwner)
+TfExceptDlgVx::TfExceptDlgVx(QWidget* AOwner) : TFormVx(AOwner)
 {
     setObjectName(QStringLiteral("fExceptDlgVx"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
     SetBorderStyle(bsSizeable);
     SetPosition(poMainFormCenter);
     SetKeyPreview(true);
@@ -134,7 +132,7 @@ TfExceptDlgVx::~TfExceptDlgVx()
 }
 
 void TfExceptDlgVx::ShowExceptionWith(const std::function<TfExceptDlgVx*()>& create, const Exception& E,
-                                      const TDebugThreadVx* Thread, QString& LogMessage)
+    const TDebugThreadVx* Thread, QString& LogMessage)
 {
     LogMessage.clear();
     if (FExceptDlg)
@@ -169,8 +167,7 @@ void TfExceptDlgVx::ShowGuarded(const Exception& E, const TDebugThreadVx* Thread
         ApplicationObject::showException(E);
         return;
     }
-    struct Guard
-    {
+    struct Guard {
         Guard() { ExceptionShowing = true; }
         ~Guard() { ExceptionShowing = false; }
     } guard;
@@ -252,8 +249,7 @@ void TfExceptDlgVx::CreateDetails()
         } catch (const std::exception& e) {
             // The details stay incomplete; the dialog itself must stay usable.
             DetailsMemo->setPlainText(header + QLatin1Char('\n') + FReport.join(QLatin1Char('\n'))
-                                      + QStringLiteral("\nThe report could not be completed: ")
-                                      + QString::fromUtf8(e.what()));
+                + QStringLiteral("\nThe report could not be completed: ") + QString::fromUtf8(e.what()));
         }
     }
     OkBtn->setEnabled(true);
@@ -307,7 +303,7 @@ void TfExceptDlgVx::FitMessageHeight()
     TextLabel->document()->adjustSize();
     // The line height that the scroll bar rule counts with.
     const int lineHeight = qMax(TextLabel->fontMetrics().lineSpacing(),
-                                TextLabel->fontMetrics().boundingRect(QStringLiteral("Wg")).height());
+        TextLabel->fontMetrics().boundingRect(QStringLiteral("Wg")).height());
     const QMargins m = TextLabel->contentsMargins();
     const int frame = m.top() + m.bottom() + 4;
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -322,8 +318,8 @@ void TfExceptDlgVx::UpdateTextScrollBars()
     const int lines = MessageLineCount();
     const int lineHeight = TextLabel->fontMetrics().boundingRect(QStringLiteral("Wg")).height();
     TextLabel->setVerticalScrollBarPolicy(lines * lineHeight > TextLabel->viewport()->height()
-                                              ? Qt::ScrollBarAlwaysOn
-                                              : Qt::ScrollBarAlwaysOff);
+            ? Qt::ScrollBarAlwaysOn
+            : Qt::ScrollBarAlwaysOff);
 }
 
 void TfExceptDlgVx::FormCreate()

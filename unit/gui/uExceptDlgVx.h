@@ -17,8 +17,7 @@ class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 
-class TfExceptDlgVx : public TFormVx
-{
+class TfExceptDlgVx : public TFormVx {
     Q_OBJECT
 
 public:
@@ -39,7 +38,7 @@ public:
         ShowException<D>(E, Thread, logMessage);
     }
     static void ShowExceptionWith(const std::function<TfExceptDlgVx*()>& create, const Exception& E,
-                                  const TDebugThreadVx* Thread, QString& LogMessage);
+        const TDebugThreadVx* Thread, QString& LogMessage);
 
     // Handlers an application may install on the application object instead of a
     // TExceptionHandlerVx.

@@ -13,8 +13,7 @@
 namespace {
 
 // A C++ exception that is no Exception, carried under its own type name.
-class EForeignException : public Exception
-{
+class EForeignException : public Exception {
 public:
     EForeignException(const QString& message, QString typeName)
         : Exception(message), m_typeName(std::move(typeName))
@@ -29,8 +28,8 @@ private:
 QString DemangledName(const std::type_info& type)
 {
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     &std::free);
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
     return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
 }
 
@@ -39,11 +38,12 @@ QString DemangledName(const std::type_info& type)
 void LogDisplayFailure()
 {
     WithException(std::current_exception(), [](const Exception& e) {
-        qCritical("Exception while an exception was shown: %s: %s", qPrintable(e.className()), qPrintable(e.message()));
+        qCritical("Exception while an exception was shown: %s: %s", qPrintable(e.className()),
+            qPrintable(e.message()));
     });
 }
 
-}  // namespace
+} // namespace
 
 ThreadIdVx CurrentThreadIdVx()
 {
@@ -72,15 +72,14 @@ void WithException(const std::exception_ptr& p, const std::function<void(const E
         f(EForeignException(QString::fromUtf8(e.what()), DemangledName(typeid(e))));
     } catch (...) {
         const std::type_info* type = abi::__cxa_current_exception_type();
-        f(EForeignException(QStringLiteral("Unknown exception"),
-                            type ? DemangledName(*type) : QStringLiteral("unknown")));
+        f(EForeignException(
+            QStringLiteral("Unknown exception"), type ? DemangledName(*type) : QStringLiteral("unknown")));
     }
 }
 
 // ---- ApplicationObject --------------------------------------------------------------------
 
-ApplicationObject::ApplicationObject(int& argc, char** argv)
-    : QApplication(argc, argv)
+ApplicationObject::ApplicationObject(int& argc, char** argv) : QApplication(argc, argv)
 {
 }
 
@@ -101,8 +100,8 @@ bool ApplicationObject::notify(QObject* receiver, QEvent* event)
     }
 }
 
-void ApplicationObject::setExceptionEvents(const void* owner, ExceptionEvent onException,
-                                           ThreadExceptionEvent onThreadException)
+void ApplicationObject::setExceptionEvents(
+    const void* owner, ExceptionEvent onException, ThreadExceptionEvent onThreadException)
 {
     m_eventOwner = owner;
     m_onException = std::move(onException);
@@ -181,18 +180,18 @@ void HandOverThreadException(const QString& threadName)
     if (!app) {
         // No user-interface thread to show it on: at least leave a trace.
         WithException(thread.PendingException, [&thread](const Exception& e) {
-            qCritical("Unhandled exception in thread %s: %s: %s", qPrintable(thread.Name), qPrintable(e.className()),
-                      qPrintable(e.message()));
+            qCritical("Unhandled exception in thread %s: %s: %s", qPrintable(thread.Name),
+                qPrintable(e.className()), qPrintable(e.message()));
         });
         return;
     }
-    QMetaObject::invokeMethod(app, [app, thread] { app->handleThreadException(thread); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [app, thread] { app->handleThreadException(thread); }, Qt::QueuedConnection);
 }
 
 // ---- TExceptionHandlerVx ------------------------------------------------------------------
 
-TExceptionHandlerVx::TExceptionHandlerVx(bool ATerminateOnError)
-    : FTerminateOnError(ATerminateOnError)
+TExceptionHandlerVx::TExceptionHandlerVx(bool ATerminateOnError) : FTerminateOnError(ATerminateOnError)
 {
     if (ApplicationObject* app = ApplicationObject::instance())
         app->setExceptionEvents(

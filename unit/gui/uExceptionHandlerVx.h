@@ -12,8 +12,7 @@
 #include <functional>
 
 // A thread whose exception reaches the user-interface thread, with that exception.
-struct TDebugThreadVx
-{
+struct TDebugThreadVx {
     ThreadIdVx ThreadID = 0;
     QString Name;
     std::exception_ptr PendingException;
@@ -25,8 +24,7 @@ void WithException(const std::exception_ptr& p, const std::function<void(const E
 
 // The application object. Every exception that escapes an event handler goes to
 // handleException instead of through Qt's event loop; aborts are dropped there.
-class ApplicationObject : public QApplication
-{
+class ApplicationObject : public QApplication {
     Q_OBJECT
 
 public:
@@ -43,7 +41,8 @@ public:
 
     // The exception event: owner installs its events (replacing any other owner's);
     // clearExceptionEvents removes them only while they are still the owner's.
-    void setExceptionEvents(const void* owner, ExceptionEvent onException, ThreadExceptionEvent onThreadException);
+    void setExceptionEvents(
+        const void* owner, ExceptionEvent onException, ThreadExceptionEvent onThreadException);
     void clearExceptionEvents(const void* owner);
     bool hasExceptionEvents() const { return m_eventOwner != nullptr; }
 
@@ -82,8 +81,7 @@ void StopExceptionTracking();
 
 using TSimpleProcedure = std::function<void()>;
 
-class TExceptionHandlerVx
-{
+class TExceptionHandlerVx {
 public:
     // Hooks the application object's exception events and sets the report options and the
     // report recipient.

@@ -7,8 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-class TFadeForm : public QWidget
-{
+class TFadeForm : public QWidget {
     Q_OBJECT
 
 public:

@@ -19,7 +19,7 @@ namespace {
 constexpr int kDesignWidth = 248;
 constexpr int kDesignHeight = 77;
 constexpr int kProgressPanelWidth = 40;
-const QColor kFormColor(0xDE, 0xE9, 0xFA);   // the platform colour $FAE9DE
+const QColor kFormColor(0xDE, 0xE9, 0xFA); // the platform colour $FAE9DE
 
 // Every wait window in the order of creation: "the first open one" is the oldest.
 QList<QPointer<TfFormInfo>>& OpenForms()

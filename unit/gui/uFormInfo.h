@@ -20,8 +20,7 @@ class QLabel;
 
 // The circular progress indicator: Max segments on a ring, the one at Position in the active
 // colour, the rest in the inactive colour. It does not animate by itself.
-class TAdvCircularProgressVx : public QWidget
-{
+class TAdvCircularProgressVx : public QWidget {
     Q_OBJECT
 public:
     explicit TAdvCircularProgressVx(QWidget* parent = nullptr);
@@ -30,7 +29,7 @@ public:
     void SetMax(int v);
     int Position() const { return FPosition; }
     void SetPosition(int v);
-    QColor ActiveSegmentColor = QColor(0x9F, 0x9E, 0xFF);   // the platform colour 16752543
+    QColor ActiveSegmentColor = QColor(0x9F, 0x9E, 0xFF); // the platform colour 16752543
     QColor InactiveSegmentColor = QColor(0xC0, 0xC0, 0xC0); // silver
 
 protected:
@@ -41,8 +40,7 @@ private:
     int FPosition = 0;
 };
 
-class TfFormInfo : public TFormVx
-{
+class TfFormInfo : public TFormVx {
     Q_OBJECT
 public:
     explicit TfFormInfo(QWidget* AOwner = nullptr);

@@ -57,10 +57,14 @@ void TFormVx::PrepareCentring()
 
 TPersistFlags TFormVx::GetPersistFlags()
 {
-    return (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) ? TPersistFlags(pfSize) : TPersistFlags();
+    return (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) ? TPersistFlags(pfSize)
+                                                                         : TPersistFlags();
 }
 
-void TFormVx::GetDefaultSize(TFormDefaultSize& ADefaultSize) { ADefaultSize = TFormDefaultSize{}; }
+void TFormVx::GetDefaultSize(TFormDefaultSize& ADefaultSize)
+{
+    ADefaultSize = TFormDefaultSize{};
+}
 
 void TFormVx::LoadFormPosition()
 {
@@ -86,8 +90,8 @@ void TFormVx::LoadFormPosition()
 
     if (!posLoaded && isWindow()) {
         if (FCentrovatPoziciFormulare && FPosition == poDefaultPosOnly) {
-            CentrovatFormular(FScreenActiveFormLeft, FScreenActiveFormTop, FScreenActiveFormWidth,
-                              FScreenActiveFormHeight);
+            CentrovatFormular(
+                FScreenActiveFormLeft, FScreenActiveFormTop, FScreenActiveFormWidth, FScreenActiveFormHeight);
         } else {
             // The designed placement.
             QRect anchor;
@@ -126,7 +130,7 @@ bool TFormVx::ReadFormPosition(bool& posLoaded, bool& sizeLoaded, bool& maxLoade
             // A form stored above the primary screen (negative top) is not restored.
             if ((flags & pfPosition) && ini.readInteger(section, QStringLiteral("top"), -1) >= 0) {
                 b.moveTo(ini.readInteger(section, QStringLiteral("left"), x()),
-                         ini.readInteger(section, QStringLiteral("top"), y()));
+                    ini.readInteger(section, QStringLiteral("top"), y()));
                 posLoaded = true;
             }
             if (posLoaded || sizeLoaded) {
@@ -156,7 +160,8 @@ void TFormVx::SaveFormPosition()
         IniFile ini(IniAppLocFile);
         const QString section = GetIniSectionName(kFormPosition);
         const Qt::WindowStates st = windowState();
-        if (FFormPositionSizeChange && !(st & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        if (FFormPositionSizeChange
+            && !(st & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
             if (flags & pfPosition) {
                 ini.writeInteger(section, QStringLiteral("top"), y());
                 ini.writeInteger(section, QStringLiteral("left"), x());
@@ -198,7 +203,8 @@ void TFormVx::CentrovatFormular(int AL, int AT, int AW, int AH)
 
 void TFormVx::KeepOnMonitor()
 {
-    if (IsEmbedded() || !isWindow() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (IsEmbedded() || !isWindow()
+        || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     const QRect wa = WorkAreaFor(frameGeometry());
     if (!wa.isValid())

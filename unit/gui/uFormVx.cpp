@@ -27,11 +27,25 @@
 
 // ---- IFormControlVx defaults ----
 
-bool IFormControlVx::FormKeepsKey(int, Qt::KeyboardModifiers) const { return false; }
-bool IFormControlVx::FormHandleEscape() { return false; }
-bool IFormControlVx::FormBlocksEscClose() const { return false; }
-void IFormControlVx::FormCommitEdit() {}
-bool IFormControlVx::FormOpenPopup(QChar) { return false; }
+bool IFormControlVx::FormKeepsKey(int, Qt::KeyboardModifiers) const
+{
+    return false;
+}
+bool IFormControlVx::FormHandleEscape()
+{
+    return false;
+}
+bool IFormControlVx::FormBlocksEscClose() const
+{
+    return false;
+}
+void IFormControlVx::FormCommitEdit()
+{
+}
+bool IFormControlVx::FormOpenPopup(QChar)
+{
+    return false;
+}
 
 namespace {
 
@@ -76,16 +90,16 @@ QString DynamicClassName(const QObject* o)
 {
     int status = 0;
     char* dem = abi::__cxa_demangle(typeid(*o).name(), nullptr, nullptr, &status);
-    QString name = (status == 0 && dem) ? QString::fromLatin1(dem) : QString::fromLatin1(o->metaObject()->className());
+    QString name
+        = (status == 0 && dem) ? QString::fromLatin1(dem) : QString::fromLatin1(o->metaObject()->className());
     std::free(dem);
     const int pos = name.lastIndexOf(QLatin1String("::"));
     return pos >= 0 ? name.mid(pos + 2) : name;
 }
 
-struct ButtonGlyph
-{
+struct ButtonGlyph {
     const char* names[3];
-    const char* glyph;   // nullptr: the form's SaveGlyphName
+    const char* glyph; // nullptr: the form's SaveGlyphName
 };
 
 const ButtonGlyph kButtonGlyphs[] = {
@@ -100,7 +114,10 @@ const ButtonGlyph kButtonGlyphs[] = {
 
 } // namespace
 
-ResTable ResFormVxTable() { return {kTexts, sizeof(kTexts) / sizeof(kTexts[0])}; }
+ResTable ResFormVxTable()
+{
+    return {kTexts, sizeof(kTexts) / sizeof(kTexts[0])};
+}
 
 QString FormFontFamily()
 {
@@ -143,8 +160,7 @@ namespace {
 // The mouse wheel acts on the control under the pointer: over a scroll box it scrolls the box
 // three lines a notch (the controls inside do not turn their values); over another control
 // that takes the focus, the control gets the focus and then the wheel.
-class TWheelRouterVx : public QObject
-{
+class TWheelRouterVx : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
@@ -157,7 +173,8 @@ protected:
         if (!form || form->IsEmbedded() || QApplication::widgetAt(we->globalPosition().toPoint()) != w)
             return false;
         for (QWidget* p = w; p && p != form; p = p->parentWidget())
-            if (auto* box = qobject_cast<QScrollArea*>(p); box && box->metaObject() == &QScrollArea::staticMetaObject) {
+            if (auto* box = qobject_cast<QScrollArea*>(p);
+                box && box->metaObject() == &QScrollArea::staticMetaObject) {
                 if (qobject_cast<QScrollBar*>(w))
                     return false;
                 QScrollBar* bar = box->verticalScrollBar();
@@ -198,8 +215,9 @@ TFormVx::TFormVx(QWidget* AOwner) : QDialog(AOwner)
     }();
     Q_UNUSED(wheelRouter);
     QFont f(FormFontFamily());
-    f.setPixelSize(11);   // height -11: 8 points at 96 DPI
-    f.setStyleStrategy(TScreenVx::FontQuality() == fqClearType ? QFont::PreferAntialias : QFont::PreferDefault);
+    f.setPixelSize(11); // height -11: 8 points at 96 DPI
+    f.setStyleStrategy(
+        TScreenVx::FontQuality() == fqClearType ? QFont::PreferAntialias : QFont::PreferDefault);
     setFont(f);
 
     FScaleVx = std::make_unique<TScaleVx>(this);
@@ -356,7 +374,10 @@ void TFormVx::BeforeChangeScale(QWidget* AControl, int, int, TScalingFlags& Flag
         Flags = {};
 }
 
-void TFormVx::AfterScale() { UpdateLayout(true); }
+void TFormVx::AfterScale()
+{
+    UpdateLayout(true);
+}
 
 // ---- showing ----
 
@@ -403,9 +424,15 @@ void TFormVx::HandleVisible()
     }
 }
 
-void TFormVx::showEvent(QShowEvent* e) { QDialog::showEvent(e); }
+void TFormVx::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+}
 
-void TFormVx::FirstShow() { UpdateLayout(false); }
+void TFormVx::FirstShow()
+{
+    UpdateLayout(false);
+}
 
 void TFormVx::ShowNoActive()
 {
@@ -451,8 +478,9 @@ int TFormVx::ShowModal()
     const bool leftOpen = isVisible();
     endModal();
     if (leftOpen)
-        throw EAssertionFailed(QStringLiteral("The modal runner left the form \"%1\" open").arg(FIniSectionName),
-                               QStringLiteral(__FILE__), __LINE__);
+        throw EAssertionFailed(
+            QStringLiteral("The modal runner left the form \"%1\" open").arg(FIniSectionName),
+            QStringLiteral(__FILE__), __LINE__);
     return result();
 }
 
@@ -463,15 +491,30 @@ TFormVx::TModalRunner TFormVx::SetModalRunner(TModalRunner runner)
     return prev;
 }
 
-bool TFormVx::HasModalRunner() { return bool(modalRunner()); }
+bool TFormVx::HasModalRunner()
+{
+    return bool(modalRunner());
+}
 
-QWidget* TFormVx::MainForm() { return mainForm(); }
+QWidget* TFormVx::MainForm()
+{
+    return mainForm();
+}
 
-void TFormVx::SetMainForm(QWidget* form) { mainForm() = form; }
+void TFormVx::SetMainForm(QWidget* form)
+{
+    mainForm() = form;
+}
 
-bool TFormVx::HasMaximizeButton() const { return windowFlags() & Qt::WindowMaximizeButtonHint; }
+bool TFormVx::HasMaximizeButton() const
+{
+    return windowFlags() & Qt::WindowMaximizeButtonHint;
+}
 
-bool TFormVx::HasMinimizeButton() const { return windowFlags() & Qt::WindowMinimizeButtonHint; }
+bool TFormVx::HasMinimizeButton() const
+{
+    return windowFlags() & Qt::WindowMinimizeButtonHint;
+}
 
 // ---- closing ----
 
@@ -485,7 +528,7 @@ bool TFormVx::CloseForm(TCloseReason reason)
         FClickedSysBtnClose = true;
     if (PostOnClose() && !CommitPendingEdit()) {
         FRes = false;
-        return false;   // a typing mistake to correct first
+        return false; // a typing mistake to correct first
     }
     TCloseDecision decision = TCloseDecision::Keep;
     try {
@@ -531,13 +574,10 @@ TCloseDecision TFormVx::CloseQuery(TCloseReason Reason)
     if (OnCloseQuery)
         return OnCloseQuery(*this, Reason);
     switch (Reason) {
-    case TCloseReason::Confirm:
-        return TCloseDecision::CloseConfirmed;
-    case TCloseReason::Program:
-        return FRes ? TCloseDecision::CloseConfirmed : TCloseDecision::Close;
+    case TCloseReason::Confirm: return TCloseDecision::CloseConfirmed;
+    case TCloseReason::Program: return FRes ? TCloseDecision::CloseConfirmed : TCloseDecision::Close;
     case TCloseReason::Cancel:
-    case TCloseReason::SystemClose:
-        break;
+    case TCloseReason::SystemClose: break;
     }
     return TCloseDecision::Close;
 }
@@ -569,15 +609,24 @@ void TFormVx::ShowInputError(QWidget* AControl, const QString& AMessage)
 bool TFormVx::Confirm()
 {
     if (!CommitPendingEdit())
-        return false;   // a typing mistake to correct first
+        return false; // a typing mistake to correct first
     return CloseForm(TCloseReason::Confirm);
 }
 
-bool TFormVx::Cancel() { return CloseForm(TCloseReason::Cancel); }
+bool TFormVx::Cancel()
+{
+    return CloseForm(TCloseReason::Cancel);
+}
 
-void TFormVx::accept() { CloseForm(TCloseReason::Confirm); }
+void TFormVx::accept()
+{
+    CloseForm(TCloseReason::Confirm);
+}
 
-void TFormVx::reject() { CloseForm(TCloseReason::Cancel); }
+void TFormVx::reject()
+{
+    CloseForm(TCloseReason::Cancel);
+}
 
 void TFormVx::done(int r)
 {

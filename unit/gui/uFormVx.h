@@ -60,17 +60,17 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 // Why a form is asked to close.
 enum class TCloseReason {
-    Confirm,       // Ctrl+Enter, Confirm(), accept()
-    Cancel,        // Esc, Cancel(), reject()
-    SystemClose,   // the window's close box / system menu
-    Program,       // close() or done() from code: Res keeps what the form set (SetRes)
+    Confirm, // Ctrl+Enter, Confirm(), accept()
+    Cancel, // Esc, Cancel(), reject()
+    SystemClose, // the window's close box / system menu
+    Program, // close() or done() from code: Res keeps what the form set (SetRes)
 };
 
 // The close decision's answer; Res follows it.
 enum class TCloseDecision {
-    Keep,            // the form stays open; Res := False
-    Close,           // the form closes; Res := False
-    CloseConfirmed,  // the form closes; Res := True
+    Keep, // the form stays open; Res := False
+    Close, // the form closes; Res := False
+    CloseConfirmed, // the form closes; Res := True
 };
 
 // The designed placement of a form.
@@ -93,32 +93,29 @@ Q_DECLARE_FLAGS(TPersistFlags, TPersistFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TPersistFlags)
 
 // The size a form opens with when none is remembered.
-struct TFormDefaultSize
-{
-    int Width = 0;          // 0: keep the designed width
-    int Height = 0;         // 0: keep the designed height
-    int HeightRule = 0;     // 1: never taller than the previously active form
+struct TFormDefaultSize {
+    int Width = 0; // 0: keep the designed width
+    int Height = 0; // 0: keep the designed height
+    int HeightRule = 0; // 1: never taller than the previously active form
     bool ScaleByDPI = true; // scale Width and Height to the user DPI
 };
 
 // Custom title-bar settings (no form of this system enables it).
-struct TTitleBarVx
-{
+struct TTitleBarVx {
     bool FEnabled = false;
 };
 
 // Requests a modal form sends to the application's main form about the fade overlay.
 inline constexpr int WM_APP = 0x8000;
-inline constexpr int WM_FADEFORM_SHOW = WM_APP + 0x101;    // show the overlay
-inline constexpr int WM_FADEFORM_HIDE = WM_APP + 0x102;    // remove it
+inline constexpr int WM_FADEFORM_SHOW = WM_APP + 0x101; // show the overlay
+inline constexpr int WM_FADEFORM_HIDE = WM_APP + 0x102; // remove it
 inline constexpr int WM_FADEFORM_ONSCREEN = WM_APP + 0x103; // the modal form is now on screen
-inline constexpr int WM_AFTERFIRSTSHOW = WM_APP + 0x107;   // posted to a form after its first show
+inline constexpr int WM_AFTERFIRSTSHOW = WM_APP + 0x107; // posted to a form after its first show
 
 // A control that takes part in the form's keyboard conventions beyond what its Qt class
 // tells (data grids, data-aware edits, drop-down edits). The form asks it through this
 // interface; every answer defaults to "nothing special".
-class IFormControlVx
-{
+class IFormControlVx {
 public:
     virtual ~IFormControlVx() = default;
     // True: the control keeps this navigation key (no focus move, no Esc close).
@@ -133,8 +130,7 @@ public:
     virtual bool FormOpenPopup(QChar key);
 };
 
-class TFormVx : public QDialog
-{
+class TFormVx : public QDialog {
     Q_OBJECT
 
 public:
@@ -185,8 +181,8 @@ public:
     bool FormularVycnivaMimoHlavni() const;
     bool RemoveCMRelease() const { return FReleasePending; }
     bool IsGoingAway() const { return FFormDestroying || RemoveCMRelease(); }
-    void SetHelpContext() {}
-    void CheckMenuOnClick() {}
+    void SetHelpContext() { }
+    void CheckMenuOnClick() { }
     virtual void Init();
     // Centres the form over the bounds AL, AT, AW, AH, kept inside its monitor's work area.
     void CentrovatFormular(int AL, int AT, int AW, int AH);
@@ -218,7 +214,8 @@ public:
     bool CentrovatPoziciFormulare() const { return FCentrovatPoziciFormulare; }
     QRect ScreenActiveFormBounds() const
     {
-        return QRect(FScreenActiveFormLeft, FScreenActiveFormTop, FScreenActiveFormWidth, FScreenActiveFormHeight);
+        return QRect(
+            FScreenActiveFormLeft, FScreenActiveFormTop, FScreenActiveFormWidth, FScreenActiveFormHeight);
     }
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition v) { FPosition = v; }
@@ -246,8 +243,8 @@ public:
     // Whether the focused control WC keeps a navigation key for itself.
     virtual bool IgnoreKeyDown(QWidget* WC, int Key);
     virtual void FirstShow();
-    virtual void FirstShowHook() {}
-    virtual void OtherFormShowing() {}
+    virtual void FirstShowHook() { }
+    virtual void OtherFormShowing() { }
     virtual bool NotifyActiveFormOnShow() { return true; }
     virtual bool VisibleFadeBackground() { return MainForm() != nullptr; }
     virtual QString SaveGlyphName() { return QStringLiteral("ulozit_16"); }
@@ -258,7 +255,7 @@ public:
     virtual void InitComponent(QObject* Component);
     virtual QString GetIniSectionName(const QString& Prefix = {}, bool Flag = false);
     virtual void SaveFormPosition();
-    virtual void DoInit() {}
+    virtual void DoInit() { }
     virtual TPersistFlags GetPersistFlags();
     virtual void BeforeChangeScale(QWidget* AControl, int M, int D, TScalingFlags& Flags);
     virtual void UpdateLayout(bool AfterScale) { Q_UNUSED(AfterScale); }
@@ -267,22 +264,30 @@ public:
     virtual void SetDataChanged(bool v) { FDataChanged = v; }
     virtual bool IsStayOnTop() { return false; }
     virtual TTitleBarVx GetTitleBar() { return TTitleBarVx{}; }
-    virtual void AfterFirstShow() {}
+    virtual void AfterFirstShow() { }
     virtual bool PostOnClose() { return false; }
-    virtual void MinimizeForm() {}
+    virtual void MinimizeForm() { }
     virtual bool ProvestScale() { return true; }
     virtual bool IsEmbedded() { return false; }
-    virtual void InitStyleGridDokl() {}
+    virtual void InitStyleGridDokl() { }
     // The close decision (default: Confirm closes confirmed, Program keeps Res as set, the
     // rest close unconfirmed; OnCloseQuery, when assigned, answers instead).
     virtual TCloseDecision CloseQuery(TCloseReason Reason);
     // The close handling after a positive decision; Action starts as caHide.
     virtual void DoClose(TCloseAction& Action);
     // The dynamic query of the "K" key.
-    virtual bool CanShowCalculator(QWidget* AControl) { Q_UNUSED(AControl); return true; }
+    virtual bool CanShowCalculator(QWidget* AControl)
+    {
+        Q_UNUSED(AControl);
+        return true;
+    }
     // A request about the fade overlay sent to this form as the main form (WM_FADEFORM_*);
     // the base form ignores them.
-    virtual void FadeFormMessage(int Msg, TFormVx* Sender) { Q_UNUSED(Msg); Q_UNUSED(Sender); }
+    virtual void FadeFormMessage(int Msg, TFormVx* Sender)
+    {
+        Q_UNUSED(Msg);
+        Q_UNUSED(Sender);
+    }
 
     // Commits the focused control's pending edit (Ctrl+Enter, PostOnClose). A value its field
     // refuses is shown as a warning, the control keeps it and the focus, and the answer is false.
@@ -351,21 +356,20 @@ private:
     bool FClickedSysBtnClose = false;
 
     bool FKeyPreview = false;
-    bool FClosing = false;          // inside CloseForm: done()/closeEvent belong to it
-    bool FReleasePending = false;   // caFree: deleteLater() is pending
+    bool FClosing = false; // inside CloseForm: done()/closeEvent belong to it
+    bool FReleasePending = false; // caFree: deleteLater() is pending
     bool FInModal = false;
-    bool FCreated = false;          // AfterConstruction has run
-    bool FMaximizeOnShow = false;   // the remembered state is maximised
-    const QEvent* FPreviewedKey = nullptr;   // the key event last seen in preview ...
-    QPointer<QWidget> FPreviewedReceiver;    // ... and the control it was sent to
-    int FResultCode = -1;           // the code given to done() from outside
+    bool FCreated = false; // AfterConstruction has run
+    bool FMaximizeOnShow = false; // the remembered state is maximised
+    const QEvent* FPreviewedKey = nullptr; // the key event last seen in preview ...
+    QPointer<QWidget> FPreviewedReceiver; // ... and the control it was sent to
+    int FResultCode = -1; // the code given to done() from outside
     TPosition FPosition = poDefaultPosOnly;
     TFormBorderStyle FBorderStyle = bsSizeable;
 };
 
 // Installs a modal runner for its lifetime and restores the previous one.
-class TModalRunnerScope
-{
+class TModalRunnerScope {
 public:
     explicit TModalRunnerScope(TFormVx::TModalRunner runner)
         : m_previous(TFormVx::SetModalRunner(std::move(runner)))

@@ -26,24 +26,23 @@
 
 namespace {
 
-bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool IsEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 bool IsNavigationKey(int key, Qt::KeyboardModifiers mods)
 {
     switch (key) {
-    case Qt::Key_Down:
-        return !(mods & Qt::AltModifier);
+    case Qt::Key_Down: return !(mods & Qt::AltModifier);
     case Qt::Key_Up:
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return true;
+    case Qt::Key_Backtab: return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return !(mods & Qt::ControlModifier);
-    default:
-        return false;
+    case Qt::Key_Enter: return !(mods & Qt::ControlModifier);
+    default: return false;
     }
 }
 
@@ -71,7 +70,8 @@ bool WantsReturns(const QWidget* w)
 QWidget* OuterControl(QWidget* w)
 {
     while (w && w->parentWidget()
-           && (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
+        && (qobject_cast<QComboBox*>(w->parentWidget())
+            || qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
         w = w->parentWidget();
     return w;
 }
@@ -207,7 +207,8 @@ bool TFormVx::IgnoreKeyDown(QWidget* WC, int Key)
             result = true;
         else if (qobject_cast<QPushButton*>(WC) && IsEnterKey(Key))
             result = true;
-        else if (auto* combo = qobject_cast<QComboBox*>(WC); combo && combo->view() && combo->view()->isVisible())
+        else if (auto* combo = qobject_cast<QComboBox*>(WC);
+                 combo && combo->view() && combo->view()->isVisible())
             result = true;
         else if (auto* date = qobject_cast<DbDateEdit*>(WC); date && date->isCalendarVisible())
             result = true;
@@ -256,8 +257,8 @@ bool TFormVx::HandleKeyDown(int key, Qt::KeyboardModifiers mods)
             return true;
         // A data-aware edit holding a typed change keeps Esc to drop the change first.
         const auto* db = dynamic_cast<DbControl*>(wc);
-        const bool editModified = db && (qobject_cast<QLineEdit*>(wc) || qobject_cast<DbMemo*>(wc))
-            && db->isValueModified();
+        const bool editModified
+            = db && (qobject_cast<QLineEdit*>(wc) || qobject_cast<DbMemo*>(wc)) && db->isValueModified();
         if (FEscClose && !IgnoreKeyDown(wc, key) && !editModified && !(ctl && ctl->FormBlocksEscClose())) {
             Cancel();
             return true;

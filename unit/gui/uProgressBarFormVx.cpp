@@ -33,7 +33,7 @@ quint32 systemTickCount()
     static QElapsedTimer timer;
     if (!timer.isValid())
         timer.start();
-    return quint32(timer.elapsed());   // wraps after 2^32 ms, like the platform's count
+    return quint32(timer.elapsed()); // wraps after 2^32 ms, like the platform's count
 }
 
 // Designed sizes (pixels at 96 DPI).
@@ -81,7 +81,8 @@ TSmoothProgressVx::TSmoothProgressVx(QWidget* parent) : QWidget(parent)
     f.setPixelSize(12);
     f.setBold(true);
     setFont(f);
-    FColors.BackColor = FColors.BackColorTo = FColors.BackColorMirror = FColors.BackColorMirrorTo = kBarBackColor;
+    FColors.BackColor = FColors.BackColorTo = FColors.BackColorMirror = FColors.BackColorMirrorTo
+        = kBarBackColor;
     FColors.Color = FColors.ColorMirror = kBarColor;
     FColors.ColorTo = FColors.ColorMirrorTo = kBarColorTo;
 }
@@ -200,8 +201,8 @@ TfProgressBarFormVx::TfProgressBarFormVx(QWidget* AOwner) : TFormVx(AOwner)
 
 TfProgressBarFormVx::~TfProgressBarFormVx() = default;
 
-TfProgressBarFormVx* TfProgressBarFormVx::CreateProgressBarEmbedeed(QWidget* AOwner, QWidget* AParent,
-                                                                    TAlignVx Align)
+TfProgressBarFormVx* TfProgressBarFormVx::CreateProgressBarEmbedeed(
+    QWidget* AOwner, QWidget* AParent, TAlignVx Align)
 {
     auto* form = new TfProgressBarFormVx(AOwner);
     form->FEmbedded = AOwner && AOwner->isWindow();
@@ -230,8 +231,8 @@ TfProgressBarFormVx* TfProgressBarFormVx::CreateProgressBarEmbedeed(QWidget* AOw
     return form;
 }
 
-void TfProgressBarFormVx::InitValue(const QString& AgbLabel, const QString& AFormCaption, int ATop, int ALeft,
-                                    bool AShow, bool AShowStorno)
+void TfProgressBarFormVx::InitValue(
+    const QString& AgbLabel, const QString& AFormCaption, int ATop, int ALeft, bool AShow, bool AShowStorno)
 {
     FStorno = false;
     SetBarPosition(0);
@@ -248,7 +249,10 @@ void TfProgressBarFormVx::InitValue(const QString& AgbLabel, const QString& AFor
     }
 }
 
-void TfProgressBarFormVx::Step() { SetBarPosition(BarPosition() + FStep); }
+void TfProgressBarFormVx::Step()
+{
+    SetBarPosition(BarPosition() + FStep);
+}
 
 void TfProgressBarFormVx::SetMax(double AValue)
 {
@@ -258,7 +262,10 @@ void TfProgressBarFormVx::SetMax(double AValue)
     }
 }
 
-void TfProgressBarFormVx::SetBarPosition(double AValue) { ProgressBar->SetPosition(AValue); }
+void TfProgressBarFormVx::SetBarPosition(double AValue)
+{
+    ProgressBar->SetPosition(AValue);
+}
 
 void TfProgressBarFormVx::SetLabelText(const QString& AText)
 {
@@ -275,7 +282,10 @@ void TfProgressBarFormVx::SetLabelText(const QString& AText)
     }
 }
 
-QString TfProgressBarFormVx::LabelText() const { return panelHeader->isVisibleTo(this) ? labelHeader->text() : QString(); }
+QString TfProgressBarFormVx::LabelText() const
+{
+    return panelHeader->isVisibleTo(this) ? labelHeader->text() : QString();
+}
 
 void TfProgressBarFormVx::SetShowStorno(bool AValue)
 {
@@ -333,14 +343,9 @@ void TfProgressBarFormVx::CheckRepaint(bool ForcedRepaint)
 void TfProgressBarFormVx::ProcessMessages()
 {
     switch (FTypProcessMessages) {
-    case tpmNic:
-        break;
-    case tpmProcessMessagesWnd:
-        RunRestrictedPump();
-        break;
-    case tpmProcessMessagesApl:
-        QCoreApplication::processEvents();
-        break;
+    case tpmNic: break;
+    case tpmProcessMessagesWnd: RunRestrictedPump(); break;
+    case tpmProcessMessagesApl: QCoreApplication::processEvents(); break;
     }
 }
 
@@ -349,8 +354,8 @@ void TfProgressBarFormVx::RunRestrictedPump()
     // A click on the visible Cancel button gets through to it.
     ProcessEventsRestrictedTo(this, [this](const QMouseEvent& me) {
         const QPushButton* btn = btnCancel;
-        return btn->isVisible() &&
-               QRect(btn->mapToGlobal(QPoint(0, 0)), btn->size()).contains(me.globalPosition().toPoint());
+        return btn->isVisible()
+            && QRect(btn->mapToGlobal(QPoint(0, 0)), btn->size()).contains(me.globalPosition().toPoint());
     });
 }
 

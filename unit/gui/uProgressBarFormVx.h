@@ -26,17 +26,16 @@ TickCountProvider SetTickCountProvider(TickCountProvider provider);
 
 // How the window keeps itself painted.
 enum TTypProcessMessages {
-    tpmNic,                  // not at all
-    tpmProcessMessagesWnd,   // the restricted pump
-    tpmProcessMessagesApl,   // the full event processing (embedded windows)
+    tpmNic, // not at all
+    tpmProcessMessagesWnd, // the restricted pump
+    tpmProcessMessagesApl, // the full event processing (embedded windows)
 };
 
 // Where an embedded window sits in its parent.
 enum TAlignVx { alNoneVx, alTopVx, alBottomVx, alClientVx };
 
 // The smooth bar: a background, a fill in a gradient and the percentage "%.0f%%" in bold.
-class TSmoothProgressVx : public QWidget
-{
+class TSmoothProgressVx : public QWidget {
     Q_OBJECT
 public:
     explicit TSmoothProgressVx(QWidget* parent = nullptr);
@@ -58,8 +57,7 @@ private:
     TProgressColorsVx FColors;
 };
 
-class TfProgressBarFormVx : public TFormVx
-{
+class TfProgressBarFormVx : public TFormVx {
     Q_OBJECT
 public:
     explicit TfProgressBarFormVx(QWidget* AOwner = nullptr);
@@ -72,7 +70,7 @@ public:
     // "Čekejte prosím"), the designed place ALeft, ATop when ATop > -1, the Cancel row, and
     // shown without activation when AShow.
     void InitValue(const QString& AgbLabel, const QString& AFormCaption, int ATop, int ALeft, bool AShow,
-                   bool AShowStorno);
+        bool AShowStorno);
     // One step of FStep.
     void Step();
     // Repaints (and runs the pump) unless within 50 ms of the last repaint; Forced ignores that.
@@ -120,11 +118,11 @@ private:
     double FStep = 1.0;
     bool FStorno = false;
     quint32 FLastRefresh = 0;
-    bool FRefreshed = false;   // FLastRefresh holds a repaint's time
+    bool FRefreshed = false; // FLastRefresh holds a repaint's time
     TTypProcessMessages FTypProcessMessages = tpmProcessMessagesWnd;
     int FOriginHeight = 86;
     bool FShowStorno = false;
-    bool FStornoRight = false;   // the Cancel row sits right of the bar
+    bool FStornoRight = false; // the Cancel row sits right of the bar
     bool FEmbedded = false;
     QBoxLayout* FMainLayout = nullptr;
     QBoxLayout* FBarRowLayout = nullptr;

@@ -12,10 +12,9 @@ const TProgressBarVxClass* ProgressBarClass = nullptr;
 namespace {
 
 // The record copier's progress: a controller of ProgressBarClass behind the copier's interface.
-class TDumpProgressVx : public IDumpProgress
-{
+class TDumpProgressVx : public IDumpProgress {
 public:
-    explicit TDumpProgressVx(std::unique_ptr<TProgressBarVx> bar) : m_bar(std::move(bar)) {}
+    explicit TDumpProgressVx(std::unique_ptr<TProgressBarVx> bar) : m_bar(std::move(bar)) { }
     bool DoStep() override { return m_bar->DoStep(); }
 
 private:
@@ -36,13 +35,11 @@ private:
 // ---- The class ----
 
 std::unique_ptr<TProgressBarVx> TProgressBarVxClass::CreateProgressBar(int AMax, const QString& AgbLabel,
-                                                                       const QString& AFormCaption,
-                                                                       bool AShowStorno, int ATop, int ALeft,
-                                                                       TTristavovy AZobrazitForm) const
+    const QString& AFormCaption, bool AShowStorno, int ATop, int ALeft, TTristavovy AZobrazitForm) const
 {
     KV_ASSERT(ProgressBarClass, QStringLiteral("ProgressBarClass is not set"));
     AbAssert(ProgressBarClass != &ProgressBarClassOf<TProgressBarVx>(),
-             QStringLiteral("Nahraď TProgressBarVx proměnnou ProgressBarClass"));
+        QStringLiteral("Nahraď TProgressBarVx proměnnou ProgressBarClass"));
     std::unique_ptr<TProgressBarVx> bar = m_factory();
     bar->CreateParts();
     bar->InitValue(AMax, AgbLabel, AFormCaption, AShowStorno, ATop, ALeft, AZobrazitForm);
@@ -52,12 +49,11 @@ std::unique_ptr<TProgressBarVx> TProgressBarVxClass::CreateProgressBar(int AMax,
 // ---- The controller ----
 
 std::unique_ptr<TProgressBarVx> TProgressBarVx::CreateProgressBar(int AMax, const QString& AgbLabel,
-                                                                  const QString& AFormCaption, bool AShowStorno,
-                                                                  int ATop, int ALeft, TTristavovy AZobrazitForm)
+    const QString& AFormCaption, bool AShowStorno, int ATop, int ALeft, TTristavovy AZobrazitForm)
 {
     KV_ASSERT(ProgressBarClass, QStringLiteral("ProgressBarClass is not set"));
-    return ProgressBarClass->CreateProgressBar(AMax, AgbLabel, AFormCaption, AShowStorno, ATop, ALeft,
-                                               AZobrazitForm);
+    return ProgressBarClass->CreateProgressBar(
+        AMax, AgbLabel, AFormCaption, AShowStorno, ATop, ALeft, AZobrazitForm);
 }
 
 TProgressBarVx::TProgressBarVx() = default;
@@ -70,7 +66,10 @@ TProgressBarVx::~TProgressBarVx()
     delete FProgressBarForm.data();
 }
 
-void TProgressBarVx::GetEmbedParams(TEmbedParams& Params) { Params.Owner = nullptr; }
+void TProgressBarVx::GetEmbedParams(TEmbedParams& Params)
+{
+    Params.Owner = nullptr;
+}
 
 void TProgressBarVx::CreateParts()
 {
@@ -79,7 +78,8 @@ void TProgressBarVx::CreateParts()
     TEmbedParams params;
     GetEmbedParams(params);
     if (params.Owner) {
-        FProgressBarForm = TfProgressBarFormVx::CreateProgressBarEmbedeed(params.Owner, params.Parent, params.Align);
+        FProgressBarForm
+            = TfProgressBarFormVx::CreateProgressBarEmbedeed(params.Owner, params.Parent, params.Align);
         FProgressBarForm->SetTypProcessMessages(tpmProcessMessagesApl);
         FProgressBarForm->BtnStornoAlignRight();
     } else {
@@ -87,8 +87,8 @@ void TProgressBarVx::CreateParts()
     }
 }
 
-void TProgressBarVx::InitValue(int AMax, const QString& AgbLabel, const QString& AFormCaption, bool AShowStorno,
-                               int ATop, int ALeft, TTristavovy AZobrazitForm)
+void TProgressBarVx::InitValue(int AMax, const QString& AgbLabel, const QString& AFormCaption,
+    bool AShowStorno, int ATop, int ALeft, TTristavovy AZobrazitForm)
 {
     CheckMainThread();
     FPrvniKrokZmeren = false;
@@ -115,13 +115,25 @@ void TProgressBarVx::Show()
     FProgressBarForm->CheckRepaint(true);
 }
 
-bool TProgressBarVx::Visible() const { return FProgressBarForm->isVisible(); }
+bool TProgressBarVx::Visible() const
+{
+    return FProgressBarForm->isVisible();
+}
 
-int TProgressBarVx::Max() const { return int(std::trunc(FProgressBarForm->Max())); }
+int TProgressBarVx::Max() const
+{
+    return int(std::trunc(FProgressBarForm->Max()));
+}
 
-void TProgressBarVx::SetMax(int AValue) { FProgressBarForm->SetMax(AValue); }
+void TProgressBarVx::SetMax(int AValue)
+{
+    FProgressBarForm->SetMax(AValue);
+}
 
-int TProgressBarVx::Position() const { return int(std::trunc(FProgressBarForm->BarPosition())); }
+int TProgressBarVx::Position() const
+{
+    return int(std::trunc(FProgressBarForm->BarPosition()));
+}
 
 void TProgressBarVx::SetPosition(int AValue)
 {
@@ -138,7 +150,7 @@ void TProgressBarVx::SetPosition(int AValue)
             PozicePrvnihoKroku = AValue;
             FPrvniKrokZmeren = true;
         } else if (AValue > PozicePrvnihoKroku && FZobrazitForm == tsNull && !FProgressBarForm->isVisible()) {
-            const quint32 elapsed = GetTickCountVx() - CasPrvnihoKroku;   // right across one wrap
+            const quint32 elapsed = GetTickCountVx() - CasPrvnihoKroku; // right across one wrap
             const double perStep = double(elapsed) / double(qint64(AValue) - PozicePrvnihoKroku);
             if (double(Max()) * perStep >= 2000.0)
                 Show();
@@ -168,6 +180,12 @@ bool TProgressBarVx::Storno() const
     return app && app->terminated();
 }
 
-void TProgressBarVx::SetLabelText(const QString& AValue) { FProgressBarForm->SetLabelText(AValue); }
+void TProgressBarVx::SetLabelText(const QString& AValue)
+{
+    FProgressBarForm->SetLabelText(AValue);
+}
 
-void TProgressBarVx::SetShowStorno(bool AValue) { FProgressBarForm->SetShowStorno(AValue); }
+void TProgressBarVx::SetShowStorno(bool AValue)
+{
+    FProgressBarForm->SetShowStorno(AValue);
+}

@@ -3,9 +3,8 @@
 // The controller owns the progress window, which opens only when the whole loop is expected
 // to take two seconds or more, and mirrors the progress on the program's launcher entry.
 //
-//   auto bar = TProgressBarVx::CreateProgressBar(0, "Please wait", "Loading AWB Data", false, -1, -1, tsNull);
-//   bar->SetMax(files.size());
-//   for (...) { ...; if (!bar->DoStep()) break; }
+//   auto bar = TProgressBarVx::CreateProgressBar(0, "Please wait", "Loading AWB Data", false, -1, -1,
+//   tsNull); bar->SetMax(files.size()); for (...) { ...; if (!bar->DoStep()) break; }
 //
 // An application puts its own descendant into ProgressBarClass before the first controller
 // is made: ProgressBarClass = &ProgressBarClassOf<TMyProgressBar>();
@@ -21,8 +20,7 @@ class TWin7TaskProgressBar;
 
 // Asks for the window to be embedded in a panel of an existing form; no owner: a separate
 // window.
-struct TEmbedParams
-{
+struct TEmbedParams {
     QWidget* Owner = nullptr;
     QWidget* Parent = nullptr;
     TAlignVx Align = alNoneVx;
@@ -30,36 +28,33 @@ struct TEmbedParams
 
 // The class of a progress controller (the platform's class reference): it makes controllers
 // of its class.
-class TProgressBarVxClass
-{
+class TProgressBarVxClass {
 public:
     using Factory = std::unique_ptr<TProgressBarVx> (*)();
-    constexpr explicit TProgressBarVxClass(Factory factory) : m_factory(factory) {}
+    constexpr explicit TProgressBarVxClass(Factory factory) : m_factory(factory) { }
     TProgressBarVxClass(const TProgressBarVxClass&) = delete;
     TProgressBarVxClass& operator=(const TProgressBarVxClass&) = delete;
 
     // A controller of this class, initialised for a loop (the caller owns it).
     std::unique_ptr<TProgressBarVx> CreateProgressBar(int AMax, const QString& AgbLabel,
-                                                      const QString& AFormCaption, bool AShowStorno, int ATop,
-                                                      int ALeft, TTristavovy AZobrazitForm) const;
+        const QString& AFormCaption, bool AShowStorno, int ATop, int ALeft, TTristavovy AZobrazitForm) const;
 
 private:
     Factory m_factory;
 };
 
 // The class descriptor of T (a TProgressBarVx or a descendant).
-template <class T>
-const TProgressBarVxClass& ProgressBarClassOf()
+template <class T> const TProgressBarVxClass& ProgressBarClassOf()
 {
-    static const TProgressBarVxClass descriptor([]() -> std::unique_ptr<TProgressBarVx> { return std::unique_ptr<T>(new T); });
+    static const TProgressBarVxClass descriptor(
+        []() -> std::unique_ptr<TProgressBarVx> { return std::unique_ptr<T>(new T); });
     return descriptor;
 }
 
 // The class the library's controllers are made of; nullptr at start.
 extern const TProgressBarVxClass* ProgressBarClass;
 
-class TProgressBarVx
-{
+class TProgressBarVx {
 public:
     virtual ~TProgressBarVx();
     TProgressBarVx(const TProgressBarVx&) = delete;
@@ -67,12 +62,11 @@ public:
 
     // A controller of ProgressBarClass (see TProgressBarVxClass::CreateProgressBar).
     static std::unique_ptr<TProgressBarVx> CreateProgressBar(int AMax, const QString& AgbLabel,
-                                                             const QString& AFormCaption, bool AShowStorno,
-                                                             int ATop, int ALeft, TTristavovy AZobrazitForm);
+        const QString& AFormCaption, bool AShowStorno, int ATop, int ALeft, TTristavovy AZobrazitForm);
 
     // Starts a new loop on this controller.
     void InitValue(int AMax, const QString& AgbLabel, const QString& AFormCaption, bool AShowStorno, int ATop,
-                   int ALeft, TTristavovy AZobrazitForm);
+        int ALeft, TTristavovy AZobrazitForm);
     // One step; false once the user cancelled (or the application is ending).
     bool DoStep();
     // Opens the window without activating it when it is hidden.
@@ -100,8 +94,7 @@ protected:
 
 private:
     friend class TProgressBarVxClass;
-    template <class T>
-    friend const TProgressBarVxClass& ProgressBarClassOf();
+    template <class T> friend const TProgressBarVxClass& ProgressBarClassOf();
 
     // Window and task-bar progress for a new controller.
     void CreateParts();
@@ -110,7 +103,7 @@ private:
     TTristavovy FZobrazitForm = tsNull;
     int PozicePrvnihoKroku = 0;
     quint32 CasPrvnihoKroku = 0;
-    bool FPrvniKrokZmeren = false;   // CasPrvnihoKroku holds a step's time
+    bool FPrvniKrokZmeren = false; // CasPrvnihoKroku holds a step's time
     bool FSpusten = false;
     bool FTaskBarShown = false;
     std::unique_ptr<TWin7TaskProgressBar> FWin7TaskProgressBar;

@@ -19,8 +19,7 @@ namespace {
 
 // Holds a layout still while the controls under it are resized, so that it is recomputed
 // once per parent and not once per child.
-class LayoutSuspend
-{
+class LayoutSuspend {
 public:
     explicit LayoutSuspend(QWidget* w) : m_layout(w ? w->layout() : nullptr)
     {
@@ -64,7 +63,10 @@ bool IsCompound(const QWidget* w)
         || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTabBar*>(w);
 }
 // The control decides its own height from its font (a combo box).
-bool HasFixedHeight(const QWidget* w) { return qobject_cast<const QComboBox*>(w) != nullptr; }
+bool HasFixedHeight(const QWidget* w)
+{
+    return qobject_cast<const QComboBox*>(w) != nullptr;
+}
 
 bool IsImageControl(const QWidget* w)
 {
@@ -108,7 +110,9 @@ void ScaleFont(QWidget* c, int M, int D)
 
 } // namespace
 
-TScaleVx::TScaleVx(QWidget* AControl) : FControl(AControl) {}
+TScaleVx::TScaleVx(QWidget* AControl) : FControl(AControl)
+{
+}
 
 TScaleVx::~TScaleVx() = default;
 
@@ -235,10 +239,12 @@ void TScaleVx::ScaleOne(QWidget* c, int M, int D)
     const int top = (flags & sfTop) ? ScaledValue(g.top(), M, D) : g.top();
     int width = g.width();
     if (flags & sfWidth)
-        width = (flags & sfLeft) ? ScaledValue(g.left() + g.width(), M, D) - left : ScaledValue(g.width(), M, D);
+        width = (flags & sfLeft) ? ScaledValue(g.left() + g.width(), M, D) - left
+                                 : ScaledValue(g.width(), M, D);
     int height = g.height();
     if ((flags & sfHeight) && !HasFixedHeight(c))
-        height = (flags & sfTop) ? ScaledValue(g.top() + g.height(), M, D) - top : ScaledValue(g.height(), M, D);
+        height
+            = (flags & sfTop) ? ScaledValue(g.top() + g.height(), M, D) - top : ScaledValue(g.height(), M, D);
 
     c->setContentsMargins(ScaleMargins(c->contentsMargins(), M, D));
     ScaleLayout(c->layout(), M, D);

@@ -28,15 +28,13 @@ using TAfterScaleEvent = std::function<void()>;
 
 // A control with sizes of its own beyond geometry and font (a drop-down list width, the
 // width of edit buttons, an item height) implements this to have them scaled with it.
-class IScalableVx
-{
+class IScalableVx {
 public:
     virtual ~IScalableVx() = default;
     virtual void ScaleOwnSizes(int M, int D) = 0;
 };
 
-class TScaleVx
-{
+class TScaleVx {
 public:
     explicit TScaleVx(QWidget* AControl);
     ~TScaleVx();

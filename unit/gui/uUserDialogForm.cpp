@@ -25,13 +25,10 @@ TCloseDecision TUserDlgForm::CloseQuery(TCloseReason Reason)
 {
     // The window reports its answer through the component's BtnNo, never through Res.
     switch (Reason) {
-    case TCloseReason::Program:
-        return TCloseDecision::Close;
+    case TCloseReason::Program: return TCloseDecision::Close;
     case TCloseReason::Cancel:
-    case TCloseReason::SystemClose:
-        return AllowCloseBox ? TCloseDecision::Close : TCloseDecision::Keep;
-    case TCloseReason::Confirm:
-        break;
+    case TCloseReason::SystemClose: return AllowCloseBox ? TCloseDecision::Close : TCloseDecision::Keep;
+    case TCloseReason::Confirm: break;
     }
     return TCloseDecision::Keep;
 }

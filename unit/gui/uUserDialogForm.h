@@ -5,8 +5,7 @@
 #include "uFormVx.h"
 #include <functional>
 
-class TUserDlgForm : public TFormVx
-{
+class TUserDlgForm : public TFormVx {
     Q_OBJECT
 public:
     explicit TUserDlgForm(QWidget* AOwner = nullptr);

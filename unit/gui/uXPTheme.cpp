@@ -4,8 +4,7 @@
 
 namespace {
 
-struct ThemeFlags
-{
+struct ThemeFlags {
     bool themesActive = false;
     bool vistaOrLater = false;
 };
@@ -27,6 +26,12 @@ const ThemeFlags& Flags()
 
 } // namespace
 
-bool ThemesActive() { return Flags().themesActive; }
+bool ThemesActive()
+{
+    return Flags().themesActive;
+}
 
-bool IsVistaOrLater() { return Flags().vistaOrLater; }
+bool IsVistaOrLater()
+{
+    return Flags().vistaOrLater;
+}

@@ -11,7 +11,7 @@
 
 namespace {
 
-const Currency kFactor = Currency::fromRaw(1666667);   // 166.6667
+const Currency kFactor = Currency::fromRaw(1666667); // 166.6667
 
 Currency C(const char* text)
 {
@@ -24,8 +24,7 @@ QString T(Currency c)
 }
 
 // The four tables of a waybill with the form's calculation events.
-struct Waybill
-{
+struct Waybill {
     MemTable master{AwbMasterFieldDefs()};
     MemTable goods{AwbGoodsFieldDefs()};
     MemTable other{AwbOtherChargesFieldDefs()};
@@ -34,15 +33,13 @@ struct Waybill
     Waybill()
     {
         dim.onCalcFields = [](DataSet& ds) { CalcDimFields(ds, kFactor); };
-        goods.fieldByName(QStringLiteral("ChargeableWeight"))->onChange = [this](Field&) {
-            UpdateGoodsLineTotal(goods);
-        };
-        goods.fieldByName(QStringLiteral("RateCharge"))->onChange = [this](Field&) {
-            UpdateGoodsLineTotal(goods);
-        };
+        goods.fieldByName(QStringLiteral("ChargeableWeight"))->onChange
+            = [this](Field&) { UpdateGoodsLineTotal(goods); };
+        goods.fieldByName(QStringLiteral("RateCharge"))->onChange
+            = [this](Field&) { UpdateGoodsLineTotal(goods); };
         other.beforePost = [](DataSet& ds) { AgentFromCode(ds); };
         for (DataSet* ds : {static_cast<DataSet*>(&master), static_cast<DataSet*>(&goods),
-                            static_cast<DataSet*>(&other), static_cast<DataSet*>(&dim)})
+                 static_cast<DataSet*>(&other), static_cast<DataSet*>(&dim)})
             ds->open();
         master.append();
         master.post();
@@ -91,10 +88,7 @@ struct Waybill
     {
         return T(dim.value(record, QLatin1String(field)).toCurrency());
     }
-    void totals()
-    {
-        UpdateTotals(master, SumCharges(goods, other, master));
-    }
+    void totals() { UpdateTotals(master, SumCharges(goods, other, master)); }
 };
 
 using Example = std::function<QString()>;
@@ -104,8 +98,7 @@ using Example = std::function<QString()>;
 Q_DECLARE_METATYPE(Example)
 Q_DECLARE_METATYPE(std::function<void(Waybill&)>)
 
-class tst_uAwbCalc : public QObject
-{
+class tst_uAwbCalc : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void workedExamples_data();
@@ -199,12 +192,11 @@ void tst_uAwbCalc::workedExamples_data()
             return QLatin1String(field).startsWith(QLatin1String("DataRD")) ? w.m(field) : w.mc(field);
         });
     };
-    const std::pair<const char*, const char*> ppRows[] = {
-        {"ppWeightCharge", "100"}, {"ppValuationCharge", "5"}, {"ppOtherAgent", "20"},
-        {"ppOtherCarrier", "30"}, {"ppTax", "empty"}, {"ppTotal", "155"},
-        {"ccWeightCharge", "empty"}, {"ccValuationCharge", "empty"}, {"ccOtherAgent", "empty"},
-        {"ccOtherCarrier", "empty"}, {"ccTotal", "empty"}, {"DataRD_9", "P"}, {"DataRD_10", ""},
-        {"DataRD_11", "P"}, {"DataRD_12", ""}};
+    const std::pair<const char*, const char*> ppRows[] = {{"ppWeightCharge", "100"},
+        {"ppValuationCharge", "5"}, {"ppOtherAgent", "20"}, {"ppOtherCarrier", "30"}, {"ppTax", "empty"},
+        {"ppTotal", "155"}, {"ccWeightCharge", "empty"}, {"ccValuationCharge", "empty"},
+        {"ccOtherAgent", "empty"}, {"ccOtherCarrier", "empty"}, {"ccTotal", "empty"}, {"DataRD_9", "P"},
+        {"DataRD_10", ""}, {"DataRD_11", "P"}, {"DataRD_12", ""}};
     for (const auto& [field, value] : ppRows)
         QTest::newRow(qPrintable(QStringLiteral("PP: ") + QLatin1String(field))) << pp(field) << value;
     QTest::newRow("lower-case pp read from a file is no payment mode") << Example([] {
@@ -226,14 +218,30 @@ void tst_uAwbCalc::roundings_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("whole");
     QTest::addColumn<QString>("twoDecimals");
-    QTest::newRow("12.5") << "12.5" << "12" << "12.5";
-    QTest::newRow("13.5") << "13.5" << "14" << "13.5";
-    QTest::newRow("0.125") << "0.125" << "0" << "0.13";
-    QTest::newRow("0.135") << "0.135" << "0" << "0.14";
-    QTest::newRow("0.1249") << "0.1249" << "0" << "0.12";
-    QTest::newRow("-0.125") << "-0.125" << "0" << "-0.13";
-    QTest::newRow("-2.5") << "-2.5" << "-2" << "-2.5";
-    QTest::newRow("2.5001") << "2.5001" << "3" << "2.5";
+    QTest::newRow("12.5") << "12.5"
+                          << "12"
+                          << "12.5";
+    QTest::newRow("13.5") << "13.5"
+                          << "14"
+                          << "13.5";
+    QTest::newRow("0.125") << "0.125"
+                           << "0"
+                           << "0.13";
+    QTest::newRow("0.135") << "0.135"
+                           << "0"
+                           << "0.14";
+    QTest::newRow("0.1249") << "0.1249"
+                            << "0"
+                            << "0.12";
+    QTest::newRow("-0.125") << "-0.125"
+                            << "0"
+                            << "-0.13";
+    QTest::newRow("-2.5") << "-2.5"
+                          << "-2"
+                          << "-2.5";
+    QTest::newRow("2.5001") << "2.5001"
+                            << "3"
+                            << "2.5";
 }
 
 void tst_uAwbCalc::roundings()
@@ -338,7 +346,8 @@ void tst_uAwbCalc::beyondMoneyRangeNamesTheFieldAndChangesNothing()
         action(w);
         QFAIL("no error");
     } catch (const EErrorVx& e) {
-        QVERIFY2(e.message().contains(QLatin1Char('\'') + field + QLatin1Char('\'')), qPrintable(e.message()));
+        QVERIFY2(
+            e.message().contains(QLatin1Char('\'') + field + QLatin1Char('\'')), qPrintable(e.message()));
         QCOMPARE(e.Ikona(), 16);
     }
     QCOMPARE(w.mc("ppWeightCharge") + w.mc("ppTotal") + w.mc("CWTotal"), before);
@@ -359,9 +368,9 @@ void tst_uAwbCalc::emptyChgsRecomputesBothTotalsAsColumnSums()
 {
     Waybill w;
     w.addGoods("100", "1");
-    for (const auto& [f, v] : {std::pair{"ppWeightCharge", 1}, {"ppValuationCharge", 2}, {"ppTax", 3},
-                               {"ppOtherAgent", 4}, {"ppOtherCarrier", 5}, {"ppTotal", 99},
-                               {"ccWeightCharge", 10}, {"ccTax", 20}, {"ccTotal", 99}})
+    for (const auto& [f, v] :
+        {std::pair{"ppWeightCharge", 1}, {"ppValuationCharge", 2}, {"ppTax", 3}, {"ppOtherAgent", 4},
+            {"ppOtherCarrier", 5}, {"ppTotal", 99}, {"ccWeightCharge", 10}, {"ccTax", 20}, {"ccTotal", 99}})
         w.setMaster(f, Currency::fromInt(v));
     w.totals();
     QCOMPARE(w.mc("ppTotal"), QStringLiteral("15"));
@@ -388,8 +397,8 @@ void tst_uAwbCalc::collectModeMovesValuationAndTaxToCollect()
     QCOMPARE(w.mc("ccOtherCarrier"), QStringLiteral("3"));
     QCOMPARE(w.mc("ccOtherAgent"), QStringLiteral("0"));
     QCOMPARE(w.mc("ccTotal"), QStringLiteral("33"));
-    for (const char* f : {"ppWeightCharge", "ppValuationCharge", "ppTax", "ppOtherAgent", "ppOtherCarrier",
-                          "ppTotal"})
+    for (const char* f :
+        {"ppWeightCharge", "ppValuationCharge", "ppTax", "ppOtherAgent", "ppOtherCarrier", "ppTotal"})
         QCOMPARE(w.mc(f), QStringLiteral("empty"));
 }
 
@@ -436,8 +445,9 @@ void tst_uAwbCalc::agentFromCodeRules()
         w.other.fieldByName(QStringLiteral("Agent"))->setAsBoolean(agentBefore.toBool());
     w.other.post();
     const Value v = w.other.value(0, QStringLiteral("Agent"));
-    QCOMPARE(v.isNull() ? QStringLiteral("empty") : (v.toBool() ? QStringLiteral("True") : QStringLiteral("False")),
-             agentAfter);
+    QCOMPARE(v.isNull() ? QStringLiteral("empty")
+                        : (v.toBool() ? QStringLiteral("True") : QStringLiteral("False")),
+        agentAfter);
 }
 
 void tst_uAwbCalc::sumsKeepTheCursors()

@@ -25,8 +25,7 @@ QString Fixture(const char* name)
     return QStringLiteral(KV_TEST_DATA "/documents/") + QLatin1String(name);
 }
 
-struct AwbTables
-{
+struct AwbTables {
     MemTable master{AwbMasterFieldDefs()};
     MemTable goods{AwbGoodsFieldDefs()};
     MemTable other{AwbOtherChargesFieldDefs()};
@@ -35,14 +34,13 @@ struct AwbTables
     {
         // Stand-in calculation: the dimension table computes its own volume.
         dim.onCalcFields = [](DataSet& ds) {
-            const int64_t cm3 = int64_t(ds.fieldByName("Pcs")->asInteger()) *
-                                ds.fieldByName("Length")->asInteger() *
-                                ds.fieldByName("Breadth")->asInteger() *
-                                ds.fieldByName("Height")->asInteger();
+            const int64_t cm3 = int64_t(ds.fieldByName("Pcs")->asInteger())
+                * ds.fieldByName("Length")->asInteger() * ds.fieldByName("Breadth")->asInteger()
+                * ds.fieldByName("Height")->asInteger();
             ds.fieldByName("Volume")->setAsCurrency(Currency::fromRaw(cm3 / 100));
         };
         for (DataSet* ds : {static_cast<DataSet*>(&master), static_cast<DataSet*>(&goods),
-                            static_cast<DataSet*>(&other), static_cast<DataSet*>(&dim)})
+                 static_cast<DataSet*>(&other), static_cast<DataSet*>(&dim)})
             ds->open();
     }
     void read(const QString& text) { ReadAwbDocument(text, master, false, &dim, &other, &goods); }
@@ -70,16 +68,17 @@ using HeaderKind = TDocumentHeaderReader::Kind;
 // accents (read through the slower path of names that are not ASCII).
 QList<FieldDef> FblListDefs()
 {
-    return {FieldDef(QStringLiteral("soubor"), ftString, 255), FieldDef(QStringLiteral("blno"), ftWideString, 20),
-            FieldDef(QStringLiteral("Consignor_1"), ftString, 100),
-            FieldDef(QStringLiteral("ConsignedOrder_1"), ftString, 100),
-            FieldDef(QStringLiteral("TextDetail"), ftWideMemo)};
+    return {FieldDef(QStringLiteral("soubor"), ftString, 255),
+        FieldDef(QStringLiteral("blno"), ftWideString, 20),
+        FieldDef(QStringLiteral("Consignor_1"), ftString, 100),
+        FieldDef(QStringLiteral("ConsignedOrder_1"), ftString, 100),
+        FieldDef(QStringLiteral("TextDetail"), ftWideMemo)};
 }
 
 QList<FieldDef> AccentedDefs()
 {
     return {FieldDef(QStringLiteral("Náme"), ftString, 10), FieldDef(QStringLiteral("HAWB"), ftString, 20),
-            FieldDef(QStringLiteral("Insurance"), ftInteger)};
+        FieldDef(QStringLiteral("Insurance"), ftInteger)};
 }
 
 // A row as text, or the error raised: "Field=type:value" for each field that is not null.
@@ -132,8 +131,7 @@ QString ByHeaderReader(HeaderKind kind, const QList<FieldDef>& defs, const QByte
 
 } // namespace
 
-class TestAwbUtils : public QObject
-{
+class TestAwbUtils : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -175,19 +173,19 @@ private Q_SLOTS:
         FormatSettingsScope cz(CzechFormatSettings());
         AwbTables a;
         a.master.append();
-        SetRecord(a.master, {{"NameShipper", QStringLiteral("Příliš žluťoučký kůň")},
-                             {"Goods", QStringLiteral("line one\r\nline\ttwo = three")},
-                             {"AccountingInfo", QStringLiteral("lone\rCR")},
-                             {"ppWeightCharge", Currency::fromRaw(123450)},
-                             {"AgentDate", Value::fromDateTime(EncodeDate(2016, 3, 7) + EncodeTime(14, 5, 0, 0))},
-                             {"Lock", true}, {"UseAsAgreed", false}});
+        SetRecord(a.master,
+            {{"NameShipper", QStringLiteral("Příliš žluťoučký kůň")},
+                {"Goods", QStringLiteral("line one\r\nline\ttwo = three")},
+                {"AccountingInfo", QStringLiteral("lone\rCR")}, {"ppWeightCharge", Currency::fromRaw(123450)},
+                {"AgentDate", Value::fromDateTime(EncodeDate(2016, 3, 7) + EncodeTime(14, 5, 0, 0))},
+                {"Lock", true}, {"UseAsAgreed", false}});
         a.goods.append();
         SetRecord(a.goods, {{"PCS", 3}, {"Weight", Currency::fromRaw(125000)}, {"Unit", "K"}});
         a.other.append();
         SetRecord(a.other, {{"Code", "AWC"}, {"Price", Currency::fromInt(150)}, {"Agent", false}});
         a.dim.append();
-        SetRecord(a.dim, {{"Pcs", 2}, {"Length", 120}, {"Breadth", 80}, {"Height", 100},
-                          {"TW", Currency::fromInt(250)}});
+        SetRecord(a.dim,
+            {{"Pcs", 2}, {"Length", 120}, {"Breadth", 80}, {"Height", 100}, {"TW", Currency::fromInt(250)}});
         const QString text = a.write();
 
         // Read back under a decimal point: the numbers do not depend on the locale.
@@ -197,8 +195,8 @@ private Q_SLOTS:
         QCOMPARE(b.goods.recordCount(), 1);
         QCOMPARE(b.other.recordCount(), 1);
         QCOMPARE(b.dim.recordCount(), 1);
-        const std::pair<MemTable*, MemTable*> pairs[] = {
-            {&a.goods, &b.goods}, {&a.other, &b.other}, {&a.dim, &b.dim}};
+        const std::pair<MemTable*, MemTable*> pairs[]
+            = {{&a.goods, &b.goods}, {&a.other, &b.other}, {&a.dim, &b.dim}};
         for (const auto& [x, y] : pairs) {
             x->first();
             y->first();
@@ -221,8 +219,9 @@ private Q_SLOTS:
         MemTable a(FblMasterFieldDefs());
         a.open();
         a.append();
-        SetRecord(a, {{"Consignor_1", QStringLiteral("Šťastný export")}, {"Insurance", 2},
-                      {"TextDetail", QStringLiteral("a\r\nb\tc")}, {"blno", "BL-1"}});
+        SetRecord(a,
+            {{"Consignor_1", QStringLiteral("Šťastný export")}, {"Insurance", 2},
+                {"TextDetail", QStringLiteral("a\r\nb\tc")}, {"blno", "BL-1"}});
         const QString text = WriteFblDocument(a);
         QCOMPARE(Lines(text).size(), 1);
         QVERIFY(text.startsWith(QStringLiteral("Header_1\tConsignor_1=")));
@@ -243,15 +242,15 @@ private Q_SLOTS:
         AwbTables t;
         t.read(LoadTextFile(Fixture("awb160307_140559.kvf")));
         QCOMPARE(t.master.fieldByName("NameShipper")->asString(),
-                 QStringLiteral("Dopravní společnost Žluťoučký kůň s.r.o."));
+            QStringLiteral("Dopravní společnost Žluťoučký kůň s.r.o."));
         QCOMPARE(t.master.fieldByName("Goods")->asString(),
-                 QStringLiteral("Machine parts=spare\r\nline two\tend"));
+            QStringLiteral("Machine parts=spare\r\nline two\tend"));
         QCOMPARE(t.master.fieldByName("ppWeightCharge")->asCurrency(), Currency::fromRaw(12345000));
         QVERIFY(t.master.fieldByName("ccTotal")->isNull());
         QCOMPARE(t.master.fieldByName("AgentDate")->asDateTime(),
-                 EncodeDate(2016, 3, 7) + EncodeTime(14, 5, 0, 0));
+            EncodeDate(2016, 3, 7) + EncodeTime(14, 5, 0, 0));
         QCOMPARE(t.master.fieldByName("Lock")->asBoolean(), true);
-        QCOMPARE(t.master.fieldByName("UseAsAgreed")->value(), Value(false));   // absent: False
+        QCOMPARE(t.master.fieldByName("UseAsAgreed")->value(), Value(false)); // absent: False
         QCOMPARE(t.goods.recordCount(), 2);
         t.goods.first();
         QCOMPARE(t.goods.fieldByName("Weight")->asCurrency(), Currency::fromRaw(125000));
@@ -286,7 +285,8 @@ private Q_SLOTS:
         ReadFblDocument(LoadTextFile(Fixture("Fbl160307_140600.kvf")), t);
         QVERIFY(t.fieldByName("Insurance")->isNull());
         QCOMPARE(t.fieldByName("Consignor_1")->asString(), QStringLiteral("Šťastný export a.s."));
-        QCOMPARE(t.fieldByName("TextDetail")->asString(), QStringLiteral("10 cartons\r\npřevodovky\t1200 kg"));
+        QCOMPARE(
+            t.fieldByName("TextDetail")->asString(), QStringLiteral("10 cartons\r\npřevodovky\t1200 kg"));
         QCOMPARE(t.fieldByName("blno")->asString(), QStringLiteral("BL-2016/01"));
     }
 
@@ -294,7 +294,8 @@ private Q_SLOTS:
     {
         auto list = NewAwbListTable();
         list->append();
-        ReadAwbDocument(LoadTextFile(Fixture("awb160307_140559.kvf")), *list, true, nullptr, nullptr, nullptr);
+        ReadAwbDocument(
+            LoadTextFile(Fixture("awb160307_140559.kvf")), *list, true, nullptr, nullptr, nullptr);
         list->edit();
         list->fieldByName("soubor")->setAsString(QStringLiteral("awb160307_140559.kvf"));
         list->post();
@@ -305,8 +306,8 @@ private Q_SLOTS:
         QCOMPARE(list->fieldByName("Destination")->asString(), QStringLiteral("Praha"));
         // Header-only ignores detail lines even when their tables are passed.
         AwbTables t;
-        ReadAwbDocument(LoadTextFile(Fixture("awb160307_140559.kvf")), t.master, true, &t.dim,
-                        &t.other, &t.goods);
+        ReadAwbDocument(
+            LoadTextFile(Fixture("awb160307_140559.kvf")), t.master, true, &t.dim, &t.other, &t.goods);
         QCOMPARE(t.goods.recordCount() + t.other.recordCount() + t.dim.recordCount(), 0);
     }
 
@@ -336,41 +337,48 @@ private Q_SLOTS:
         QTest::newRow("empty lines before the tag") << QByteArray("\r\n\n\rHeader_1\tHAWB=1");
         QTest::newRow("lone CR, LF, unknown tag")
             << QByteArray("Header_1\tIdentification=A\t\rHAWB=H\t\nHeader_9\tMAWB=M\t\r\n");
-        QTest::newRow("master after details")
-            << QByteArray("Header_1\tHAWB=1\t\r\nHeader_2\tHAWB=x\tblno=y\t\r\nHeader_1\tMAWB=2\tblno=z\t\r\n");
-        QTest::newRow("later cells win") << QByteArray("Header_1\tHAWB=1\tHAWB=2\tblno=a\t\r\nHeader_1\tHAWB=#Null\tblno=\r\n");
-        QTest::newRow("any letter case, no =") << QByteArray("Header_1\thawb\tIDENTIFICATION=x\tBLNO\tconsignor_1=c\t");
+        QTest::newRow("master after details") << QByteArray(
+            "Header_1\tHAWB=1\t\r\nHeader_2\tHAWB=x\tblno=y\t\r\nHeader_1\tMAWB=2\tblno=z\t\r\n");
+        QTest::newRow("later cells win")
+            << QByteArray("Header_1\tHAWB=1\tHAWB=2\tblno=a\t\r\nHeader_1\tHAWB=#Null\tblno=\r\n");
+        QTest::newRow("any letter case, no =")
+            << QByteArray("Header_1\thawb\tIDENTIFICATION=x\tBLNO\tconsignor_1=c\t");
         QTest::newRow("empty cells, trailing TABs") << QByteArray("Header_1\t\t\tHAWB=\t=x\t\t");
         QTest::newRow("names longer and shorter")
             << QByteArray("Header_1\tIdentificationX=1\tIdentificatio=2\tHAW=3\tblno_=4\tHAWB==5\t");
         QTest::newRow("value with =") << QByteArray("Header_1\tDestination=a=b\tblno=c=d\t");
-        QTest::newRow("variant in any case")
-            << QByteArray("Header_1\tblno=#VARIANT\tConsignor_1=a#variantb#Variant\tTextDetail=#Variant#Enter\t"
-                          "Insurance=#Variant\tHAWB=#Variant\t\r\n");
-        QTest::newRow("escapes") << QByteArray("Header_1\tNameShipper=a#Enterb#Str10c#Tabd#nulae\tTextDetail=x#Entery\t");
+        QTest::newRow("variant in any case") << QByteArray(
+            "Header_1\tblno=#VARIANT\tConsignor_1=a#variantb#Variant\tTextDetail=#Variant#Enter\t"
+            "Insurance=#Variant\tHAWB=#Variant\t\r\n");
+        QTest::newRow("escapes") << QByteArray(
+            "Header_1\tNameShipper=a#Enterb#Str10c#Tabd#nulae\tTextDetail=x#Entery\t");
         QTest::newRow("NUL byte") << QByteArray("Header_1\tHAWB=a\0b\tblno=\0\t", 26);
-        QTest::newRow("long values are cut") << QByteArray("Header_1\tHAWB=" + QByteArray(30, '7') + "\tblno=" + QByteArray(40, '8'));
-        QTest::newRow("accents") << cp1250(QStringLiteral("Header_1\tNameShipper=Žluťoučký kůň\tNáme=ř\tNÁME=š\t"
-                                                          "Consignor_1=Šťastný\tNÁMĚ=x\t\r\n"));
-        QTest::newRow("bad integer and date")
-            << QByteArray("Header_1\tIdentification=OK\tInsurance=12x\t\r\nHeader_1\tAgentDate=31132016xx00\t\r\n");
+        QTest::newRow("long values are cut")
+            << QByteArray("Header_1\tHAWB=" + QByteArray(30, '7') + "\tblno=" + QByteArray(40, '8'));
+        QTest::newRow("accents") << cp1250(
+            QStringLiteral("Header_1\tNameShipper=Žluťoučký kůň\tNáme=ř\tNÁME=š\t"
+                           "Consignor_1=Šťastný\tNÁMĚ=x\t\r\n"));
+        QTest::newRow("bad integer and date") << QByteArray(
+            "Header_1\tIdentification=OK\tInsurance=12x\t\r\nHeader_1\tAgentDate=31132016xx00\t\r\n");
         QTest::newRow("integer out of range") << QByteArray("Header_1\tInsurance=99999999999\t");
-        QTest::newRow("flags") << QByteArray("Header_1\tLock=0\tUseAsAgreed=yes\tNameIssuing=x\tAgent_name=y\t");
-        QTest::newRow("utf-8 signature")
-            << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Header_1\tNameShipper=Žluť 😀\tNáme=ř\tblno=€\t").toUtf8();
+        QTest::newRow("flags") << QByteArray(
+            "Header_1\tLock=0\tUseAsAgreed=yes\tNameIssuing=x\tAgent_name=y\t");
+        QTest::newRow("utf-8 signature") << QByteArray("\xEF\xBB\xBF")
+                + QStringLiteral("Header_1\tNameShipper=Žluť 😀\tNáme=ř\tblno=€\t").toUtf8();
         QTest::newRow("utf-8 signature, damaged")
             << QByteArray("\xEF\xBB\xBFHeader_1\tHAWB=a\xE2\tMAWB=\xC5\t\xE2=x\tblno=\xF0\x9F\t");
         const QString utf16 = QStringLiteral("Header_1\tHAWB=ř\tNáme=x\tblno=y\r\n");
-        QTest::newRow("utf-16 signature")
-            << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+        QTest::newRow("utf-16 signature") << QByteArray("\xFF\xFE")
+                + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
     }
     void headerReaderGivesTheReadersRow()
     {
         QFETCH(QByteArray, bytes);
         const QList<FieldDef> list = NewAwbListTable()->fieldDefs();
-        const std::pair<HeaderKind, QList<FieldDef>> targets[] = {
-            {HeaderKind::Awb, list}, {HeaderKind::Awb, AwbMasterFieldDefs()}, {HeaderKind::Awb, AccentedDefs()},
-            {HeaderKind::Fbl, FblListDefs()}, {HeaderKind::Fbl, FblMasterFieldDefs()}, {HeaderKind::Fbl, AccentedDefs()}};
+        const std::pair<HeaderKind, QList<FieldDef>> targets[]
+            = {{HeaderKind::Awb, list}, {HeaderKind::Awb, AwbMasterFieldDefs()},
+                {HeaderKind::Awb, AccentedDefs()}, {HeaderKind::Fbl, FblListDefs()},
+                {HeaderKind::Fbl, FblMasterFieldDefs()}, {HeaderKind::Fbl, AccentedDefs()}};
         // 1250 and 1252 are read piece by piece, 1255 (which composes characters) whole.
         for (int codePage : {1250, 1252, 1255}) {
             SetSystemCodePage(codePage);
@@ -389,14 +397,17 @@ private Q_SLOTS:
         MemTable awb(AwbMasterFieldDefs());
         const std::vector<Value> awbRow = TDocumentHeaderReader(HeaderKind::Awb, awb)
                                               .ReadFile(LoadFileBytes(Fixture("awb160307_140559.kvf")));
-        QCOMPARE(awbRow[size_t(awb.fieldByName("NameIssuing")->index())], Value(QStringLiteral("Forwarding Ltd.")));
+        QCOMPARE(awbRow[size_t(awb.fieldByName("NameIssuing")->index())],
+            Value(QStringLiteral("Forwarding Ltd.")));
         QCOMPARE(awbRow[size_t(awb.fieldByName("UseAsAgreed")->index())], Value(false));
         MemTable fbl(FblMasterFieldDefs());
         const std::vector<Value> fblRow = TDocumentHeaderReader(HeaderKind::Fbl, fbl)
                                               .ReadFile(LoadFileBytes(Fixture("Fbl160307_140600.kvf")));
-        QCOMPARE(fblRow[size_t(fbl.fieldByName("Agent_name")->index())], Value(QStringLiteral("Forwarding Ltd.")));
-        QCOMPARE(Describe(fbl, fblRow), ByFullReaders(HeaderKind::Fbl, FblMasterFieldDefs(),
-                                                      LoadFileBytes(Fixture("Fbl160307_140600.kvf"))));
+        QCOMPARE(
+            fblRow[size_t(fbl.fieldByName("Agent_name")->index())], Value(QStringLiteral("Forwarding Ltd.")));
+        QCOMPARE(Describe(fbl, fblRow),
+            ByFullReaders(
+                HeaderKind::Fbl, FblMasterFieldDefs(), LoadFileBytes(Fixture("Fbl160307_140600.kvf"))));
     }
 
     void textsAreCutToTheFieldSize()
@@ -427,7 +438,8 @@ private Q_SLOTS:
                               "Header_2\tPCS=1\tWeight=1e20\tTotal=-1E300\tRateCharge=1e400\tItemNo=7\t\r\n"
                               "Header_2\tPCS=2\tWeight=922337203685477,5\t\r\n"));
         QCOMPARE(t.master.fieldByName("ppTotal")->asCurrency(), Currency());
-        QCOMPARE(t.master.fieldByName("ccTotal")->asCurrency(), Currency::fromRaw(std::numeric_limits<int64_t>::max()));
+        QCOMPARE(t.master.fieldByName("ccTotal")->asCurrency(),
+            Currency::fromRaw(std::numeric_limits<int64_t>::max()));
         QCOMPARE(t.master.fieldByName("Identification")->asString(), QStringLiteral("A"));
         QCOMPARE(t.goods.recordCount(), 2);
         t.goods.first();
@@ -440,7 +452,8 @@ private Q_SLOTS:
 
         AwbTables back;
         back.read(t.write());
-        QCOMPARE(back.master.fieldByName("ccTotal")->asCurrency(), Currency::fromRaw(std::numeric_limits<int64_t>::max()));
+        QCOMPARE(back.master.fieldByName("ccTotal")->asCurrency(),
+            Currency::fromRaw(std::numeric_limits<int64_t>::max()));
         back.goods.last();
         QCOMPARE(back.goods.fieldByName("Weight")->asCurrency(), Currency::fromRaw(9223372036854775000));
     }
@@ -460,7 +473,7 @@ private Q_SLOTS:
         // A stamp one digit short has no hour: a bad date too.
         AwbTables v;
         QVERIFY_THROWS_EXCEPTION(EConvertError,
-                                 v.read(QStringLiteral("Header_1\tIdentification=OK-2\tAgentDate=07032016051\t\r\n")));
+            v.read(QStringLiteral("Header_1\tIdentification=OK-2\tAgentDate=07032016051\t\r\n")));
         QCOMPARE(v.master.fieldByName("Identification")->asString(), QStringLiteral("OK-2"));
     }
 
@@ -469,10 +482,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
-        QTest::newRow("plain") << "A=1" << "A" << "1";
-        QTest::newRow("value with =") << "Goods=a=b" << "Goods" << "a=b";
-        QTest::newRow("no =") << "Header_1" << "Header_1" << "";
-        QTest::newRow("empty value") << "A=" << "A" << "";
+        QTest::newRow("plain") << "A=1"
+                               << "A"
+                               << "1";
+        QTest::newRow("value with =") << "Goods=a=b"
+                                      << "Goods"
+                                      << "a=b";
+        QTest::newRow("no =") << "Header_1"
+                              << "Header_1"
+                              << "";
+        QTest::newRow("empty value") << "A="
+                                     << "A"
+                                     << "";
     }
     void splitNameValue()
     {
@@ -487,7 +508,7 @@ private:
     static void IniFileSeed(const QString& folder, const QString& company)
     {
         AppendTextToFile(folder + QStringLiteral("/KavrelApp.ini"),
-                         QStringLiteral("[setApp]\r\nagent_company=%1\r\n").arg(company), true);
+            QStringLiteral("[setApp]\r\nagent_company=%1\r\n").arg(company), true);
         // The report engine's resources beside the program make it the resource folder.
         AppendTextToFile(folder + QStringLiteral("/frxrcClass.xml"), QStringLiteral("<Resources/>"), true);
     }

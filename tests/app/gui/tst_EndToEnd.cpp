@@ -115,7 +115,7 @@ void ClickInto(QWidget* w)
         if (auto* tabs = qobject_cast<QTabWidget*>(child->parentWidget()->parentWidget()))
             if (tabs->indexOf(child) >= 0 && tabs->currentWidget() != child)
                 QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
-                                  tabs->tabBar()->tabRect(tabs->indexOf(child)).center());
+                    tabs->tabBar()->tabRect(tabs->indexOf(child)).center());
     QApplication::setActiveWindow(w->window());
     QVERIFY(w->isVisible());
     w->setFocus(Qt::MouseFocusReason);
@@ -137,8 +137,7 @@ void ClickCell(TDBGridVx* grid, int row, const QString& field)
 
 // ---- the program folder, its data module and the main window ----
 
-struct Program
-{
+struct Program {
     ReportProgramFolder folder;
     TExceptionHandler handler{false};
 
@@ -164,8 +163,7 @@ QStringList Column(const MemTable& t, const char* field)
 }
 
 // Czech numbers and the Windows code page the documents were written under.
-struct CzechScope
-{
+struct CzechScope {
     FormatSettings saved = formatSettings();
     int savedCodePage = SystemCodePage();
     CzechScope()
@@ -180,15 +178,16 @@ struct CzechScope
     }
 };
 
-struct KeyStateScope
-{
+struct KeyStateScope {
     KeyState::Provider previous;
-    explicit KeyStateScope(Qt::KeyboardModifiers mods) : previous(KeyState::setProvider([mods] { return mods; })) {}
+    explicit KeyStateScope(Qt::KeyboardModifiers mods)
+        : previous(KeyState::setProvider([mods] { return mods; }))
+    {
+    }
     ~KeyStateScope() { KeyState::setProvider(previous); }
 };
 
-struct FileDialogScope
-{
+struct FileDialogScope {
     FileDialogs::Provider previous;
     QList<FileDialogRequest> asked;
     explicit FileDialogScope(const QString& answer)
@@ -202,8 +201,7 @@ struct FileDialogScope
 };
 
 // Prints into PDF files instead of a printer.
-struct PrintToPdfScope
-{
+struct PrintToPdfScope {
     QString file;
     ReportPrinting::OutputProvider previous;
     QList<ReportPrintJob> jobs;
@@ -232,8 +230,9 @@ QString Run(const QString& program, const QStringList& args)
 // The pages of a PDF as pdftotext -layout gives them.
 QStringList PdfPages(const QString& pdf)
 {
-    QStringList pages = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                            .split(QLatin1Char('\f'));
+    QStringList pages
+        = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+              .split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -241,11 +240,9 @@ QStringList PdfPages(const QString& pdf)
 
 // Every modal form of the run comes here; the test gives a step per form class, in order.
 // A form without a step left fails the test and is cancelled.
-struct Forms
-{
+struct Forms {
     using Step = std::function<void(TFormVx&)>;
-    struct Expected
-    {
+    struct Expected {
         QString className;
         Step step;
     };
@@ -281,7 +278,8 @@ private:
         // A failed check returns early: the form goes without a question.
         if (form.isVisible()) {
             form.Cancel();
-            QTest::qFail(qPrintable(QStringLiteral("form %1 left open by its step").arg(name)), __FILE__, __LINE__);
+            QTest::qFail(
+                qPrintable(QStringLiteral("form %1 left open by its step").arg(name)), __FILE__, __LINE__);
         }
     }
 };
@@ -297,10 +295,9 @@ QString GoodsLine(const QString& text, int n)
     return QString();
 }
 
-}  // namespace
+} // namespace
 
-class tst_EndToEnd : public QObject
-{
+class tst_EndToEnd : public QObject {
     Q_OBJECT
 
 private:
@@ -325,8 +322,8 @@ private:
     {
         TfAwb form;
         form.SetLockEvent(true);
-        ReadAwbDocument(LoadTextFile(QStringLiteral(KV_TEST_DATA "/documents/") + kWindowsDocument), *form.md1,
-                        false, form.mdDim, form.mdOtherCharges, form.mdGoods);
+        ReadAwbDocument(LoadTextFile(QStringLiteral(KV_TEST_DATA "/documents/") + kWindowsDocument),
+            *form.md1, false, form.mdDim, form.mdOtherCharges, form.mdGoods);
         form.SetLockEvent(false);
         return WriteAwbDocument(*form.md1, *form.mdGoods, *form.mdOtherCharges, *form.mdDim);
     }
@@ -348,7 +345,7 @@ private Q_SLOTS:
 
     void goodsLineTypedIntoTheGridIsSaved_data()
     {
-        QTest::addColumn<int>("how");   // 0 navigator Edit, 1 double-click
+        QTest::addColumn<int>("how"); // 0 navigator Edit, 1 double-click
         QTest::addColumn<QString>("answer");
         QTest::newRow("Edit, Yes") << 0 << "&Yes";
         QTest::newRow("double-click, Yes") << 1 << "&Yes";
@@ -391,7 +388,8 @@ private Q_SLOTS:
             Click(w->DBNavigatorVx1->Button(nbEdit));
         } else {
             const QModelIndex cell = w->DBGridVx1->Model()->index(0, 1);
-            QTest::mouseDClick(w->DBGridVx1->viewport(), Qt::LeftButton, {}, w->DBGridVx1->visualRect(cell).center());
+            QTest::mouseDClick(
+                w->DBGridVx1->viewport(), Qt::LeftButton, {}, w->DBGridVx1->visualRect(cell).center());
         }
         QVERIFY(forms.done());
         QVERIFY(dlg.done());
@@ -409,7 +407,8 @@ private Q_SLOTS:
         QVERIFY2(line.contains(QLatin1String("\tUnit=L\t")), qPrintable(line));
         for (int i = 0; i < got.size(); ++i) {
             if (expected[i] == GoodsLine(untouched, 0))
-                expected[i] = expected[i].replace(QLatin1String("\tPCS=3\t"), QLatin1String("\tPCS=5\t"))
+                expected[i] = expected[i]
+                                  .replace(QLatin1String("\tPCS=3\t"), QLatin1String("\tPCS=5\t"))
                                   .replace(QLatin1String("\tUnit=K\t"), QLatin1String("\tUnit=L\t"));
             QCOMPARE(got[i], expected[i]);
         }
@@ -417,7 +416,7 @@ private Q_SLOTS:
 
     void newGoodsLineTypedIntoTheGridIsSaved_data()
     {
-        QTest::addColumn<QString>("leave");   // how the typing ends before the form closes
+        QTest::addColumn<QString>("leave"); // how the typing ends before the form closes
         QTest::newRow("Tab through the line, click elsewhere") << "tab";
         QTest::newRow("Enter, click elsewhere") << "enter";
     }
@@ -441,7 +440,8 @@ private Q_SLOTS:
             QVERIFY(f.DBGridVx1->InplaceEditorVisible());
             if (leave == QLatin1String("tab")) {
                 Key(Qt::Key_Tab);
-                QCOMPARE(f.DBGridVx1->Column(f.DBGridVx1->SelectedIndex())->FieldName(), QStringLiteral("Weight"));
+                QCOMPARE(
+                    f.DBGridVx1->Column(f.DBGridVx1->SelectedIndex())->FieldName(), QStringLiteral("Weight"));
                 Type(QStringLiteral("12,5"));
                 Key(Qt::Key_Tab);
             } else {
@@ -548,9 +548,9 @@ private Q_SLOTS:
         QVERIFY(dlg.done());
         QVERIFY(p.bytes(kWindowsDocument) != before);
         QCOMPARE(Column(*w->mdAWB, "Identification"), QStringList{"235-99"});
-        QVERIFY(LoadTextFile(p.data() + kWindowsDocument).contains(QLatin1String("\tIdentification=235-99\t")));
+        QVERIFY(
+            LoadTextFile(p.data() + kWindowsDocument).contains(QLatin1String("\tIdentification=235-99\t")));
     }
-
 
     void windowsDocumentOpensWithEveryValueInPlace()
     {
@@ -575,14 +575,15 @@ private Q_SLOTS:
                 return QStringLiteral("?");
             };
             auto cell = [](TDBGridVx* grid, int row, const char* field) {
-                const int column = grid->Model()->columnOf(grid->dataSet()->fieldByName(QLatin1String(field)));
+                const int column
+                    = grid->Model()->columnOf(grid->dataSet()->fieldByName(QLatin1String(field)));
                 return grid->Model()->index(row, column).data().toString();
             };
             QCOMPARE(text("NameShipper"), QStringLiteral("Dopravní společnost Žluťoučký kůň s.r.o."));
             QCOMPARE(text("Identification"), QStringLiteral("123-45678901"));
             QCOMPARE(text("Goods"), QStringLiteral("Machine parts=spare\nline two\tend"));
             QCOMPARE(text("ppWeightCharge"), QStringLiteral("1234,50"));
-            QCOMPARE(text("ccTotal"), QStringLiteral("0,00"));   // "#Null" in the file
+            QCOMPARE(text("ccTotal"), QStringLiteral("0,00")); // "#Null" in the file
             // The issuing agent is always the configured company, whatever the file held.
             QCOMPARE(text("NameIssuing"), QStringLiteral("Kavrel Spedice s.r.o."));
             QVERIFY(f.chkLock->isChecked());
@@ -599,7 +600,8 @@ private Q_SLOTS:
             QCOMPARE(cell(f.GridDim, 0, "Volume"), QStringLiteral("1,92"));
             QCOMPARE(cell(f.GridDim, 0, "VW"), QStringLiteral("320"));
             QCOMPARE(f.edCWTotal->text(), QStringLiteral("320,00"));
-            QCOMPARE(f.GridDim->FooterDisplayText(f.GridDim->FindColumn(QStringLiteral("VW"))), QStringLiteral("320"));
+            QCOMPARE(f.GridDim->FooterDisplayText(f.GridDim->FindColumn(QStringLiteral("VW"))),
+                QStringLiteral("320"));
             Key(Qt::Key_Escape);
             QVERIFY(!f.isVisible());
         });
@@ -647,8 +649,9 @@ private Q_SLOTS:
         // One new file "Fbl<date>_<time>.kvf", listed with what was typed.
         const QStringList files = p.files();
         QCOMPARE(files.size(), 1);
-        QVERIFY2(files.first().startsWith(QLatin1String("Fbl")) && files.first().endsWith(QLatin1String(".kvf")),
-                 qPrintable(files.first()));
+        QVERIFY2(
+            files.first().startsWith(QLatin1String("Fbl")) && files.first().endsWith(QLatin1String(".kvf")),
+            qPrintable(files.first()));
         QCOMPARE(Column(*w->mdFBL, "blno"), QStringList{"KVR/2024/17"});
         QCOMPARE(Column(*w->mdFBL, "Consignor_1"), QStringList{"Šumavské sklárny s.r.o."});
         QCOMPARE(Column(*w->mdFBL, "ConsignedOrder_1"), QStringList{"TO ORDER"});
@@ -710,7 +713,8 @@ private Q_SLOTS:
         QCOMPARE(list->fieldByName(QLatin1String(key))->asString(), before + QStringLiteral("-copy"));
         const QString copy = list->fieldByName(QStringLiteral("soubor"))->asString();
         QVERIFY(copy != original);
-        QVERIFY(LoadTextFile(p.data() + copy).contains(QLatin1String(key) + QLatin1Char('=') + before + QStringLiteral("-copy\t")));
+        QVERIFY(LoadTextFile(p.data() + copy)
+                    .contains(QLatin1String(key) + QLatin1Char('=') + before + QStringLiteral("-copy\t")));
 
         // Deleting the copy: its file and row go, the original stays.
         dlg.answer(QStringLiteral("Delete file?"), QStringLiteral("&Yes"));
@@ -740,8 +744,8 @@ private Q_SLOTS:
             auto& f = static_cast<TfAwb&>(form);
             if (!f.JvCheckBox1->isChecked())
                 Click(f.JvCheckBox1);
-            Click(f.BitBtn3);   // preview: the preview window comes next
-            Click(f.BitBtn4);   // export: the choice, then the file dialog
+            Click(f.BitBtn3); // preview: the preview window comes next
+            Click(f.BitBtn4); // export: the choice, then the file dialog
             ClickInto(f.ControlOf(QStringLiteral("HAWB")));
             Key(Qt::Key_Escape);
         });
@@ -760,8 +764,8 @@ private Q_SLOTS:
         QVERIFY(forms.done());
         // The preview: front with background and the reverse side, with the document's values.
         QCOMPARE(previewPages, 2);
-        for (const QString& value : {QStringLiteral("H-77"), QStringLiteral("M-99"), QStringLiteral("123-45678901"),
-                                     QStringLiteral("Dopravní společnost Žluťoučký kůň s.r.o.")})
+        for (const QString& value : {QStringLiteral("H-77"), QStringLiteral("M-99"),
+                 QStringLiteral("123-45678901"), QStringLiteral("Dopravní společnost Žluťoučký kůň s.r.o.")})
             QVERIFY2(previewTexts.join(QLatin1Char('|')).contains(value), qPrintable(value));
         // The page is drawn: the blank form's lines and the texts darken a good part of it.
         QVERIFY(!previewPage.isNull());
@@ -776,10 +780,11 @@ private Q_SLOTS:
         QVERIFY(files.asked.first().directory.endsWith(QLatin1String("Export.pdf")));
         const QStringList pages = PdfPages(pdf);
         QCOMPARE(pages.size(), 2);
-        for (const QString& value : {QStringLiteral("H-77"), QStringLiteral("123-45678901"),
-                                     QStringLiteral("Žluťoučký kůň"), QStringLiteral("Machine parts=spare"),
-                                     QStringLiteral("Praha")})
-            QVERIFY2(pages.first().contains(value), qPrintable(value + QStringLiteral(" in\n") + pages.first()));
+        for (const QString& value :
+            {QStringLiteral("H-77"), QStringLiteral("123-45678901"), QStringLiteral("Žluťoučký kůň"),
+                QStringLiteral("Machine parts=spare"), QStringLiteral("Praha")})
+            QVERIFY2(
+                pages.first().contains(value), qPrintable(value + QStringLiteral(" in\n") + pages.first()));
     }
 
     void shiftPreviewDesignsTheFrontTemplate()
@@ -857,10 +862,10 @@ private Q_SLOTS:
             ClickInto(d.DBNEEDimFactor);
             Key(Qt::Key_A, Qt::ControlModifier);
             Type(QStringLiteral("200"));
-            ClickInto(d.DBNumberEditEh1);   // copies of the AWB
+            ClickInto(d.DBNumberEditEh1); // copies of the AWB
             Key(Qt::Key_A, Qt::ControlModifier);
             Type(QStringLiteral("2"));
-            Click(d.btnCopyNames);          // the text dialog comes next
+            Click(d.btnCopyNames); // the text dialog comes next
             dlg.answer(QStringLiteral("Save settings?"), QStringLiteral("&Yes"));
             Click(d.BitBtn2);
         });
@@ -877,7 +882,8 @@ private Q_SLOTS:
         QVERIFY(forms.done());
         QVERIFY(dlg.done());
         QCOMPARE(Tab->AppNG().DimFactor, Currency::fromInt(200));
-        QCOMPARE(Tab->AppNG().CopyNames, (StringArray{QStringLiteral("ORIGINÁL 1"), QStringLiteral("KOPIE 2")}));
+        QCOMPARE(
+            Tab->AppNG().CopyNames, (StringArray{QStringLiteral("ORIGINÁL 1"), QStringLiteral("KOPIE 2")}));
 
         // The next form computes 2 x 120 x 80 x 100 cm = 1.92 m3 with the new factor.
         QString volumeWeight, chargeable;

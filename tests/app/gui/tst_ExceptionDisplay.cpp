@@ -26,8 +26,7 @@ namespace {
 const QEvent::Type ThrowEvent = QEvent::Type(QEvent::User + 1);
 
 // A widget whose event handler throws what it is given.
-class Thrower : public QWidget
-{
+class Thrower : public QWidget {
 public:
     std::function<void()> action;
     bool event(QEvent* e) override
@@ -46,8 +45,7 @@ public:
 
 // Answers the modal forms: the exception dialog (default: OK) and the bug-report dialog
 // (default: Cancel).
-struct Forms
-{
+struct Forms {
     QList<QString> classes;
     std::function<void(TfExceptDlgAWB&)> onException;
     std::function<void(TfInputChyba&)> onBugReport;
@@ -69,8 +67,7 @@ struct Forms
 };
 
 // Catches the mails handed to the mail program.
-struct MailCatcher
-{
+struct MailCatcher {
     QList<MailMessage> mails;
     bool accept = true;
     SeamScope provider = InstallForScope(MailHandoff::setProvider, [this](const MailMessage& m) {
@@ -84,10 +81,9 @@ struct MailCatcher
     throw ERangeError(QStringLiteral("List index out of bounds (3)"));
 }
 
-}  // namespace
+} // namespace
 
-class tst_ExceptionDisplay : public QObject
-{
+class tst_ExceptionDisplay : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ProgramFolderFixture> m_folder;
@@ -99,10 +95,10 @@ private Q_SLOTS:
     {
         m_folder = std::make_unique<ProgramFolderFixture>();
         m_folder->writeFile(QStringLiteral("KavrelApp.ini"),
-                            "[setApp]\r\nagent_company=ACME Freight & Co.\r\nsupport_email=support@example.com\r\n");
+            "[setApp]\r\nagent_company=ACME Freight & Co.\r\nsupport_email=support@example.com\r\n");
         m_tab = std::make_unique<TTab>(nullptr, m_folder->path());
         m_handler = std::make_unique<TExceptionHandler>(false);
-        m_tab->ReadIni();   // the handler's creation reset the recipient
+        m_tab->ReadIni(); // the handler's creation reset the recipient
     }
 
     void cleanupTestCase()
@@ -163,8 +159,8 @@ private Q_SLOTS:
             dlg.DetailsBtn->click();
             details = dlg.DetailsMemo->toPlainText();
             QCOMPARE(dlg.Label1->text(),
-                     QStringLiteral("The application encountered a problem. Please click 'Send' to send a bug "
-                                    "report to the software vendor. Your personal data will not be sent."));
+                QStringLiteral("The application encountered a problem. Please click 'Send' to send a bug "
+                               "report to the software vendor. Your personal data will not be sent."));
             QCOMPARE(dlg.SendBtn->text(), QStringLiteral("&Send"));
             QCOMPARE(dlg.DetailsBtn->text(), QStringLiteral("<< &Details"));
             QCOMPARE(dlg.SendBtn->toolTip(), QStringLiteral("Send a bugreport via e-mail"));
@@ -175,10 +171,10 @@ private Q_SLOTS:
         t->fire();
         QCOMPARE(forms.classes, QList<QString>{QStringLiteral("TfExceptDlgAWB")});
         QCOMPARE(message, QStringLiteral("List index out of bounds (3)."));
-        for (const char* part : {"Exception class: ERangeError", "ThrowFromPrintButton", "System           : ",
-                                 "Memory           : ", "Hierarchy of active controls:", "EditWeight"})
+        for (const char* part : {"Exception class: ERangeError", "ThrowFromPrintButton",
+                 "System           : ", "Memory           : ", "Hierarchy of active controls:", "EditWeight"})
             QVERIFY2(details.contains(QLatin1String(part)), part);
-        QVERIFY(!ApplicationObject::instance()->terminated());   // the program goes on
+        QVERIFY(!ApplicationObject::instance()->terminated()); // the program goes on
     }
 
     void bugReportReachesTheMailProgram()
@@ -208,10 +204,11 @@ private Q_SLOTS:
         const MailMessage& m = catcher.mails[0];
         QCOMPARE(m.recipient, QStringLiteral("support@example.com"));
         QCOMPARE(m.subject, QStringLiteral("Bugreport"));
-        QCOMPARE(m.body, QStringLiteral("Printing AWB 123 & #4 fails: 100% + more\r\nsecond line\r\n\r\n"
-                                        "Severity: Critical\r\nVersion: ")
-                             + GetProgramFileVersion() + QStringLiteral("\r\n\r\nStack list:\r\n") + stackList
-                             + QStringLiteral("\r\n\r\nCompany name: ACME Freight & Co."));
+        QCOMPARE(m.body,
+            QStringLiteral("Printing AWB 123 & #4 fails: 100% + more\r\nsecond line\r\n\r\n"
+                           "Severity: Critical\r\nVersion: ")
+                + GetProgramFileVersion() + QStringLiteral("\r\n\r\nStack list:\r\n") + stackList
+                + QStringLiteral("\r\n\r\nCompany name: ACME Freight & Co."));
     }
 
     void unsentReportBringsTheDialogBack_data()
@@ -355,8 +352,9 @@ private Q_SLOTS:
         QFETCH(int, item);
         QFETCH(QString, word);
         const QString body = BugReportBody(QStringLiteral("d"), TfInputChyba::SeverityItems().at(item),
-                                           QStringLiteral("c"), QStringLiteral("s"));
-        QVERIFY2(body.contains(QStringLiteral("\r\nSeverity: ") + word + QStringLiteral("\r\n")), qPrintable(body));
+            QStringLiteral("c"), QStringLiteral("s"));
+        QVERIFY2(body.contains(QStringLiteral("\r\nSeverity: ") + word + QStringLiteral("\r\n")),
+            qPrintable(body));
     }
 
     void failingDisplayIsShownAndNamed()

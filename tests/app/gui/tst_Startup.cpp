@@ -23,8 +23,7 @@
 namespace {
 
 // Counts the exception dialogs and closes them with OK.
-struct ExceptionDialogs
-{
+struct ExceptionDialogs {
     QStringList messages;
     TModalRunnerScope scope{[this](TFormVx& form) {
         auto* dlg = qobject_cast<TfExceptDlgAWB*>(&form);
@@ -37,8 +36,7 @@ struct ExceptionDialogs
 
 const QEvent::Type ThrowEvent = QEvent::Type(QEvent::User + 1);
 
-class Thrower : public QObject
-{
+class Thrower : public QObject {
 public:
     bool event(QEvent* e) override
     {
@@ -49,13 +47,11 @@ public:
 };
 
 // A progress controller that remembers what it showed when the download frees it.
-struct BarRecord
-{
+struct BarRecord {
     static inline int max = -1;
     static inline int position = -1;
 };
-class TRecordingBar : public TProgressBarVx
-{
+class TRecordingBar : public TProgressBarVx {
 public:
     ~TRecordingBar() override
     {
@@ -64,10 +60,9 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
-class tst_Startup : public QObject
-{
+class tst_Startup : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -90,7 +85,8 @@ private Q_SLOTS:
             QCOMPARE(w.Label1->text(), QStringLiteral("Version ") + ProgramVersionText());
             // The title is the application's name (no display name, which would end every title).
             QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Kavrel"));
-            QCOMPARE(ReportResources::instance().get(QStringLiteral("preview.print")), QStringLiteral("Print"));
+            QCOMPARE(
+                ReportResources::instance().get(QStringLiteral("preview.print")), QStringLiteral("Print"));
             QTimer::singleShot(0, &w, [&w] { w.Button1->click(); });
         };
         QCOMPARE(RunMainBlock(*ApplicationObject::instance(), options), 0);
@@ -123,8 +119,8 @@ private Q_SLOTS:
 
     void progressControllersAreTheApplications()
     {
-        const auto bar = TProgressBarVx::CreateProgressBar(10, QStringLiteral("Please wait"),
-                                                           QStringLiteral("Loading AWB Data"), false, -1, -1, tsNull);
+        const auto bar = TProgressBarVx::CreateProgressBar(
+            10, QStringLiteral("Please wait"), QStringLiteral("Loading AWB Data"), false, -1, -1, tsNull);
         QVERIFY(dynamic_cast<TProgressBarAWB*>(bar.get()));
     }
 
@@ -136,8 +132,8 @@ private Q_SLOTS:
         auto barClass = ReplaceForScope(ProgressBarClass, &ProgressBarClassOf<TRecordingBar>());
         QTemporaryDir dir;
         HttpTest::TestServer server(HttpTest::answer("200 OK", QByteArray(3 * 1024 * 1024, 'x')));
-        QVERIFY(THttpVx::DownloadFile(server.url(QStringLiteral("/big")), dir.filePath(QStringLiteral("big.bin")),
-                                      TProxyNas{}, {}, true));
+        QVERIFY(THttpVx::DownloadFile(server.url(QStringLiteral("/big")),
+            dir.filePath(QStringLiteral("big.bin")), TProxyNas{}, {}, true));
         QCOMPARE(BarRecord::max, 3072);
         QCOMPARE(BarRecord::position, 3072);
     }
@@ -153,7 +149,7 @@ private Q_SLOTS:
         p.setProcessEnvironment(env);
         p.start(program, {});
         QVERIFY(p.waitForStarted(5000));
-        QVERIFY2(!p.waitForFinished(1500), p.readAllStandardError().constData());   // still running
+        QVERIFY2(!p.waitForFinished(1500), p.readAllStandardError().constData()); // still running
         // A save beyond the file-size limit fails with an error instead of killing the program.
         QCOMPARE(::kill(pid_t(p.processId()), SIGXFSZ), 0);
         QVERIFY2(!p.waitForFinished(500), "SIGXFSZ ended the program");

@@ -11,8 +11,7 @@
 #include <QLabel>
 #include <QTest>
 
-class tst_WindowTitles : public QObject
-{
+class tst_WindowTitles : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -32,8 +31,8 @@ private Q_SLOTS:
     void everyWindowHasTheOneFont()
     {
         const QString expected = QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"))
-                                     ? QStringLiteral("Tahoma")
-                                     : QStringLiteral("DejaVu Sans");
+            ? QStringLiteral("Tahoma")
+            : QStringLiteral("DejaVu Sans");
         QCOMPARE(QFontInfo(QApplication::font()).family(), expected);
         QLabel plain(QStringLiteral("not on a form"));
         QCOMPARE(QFontInfo(plain.font()).family(), expected);
@@ -45,7 +44,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    ApplicationObject app(argc, argv);   // no display name: the start-up decides
+    ApplicationObject app(argc, argv); // no display name: the start-up decides
     InstallSysUtilsVxGuiHooks();
     tst_WindowTitles tc;
     return QTest::qExec(&tc, argc, argv);

@@ -46,16 +46,21 @@ QString Line(const char* tag, const QStringList& cells)
 }
 
 // A waybill with an identification, one goods line, two other charges and one dimension line.
-QString SmallDocument(const QString& identification = QStringLiteral("235-1"), const QString& lock = QStringLiteral("0"))
+QString SmallDocument(
+    const QString& identification = QStringLiteral("235-1"), const QString& lock = QStringLiteral("0"))
 {
-    return Line("Header_1", {QStringLiteral("NameShipper=Žluťoučký kůň"), QStringLiteral("Identification=") + identification,
-                             QStringLiteral("Lock=") + lock, QStringLiteral("ppTax=2")})
-        + Line("Header_2", {QStringLiteral("PCS=2"), QStringLiteral("Weight=10"), QStringLiteral("ChargeableWeight=10"),
-                            QStringLiteral("RateCharge=3"), QStringLiteral("Total=30")})
+    return Line("Header_1",
+               {QStringLiteral("NameShipper=Žluťoučký kůň"),
+                   QStringLiteral("Identification=") + identification, QStringLiteral("Lock=") + lock,
+                   QStringLiteral("ppTax=2")})
+        + Line("Header_2",
+            {QStringLiteral("PCS=2"), QStringLiteral("Weight=10"), QStringLiteral("ChargeableWeight=10"),
+                QStringLiteral("RateCharge=3"), QStringLiteral("Total=30")})
         + Line("Header_3", {QStringLiteral("Code=MYA"), QStringLiteral("Price=20")})
         + Line("Header_3", {QStringLiteral("Code=AWC"), QStringLiteral("Price=30")})
-        + Line("Header_4", {QStringLiteral("Pcs=2"), QStringLiteral("Length=120"), QStringLiteral("Breadth=80"),
-                            QStringLiteral("Height=100"), QStringLiteral("TW=300")});
+        + Line("Header_4",
+            {QStringLiteral("Pcs=2"), QStringLiteral("Length=120"), QStringLiteral("Breadth=80"),
+                QStringLiteral("Height=100"), QStringLiteral("TW=300")});
 }
 
 void Load(TfAwb& form, const QString& text)
@@ -119,14 +124,12 @@ void Esc()
 }
 
 // Records the exceptions that reach the application's handler while alive.
-struct CaughtErrors
-{
+struct CaughtErrors {
     QStringList messages;
     QList<int> icons;
     CaughtErrors()
     {
-        ApplicationObject::instance()->setExceptionEvents(
-            this,
+        ApplicationObject::instance()->setExceptionEvents(this,
             [this](QObject*, const Exception& e) {
                 messages << e.message();
                 const auto* vx = dynamic_cast<const EErrorVx*>(&e);
@@ -139,15 +142,13 @@ struct CaughtErrors
 };
 
 // What the report driver was asked to do.
-struct PrintCall
-{
+struct PrintCall {
     TTypTisku mode = ttNull;
     int copies = -1;
     QStringList files;
 };
 
-struct PrintHookScope
-{
+struct PrintHookScope {
     QList<PrintCall> calls;
     std::function<void(TTisk&, TTypTisku, int)> previous = TTisk::PrintHook;
     PrintHookScope()
@@ -159,8 +160,7 @@ struct PrintHookScope
     ~PrintHookScope() { TTisk::PrintHook = previous; }
 };
 
-struct KeyStateScope
-{
+struct KeyStateScope {
     KeyState::Provider previous;
     explicit KeyStateScope(Qt::KeyboardModifiers mods)
         : previous(KeyState::setProvider([mods] { return mods; }))
@@ -170,8 +170,7 @@ struct KeyStateScope
 };
 
 // Czech number settings and the Czech Windows code page of the documents.
-struct CzechScope
-{
+struct CzechScope {
     FormatSettings saved = formatSettings();
     int savedCodePage = SystemCodePage();
     CzechScope()
@@ -201,8 +200,7 @@ QString MasterText(const TfAwb& f, const char* field)
 
 Q_DECLARE_METATYPE(std::function<void(TfAwb&)>)
 
-class tst_uAwb : public QObject
-{
+class tst_uAwb : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -291,7 +289,7 @@ void tst_uAwb::closeQuestion()
     QCOMPARE(form.Zmena(), !res);
     QCOMPARE(dlg.shown().first().text, QStringLiteral("Save changes ?"));
     QCOMPARE(dlg.shown().first().buttons.filter(QRegularExpression(QStringLiteral("."))),
-             QStringList({QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&Back")}));
+        QStringList({QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&Back")}));
     QVERIFY(dlg.done());
     QCOMPARE(MasterText(form, "HAWB"), QStringLiteral("H-1"));
 }
@@ -329,7 +327,8 @@ void tst_uAwb::emptyIdentificationKeepsTheFormOpen()
     QVERIFY(dlg.done());
     if (refused) {
         const DialogInfo& box = dlg.shown().at(1);
-        QCOMPARE(box.buttons.filter(QRegularExpression(QStringLiteral("."))), QStringList{QStringLiteral("OK")});
+        QCOMPARE(
+            box.buttons.filter(QRegularExpression(QStringLiteral("."))), QStringList{QStringLiteral("OK")});
     }
 }
 
@@ -384,7 +383,7 @@ void tst_uAwb::windowsDocumentOpensWithEveryValueInPlace()
         QVERIFY(!text("AgentDate").isEmpty());
         QVERIFY(f.chkLock->isChecked());
         QCOMPARE(qobject_cast<DbComboBox*>(f.ControlOf(QStringLiteral("DataRD_8")))->currentText(),
-                 QStringLiteral("PP"));
+            QStringLiteral("PP"));
         // Still no payment mode after opening: both sides show their amounts.
         QCOMPARE(f.CHGSCode(), chgsNull);
         QCOMPARE(f.mdGoods->recordCount(), 2);
@@ -487,7 +486,7 @@ void tst_uAwb::deletingAskedThroughTheTable()
     QVERIFY(dlg.done());
     QCOMPARE(dlg.shown().first().text, QStringLiteral("Delete record?"));
     QCOMPARE(dlg.shown().first().buttons.filter(QRegularExpression(QStringLiteral("."))),
-             QStringList({QStringLiteral("&Yes"), QStringLiteral("&No")}));
+        QStringList({QStringLiteral("&Yes"), QStringLiteral("&No")}));
 }
 
 void tst_uAwb::newLinesAreRecordedEvenWhileLocked_data()
@@ -558,7 +557,8 @@ void tst_uAwb::goodsFromDimensions()
         if (answer != QLatin1String("&Cancel")) {
             QCOMPARE(f.PageControl2->currentWidget(), f.tsGoods);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.DBGridVx1));
-            QCOMPARE(f.DBGridVx1->Column(f.DBGridVx1->SelectedIndex())->FieldName(), QStringLiteral("RateCharge"));
+            QCOMPARE(
+                f.DBGridVx1->Column(f.DBGridVx1->SelectedIndex())->FieldName(), QStringLiteral("RateCharge"));
             f.mdGoods->last();
             QCOMPARE(Cell(*f.mdGoods, lines - 1, "PCS"), QStringLiteral("2"));
             QCOMPARE(Cell(*f.mdGoods, lines - 1, "Weight"), QStringLiteral("300"));
@@ -574,7 +574,8 @@ void tst_uAwb::goodsFromDimensions()
     if (!answer.isEmpty()) {
         const DialogInfo& box = dlg.shown().first();
         QCOMPARE(box.title, QStringLiteral("Kavrel"));
-        QCOMPARE(box.buttons, QStringList({QStringLiteral("&Append"), QStringLiteral("&Replace"), QStringLiteral("&Cancel")}));
+        QCOMPARE(box.buttons,
+            QStringList({QStringLiteral("&Append"), QStringLiteral("&Replace"), QStringLiteral("&Cancel")}));
         QCOMPARE(box.escapeButton, 2);
         QCOMPARE(box.defaultButton, -1);
     }
@@ -585,7 +586,7 @@ void tst_uAwb::goodsFromDimensionsPostsTheLineBeingTyped()
     TfAwb form;
     Load(form, SmallDocument());
     DialogAnswerer dlg{{QStringLiteral("There is at least one record"), QStringLiteral("&Replace")},
-                       {QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
+        {QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
     RunModal(form, [&](TfAwb& f) {
         f.PageControl2->setCurrentWidget(f.tsDimensions);
         // A second line typed and not yet posted: 1 piece, TW 50.
@@ -622,7 +623,8 @@ void tst_uAwb::chargeTextThatIsNoNumberIsRefused()
         TypeInto(f, "ppTax", typed);
         errors.settle();
         QCOMPARE(errors.messages,
-                 QStringList{QStringLiteral("'%1' is not a valid floating point value for field 'ppTax'").arg(typed)});
+            QStringList{
+                QStringLiteral("'%1' is not a valid floating point value for field 'ppTax'").arg(typed)});
         QCOMPARE(errors.icons, QList<int>{64});
         // The field keeps its value and the focus stays in the edit.
         QCOMPARE(MasterText(f, "ppTax"), QStringLiteral("2"));
@@ -665,9 +667,9 @@ void tst_uAwb::chgsComboSetsIndicatorsAndBoxes()
         for (const char* n : {"DataRD_9", "DataRD_10", "DataRD_11", "DataRD_12"})
             ind << MasterText(f, n);
         QCOMPARE(ind.join(QLatin1Char(',')), QStringLiteral("P,,P,"));
-        QCOMPARE(MasterText(f, "ppTotal"), QStringLiteral("82"));   // 30 + 2 + 20 + 30
+        QCOMPARE(MasterText(f, "ppTotal"), QStringLiteral("82")); // 30 + 2 + 20 + 30
         QCOMPARE(qobject_cast<QLineEdit*>(f.ControlOf(QStringLiteral("ccTotal")))->text(), QString());
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);   // a new search, not "PC"
+        QTest::qWait(QApplication::keyboardInputInterval() + 50); // a new search, not "PC"
         QTest::keyClicks(combo, QStringLiteral("C"));
         QCOMPARE(f.CHGSCode(), chgsCC);
         QCOMPARE(MasterText(f, "ccTax"), QStringLiteral("2"));
@@ -792,10 +794,10 @@ void tst_uAwb::printEntryPoints_data()
     QTest::newRow("print") << "btnTiskPL" << false << false << int(ttPrint) << QStringList{"awb.fr3"};
     QTest::newRow("print with background") << "btnTiskPL" << false << true << int(ttPrint) << withReverse;
     QTest::newRow("preview") << "BitBtn3" << false << true << int(ttPreview) << withReverse;
-    QTest::newRow("preview with Shift designs") << "BitBtn3" << true << false << int(ttDesign)
-                                                << QStringList{"awb.fr3"};
-    QTest::newRow("print with Shift designs") << "btnTiskPL" << true << true << int(ttDesign)
-                                              << QStringList{"awb_bcg.fr3"};
+    QTest::newRow("preview with Shift designs")
+        << "BitBtn3" << true << false << int(ttDesign) << QStringList{"awb.fr3"};
+    QTest::newRow("print with Shift designs")
+        << "btnTiskPL" << true << true << int(ttDesign) << QStringList{"awb_bcg.fr3"};
 }
 
 void tst_uAwb::printEntryPoints()
@@ -883,9 +885,10 @@ void tst_uAwb::withBackgroundIsRemembered()
         form.JvCheckBox1->setChecked(true);
     }
     IniFile ini(tab.FormStateFile());
-    const QString stored = ini.readString(QStringLiteral("fAwb"), QStringLiteral("Panel1.JvCheckBox1.<P>.Checked"), {});
+    const QString stored
+        = ini.readString(QStringLiteral("fAwb"), QStringLiteral("Panel1.JvCheckBox1.<P>.Checked"), {});
     QVERIFY2(stored == QLatin1String("1") || stored.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0,
-             qPrintable(stored));
+        qPrintable(stored));
     TfAwb again;
     QVERIFY(again.JvCheckBox1->isChecked());
 }
@@ -897,14 +900,14 @@ void tst_uAwb::tabOrderRunsThroughTheColumns()
     RunModal(form, [&](TfAwb& f) {
         // Each column from top to bottom, the columns from left to right.
         const QStringList expected = {QStringLiteral("NameShipper"), QStringLiteral("StreetShipper"),
-                                      QStringLiteral("ZIPShipper"), QStringLiteral("CityShipper"),
-                                      QStringLiteral("CountryShipper"), QStringLiteral("NoteShipper"),
-                                      QStringLiteral("ShippersAccountNo"), QStringLiteral("AccountingInfo"),
-                                      QStringLiteral("HandlingInfo"), QStringLiteral("AmountOfInsurance")};
+            QStringLiteral("ZIPShipper"), QStringLiteral("CityShipper"), QStringLiteral("CountryShipper"),
+            QStringLiteral("NoteShipper"), QStringLiteral("ShippersAccountNo"),
+            QStringLiteral("AccountingInfo"), QStringLiteral("HandlingInfo"),
+            QStringLiteral("AmountOfInsurance")};
         Focus(f.ControlOf(expected.first()));
         for (int i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
-                            qobject_cast<DbMemo*>(QApplication::focusWidget()) ? Qt::ControlModifier : Qt::NoModifier);
+                qobject_cast<DbMemo*>(QApplication::focusWidget()) ? Qt::ControlModifier : Qt::NoModifier);
             QCOMPARE(QApplication::focusWidget(), f.ControlOf(expected[i]));
         }
         // The last edit of the prices leads to the detail pages.
@@ -916,7 +919,8 @@ void tst_uAwb::tabOrderRunsThroughTheColumns()
         QCOMPARE(QApplication::focusWidget(), f.ControlOf(QStringLiteral("ccWeightCharge")));
         Focus(f.ControlOf(QStringLiteral("UseAsAgreed")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QVERIFY(f.PageControl2->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == f.PageControl2);
+        QVERIFY(f.PageControl2->isAncestorOf(QApplication::focusWidget())
+            || QApplication::focusWidget() == f.PageControl2);
         Esc();
     });
 }

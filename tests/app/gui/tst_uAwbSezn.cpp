@@ -56,9 +56,10 @@ MemTable* Open(MemTable& t)
 }
 
 QString AwbDoc(const QString& id, const QString& shipper = QStringLiteral("Pražská strojírna a.s."),
-               const QString& destination = QStringLiteral("JFK New York"))
+    const QString& destination = QStringLiteral("JFK New York"))
 {
-    MemTable m(AwbMasterFieldDefs()), g(AwbGoodsFieldDefs()), o(AwbOtherChargesFieldDefs()), d(AwbDimFieldDefs());
+    MemTable m(AwbMasterFieldDefs()), g(AwbGoodsFieldDefs()), o(AwbOtherChargesFieldDefs()),
+        d(AwbDimFieldDefs());
     for (MemTable* t : {&m, &g, &o, &d})
         Open(*t);
     m.append();
@@ -75,7 +76,7 @@ QString AwbDoc(const QString& id, const QString& shipper = QStringLiteral("Praž
 }
 
 QString FblDoc(const QString& blno, const QString& consignor = QStringLiteral("Šumavské sklárny s.r.o."),
-               const QString& detail = QStringLiteral("CZ-001\t3 pallets\tglassware"))
+    const QString& detail = QStringLiteral("CZ-001\t3 pallets\tglassware"))
 {
     MemTable m(FblMasterFieldDefs());
     Open(m);
@@ -92,10 +93,9 @@ QString FblDoc(const QString& blno, const QString& consignor = QStringLiteral("�
 
 enum DocKind { Awb, Fbl };
 
-struct KindInfo
-{
+struct KindInfo {
     DocKind kind;
-    QString key;          // the field that both the list and the document hold
+    QString key; // the field that both the list and the document hold
     QString newPrefix;
     QString copyPrefix;
     QString doc(const QString& value) const { return kind == Awb ? AwbDoc(value) : FblDoc(value); }
@@ -103,7 +103,10 @@ struct KindInfo
     TDBNavigatorVx* nav(TfAwbSezn& w) const { return kind == Awb ? w.DBNavigatorVx1 : w.DBNavigatorVx2; }
     TDBGridVx* grid(TfAwbSezn& w) const { return kind == Awb ? w.DBGridVx1 : w.DBGridVx2; }
     QPushButton* copy(TfAwbSezn& w) const { return kind == Awb ? w.SBCopyAwb : w.SBCopyFBL; }
-    QString fileName(int n) const { return (kind == Awb ? QStringLiteral("awb%1.kvf") : QStringLiteral("fbl%1.kvf")).arg(n); }
+    QString fileName(int n) const
+    {
+        return (kind == Awb ? QStringLiteral("awb%1.kvf") : QStringLiteral("fbl%1.kvf")).arg(n);
+    }
 };
 
 KindInfo Info(DocKind k)
@@ -134,11 +137,10 @@ bool ZmenaOf(TFormVx& form)
 
 // Drives every document form that opens: `step` gets the form and its master table and
 // returns whether to save. The forms close through their own close path.
-struct FormDriver
-{
-    explicit FormDriver(std::function<bool(TFormVx&, MemTable&)> s) : step(std::move(s)) {}
+struct FormDriver {
+    explicit FormDriver(std::function<bool(TFormVx&, MemTable&)> s) : step(std::move(s)) { }
     std::function<bool(TFormVx&, MemTable&)> step;
-    QStringList seen;   // the values of the key field as each form opened
+    QStringList seen; // the values of the key field as each form opened
     int shown = 0;
     QString keyField;
     TModalRunnerScope scope{[this](TFormVx& form) {
@@ -170,10 +172,12 @@ std::function<bool(TFormVx&, MemTable&)> TypeAndSave(const QString& field, const
 // ---- the clock ----
 
 QDateTime FixedNow;
-QDateTime FixedClock() { return FixedNow; }
-
-struct ClockScope
+QDateTime FixedClock()
 {
+    return FixedNow;
+}
+
+struct ClockScope {
     explicit ClockScope(const QDateTime& t)
     {
         FixedNow = t;
@@ -184,11 +188,10 @@ struct ClockScope
 
 // ---- files that fail whoever runs the test ----
 
-struct FaultyFiles : TDocumentFiles
-{
+struct FaultyFiles : TDocumentFiles {
     QSet<QString> unreadable, unwritable, undeletable, uncreatable;
     bool listFails = false;
-    int saveFailuresLeft = -1;   // -1: every save of an unwritable file fails
+    int saveFailuresLeft = -1; // -1: every save of an unwritable file fails
     std::function<void(const QString&)> onLoad;
     QStringList saved;
     TDocumentFilesScope scope{*this};
@@ -235,8 +238,7 @@ struct FaultyFiles : TDocumentFiles
 
 // ---- a program folder with its data module ----
 
-struct Env
-{
+struct Env {
     ProgramFolderFixture folder;
     std::unique_ptr<TTab> tab;
     TExceptionHandler handler{false};
@@ -249,7 +251,10 @@ struct Env
         tab = std::make_unique<TTab>(nullptr, folder.path());
     }
     QString data() const { return Tab->AdrData(); }
-    void write(const QString& name, const QString& text) const { AppendTextToFile(data() + name, text, true); }
+    void write(const QString& name, const QString& text) const
+    {
+        AppendTextToFile(data() + name, text, true);
+    }
     void writeBytes(const QString& name, const QByteArray& bytes) const
     {
         QFile f(data() + name);
@@ -324,13 +329,12 @@ void CloseForm(TFormVx& f, QStringList& shown)
 QString LoadBlock(const QString& path, const QString& message)
 {
     return QStringLiteral("Error loading file %1. File may be corrupted. \r\n%2\r\n").arg(path, message)
-           + QString(35, QLatin1Char('-')) + QStringLiteral("\r\n\r\n");
+        + QString(35, QLatin1Char('-')) + QStringLiteral("\r\n\r\n");
 }
 
-}  // namespace
+} // namespace
 
-class tst_uAwbSezn : public QObject
-{
+class tst_uAwbSezn : public QObject {
     Q_OBJECT
 
 private:
@@ -366,8 +370,9 @@ private Q_SLOTS:
         QStringList goodsCaptions;
         for (QLabel* l : w.GroupBox2->findChildren<QLabel*>())
             goodsCaptions.append(l->text());
-        QCOMPARE(goodsCaptions, (QStringList{"Marks and number", "Number and kind of pck.", "Description of goods",
-                                             "Gross weight", "Measurement"}));
+        QCOMPARE(goodsCaptions,
+            (QStringList{"Marks and number", "Number and kind of pck.", "Description of goods",
+                "Gross weight", "Measurement"}));
         QVERIFY(w.DBMemo1->isReadOnly());
         QCOMPARE(w.Button1->text(), QStringLiteral("&Close"));
         QCOMPARE(w.System1->title(), QStringLiteral("System"));
@@ -394,14 +399,15 @@ private Q_SLOTS:
             QCOMPARE(nav->Button(nbEdit)->text(), QStringLiteral("Edit"));
             QCOMPARE(nav->Button(nbDelete)->text(), QStringLiteral("Delete"));
             QCOMPARE(info.copy(w)->text(), QStringLiteral("Copy record"));
-            QVERIFY(!info.copy(w)->isEnabled());   // the lists are empty
+            QVERIFY(!info.copy(w)->isEnabled()); // the lists are empty
         }
         QStringList awbTitles, fblTitles;
         for (TColumnEh* c : w.DBGridVx1->VisibleColumns())
             awbTitles.append(c->TitleCaption());
         for (TColumnEh* c : w.DBGridVx2->VisibleColumns())
             fblTitles.append(c->TitleCaption());
-        QCOMPARE(awbTitles, (QStringList{"Identification", "HAWB", "MAWB", "Shipper's name", "Destination airport"}));
+        QCOMPARE(awbTitles,
+            (QStringList{"Identification", "HAWB", "MAWB", "Shipper's name", "Destination airport"}));
         QCOMPARE(fblTitles, (QStringList{"B/L No.", "Consignor", "Consigned to order of"}));
     }
 
@@ -440,7 +446,7 @@ private Q_SLOTS:
         env.write(QStringLiteral("xawb4.kvf"), AwbDoc(QStringLiteral("not listed")));
         env.write(QStringLiteral("awb5.txt"), AwbDoc(QStringLiteral("not listed")));
         QDir(env.data()).mkdir(QStringLiteral("awb6.kvf"));
-        DialogAnswerer dlg;   // no message at all
+        DialogAnswerer dlg; // no message at all
         TfAwbSezn w;
         QCOMPARE(Column(*w.mdAWB, "soubor"), (QStringList{"awb1.kvf", "AWB2.KVF", "Awb3.Kvf"}));
         QCOMPARE(Column(*w.mdAWB, "Identification"), (QStringList{"A-1", "A-2", "A-3"}));
@@ -464,15 +470,16 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QStringList names{"awb_b.kvf", "AWB_A.KVF", "awb_a.kvf", "awbč.kvf", "awbC.kvf", "awbd.kvf",
-                                "Awbž.kvf",  "awb[.kvf",  "awb~.kvf",  "AWBČ.kvf", "awb.kvf",  "awb10.kvf",
-                                "awb9.kvf",  "fbl1.kvf",  "xawb.kvf",  "awb.kvf.bak"};
+            "Awbž.kvf", "awb[.kvf", "awb~.kvf", "AWBČ.kvf", "awb.kvf", "awb10.kvf", "awb9.kvf", "fbl1.kvf",
+            "xawb.kvf", "awb.kvf.bak"};
         for (const QString& name : names) {
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         QStringList expected;
         for (const QString& name : names)
-            if (name.startsWith(QLatin1String("awb"), Qt::CaseInsensitive) && name.endsWith(QLatin1String(".kvf"), Qt::CaseInsensitive))
+            if (name.startsWith(QLatin1String("awb"), Qt::CaseInsensitive)
+                && name.endsWith(QLatin1String(".kvf"), Qt::CaseInsensitive))
                 expected << name;
         std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
             const int c = a.compare(b, Qt::CaseInsensitive);
@@ -495,11 +502,12 @@ private Q_SLOTS:
 
     void damagedFilesAreReportedTogether_data()
     {
-        QTest::addColumn<QStringList>("damaged");       // contents that do not read
-        QTest::addColumn<QStringList>("unreadable");    // files that cannot be opened
+        QTest::addColumn<QStringList>("damaged"); // contents that do not read
+        QTest::addColumn<QStringList>("unreadable"); // files that cannot be opened
         QTest::newRow("one damaged") << QStringList{"awb2.kvf"} << QStringList{};
         QTest::newRow("one that cannot be opened") << QStringList{} << QStringList{"awb2.kvf"};
-        QTest::newRow("both, and the rest listed") << QStringList{"awb4.kvf"} << QStringList{"awb1.kvf", "awb2.kvf"};
+        QTest::newRow("both, and the rest listed")
+            << QStringList{"awb4.kvf"} << QStringList{"awb1.kvf", "awb2.kvf"};
     }
     void damagedFilesAreReportedTogether()
     {
@@ -518,8 +526,8 @@ private Q_SLOTS:
             } else {
                 env.write(name, AwbDoc(QStringLiteral("A-%1").arg(i)));
                 if (unreadable.contains(name))
-                    expectedText += LoadBlock(env.data() + name, QStringLiteral("Cannot open file \"%1\". Permission denied")
-                                                                     .arg(env.data() + name));
+                    expectedText += LoadBlock(env.data() + name,
+                        QStringLiteral("Cannot open file \"%1\". Permission denied").arg(env.data() + name));
                 else
                     expectedRows.append(name);
             }
@@ -536,8 +544,9 @@ private Q_SLOTS:
         // The reader's own message is what the block holds; compare the frame around it.
         const QString shownText = dlg.last().text;
         for (const QString& n : damaged + unreadable)
-            QVERIFY2(shownText.contains(QStringLiteral("Error loading file %1. File may be corrupted.").arg(env.data() + n)),
-                     qPrintable(shownText));
+            QVERIFY2(shownText.contains(
+                         QStringLiteral("Error loading file %1. File may be corrupted.").arg(env.data() + n)),
+                qPrintable(shownText));
         QCOMPARE(shownText.count(QString(35, QLatin1Char('-'))), damaged.size() + unreadable.size());
         if (damaged.isEmpty())
             QCOMPARE(shownText, QString(expectedText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -556,7 +565,7 @@ private Q_SLOTS:
         QStringList exceptionDialogs;
         TModalRunnerScope runner([&](TFormVx& f) { CloseForm(f, exceptionDialogs); });
         TfAwbSezn w;
-        QCOMPARE(dlg.shown().size() + exceptionDialogs.size(), 2);   // each list's failure, once
+        QCOMPARE(dlg.shown().size() + exceptionDialogs.size(), 2); // each list's failure, once
         QVERIFY(w.mdAWB->active() && w.mdAWB->isEmpty());
         QVERIFY(w.mdFBL->active() && w.mdFBL->isEmpty());
         files.listFails = false;
@@ -591,7 +600,8 @@ private Q_SLOTS:
     {
         Env env;
         for (int i = 0; i < 100; ++i)
-            env.write(QStringLiteral("awb%1.kvf").arg(i, 3, 10, QLatin1Char('0')), AwbDoc(QString::number(i)));
+            env.write(
+                QStringLiteral("awb%1.kvf").arg(i, 3, 10, QLatin1Char('0')), AwbDoc(QString::number(i)));
         QPushButton other(QStringLiteral("another window"));
         int otherClicks = 0;
         connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
@@ -602,13 +612,13 @@ private Q_SLOTS:
         bool seenWindow = false;
         QString caption, header;
         int paints = 0;
-        struct PaintCounter : QObject
-        {
+        struct PaintCounter : QObject {
             int* count;
             bool eventFilter(QObject* o, QEvent* e) override
             {
                 if (e->type() == QEvent::Paint)
-                    if (auto* w = qobject_cast<QWidget*>(o); w && qobject_cast<TfProgressBarFormVx*>(w->window()))
+                    if (auto* w = qobject_cast<QWidget*>(o);
+                        w && qobject_cast<TfProgressBarFormVx*>(w->window()))
                         ++*count;
                 return false;
             }
@@ -617,7 +627,7 @@ private Q_SLOTS:
         qApp->installEventFilter(&counter);
         files.onLoad = [&](const QString&) {
             ++loads;
-            QThread::msleep(25);   // 100 files x 25 ms: the loop is estimated at 2.5 s
+            QThread::msleep(25); // 100 files x 25 ms: the loop is estimated at 2.5 s
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* bar = qobject_cast<TfProgressBarFormVx*>(top); bar && bar->isVisible()) {
                     if (!seenWindow)
@@ -627,10 +637,12 @@ private Q_SLOTS:
                 }
             if (loads == 20) {
                 const QPoint c = other.rect().center();
-                QCoreApplication::postEvent(&other, new QMouseEvent(QEvent::MouseButtonPress, c, other.mapToGlobal(c),
-                                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-                QCoreApplication::postEvent(&other, new QMouseEvent(QEvent::MouseButtonRelease, c, other.mapToGlobal(c),
-                                                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+                QCoreApplication::postEvent(&other,
+                    new QMouseEvent(QEvent::MouseButtonPress, c, other.mapToGlobal(c), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(&other,
+                    new QMouseEvent(QEvent::MouseButtonRelease, c, other.mapToGlobal(c), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier));
             }
         };
         TfAwbSezn w;
@@ -702,7 +714,7 @@ private Q_SLOTS:
     void editOpensTheDocumentAndWritesItBack_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("how");   // 0 navigator, 1 double-click
+        QTest::addColumn<int>("how"); // 0 navigator, 1 double-click
         QTest::newRow("AWB navigator") << int(Awb) << 0;
         QTest::newRow("AWB double-click") << int(Awb) << 1;
         QTest::newRow("FBL navigator") << int(Fbl) << 0;
@@ -748,7 +760,8 @@ private Q_SLOTS:
             ReadFblDocument(text, back);
         QCOMPARE(back.fieldByName(k.key)->asString(), QStringLiteral("Žluťoučký-2"));
         QCOMPARE(Current(*list, kind == Awb ? "NameShipper" : "Consignor_1"),
-                 kind == Awb ? QStringLiteral("Pražská strojírna a.s.") : QStringLiteral("Šumavské sklárny s.r.o."));
+            kind == Awb ? QStringLiteral("Pražská strojírna a.s.")
+                        : QStringLiteral("Šumavské sklárny s.r.o."));
     }
 
     void cancelledEditChangesNothing_data() { kindData(); }
@@ -794,7 +807,7 @@ private Q_SLOTS:
         DialogAnswerer dlg;
         dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
         ClickButton(k.nav(w), nbEdit);
-        QCOMPARE(forms.seen, QStringList{QString()});   // a new document
+        QCOMPARE(forms.seen, QStringList{QString()}); // a new document
         QCOMPARE(agentName, QStringLiteral("Kavrel Logistika s.r.o."));
         QCOMPARE(agentStreet, QStringLiteral("Na Příkopě 12"));
         QVERIFY(QFileInfo::exists(env.data() + k.fileName(7)));
@@ -827,8 +840,9 @@ private Q_SLOTS:
         forms.keyField = k.key;
         DialogAnswerer dlg;
         dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
-        dlg.answer(QStringLiteral("Unable to save file. Please check that the filename ") + env.data() + k.fileName(1),
-                   QStringLiteral("OK"));
+        dlg.answer(QStringLiteral("Unable to save file. Please check that the filename ") + env.data()
+                + k.fileName(1),
+            QStringLiteral("OK"));
         QImage icon;
         dlg.onShow([&](const DialogInfo& info) {
             if (info.text.startsWith(QStringLiteral("Unable to save")))
@@ -892,7 +906,7 @@ private Q_SLOTS:
         });
         ClickButton(w.DBNavigatorVx1, nbEdit);
         QCOMPARE(forms.shown, 0);
-        QCOMPARE(reports.size(), 1);   // the exception report of an unexpected error
+        QCOMPARE(reports.size(), 1); // the exception report of an unexpected error
         QCOMPARE(w.mdAWB->recordCount(), 1);
     }
 
@@ -930,9 +944,10 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(bool, zipFirst);
         const KindInfo k = Info(DocKind(kind));
-        Env env(QByteArray("[setApp]\r\nagent_company=Kavrel Logistika s.r.o.\r\nagent_adr1=Na Příkopě 12\r\n"
-                           "agent_adr2=110 00\r\nagent_adr3=Praha 1\r\nagent_adr4=Czech Republic\r\nZipCodeFirst=")
-                + (zipFirst ? "1" : "0") + "\r\n");
+        Env env(QByteArray(
+                    "[setApp]\r\nagent_company=Kavrel Logistika s.r.o.\r\nagent_adr1=Na Příkopě 12\r\n"
+                    "agent_adr2=110 00\r\nagent_adr3=Praha 1\r\nagent_adr4=Czech Republic\r\nZipCodeFirst=")
+            + (zipFirst ? "1" : "0") + "\r\n");
         TfAwbSezn w;
         ClockScope clock(QDateTime(QDate(2024, 3, 9), QTime(7, 5, 3)));
         QMap<QString, QString> values;
@@ -976,7 +991,8 @@ private Q_SLOTS:
         } else {
             QCOMPARE(values["Agent_name"], QStringLiteral("Kavrel Logistika s.r.o."));
             QCOMPARE(values["Agent_adr1"], QStringLiteral("Na Příkopě 12"));
-            QCOMPARE(values["Agent_adr2"], zipFirst ? QStringLiteral("110 00 Praha 1") : QStringLiteral("Praha 1 110 00"));
+            QCOMPARE(values["Agent_adr2"],
+                zipFirst ? QStringLiteral("110 00 Praha 1") : QStringLiteral("Praha 1 110 00"));
             QCOMPARE(values["Agent_adr3"], QStringLiteral("Czech Republic"));
             QCOMPARE(values["Insurance"], QStringLiteral("0"));
         }
@@ -1012,15 +1028,15 @@ private Q_SLOTS:
             seen.append(md1.fieldByName("Identification")->asString());
             if (round++ == 0)
                 return TypeAndSave("Identification", QStringLiteral("typed"))(form, md1);
-            files.uncreatable.clear();   // the clerk freed the folder meanwhile
+            files.uncreatable.clear(); // the clerk freed the folder meanwhile
             return true;
         }};
         forms.keyField = QStringLiteral("Identification");
         DialogAnswerer dlg;
         dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
         dlg.answer(QStringLiteral("Unable to save file. Please check that the filename ") + env.data()
-                       + QStringLiteral("awb240309_080000.kvf"),
-                   QStringLiteral("OK"));
+                + QStringLiteral("awb240309_080000.kvf"),
+            QStringLiteral("OK"));
         ClickButton(w.DBNavigatorVx1, nbInsert);
         QVERIFY(dlg.done());
         QCOMPARE(seen, (QStringList{"", "typed"}));
@@ -1038,16 +1054,17 @@ private Q_SLOTS:
         QTest::newRow("free") << "awb" << QStringList{} << QStringList{} << "awb" + t + ".kvf";
         QTest::newRow("same second") << "awb" << QStringList{"awb" + t + ".kvf"} << QStringList{}
                                      << "awb" + t + "_2.kvf";
-        QTest::newRow("other letter case") << "awb" << QStringList{"AWB" + t + ".KVF"} << QStringList{}
-                                           << "awb" + t + "_2.kvf";
-        QTest::newRow("new FBL against a copied one") << "Fbl" << QStringList{"fbl" + t + ".kvf"} << QStringList{}
-                                                      << "Fbl" + t + "_2.kvf";
-        QTest::newRow("copied FBL against a new one") << "fbl" << QStringList{"Fbl" + t + ".kvf", "Fbl" + t + "_2.kvf"}
-                                                      << QStringList{} << "fbl" + t + "_3.kvf";
-        QTest::newRow("a listed file that vanished") << "awb" << QStringList{} << QStringList{"Awb" + t + ".kvf"}
-                                                     << "awb" + t + "_2.kvf";
-        QTest::newRow("a folder of that name") << "awb" << QStringList{"awb" + t + ".kvf/"} << QStringList{}
-                                               << "awb" + t + "_2.kvf";
+        QTest::newRow("other letter case")
+            << "awb" << QStringList{"AWB" + t + ".KVF"} << QStringList{} << "awb" + t + "_2.kvf";
+        QTest::newRow("new FBL against a copied one")
+            << "Fbl" << QStringList{"fbl" + t + ".kvf"} << QStringList{} << "Fbl" + t + "_2.kvf";
+        QTest::newRow("copied FBL against a new one")
+            << "fbl" << QStringList{"Fbl" + t + ".kvf", "Fbl" + t + "_2.kvf"} << QStringList{}
+            << "fbl" + t + "_3.kvf";
+        QTest::newRow("a listed file that vanished")
+            << "awb" << QStringList{} << QStringList{"Awb" + t + ".kvf"} << "awb" + t + "_2.kvf";
+        QTest::newRow("a folder of that name")
+            << "awb" << QStringList{"awb" + t + ".kvf/"} << QStringList{} << "awb" + t + "_2.kvf";
     }
     void newNamesNeverTakeAnExistingOne()
     {
@@ -1084,20 +1101,23 @@ private Q_SLOTS:
         DialogAnswerer dlg;
         dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
         ClickButton(w.DBNavigatorVx1, nbInsert);
-        ClickButton(w.DBNavigatorVx1, nbInsert);   // the same second
+        ClickButton(w.DBNavigatorVx1, nbInsert); // the same second
         FixedNow = QDateTime(QDate(2024, 10, 27), QTime(3, 10, 0));
         ClickButton(w.DBNavigatorVx1, nbInsert);
-        FixedNow = QDateTime(QDate(2024, 10, 27), QTime(2, 30, 0));   // the hour again
+        FixedNow = QDateTime(QDate(2024, 10, 27), QTime(2, 30, 0)); // the hour again
         w.mdAWB->first();
         QVERIFY(w.SBCopyAwb->isEnabled());
         ShowPageOf(w.SBCopyAwb);
         QTest::mouseClick(w.SBCopyAwb, Qt::LeftButton);
-        QCOMPARE(env.files(), (QStringList{"awb241027_023000.kvf", "awb241027_023000_2.kvf",
-                                           "awb241027_023000_3.kvf", "awb241027_031000.kvf"}));
+        QCOMPARE(env.files(),
+            (QStringList{"awb241027_023000.kvf", "awb241027_023000_2.kvf", "awb241027_023000_3.kvf",
+                "awb241027_031000.kvf"}));
         QCOMPARE(w.mdAWB->recordCount(), 4);
         QStringList ids;
         for (const QString& f : env.files())
-            ids.append(LoadTextFile(env.data() + f).section(QStringLiteral("Identification="), 1).section(QLatin1Char('\t'), 0, 0));
+            ids.append(LoadTextFile(env.data() + f)
+                           .section(QStringLiteral("Identification="), 1)
+                           .section(QLatin1Char('\t'), 0, 0));
         QCOMPARE(ids, (QStringList{"doc 1", "doc 2", "doc 4", "doc 3"}));
     }
 
@@ -1266,7 +1286,8 @@ private Q_SLOTS:
         files.undeletable.insert(QStringLiteral("awb1.kvf"));
         DialogAnswerer dlg;
         dlg.answer(QStringLiteral("Delete file?"), QStringLiteral("&Yes"));
-        dlg.answer(QStringLiteral("Unable to delete file ") + env.data() + QStringLiteral("awb1.kvf"), QStringLiteral("OK"));
+        dlg.answer(QStringLiteral("Unable to delete file ") + env.data() + QStringLiteral("awb1.kvf"),
+            QStringLiteral("OK"));
         ClickButton(w.DBNavigatorVx1, nbDelete);
         QVERIFY(dlg.done());
         QCOMPARE(env.files(), QStringList{"awb1.kvf"});
@@ -1311,7 +1332,8 @@ private Q_SLOTS:
     void findDialogSearchesTheList()
     {
         Env env;
-        for (const QString& d : {QStringLiteral("Brno"), QStringLiteral("Košice"), QStringLiteral("Ústí nad Labem")})
+        for (const QString& d :
+            {QStringLiteral("Brno"), QStringLiteral("Košice"), QStringLiteral("Ústí nad Labem")})
             env.write(QStringLiteral("awb_%1.kvf").arg(d.left(2)), AwbDoc(d, QStringLiteral("x"), d));
         TfAwbSezn w;
         w.show();
@@ -1340,8 +1362,7 @@ private Q_SLOTS:
             opened.append(u);
             return accept;
         });
-        struct Restore
-        {
+        struct Restore {
             UrlOpener::Provider p;
             ~Restore() { UrlOpener::setProvider(p); }
         } restore{previous};
@@ -1349,7 +1370,8 @@ private Q_SLOTS:
         QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("mailto:podpora@tolvik.cz"))});
         accept = false;
         DialogAnswerer dlg;
-        dlg.answer(QStringLiteral("Unable to send the email. Check your e-mail client settings."), QStringLiteral("OK"));
+        dlg.answer(QStringLiteral("Unable to send the email. Check your e-mail client settings."),
+            QStringLiteral("OK"));
         QImage icon;
         dlg.onShow([&](const DialogInfo& info) { icon = IconOf(info); });
         QTest::mouseClick(w.Label3, Qt::LeftButton);
@@ -1374,7 +1396,7 @@ private Q_SLOTS:
         });
         w.Configuration1->trigger();
         QCOMPARE(shown, QStringList{"TfParSys"});
-        QVERIFY(w.findChildren<TfParSys*>().isEmpty());   // freed again
+        QVERIFY(w.findChildren<TfParSys*>().isEmpty()); // freed again
     }
 
     // ---- the editing functions on their own ----

@@ -75,8 +75,8 @@ void LoadDocument(TfFbl& form, const QList<QPair<QString, QString>>& fields)
 
 // Runs the form modally; every modal form that opens meanwhile (the export choice) goes to
 // `other`, when given.
-void RunModal(TfFbl& form, const std::function<void(TfFbl&)>& drive,
-              const std::function<void(TFormVx&)>& other = {})
+void RunModal(
+    TfFbl& form, const std::function<void(TfFbl&)>& drive, const std::function<void(TFormVx&)>& other = {})
 {
     TModalRunnerScope scope([&](TFormVx& f) {
         if (&f != &form) {
@@ -91,7 +91,7 @@ void RunModal(TfFbl& form, const std::function<void(TfFbl&)>& drive,
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         drive(form);
-        if (form.isVisible()) {   // a failed check: leave without questions
+        if (form.isVisible()) { // a failed check: leave without questions
             form.DoZmena(false);
             form.Cancel();
         }
@@ -99,8 +99,7 @@ void RunModal(TfFbl& form, const std::function<void(TfFbl&)>& drive,
     form.ShowModal();
 }
 
-struct PrintRecord
-{
+struct PrintRecord {
     QStringList files;
     TTypTisku mode = ttNull;
     int copies = 0;
@@ -108,8 +107,7 @@ struct PrintRecord
 };
 
 // Catches what reaches the report driver.
-class PrintCatcher
-{
+class PrintCatcher {
 public:
     PrintCatcher()
     {
@@ -132,17 +130,13 @@ private:
 
 } // namespace
 
-class TestFbl : public QObject
-{
+class TestFbl : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ProgramFolderFixture> m_folder;
     std::unique_ptr<TTab> m_tab;
 
-    void startDataModule()
-    {
-        m_tab = std::make_unique<TTab>(nullptr, m_folder->path());
-    }
+    void startDataModule() { m_tab = std::make_unique<TTab>(nullptr, m_folder->path()); }
 
 private Q_SLOTS:
     void init()
@@ -175,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(form.TemplateKey(), 1);
         QVERIFY(!form.JvCheckBox1()->isChecked());
         QCOMPARE(form.Insurance()->items(),
-                 (QStringList{"<-->", "not covered", "Covered according to attached Policy"}));
+            (QStringList{"<-->", "not covered", "Covered according to attached Policy"}));
         QVERIFY(form.md1->active());
         // The window fits a 1366 x 768 screen with its frame.
         QVERIFY(form.width() <= 1366 - 16);
@@ -187,14 +181,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("n");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("field");
-        QTest::newRow("consignor") << 1 << "GroupBox1.PageControl1.TabSheet1.DBEditEh1.<P>.MRUList.Items.Strings" << "Consignor_1";
-        QTest::newRow("consigned to order") << 6 << "GroupBox1.PageControl1.TabSheet2.DBEditEh6.<P>.MRUList.Items.Strings" << "ConsignedOrder_1";
-        QTest::newRow("notify") << 15 << "GroupBox1.PageControl1.TabSheet3.DBEditEh15.<P>.MRUList.Items.Strings" << "NotifyAdr_5";
-        QTest::newRow("agent") << 16 << "GroupBox1.PageControl1.TabSheet4.DBEditEh16.<P>.MRUList.Items.Strings" << "Agent_name";
-        QTest::newRow("port of loading") << 23 << "GroupBox2.DBEditEh23.<P>.MRUList.Items.Strings" << "PortOfLoading";
-        QTest::newRow("port of delivery") << 25 << "GroupBox2.DBEditEh25.<P>.MRUList.Items.Strings" << "PlaceOfDelivery";
-        QTest::newRow("declaration") << 26 << "GroupBox5.DBEditEh26.<P>.MRUList.Items.Strings" << "text1";
-        QTest::newRow("originals") << 31 << "GroupBox5.DBEditEh31.<P>.MRUList.Items.Strings" << "NumberOriginal";
+        QTest::newRow("consignor") << 1
+                                   << "GroupBox1.PageControl1.TabSheet1.DBEditEh1.<P>.MRUList.Items.Strings"
+                                   << "Consignor_1";
+        QTest::newRow("consigned to order")
+            << 6 << "GroupBox1.PageControl1.TabSheet2.DBEditEh6.<P>.MRUList.Items.Strings"
+            << "ConsignedOrder_1";
+        QTest::newRow("notify") << 15
+                                << "GroupBox1.PageControl1.TabSheet3.DBEditEh15.<P>.MRUList.Items.Strings"
+                                << "NotifyAdr_5";
+        QTest::newRow("agent") << 16
+                               << "GroupBox1.PageControl1.TabSheet4.DBEditEh16.<P>.MRUList.Items.Strings"
+                               << "Agent_name";
+        QTest::newRow("port of loading") << 23 << "GroupBox2.DBEditEh23.<P>.MRUList.Items.Strings"
+                                         << "PortOfLoading";
+        QTest::newRow("port of delivery") << 25 << "GroupBox2.DBEditEh25.<P>.MRUList.Items.Strings"
+                                          << "PlaceOfDelivery";
+        QTest::newRow("declaration") << 26 << "GroupBox5.DBEditEh26.<P>.MRUList.Items.Strings"
+                                     << "text1";
+        QTest::newRow("originals") << 31 << "GroupBox5.DBEditEh31.<P>.MRUList.Items.Strings"
+                                   << "NumberOriginal";
     }
     void storedPropertyPaths()
     {
@@ -221,7 +227,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         TfFbl form;
         LoadDocument(form, {{"PortOfLoading", "Hamburg"}});
-        DialogAnswerer boxes;   // any question fails the test
+        DialogAnswerer boxes; // any question fails the test
         RunModal(form, [&](TfFbl& f) {
             f.Edit(QStringLiteral("Consignor_1"))->setFocus();
             if (how == QLatin1String("esc"))
@@ -248,7 +254,7 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(bool, res);
         TfFbl form;
-        LoadDocument(form, {});   // every field empty: Yes saves without any field check
+        LoadDocument(form, {}); // every field empty: Yes saves without any field check
         DialogAnswerer boxes;
         boxes.answer(QStringLiteral("Save changes?"), answer);
         RunModal(form, [&](TfFbl& f) {
@@ -262,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(boxes.done());
         QCOMPARE(boxes.last().text, QStringLiteral("Save changes?"));
         QCOMPARE(boxes.last().buttons.filter(QRegularExpression(QStringLiteral("\\S"))),
-                 (QStringList{"&Yes", "&No", "&Back"}));
+            (QStringList{"&Yes", "&No", "&Back"}));
         QCOMPARE(form.Res(), res);
         QCOMPARE(form.md1->state(), res ? dsBrowse : form.md1->state());
         QCOMPARE(form.md1->fieldByName(QStringLiteral("PortOfLoading"))->asString(), QStringLiteral("Děčín"));
@@ -286,7 +292,8 @@ private Q_SLOTS:
         });
         QVERIFY(boxes.done());
         QVERIFY(form.Res());
-        QCOMPARE(form.md1->fieldByName(QStringLiteral("OceanVessel"))->asString(), QStringLiteral("MSC Anna II"));
+        QCOMPARE(
+            form.md1->fieldByName(QStringLiteral("OceanVessel"))->asString(), QStringLiteral("MSC Anna II"));
     }
 
     void changesUnderLockEventAreNotRecorded()
@@ -306,7 +313,7 @@ private Q_SLOTS:
 
     void typingIntoAnEmptyTableIsAChange()
     {
-        TfFbl form;   // no record at all
+        TfFbl form; // no record at all
         DialogAnswerer boxes{{QStringLiteral("Save changes?"), QStringLiteral("&Yes")}};
         RunModal(form, [&](TfFbl& f) {
             f.Edit(QStringLiteral("Consignor_1"))->setFocus();
@@ -318,7 +325,8 @@ private Q_SLOTS:
         QVERIFY(boxes.done());
         QVERIFY(form.Res());
         QCOMPARE(form.md1->recordCount(), 1);
-        QCOMPARE(form.md1->fieldByName(QStringLiteral("Consignor_1"))->asString(), QStringLiteral("Zásilkáři s.r.o."));
+        QCOMPARE(form.md1->fieldByName(QStringLiteral("Consignor_1"))->asString(),
+            QStringLiteral("Zásilkáři s.r.o."));
     }
 
     void rememberedEntryIsOfferedInTheNextFormAndAfterARestart()
@@ -334,13 +342,14 @@ private Q_SLOTS:
                 Key(Qt::Key_Escape);
             });
             QVERIFY(boxes.done());
-        }   // freed: the lists go to FS.ini, also though the document was not saved
+        } // freed: the lists go to FS.ini, also though the document was not saved
         const QString fs = m_folder->path() + QStringLiteral("FS.ini");
         QVERIFY(QFile::exists(fs));
         {
             IniFile ini(fs);
-            QCOMPARE(ini.readString(QStringLiteral("fFbl"), QStringLiteral("GroupBox2.DBEditEh23.<P>.MRUList.Items.Strings"), {}),
-                     QStringLiteral("\"Hamburg\""));
+            QCOMPARE(ini.readString(QStringLiteral("fFbl"),
+                         QStringLiteral("GroupBox2.DBEditEh23.<P>.MRUList.Items.Strings"), {}),
+                QStringLiteral("\"Hamburg\""));
         }
 
         const auto offered = [](TfFbl& form) {
@@ -358,12 +367,12 @@ private Q_SLOTS:
                 QCOMPARE(popup->model()->index(0, 0).data().toString(), QStringLiteral("Hamburg"));
                 // Other edits do not offer it.
                 QVERIFY(g.Edit(QStringLiteral("PortOfDischarge"))->mruItems().isEmpty());
-                Key(Qt::Key_Escape);   // closes the list
+                Key(Qt::Key_Escape); // closes the list
                 QVERIFY(!port->isMruDroppedDown());
                 QCOMPARE(port->text(), QStringLiteral("ha"));
-                Key(Qt::Key_Escape);   // drops the typed text
+                Key(Qt::Key_Escape); // drops the typed text
                 QCOMPARE(port->text(), QString());
-                Key(Qt::Key_Escape);   // closes the form
+                Key(Qt::Key_Escape); // closes the form
                 QVERIFY(!g.isVisible());
             });
         };
@@ -444,10 +453,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("mode");
-        QTest::newRow("print FIATA") << 0 << false << "print" << "FIATA.fr3" << int(ttPrint);
-        QTest::newRow("preview morvane with background") << 1 << true << "preview" << "Morvane_bcg.fr3" << int(ttPreview);
-        QTest::newRow("print KTV by Alt+P") << 2 << false << "alt-p" << "KTV.fr3" << int(ttPrint);
-        QTest::newRow("preview by Alt+V") << 0 << true << "alt-v" << "FIATA_bcg.fr3" << int(ttPreview);
+        QTest::newRow("print FIATA") << 0 << false << "print"
+                                     << "FIATA.fr3" << int(ttPrint);
+        QTest::newRow("preview morvane with background") << 1 << true << "preview"
+                                                         << "Morvane_bcg.fr3" << int(ttPreview);
+        QTest::newRow("print KTV by Alt+P") << 2 << false << "alt-p"
+                                            << "KTV.fr3" << int(ttPrint);
+        QTest::newRow("preview by Alt+V") << 0 << true << "alt-v"
+                                          << "FIATA_bcg.fr3" << int(ttPreview);
     }
     void printButtonsReachTheDriver()
     {
@@ -510,7 +523,7 @@ private Q_SLOTS:
             [&](TfFbl& f) {
                 f.DBCBETemplate()->setCurrentIndex(2);
                 QTest::mouseClick(f.ExportBtn(), Qt::LeftButton);
-                f.activateWindow();   // the window manager's part when the choice closes
+                f.activateWindow(); // the window manager's part when the choice closes
                 QVERIFY(QTest::qWaitForWindowActive(&f));
                 Key(Qt::Key_Escape);
             },
@@ -554,13 +567,11 @@ private Q_SLOTS:
                     seen << w->objectName();
                 Key(Qt::Key_Tab);
             }
-            const QStringList expected{
-                "DBEditEh1", "DBEditEh2", "DBEditEh3", "DBEditEh4", "DBEditEh5",
+            const QStringList expected{"DBEditEh1", "DBEditEh2", "DBEditEh3", "DBEditEh4", "DBEditEh5",
                 "DBEditEh21", "DBEditEh22", "DBEditEh23", "DBEditEh24", "DBEditEh25", "DBEditBlno",
-                "DBMemoTextDetail",
-                "DBEditEh26", "DBEditEh27", "DBEditEh28", "DBEditEh29", "DBEditEh30", "DBEditEh31",
-                "DBRadioGroupInsurance", "DBMemoText4",
-                "DBCBETemplate", "JvCheckBox1", "btnOk", "PrintBtn", "BitBtn3", "BitBtn4"};
+                "DBMemoTextDetail", "DBEditEh26", "DBEditEh27", "DBEditEh28", "DBEditEh29", "DBEditEh30",
+                "DBEditEh31", "DBRadioGroupInsurance", "DBMemoText4", "DBCBETemplate", "JvCheckBox1", "btnOk",
+                "PrintBtn", "BitBtn3", "BitBtn4"};
             QCOMPARE(seen.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
             Key(Qt::Key_Escape);
         });
@@ -585,7 +596,8 @@ private Q_SLOTS:
             Key(Qt::Key_Escape);
         });
         QVERIFY(boxes.done());
-        QCOMPARE(form.md1->fieldByName(QStringLiteral("TextDetail"))->asString(), QStringLiteral("N/M\r\n2 palety"));
+        QCOMPARE(form.md1->fieldByName(QStringLiteral("TextDetail"))->asString(),
+            QStringLiteral("N/M\r\n2 palety"));
     }
 };
 

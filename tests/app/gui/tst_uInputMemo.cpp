@@ -19,8 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class tst_uInputMemo : public QObject
-{
+class tst_uInputMemo : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -47,13 +46,13 @@ private Q_SLOTS:
             QTest::keyClick(d.Memo1, Qt::Key_Return);
             QTest::keyClicks(d.Memo1, QStringLiteral("Tret"));
             d.Memo1->insertPlainText(QStringLiteral("í"));
-            QTest::keyClick(d.Memo1, ok ? Qt::Key_Return : Qt::Key_Escape,
-                            ok ? Qt::ControlModifier : Qt::NoModifier);
+            QTest::keyClick(
+                d.Memo1, ok ? Qt::Key_Return : Qt::Key_Escape, ok ? Qt::ControlModifier : Qt::NoModifier);
         });
         QString text = QStringLiteral("One\r\nTwo");
-        QCOMPARE(InputMemoModal(text, QStringLiteral("Names"), QString(), 219, 372, Qt::ScrollBarAlwaysOn, true,
-                                false),
-                 ok);
+        QCOMPARE(InputMemoModal(
+                     text, QStringLiteral("Names"), QString(), 219, 372, Qt::ScrollBarAlwaysOn, true, false),
+            ok);
         QCOMPARE(text, QStringLiteral("One\r\nTwo\r\nTretí"));
     }
 
@@ -70,7 +69,7 @@ private Q_SLOTS:
         });
         QString text = QStringLiteral("fixed");
         QVERIFY(InputMemo(text, QString(), true, true, 200, 300, Qt::ScrollBarAsNeeded, imbEditor | imbPrint,
-                          QStringLiteral("View")));
+            QStringLiteral("View")));
         QCOMPARE(text, QStringLiteral("fixed"));
     }
 
@@ -80,14 +79,17 @@ private Q_SLOTS:
     {
         QCOMPARE(MemoLinesToRtf({QStringLiteral("a{b}\\c"), QStringLiteral("Žluťoučký\tkůň")})
                      .section(QStringLiteral("\\fs20 "), 1),
-                 QStringLiteral("a\\{b\\}\\\\c\\par\r\n\\u381?lu\\u357?ou\\u269?k\\u253?\\tab k\\u367?\\u328?\\par\r\n}"));
+            QStringLiteral(
+                "a\\{b\\}\\\\c\\par\r\n\\u381?lu\\u357?ou\\u269?k\\u253?\\tab k\\u367?\\u328?\\par\r\n}"));
         QVERIFY(!EditorHandoffFile().startsWith(QStringLiteral("/tmp/text.rtf")));
-        QVERIFY(QFile::permissions(QFileInfo(EditorHandoffFile()).path()) == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
+        QVERIFY(QFile::permissions(QFileInfo(EditorHandoffFile()).path())
+            == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
 
         QList<QUrl> opened;
         const auto previous = UrlOpener::setProvider([&opened](const QUrl& u) {
             opened.append(u);
-            return opened.size() == 1;   // the second hand-off fails
+            return opened.size() == 1; // the second hand-off fails
         });
         TfInputMemo d;
         d.SetButtons(imbEditor);
@@ -125,7 +127,7 @@ private Q_SLOTS:
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(out.contains(QStringLiteral("Line 1")), qPrintable(out.left(200)));
         QVERIFY(out.contains(QStringLiteral("Line 200")));
-        QVERIFY(out.count(QLatin1Char('\f')) >= 2);   // more than one page
+        QVERIFY(out.count(QLatin1Char('\f')) >= 2); // more than one page
 
         lines[3] = QString(101, QLatin1Char('y'));
         QPrinter wide(QPrinter::HighResolution);
@@ -139,7 +141,9 @@ private Q_SLOTS:
     // cancelled choice abandons the print silently.
     void selectPrinter()
     {
-        SetPrinterListProvider([] { return PrinterListVx{{QStringLiteral("Lab"), QStringLiteral("Office")}, 1}; });
+        SetPrinterListProvider([] {
+            return PrinterListVx{{QStringLiteral("Lab"), QStringLiteral("Office")}, 1};
+        });
         {
             TModalRunnerScope run([](TFormVx& f) {
                 auto& d = static_cast<TfInputPrinter&>(f);
@@ -162,7 +166,7 @@ private Q_SLOTS:
         {
             TModalRunnerScope run([](TFormVx& f) {
                 if (auto* memo = qobject_cast<TfInputMemo*>(&f)) {
-                    QTest::mouseClick(memo->btnTisk, Qt::LeftButton);   // the choice below is cancelled
+                    QTest::mouseClick(memo->btnTisk, Qt::LeftButton); // the choice below is cancelled
                     QVERIFY(memo->isVisible());
                     QTest::mouseClick(memo->Button1, Qt::LeftButton);
                 } else {

@@ -23,8 +23,7 @@
 namespace {
 
 // Replaces the system's printer list for one test.
-struct PrinterListScope
-{
+struct PrinterListScope {
     explicit PrinterListScope(const QStringList& names, int current)
     {
         SetPrinterListProvider([names, current] { return PrinterListVx{names, current}; });
@@ -32,8 +31,7 @@ struct PrinterListScope
     ~PrinterListScope() { SetPrinterListProvider({}); }
 };
 
-struct DesignHookScope
-{
+struct DesignHookScope {
     QStringList designed;
     DesignHookScope()
     {
@@ -52,8 +50,7 @@ void typeInto(QWidget* w, const QString& text)
 
 } // namespace
 
-class tst_uParSys : public QObject
-{
+class tst_uParSys : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -63,7 +60,8 @@ private Q_SLOTS:
     void unchangedClosesSilently()
     {
         ProgramFolderFixture p;
-        p.writeFile(QStringLiteral("KavrelApp.ini"), "[setApp]\r\nDimFactor=200\r\nDefPrinterName=Office\r\n");
+        p.writeFile(
+            QStringLiteral("KavrelApp.ini"), "[setApp]\r\nDimFactor=200\r\nDefPrinterName=Office\r\n");
         TTab tab(nullptr, p.path());
         PrinterListScope printers({QStringLiteral("Lab"), QStringLiteral("Office")}, 0);
         const QByteArray before = p.iniText();
@@ -120,7 +118,7 @@ private Q_SLOTS:
     {
         ProgramFolderFixture p;
         p.writeFile(QStringLiteral("KavrelApp.ini"),
-                    "[setApp]\r\nTiskKopie=3\r\nLeftMarginAwb=7\r\nDimFactor=200\r\n");
+            "[setApp]\r\nTiskKopie=3\r\nLeftMarginAwb=7\r\nDimFactor=200\r\n");
         TTab tab(nullptr, p.path());
         PrinterListScope printers({QStringLiteral("Lab")}, 0);
         int rounds = 0;
@@ -135,10 +133,10 @@ private Q_SLOTS:
             typeInto(d.DBNEEDimFactor, QString());
             typeInto(d.DBEditEh1, QStringLiteral("Nadrazni "));
             d.DBEditEh1->insert(QStringLiteral("12 Žďár"));
-            QTest::mouseClick(d.BitBtn2, Qt::LeftButton);   // Back: stays open
+            QTest::mouseClick(d.BitBtn2, Qt::LeftButton); // Back: stays open
             ++rounds;
             QVERIFY(d.isVisible());
-            QTest::mouseClick(d.BitBtn2, Qt::LeftButton);   // Yes
+            QTest::mouseClick(d.BitBtn2, Qt::LeftButton); // Yes
         });
         TfParSys d;
         d.ShowModal();
@@ -179,8 +177,8 @@ private Q_SLOTS:
             QTest::mouseClick(cancel ? memo->btnClose : memo->btnOK, Qt::LeftButton);
         });
         QTest::mouseClick(d.btnCopyNames, Qt::LeftButton);
-        const StringArray expected{QStringLiteral("Original"), QStringLiteral("Shipper"), QString(),
-                                   QStringLiteral("Carrier")};
+        const StringArray expected{
+            QStringLiteral("Original"), QStringLiteral("Shipper"), QString(), QStringLiteral("Carrier")};
         QCOMPARE(d.WorkingCopy().CopyNames, expected);
         cancel = true;
         QTest::mouseClick(d.btnCopyNamesBL, Qt::LeftButton);
@@ -195,12 +193,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("designed");
-        QTest::newRow("awb with") << "BitBtn1" << "With background" << "advanced users" << "awb_bcg.fr3";
-        QTest::newRow("awb without") << "BitBtn1" << "Without background" << "advanced users" << "awb.fr3";
-        QTest::newRow("fiata short text") << "BitBtn3" << "With background" << "" << "FIATA_bcg.fr3";
-        QTest::newRow("morvane") << "BitBtn4" << "Without background" << "advanced users" << "morvane.fr3";
-        QTest::newRow("ktv back") << "BitBtn5" << "&Back" << "advanced users" << "";
-        QTest::newRow("reverse") << "BitBtn6" << "" << "" << "awbreverse.fr3";
+        QTest::newRow("awb with") << "BitBtn1"
+                                  << "With background"
+                                  << "advanced users"
+                                  << "awb_bcg.fr3";
+        QTest::newRow("awb without") << "BitBtn1"
+                                     << "Without background"
+                                     << "advanced users"
+                                     << "awb.fr3";
+        QTest::newRow("fiata short text") << "BitBtn3"
+                                          << "With background"
+                                          << ""
+                                          << "FIATA_bcg.fr3";
+        QTest::newRow("morvane") << "BitBtn4"
+                                 << "Without background"
+                                 << "advanced users"
+                                 << "morvane.fr3";
+        QTest::newRow("ktv back") << "BitBtn5"
+                                  << "&Back"
+                                  << "advanced users"
+                                  << "";
+        QTest::newRow("reverse") << "BitBtn6"
+                                 << ""
+                                 << ""
+                                 << "awbreverse.fr3";
     }
     void designButtons()
     {
@@ -238,7 +254,7 @@ private Q_SLOTS:
         b.CopyNames = {QStringLiteral("A")};
         QVERIFY(!SameAppNG(a, b));
         a.CopyNames = {QStringLiteral("a")};
-        QVERIFY(!SameAppNG(a, b));   // case-sensitive
+        QVERIFY(!SameAppNG(a, b)); // case-sensitive
         b = a;
         b.TopMarginKTV = Currency::fromInt(2);
         QVERIFY(!SameAppNG(a, b));

@@ -29,11 +29,11 @@ TAppNG SampleSettings()
     a.Agent_Adr3 = QStringLiteral("Praha");
     a.Agent_Adr4 = QStringLiteral("Czech Republic");
     a.Agent_Logo = QStringLiteral("/tmp/logo = 1.png");
-    a.DimFactor = Currency::fromRaw(1501234);   // 150.1234
+    a.DimFactor = Currency::fromRaw(1501234); // 150.1234
     a.TiskKopie = 3;
     a.DefPrinterName = QStringLiteral("PDF");
-    a.LeftMarginAwb = Currency::fromRaw(25000);  // 2.5
-    a.TopMarginAwb = Currency::fromRaw(-5000);   // -0.5
+    a.LeftMarginAwb = Currency::fromRaw(25000); // 2.5
+    a.TopMarginAwb = Currency::fromRaw(-5000); // -0.5
     a.TiskKopieBL = 2;
     a.LeftMarginFIATA = Currency::fromRaw(12345);
     a.TopMarginFIATA = Currency::fromInt(0);
@@ -43,16 +43,15 @@ TAppNG SampleSettings()
     a.TopMarginKTV = Currency::fromRaw(99999);
     a.ZipCodeFirst = false;
     a.CopyNames = {QStringLiteral("Original 1 (for issuing carrier)"), QStringLiteral("Copy 2"),
-                   QStringLiteral("Copy 3")};
+        QStringLiteral("Copy 3")};
     a.CopyNamesBL = {QStringLiteral("Original")};
     a.Reverse = false;
     return a;
 }
 
-}  // namespace
+} // namespace
 
-class tst_uTab : public QObject
-{
+class tst_uTab : public QObject {
     Q_OBJECT
 
     std::optional<SeamScope> m_loader;
@@ -60,9 +59,8 @@ class tst_uTab : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_loader.emplace(ReplaceForScope(TTab::ReportResourceLoader, [](const QString& folder) {
-            ReportResources::instance().loadFolder(folder);
-        }));
+        m_loader.emplace(ReplaceForScope(TTab::ReportResourceLoader,
+            [](const QString& folder) { ReportResources::instance().loadFolder(folder); }));
         ReportRecipient.clear();
     }
     void cleanup() { m_loader.reset(); }
@@ -79,13 +77,15 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(p.path() + QStringLiteral("set")).isDir());
         QCOMPARE(tab.FormStateFile(), p.path() + QStringLiteral("FS.ini"));
         QCOMPARE(tab.IniApp().fileName(), p.ini());
-        QVERIFY(!QFile::exists(p.ini()));   // reading creates nothing
+        QVERIFY(!QFile::exists(p.ini())); // reading creates nothing
     }
 
     void tabIsClearedWithTheModule()
     {
         ProgramFolder p;
-        { TTab tab(nullptr, p.path()); }
+        {
+            TTab tab(nullptr, p.path());
+        }
         QCOMPARE(Tab, nullptr);
     }
 
@@ -111,7 +111,7 @@ private Q_SLOTS:
         TAppNG a = SampleSettings();
         a.DimFactor = Currency::fromRaw(std::numeric_limits<int64_t>::max());
         a.LeftMarginAwb = Currency::fromRaw(std::numeric_limits<int64_t>::min());
-        a.TopMarginAwb = Currency::fromRaw(9223372036854775);   // 16 significant digits
+        a.TopMarginAwb = Currency::fromRaw(9223372036854775); // 16 significant digits
         a.LeftMarginKTV = Currency::fromRaw(1);
         tab.SetAppNG(a);
         tab.WriteIni();
@@ -127,8 +127,9 @@ private Q_SLOTS:
         tab.SetAppNG(SampleSettings());
         tab.WriteIni();
         const QString text = QString::fromUtf8(p.iniText());
-        for (const char* line : {"DimFactor=150,1234", "ZIPCodeFirst=0", "LeftMarginAwb=2,5", "TopMarginAwb=-0,5",
-                                 "LeftMarginMorvane=10", "TopMarginMorvane=0,0001", "Reverse=0", "TiskKopie=3"})
+        for (const char* line :
+            {"DimFactor=150,1234", "ZIPCodeFirst=0", "LeftMarginAwb=2,5", "TopMarginAwb=-0,5",
+                "LeftMarginMorvane=10", "TopMarginMorvane=0,0001", "Reverse=0", "TiskKopie=3"})
             QVERIFY2(text.contains(QLatin1String(line)), line);
         // Never written: read-only keys.
         for (const char* key : {"DataDir", "agent_company", "support_email", "ZipCodeFirst="})
@@ -139,7 +140,7 @@ private Q_SLOTS:
     {
         ProgramFolder p;
         p.writeFile(QStringLiteral("KavrelApp.ini"),
-                    "[CopyNames]\r\nfirst=A\r\nsecond=B\r\nCopyNames7=C\r\nx=D\r\nCopyNames0=E\r\n");
+            "[CopyNames]\r\nfirst=A\r\nsecond=B\r\nCopyNames7=C\r\nx=D\r\nCopyNames0=E\r\n");
         TTab tab(nullptr, p.path());
         // Hand-written keys of any name count, in file order.
         QCOMPARE(tab.AppNG().CopyNames, (StringArray{"A", "B", "C", "D", "E"}));
@@ -149,7 +150,7 @@ private Q_SLOTS:
         tab.SetAppNG(a);
         tab.WriteIni();
         QCOMPARE(tab.IniApp().readSection(QStringLiteral("CopyNames")),
-                 (QStringList{"CopyNames0", "CopyNames1", "CopyNames2"}));
+            (QStringList{"CopyNames0", "CopyNames1", "CopyNames2"}));
         QVERIFY(!tab.IniApp().sectionExists(QStringLiteral("CopyNamesBL")));
     }
 
@@ -170,7 +171,7 @@ private Q_SLOTS:
         TTab tab(nullptr, p.path());
         QCOMPARE(tab.AppNG().LeftMarginAwb, Currency::fromRaw(25000));
         QCOMPARE(tab.AppNG().TopMarginKTV, Currency::fromRaw(1234567));
-        QCOMPARE(tab.AppNG().DimFactor, Currency::fromRaw(1666667));   // "150,5" is no number here
+        QCOMPARE(tab.AppNG().DimFactor, Currency::fromRaw(1666667)); // "150,5" is no number here
     }
 
     void readingRules_data()
@@ -178,29 +179,54 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("setApp");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("ZIPCodeFirst 0 in any case") << QByteArray("zipcodefirst=0") << QStringLiteral("ZipCodeFirst") << QStringLiteral("0");
-        QTest::newRow("ZipCodeFirst not a number") << QByteArray("ZipCodeFirst=yes") << QStringLiteral("ZipCodeFirst") << QStringLiteral("1");
-        QTest::newRow("Reverse 5") << QByteArray("Reverse=5") << QStringLiteral("Reverse") << QStringLiteral("1");
-        QTest::newRow("Reverse 0") << QByteArray("REVERSE=0") << QStringLiteral("Reverse") << QStringLiteral("0");
-        QTest::newRow("margin missing") << QByteArray("") << QStringLiteral("LeftMarginAwb") << QStringLiteral("10000");
-        QTest::newRow("margin empty") << QByteArray("LeftMarginAwb=") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
-        QTest::newRow("margin letters") << QByteArray("LeftMarginAwb=abc") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
-        QTest::newRow("margin comma") << QByteArray("LeftMarginAwb=2,25") << QStringLiteral("LeftMarginAwb") << QStringLiteral("22500");
-        QTest::newRow("margin blanks") << QByteArray("LeftMarginAwb= 1 2.5 ") << QStringLiteral("LeftMarginAwb") << QStringLiteral("125000");
-        QTest::newRow("margin rounds half even") << QByteArray("LeftMarginAwb=0.00005") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
-        QTest::newRow("DimFactor letters") << QByteArray("DimFactor=abc") << QStringLiteral("DimFactor") << QStringLiteral("1666667");
-        QTest::newRow("DimFactor empty") << QByteArray("DimFactor=") << QStringLiteral("DimFactor") << QStringLiteral("1666667");
-        QTest::newRow("DimFactor exponent") << QByteArray("DimFactor=1E2") << QStringLiteral("DimFactor") << QStringLiteral("1000000");
-        QTest::newRow("DimFactor five decimals") << QByteArray("DimFactor=200.12345") << QStringLiteral("DimFactor") << QStringLiteral("2001234");
-        QTest::newRow("DimFactor beyond money") << QByteArray("DimFactor=1e20") << QStringLiteral("DimFactor") << QStringLiteral("1666667");
-        QTest::newRow("DimFactor beyond a double") << QByteArray("DimFactor=1e400") << QStringLiteral("DimFactor") << QStringLiteral("1666667");
-        QTest::newRow("DimFactor largest money") << QByteArray("DimFactor=922337203685477.5807") << QStringLiteral("DimFactor") << QStringLiteral("9223372036854775807");
-        QTest::newRow("margin beyond money") << QByteArray("LeftMarginAwb=1e20") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
-        QTest::newRow("margin below money") << QByteArray("LeftMarginAwb=-1e300") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
-        QTest::newRow("margin just beyond money") << QByteArray("LeftMarginAwb=922337203685477.5808") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
-        QTest::newRow("margin smallest money") << QByteArray("LeftMarginAwb=-922337203685477.5808") << QStringLiteral("LeftMarginAwb") << QStringLiteral("-9223372036854775808");
-        QTest::newRow("copies not a number") << QByteArray("TiskKopie=two") << QStringLiteral("TiskKopie") << QStringLiteral("1");
-        QTest::newRow("copies hex") << QByteArray("TiskKopieBL=$10") << QStringLiteral("TiskKopieBL") << QStringLiteral("16");
+        QTest::newRow("ZIPCodeFirst 0 in any case")
+            << QByteArray("zipcodefirst=0") << QStringLiteral("ZipCodeFirst") << QStringLiteral("0");
+        QTest::newRow("ZipCodeFirst not a number")
+            << QByteArray("ZipCodeFirst=yes") << QStringLiteral("ZipCodeFirst") << QStringLiteral("1");
+        QTest::newRow("Reverse 5") << QByteArray("Reverse=5") << QStringLiteral("Reverse")
+                                   << QStringLiteral("1");
+        QTest::newRow("Reverse 0") << QByteArray("REVERSE=0") << QStringLiteral("Reverse")
+                                   << QStringLiteral("0");
+        QTest::newRow("margin missing")
+            << QByteArray("") << QStringLiteral("LeftMarginAwb") << QStringLiteral("10000");
+        QTest::newRow("margin empty")
+            << QByteArray("LeftMarginAwb=") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
+        QTest::newRow("margin letters")
+            << QByteArray("LeftMarginAwb=abc") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
+        QTest::newRow("margin comma")
+            << QByteArray("LeftMarginAwb=2,25") << QStringLiteral("LeftMarginAwb") << QStringLiteral("22500");
+        QTest::newRow("margin blanks") << QByteArray("LeftMarginAwb= 1 2.5 ")
+                                       << QStringLiteral("LeftMarginAwb") << QStringLiteral("125000");
+        QTest::newRow("margin rounds half even")
+            << QByteArray("LeftMarginAwb=0.00005") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
+        QTest::newRow("DimFactor letters")
+            << QByteArray("DimFactor=abc") << QStringLiteral("DimFactor") << QStringLiteral("1666667");
+        QTest::newRow("DimFactor empty")
+            << QByteArray("DimFactor=") << QStringLiteral("DimFactor") << QStringLiteral("1666667");
+        QTest::newRow("DimFactor exponent")
+            << QByteArray("DimFactor=1E2") << QStringLiteral("DimFactor") << QStringLiteral("1000000");
+        QTest::newRow("DimFactor five decimals")
+            << QByteArray("DimFactor=200.12345") << QStringLiteral("DimFactor") << QStringLiteral("2001234");
+        QTest::newRow("DimFactor beyond money")
+            << QByteArray("DimFactor=1e20") << QStringLiteral("DimFactor") << QStringLiteral("1666667");
+        QTest::newRow("DimFactor beyond a double")
+            << QByteArray("DimFactor=1e400") << QStringLiteral("DimFactor") << QStringLiteral("1666667");
+        QTest::newRow("DimFactor largest money")
+            << QByteArray("DimFactor=922337203685477.5807") << QStringLiteral("DimFactor")
+            << QStringLiteral("9223372036854775807");
+        QTest::newRow("margin beyond money")
+            << QByteArray("LeftMarginAwb=1e20") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
+        QTest::newRow("margin below money")
+            << QByteArray("LeftMarginAwb=-1e300") << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
+        QTest::newRow("margin just beyond money") << QByteArray("LeftMarginAwb=922337203685477.5808")
+                                                  << QStringLiteral("LeftMarginAwb") << QStringLiteral("0");
+        QTest::newRow("margin smallest money")
+            << QByteArray("LeftMarginAwb=-922337203685477.5808") << QStringLiteral("LeftMarginAwb")
+            << QStringLiteral("-9223372036854775808");
+        QTest::newRow("copies not a number")
+            << QByteArray("TiskKopie=two") << QStringLiteral("TiskKopie") << QStringLiteral("1");
+        QTest::newRow("copies hex") << QByteArray("TiskKopieBL=$10") << QStringLiteral("TiskKopieBL")
+                                    << QStringLiteral("16");
     }
 
     void readingRules()
@@ -233,8 +259,8 @@ private Q_SLOTS:
     {
         ProgramFolder p;
         p.writeFile(QStringLiteral("KavrelApp.ini"),
-                    "[setApp]\r\nagent_company=ACME & Sons\r\nsupport_email=help@example.com\r\n"
-                    "DataDir=/srv/kavrel/docs\r\nActivePageIndex=1\r\n");
+            "[setApp]\r\nagent_company=ACME & Sons\r\nsupport_email=help@example.com\r\n"
+            "DataDir=/srv/kavrel/docs\r\nActivePageIndex=1\r\n");
         TTab tab(nullptr, p.path());
         QCOMPARE(tab.AppNG().Agent_Company, QStringLiteral("ACME & Sons"));
         QCOMPARE(tab.AppNG().Support_Email, QStringLiteral("help@example.com"));
@@ -257,9 +283,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
         const QString sep = QDir::separator();
-        QTest::newRow("absolute") << QStringLiteral("/nonexistent/docs") << QStringLiteral("/nonexistent/docs") + sep;
-        QTest::newRow("trailing separator kept") << QStringLiteral("/nonexistent/docs/") << QStringLiteral("/nonexistent/docs/");
-        QTest::newRow("relative") << QStringLiteral("docs/awb") << QDir::current().absoluteFilePath(QStringLiteral("docs/awb")) + sep;
+        QTest::newRow("absolute") << QStringLiteral("/nonexistent/docs")
+                                  << QStringLiteral("/nonexistent/docs") + sep;
+        QTest::newRow("trailing separator kept")
+            << QStringLiteral("/nonexistent/docs/") << QStringLiteral("/nonexistent/docs/");
+        QTest::newRow("relative") << QStringLiteral("docs/awb")
+                                  << QDir::current().absoluteFilePath(QStringLiteral("docs/awb")) + sep;
     }
 
     void dataDirReplacesTheDataFolder()
@@ -270,7 +299,7 @@ private Q_SLOTS:
         p.writeFile(QStringLiteral("KavrelApp.ini"), "[setApp]\nDataDir=" + value.toUtf8() + "\n");
         TTab tab(nullptr, p.path());
         QCOMPARE(tab.AdrData(), QDir::toNativeSeparators(expected));
-        QVERIFY(!QFileInfo::exists(tab.AdrData()));   // neither checked nor created
+        QVERIFY(!QFileInfo::exists(tab.AdrData())); // neither checked nor created
         QVERIFY(QFileInfo(p.path() + QStringLiteral("data")).isDir());
     }
 
@@ -312,12 +341,12 @@ private Q_SLOTS:
     {
         ProgramFolder p;
         p.writeFile(QStringLiteral("frxrcClass.xml"),
-                    "<resources><string name=\"preview.print\">Tisk</string></resources>");
+            "<resources><string name=\"preview.print\">Tisk</string></resources>");
         TTab tab(nullptr, p.path());
         QCOMPARE(tab.ReportResourceFolder(), p.path());
         const ReportResources& r = ReportResources::instance();
         QCOMPARE(r.get(QStringLiteral("preview.print")), QStringLiteral("Tisk"));
-        QCOMPARE(r.count(), 1);   // the other two files are not in the program folder
+        QCOMPARE(r.count(), 1); // the other two files are not in the program folder
     }
 
     // A settings file that cannot be read is reported, and the settings dialog's save does not
@@ -327,10 +356,11 @@ private Q_SLOTS:
         ProgramFolder p;
         TTab tab(nullptr, p.path());
         const QByteArray original("[setApp]\r\nagent_company=ACME\r\nTiskKopie=4\r\n");
-        p.writeFile(QStringLiteral("KavrelApp.ini"), original);   // changed by hand since the start
+        p.writeFile(QStringLiteral("KavrelApp.ini"), original); // changed by hand since the start
         QFile::setPermissions(p.ini(), QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
-        QFile::setPermissions(p.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
-                                                | QFile::WriteOther | QFile::ExeOther);
+        QFile::setPermissions(p.dir.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::WriteOther
+                | QFile::ExeOther);
         {
             UnprivilegedFileAccess ordinaryUser;
             QVERIFY_THROWS_EXCEPTION(EInOutError, TTab(nullptr, p.path()));
@@ -346,16 +376,17 @@ private Q_SLOTS:
     {
         ProgramFolder p;
         TTab tab(nullptr, p.path());
-        QDir().mkdir(p.ini());   // a folder where the file should be: the write cannot land
+        QDir().mkdir(p.ini()); // a folder where the file should be: the write cannot land
         tab.SetAppNG(SampleSettings());
         try {
             tab.WriteIni();
             QFAIL("the write succeeded");
         } catch (const EErrorVx& e) {
             QCOMPARE(e.Ikona(), IkonaInformation);
-            QCOMPARE(e.message(), QStringLiteral("Unable to save settings. Please make sure that the directory %1 "
-                                                 "\r\nexists and you have write permissions to that directory.")
-                                      .arg(QDir::toNativeSeparators(p.path())));
+            QCOMPARE(e.message(),
+                QStringLiteral("Unable to save settings. Please make sure that the directory %1 "
+                               "\r\nexists and you have write permissions to that directory.")
+                    .arg(QDir::toNativeSeparators(p.path())));
         }
     }
 };

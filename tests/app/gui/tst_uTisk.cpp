@@ -38,16 +38,14 @@ QString run(const QString& program, const QStringList& args)
 }
 
 // What the driver handed to the engine: the prepared document and the files.
-struct Captured
-{
+struct Captured {
     ReportPreparedDocument doc;
     QStringList files;
     TTypTisku mode = ttNull;
     int copies = 0;
 };
 
-struct PrintHookScope
-{
+struct PrintHookScope {
     Captured captured;
     PrintHookScope()
     {
@@ -61,8 +59,7 @@ struct PrintHookScope
     ~PrintHookScope() { TTisk::PrintHook = nullptr; }
 };
 
-struct FileDialogScope
-{
+struct FileDialogScope {
     FileDialogs::Provider previous;
     int asked = 0;
     explicit FileDialogScope(std::function<QString(const FileDialogRequest&)> p)
@@ -75,18 +72,15 @@ struct FileDialogScope
     ~FileDialogScope() { FileDialogs::setProvider(std::move(previous)); }
 };
 
-struct CurrentFolder
-{
+struct CurrentFolder {
     QString old = QDir::currentPath();
     explicit CurrentFolder(const QString& path) { QDir::setCurrent(path); }
     ~CurrentFolder() { QDir::setCurrent(old); }
 };
 
-struct Words
-{
-    struct Word
-    {
-        QRectF box;   // points
+struct Words {
+    struct Word {
+        QRectF box; // points
         QString text;
         int page;
     };
@@ -94,7 +88,8 @@ struct Words
     // pdftotext -bbox output of a file.
     explicit Words(const QString& pdf)
     {
-        const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        const QString html
+            = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
         static const QRegularExpression page(QStringLiteral("<page "));
         static const QRegularExpression word(QStringLiteral(
             R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
@@ -104,8 +99,8 @@ struct Words
             while (it.hasNext()) {
                 const auto m = it.next();
                 words.append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                              m.captured(5), pageNo});
+                                  QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                    m.captured(5), pageNo});
             }
             ++pageNo;
         }
@@ -114,15 +109,13 @@ struct Words
 
 } // namespace
 
-class tst_uTisk : public QObject
-{
+class tst_uTisk : public QObject {
     Q_OBJECT
 
     std::optional<ReportProgramFolder> m_folder;
     FormatSettings m_oldFormat;
 
-    struct Awb
-    {
+    struct Awb {
         TfAwb form;
         explicit Awb(const QString& hawb = QStringLiteral("HW-4711"), int charges = 2)
         {
@@ -136,12 +129,13 @@ class tst_uTisk : public QObject
             ReportSamples::AddDim(*form.mdDim, 3, 120, 80, 70);
             ReportSamples::AddDim(*form.mdDim, 2, 60, 40, 50);
         }
-        void print(TTypTisku mode, bool background = true, int copies = 1, Currency left = Currency::fromInt(1),
-                   Currency top = Currency::fromInt(1))
+        void print(TTypTisku mode, bool background = true, int copies = 1,
+            Currency left = Currency::fromInt(1), Currency top = Currency::fromInt(1))
         {
             TTiskAwb driver;
-            driver.PrintAwb(mode, &form, background ? QStringLiteral("awb_bcg.fr3") : QStringLiteral("awb.fr3"),
-                            !background, form.md1, form.mdGoods, form.mdDim, copies, left, top);
+            driver.PrintAwb(mode, &form,
+                background ? QStringLiteral("awb_bcg.fr3") : QStringLiteral("awb.fr3"), !background, form.md1,
+                form.mdGoods, form.mdDim, copies, left, top);
         }
     };
 
@@ -167,16 +161,17 @@ private Q_SLOTS:
 
     void namedObjects_data()
     {
-        QTest::addColumn<QString>("document");   // "awb" or "fbl"
+        QTest::addColumn<QString>("document"); // "awb" or "fbl"
         QTest::addColumn<int>("charges");
         QTest::addColumn<bool>("zipFirst");
         QTest::addColumn<QString>("hawb");
         QTest::addColumn<int>("insurance");
         QTest::addColumn<int>("topMargin");
-        QTest::addColumn<QString>("object");     // an object name, or "@margins" for the first page
+        QTest::addColumn<QString>("object"); // an object name, or "@margins" for the first page
         QTest::addColumn<QString>("expected");
 
-        const QString fsc = QStringLiteral("FSC") + QString(4, u' ') + QString(6, u' ') + QStringLiteral("12,50");
+        const QString fsc
+            = QStringLiteral("FSC") + QString(4, u' ') + QString(6, u' ') + QStringLiteral("12,50");
         const QString c = QString(4, u' ') + QString(7, u' ') + QStringLiteral("1,00");
         QTest::newRow("seven charges: one line")
             << "awb" << 7 << true << "H" << 0 << 1 << "frxOtherCharges"
@@ -189,26 +184,36 @@ private Q_SLOTS:
                                           << "Brno, 60200";
         QTest::newRow("ZipCodeFirst on") << "awb" << 1 << true << "H" << 0 << 1 << "frxZIPStreetShipper"
                                          << "60200 Brno";
-        QTest::newRow("ZipCodeFirst off, consignee") << "awb" << 1 << false << "H" << 0 << 1
-                                                     << "frxZIPCityConsignee" << "New York, 10001";
-        QTest::newRow("ZipCodeFirst on, issued by") << "awb" << 1 << true << "H" << 0 << 1
-                                                    << "frxZIPCityIssuedBy" << "16008 Praha";
-        QTest::newRow("HAWB empty") << "awb" << 1 << true << "" << 0 << 1 << "frxHAWB" << "ID-2024-015";
-        QTest::newRow("HAWB empty, second") << "awb" << 1 << true << "" << 0 << 1 << "frxHAWB2" << "ID-2024-015";
-        QTest::newRow("HAWB given") << "awb" << 1 << true << "HW-1" << 0 << 1 << "frxHAWB" << "HW-1";
+        QTest::newRow("ZipCodeFirst off, consignee")
+            << "awb" << 1 << false << "H" << 0 << 1 << "frxZIPCityConsignee"
+            << "New York, 10001";
+        QTest::newRow("ZipCodeFirst on, issued by")
+            << "awb" << 1 << true << "H" << 0 << 1 << "frxZIPCityIssuedBy"
+            << "16008 Praha";
+        QTest::newRow("HAWB empty") << "awb" << 1 << true << "" << 0 << 1 << "frxHAWB"
+                                    << "ID-2024-015";
+        QTest::newRow("HAWB empty, second") << "awb" << 1 << true << "" << 0 << 1 << "frxHAWB2"
+                                            << "ID-2024-015";
+        QTest::newRow("HAWB given") << "awb" << 1 << true << "HW-1" << 0 << 1 << "frxHAWB"
+                                    << "HW-1";
         QTest::newRow("detail column") << "awb" << 1 << true << "H" << 0 << 1 << "frxChargeableWeight"
                                        << "130\r\n37";
-        QTest::newRow("total pieces") << "awb" << 1 << true << "H" << 0 << 1 << "frxTotalPCS" << "5";
-        QTest::newRow("total weight") << "awb" << 1 << true << "H" << 0 << 1 << "frxTotalWeight" << "155,5";
+        QTest::newRow("total pieces") << "awb" << 1 << true << "H" << 0 << 1 << "frxTotalPCS"
+                                      << "5";
+        QTest::newRow("total weight") << "awb" << 1 << true << "H" << 0 << 1 << "frxTotalWeight"
+                                      << "155,5";
         QTest::newRow("goods with dimensions")
             << "awb" << 1 << true << "H" << 0 << 1 << "frxGoods"
             << "MACHINE PARTS\r\n\r\n3   2,02 cbm (120x80x70 cm)\r\n2   0,24 cbm (60x40x50 cm)\r\n\r\n"
                "AS VOL: 376 KG,  2,26 cbm";
         QTest::newRow("data field") << "awb" << 1 << true << "H" << 0 << 1 << "memNameConsignee"
                                     << "Smith & Sons <Import>";
-        QTest::newRow("Insurance 2: first empty") << "fbl" << 0 << true << "" << 2 << 1 << "frxInsurance" << "";
-        QTest::newRow("Insurance 2: second X") << "fbl" << 0 << true << "" << 2 << 1 << "frxInsurance2" << "X";
-        QTest::newRow("Insurance 1") << "fbl" << 0 << true << "" << 1 << 1 << "frxInsurance" << "X";
+        QTest::newRow("Insurance 2: first empty") << "fbl" << 0 << true << "" << 2 << 1 << "frxInsurance"
+                                                  << "";
+        QTest::newRow("Insurance 2: second X") << "fbl" << 0 << true << "" << 2 << 1 << "frxInsurance2"
+                                               << "X";
+        QTest::newRow("Insurance 1") << "fbl" << 0 << true << "" << 1 << 1 << "frxInsurance"
+                                     << "X";
         QTest::newRow("top margin 5, bottom -5") << "awb" << 1 << true << "H" << 0 << 5 << "@margins"
                                                  << "left 1 top 5 bottom -5";
         QTest::newRow("FBL margins") << "fbl" << 0 << true << "" << 1 << 5 << "@margins"
@@ -244,8 +249,11 @@ private Q_SLOTS:
         QVERIFY(!hook.captured.doc.isEmpty());
         if (object == QLatin1String("@margins")) {
             const ReportPage& p = hook.captured.doc.pages.first().page;
-            QCOMPARE(QStringLiteral("left %1 top %2 bottom %3").arg(p.leftMargin).arg(p.topMargin).arg(p.bottomMargin),
-                     expected);
+            QCOMPARE(QStringLiteral("left %1 top %2 bottom %3")
+                         .arg(p.leftMargin)
+                         .arg(p.topMargin)
+                         .arg(p.bottomMargin),
+                expected);
         } else {
             QCOMPARE(hook.captured.doc.text(object), expected);
         }
@@ -261,7 +269,8 @@ private Q_SLOTS:
         QCOMPARE(hook.captured.doc.pages[1].page.topMargin, 5.0);
         QCOMPARE(hook.captured.doc.pages[1].page.leftMargin, -2.0);
         ReportTemplate shipped;
-        QVERIFY(shipped.loadFromFile(QDir(m_folder->reportsFolder()).filePath(QStringLiteral("awb_bcg.fr3"))));
+        QVERIFY(
+            shipped.loadFromFile(QDir(m_folder->reportsFolder()).filePath(QStringLiteral("awb_bcg.fr3"))));
         QCOMPARE(shipped.pages[0].topMargin, 0.0);
     }
 
@@ -278,7 +287,8 @@ private Q_SLOTS:
             << true << true << int(ttPreview) << QStringList{"awb_bcg.fr3", "awbreverse.fr3"}
             << QStringList{"AWB", "Reverse"};
         QTest::newRow("export too") << true << true << int(ttExportPDF)
-                                    << QStringList{"awb_bcg.fr3", "awbreverse.fr3"} << QStringList{"AWB", "Reverse"};
+                                    << QStringList{"awb_bcg.fr3", "awbreverse.fr3"}
+                                    << QStringList{"AWB", "Reverse"};
         QTest::newRow("without background: front only")
             << false << true << int(ttPreview) << QStringList{"awb.fr3"} << QStringList{"AWB"};
         QTest::newRow("reverse off") << true << false << int(ttPrint) << QStringList{"awb_bcg.fr3"}
@@ -314,8 +324,8 @@ private Q_SLOTS:
         PrintHookScope hook;
         Awb awb;
         TTiskAwb driver;
-        driver.PrintAwb(ttPreview, &awb.form, QStringLiteral("AWB_BCG.FR3"), false, awb.form.md1, awb.form.mdGoods,
-                        awb.form.mdDim, 1, Currency(), Currency());
+        driver.PrintAwb(ttPreview, &awb.form, QStringLiteral("AWB_BCG.FR3"), false, awb.form.md1,
+            awb.form.mdGoods, awb.form.mdDim, 1, Currency(), Currency());
         QCOMPARE(hook.captured.doc.pages.first().page.name, QStringLiteral("AWB"));
         QCOMPARE(hook.captured.doc.text(QStringLiteral("frxhawb")), QStringLiteral("HW-4711"));
     }
@@ -324,7 +334,8 @@ private Q_SLOTS:
     {
         PrintHookScope hook;
         TTisk driver;
-        driver.Prepare(nullptr, QStringLiteral("nothing.fr3"), false, nullptr, nullptr, Currency(), Currency());
+        driver.Prepare(
+            nullptr, QStringLiteral("nothing.fr3"), false, nullptr, nullptr, Currency(), Currency());
         driver.Print(ttPreview, 1);
         QVERIFY(hook.captured.doc.isEmpty());
     }
@@ -344,9 +355,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("names");
         const QStringList awb{"frxHAWB", "frxHAWB2", "frxTotalPCS", "frxTotalWeight", "frxCelkem",
-                              "frxOtherCharges", "frxZIPStreetShipper", "frxZIPCityIssuedBy", "frxZIPCityConsignee",
-                              "frxZIPCityIssuing", "picLogo", "frxGoods", "frxPCS", "frxWeight", "frxUnit",
-                              "frxChargeableWeight", "frxRateCharge", "frxTotal", "frxRateClass", "frxItemNo"};
+            "frxOtherCharges", "frxZIPStreetShipper", "frxZIPCityIssuedBy", "frxZIPCityConsignee",
+            "frxZIPCityIssuing", "picLogo", "frxGoods", "frxPCS", "frxWeight", "frxUnit",
+            "frxChargeableWeight", "frxRateCharge", "frxTotal", "frxRateClass", "frxItemNo"};
         const QStringList fbl{"frxInsurance", "frxInsurance2", "picLogo"};
         QTest::newRow("awb") << "awb.fr3" << awb;
         QTest::newRow("awb_bcg") << "awb_bcg.fr3" << awb;
@@ -364,7 +375,8 @@ private Q_SLOTS:
         ReportTemplate t;
         QVERIFY(t.loadFromFile(FindTemplateFile(m_folder->reportsFolder(), file)));
         QCOMPARE(t.pages.size(), 1);
-        QCOMPARE(t.pages[0].dotMatrix, !file.contains(QStringLiteral("_bcg")) && file != QLatin1String("awbreverse.fr3"));
+        QCOMPARE(t.pages[0].dotMatrix,
+            !file.contains(QStringLiteral("_bcg")) && file != QLatin1String("awbreverse.fr3"));
         for (const QString& name : names)
             QVERIFY2(t.findObject(name), qPrintable(name));
         // Every object lies on the paper.
@@ -431,9 +443,7 @@ private Q_SLOTS:
         old.close();
         if (readOnly)
             QFile::setPermissions(name, QFileDevice::ReadOwner);
-        FileDialogScope dialog([&](const FileDialogRequest& r) {
-            return confirm ? r.directory : QString();
-        });
+        FileDialogScope dialog([&](const FileDialogRequest& r) { return confirm ? r.directory : QString(); });
         Awb awb;
         awb.print(TTypTisku(mode));
         QCOMPARE(dialog.asked, 1);
@@ -484,8 +494,9 @@ private Q_SLOTS:
         const QString info = run(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
-        const QStringList pages =
-            run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(u'\f');
+        const QStringList pages
+            = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                  .split(u'\f');
         QVERIFY(pages.size() >= 2);
         QVERIFY(pages[0].contains(QStringLiteral("Žlutý kůň s.r.o.")));
         QVERIFY(pages[0].contains(QStringLiteral("Smith & Sons <Import>")));
@@ -497,14 +508,14 @@ private Q_SLOTS:
         ReportTemplate t;
         QVERIFY(t.loadFromFile(QDir(m_folder->reportsFolder()).filePath(QStringLiteral("awb_bcg.fr3"))));
         const Words words(pdf);
-        const std::pair<const char*, const char*> values[] = {
-            {"memMAWBTop", "123-45678901"},   {"frxHAWB", "HW-4711"},        {"memNameShipper", "Žlutý"},
-            {"frxZIPStreetShipper", "Brno,"}, {"memNameConsignee", "Smith"}, {"frxZIPCityConsignee", "York,"},
-            {"memNameIssuedBy", "Central"},   {"memDestination", "NEW"},     {"memDataRD_7", "CZK"},
-            {"memRequestedFlight", "OK123/15"}, {"frxPCS", "3"},             {"frxWeight", "120,5"},
-            {"frxTotalPCS", "5"},             {"frxTotalWeight", "155,5"},   {"frxGoods", "MACHINE"},
-            {"frxOtherCharges", "FSC"},       {"memppWeightCharge", "1234,50"}, {"memppTotal", "1263,00"},
-            {"memAgentName", "Nováková"},     {"memCopyName", "Original"},   {"frxHAWB2", "HW-4711"}};
+        const std::pair<const char*, const char*> values[] = {{"memMAWBTop", "123-45678901"},
+            {"frxHAWB", "HW-4711"}, {"memNameShipper", "Žlutý"}, {"frxZIPStreetShipper", "Brno,"},
+            {"memNameConsignee", "Smith"}, {"frxZIPCityConsignee", "York,"}, {"memNameIssuedBy", "Central"},
+            {"memDestination", "NEW"}, {"memDataRD_7", "CZK"}, {"memRequestedFlight", "OK123/15"},
+            {"frxPCS", "3"}, {"frxWeight", "120,5"}, {"frxTotalPCS", "5"}, {"frxTotalWeight", "155,5"},
+            {"frxGoods", "MACHINE"}, {"frxOtherCharges", "FSC"}, {"memppWeightCharge", "1234,50"},
+            {"memppTotal", "1263,00"}, {"memAgentName", "Nováková"}, {"memCopyName", "Original"},
+            {"frxHAWB2", "HW-4711"}};
         const double pt = 72 / 25.4;
         for (const auto& [name, word] : values) {
             const ReportObject* o = t.findObject(QLatin1String(name));
@@ -513,15 +524,19 @@ private Q_SLOTS:
             const QRectF boxPt(box.left() * pt, box.top() * pt, box.width() * pt, box.height() * pt);
             bool found = false;
             for (const Words::Word& w : words.words)
-                if (w.page == 1 && w.text == QString::fromUtf8(word) && boxPt.adjusted(-0.5, -0.5, 0.5, 0.5).contains(w.box))
+                if (w.page == 1 && w.text == QString::fromUtf8(word)
+                    && boxPt.adjusted(-0.5, -0.5, 0.5, 0.5).contains(w.box))
                     found = true;
-            QVERIFY2(found, qPrintable(QStringLiteral("%1 not inside %2").arg(QString::fromUtf8(word), QLatin1String(name))));
+            QVERIFY2(found,
+                qPrintable(
+                    QStringLiteral("%1 not inside %2").arg(QString::fromUtf8(word), QLatin1String(name))));
         }
 
         // The drawn form shows on the rendered page: the shipper box's top line is dark.
-        QVERIFY(run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
-                                                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                 QStringLiteral("1"), pdf, dir.filePath(QStringLiteral("page"))})
+        QVERIFY(run(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), QStringLiteral("-f"),
+                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                dir.filePath(QStringLiteral("page"))})
                     .isEmpty());
         const QImage png(dir.filePath(QStringLiteral("page-1.png")));
         QVERIFY(!png.isNull());
@@ -583,8 +598,10 @@ private Q_SLOTS:
             dlg.answer(QStringLiteral("Logo not found."), QStringLiteral("OK"));
             QVERIFY(logoImage(dir.filePath(QStringLiteral("none.png"))).isNull());
             QVERIFY(dlg.done());
-            QCOMPARE(dlg.last().text, QStringLiteral("Logo not found.\nFileName: %1\n\nEnter a correct path in the "
-                                                     "Configuration dialog.").arg(dir.filePath(QStringLiteral("none.png"))));
+            QCOMPARE(dlg.last().text,
+                QStringLiteral("Logo not found.\nFileName: %1\n\nEnter a correct path in the "
+                               "Configuration dialog.")
+                    .arg(dir.filePath(QStringLiteral("none.png"))));
         }
         {
             DialogAnswerer dlg;
@@ -627,22 +644,27 @@ private Q_SLOTS:
                 }
         }
         QVERIFY2(!file.isEmpty(), "the print queue wrote no file");
-        QTest::qWait(1000);   // let the writer finish the file
+        QTest::qWait(1000); // let the writer finish the file
         const QString info = run(QStringLiteral("pdfinfo"), {file});
         // Three copies of front and reverse.
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6"))), qPrintable(info));
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+59[45](\\.\\d+)? x 84[12]"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+59[45](\\.\\d+)? x 84[12]"))),
+            qPrintable(info));
         // Copy k carries its own name: the copy-name corner differs between the copies' fronts.
         QTemporaryDir dir;
-        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"), file,
-                                         dir.filePath(QStringLiteral("p"))});
-        const QImage first(dir.filePath(QStringLiteral("p-1.pgm"))), third(dir.filePath(QStringLiteral("p-3.pgm"))),
-            fifth(dir.filePath(QStringLiteral("p-5.pgm"))), reverse(dir.filePath(QStringLiteral("p-2.pgm")));
+        run(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"), file,
+                dir.filePath(QStringLiteral("p"))});
+        const QImage first(dir.filePath(QStringLiteral("p-1.pgm"))),
+            third(dir.filePath(QStringLiteral("p-3.pgm"))), fifth(dir.filePath(QStringLiteral("p-5.pgm"))),
+            reverse(dir.filePath(QStringLiteral("p-2.pgm")));
         QVERIFY(!first.isNull() && !third.isNull() && !fifth.isNull());
-        const QRect corner(int(120 / 25.4 * 50), int(272 / 25.4 * 50), int(85 / 25.4 * 50), int(10 / 25.4 * 50));
+        const QRect corner(
+            int(120 / 25.4 * 50), int(272 / 25.4 * 50), int(85 / 25.4 * 50), int(10 / 25.4 * 50));
         QVERIFY(first.copy(corner) != third.copy(corner));
         QVERIFY(third.copy(corner) != fifth.copy(corner));
-        QVERIFY(first.copy(0, 0, first.width(), corner.top()) == third.copy(0, 0, third.width(), corner.top()));
+        QVERIFY(
+            first.copy(0, 0, first.width(), corner.top()) == third.copy(0, 0, third.width(), corner.top()));
         QVERIFY(reverse.copy(corner) != first.copy(corner));
     }
 };

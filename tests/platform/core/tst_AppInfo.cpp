@@ -8,7 +8,7 @@
 #include <QThread>
 
 namespace {
-QStringList g_argv;   // the arguments this test was started with
+QStringList g_argv; // the arguments this test was started with
 
 QString writeTemp(QTemporaryFile& f, const QByteArray& bytes)
 {
@@ -22,14 +22,13 @@ QString writeTemp(QTemporaryFile& f, const QByteArray& bytes)
 QByteArray marker()
 {
     QByteArray m("KV-VERSION");
-    m += '\x01';   // built here so this program holds no second copy of the note
+    m += '\x01'; // built here so this program holds no second copy of the note
     return m;
 }
 } // namespace
 
 // Runs first without an application object, then with one.
-class tst_AppInfo : public QObject
-{
+class tst_AppInfo : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -40,7 +39,8 @@ private Q_SLOTS:
         QCOMPARE(v.major, KV_VERSION_MAJOR);
         QCOMPARE(v.minor, KV_VERSION_MINOR);
         QCOMPARE(v.release, KV_VERSION_PATCH);
-        QCOMPARE(v.toString3(), QStringLiteral("%1.%2.%3").arg(KV_VERSION_MAJOR).arg(KV_VERSION_MINOR).arg(KV_VERSION_PATCH));
+        QCOMPARE(v.toString3(),
+            QStringLiteral("%1.%2.%3").arg(KV_VERSION_MAJOR).arg(KV_VERSION_MINOR).arg(KV_VERSION_PATCH));
     }
 
     void versionFromFile_data()
@@ -48,7 +48,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("version");
         QTest::addColumn<bool>("present");
-        QTest::newRow("note inside") << QByteArray("\x7f" "ELF....") + marker() + QByteArray("2.3.14.5\0tail", 13)
+        QTest::newRow("note inside") << QByteArray("\x7f"
+                                                   "ELF....")
+                + marker() + QByteArray("2.3.14.5\0tail", 13)
                                      << "2.3.14.5" << true;
         QTest::newRow("no note") << QByteArray("just some bytes") << "0.0.0.0" << false;
         QTest::newRow("empty") << QByteArray() << "0.0.0.0" << false;
@@ -90,7 +92,8 @@ private Q_SLOTS:
         QCoreApplication app(argc, argv);
         QCOMPARE(CommandLineParams(), (QStringList{"ReleaseSelfTest", "/x", "with blank"}));
         QVERIFY(ProgramDir().endsWith(QDir::separator()));
-        QCOMPARE(ProgramDir(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator());
+        QCOMPARE(ProgramDir(),
+            QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator());
     }
 
     void mainThread()

@@ -6,8 +6,7 @@ namespace {
 const QString kCzech = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy. ĚŠČŘŽÝÁÍÉŤĎŮÚŇÓ");
 }
 
-class tst_CodePage : public QObject
-{
+class tst_CodePage : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -54,8 +53,8 @@ private Q_SLOTS:
         bool ok = false;
         const QByteArray bytes = EncodeText(kCzech, 1250, &ok);
         QVERIFY(ok);
-        QCOMPARE(bytes.size(), kCzech.size());   // one byte per character
-        QCOMPARE(uchar(bytes[1]), uchar(0xF8));   // 'ř' in 1250
+        QCOMPARE(bytes.size(), kCzech.size()); // one byte per character
+        QCOMPARE(uchar(bytes[1]), uchar(0xF8)); // 'ř' in 1250
         QCOMPARE(DecodeText(bytes, 1250), kCzech);
     }
 
@@ -64,7 +63,7 @@ private Q_SLOTS:
         bool ok = true;
         const QByteArray bytes = EncodeText(QStringLiteral("a€ř😀b"), 1252, &ok);
         QVERIFY(!ok);
-        QCOMPARE(bytes, QByteArray("a\x80??b"));   // one '?' per character, also outside the BMP
+        QCOMPARE(bytes, QByteArray("a\x80??b")); // one '?' per character, also outside the BMP
     }
 
     void fileTextKeepsEveryCharacter_data()
@@ -95,14 +94,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF\xC5\x99" "a") << QStringLiteral("řa");
+        QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF\xC5\x99"
+                                             "a")
+                               << QStringLiteral("řa");
         QTest::newRow("utf-16le") << QByteArray("\xFF\xFE\x59\x01\x61\x00", 6) << QStringLiteral("řa");
         QTest::newRow("utf-16be") << QByteArray("\xFE\xFF\x01\x59\x00\x61", 6) << QStringLiteral("řa");
         QTest::newRow("bom only") << QByteArray("\xEF\xBB\xBF") << QString();
         // Only the first BOM is a mark; a second one is text (U+FEFF).
-        QTest::newRow("utf-8 two boms") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << QStringLiteral("\uFEFFa");
-        QTest::newRow("utf-16le two boms") << QByteArray("\xFF\xFE\xFF\xFE\x61\x00", 6) << QStringLiteral("\uFEFFa");
-        QTest::newRow("no bom is 1250") << QByteArray("\xF8" "a") << QStringLiteral("řa");
+        QTest::newRow("utf-8 two boms") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                      "a")
+                                        << QStringLiteral("\uFEFFa");
+        QTest::newRow("utf-16le two boms")
+            << QByteArray("\xFF\xFE\xFF\xFE\x61\x00", 6) << QStringLiteral("\uFEFFa");
+        QTest::newRow("no bom is 1250") << QByteArray("\xF8"
+                                                      "a")
+                                        << QStringLiteral("řa");
         QTest::newRow("utf-8 without bom is 8-bit") << QByteArray("\xC5\x99") << QStringLiteral("Ĺ™");
     }
     void bomDetection()
@@ -115,7 +121,9 @@ private Q_SLOTS:
     void undefinedBytesAreKept()
     {
         // 0x81 has no character in 1252 (nor in 1250); it is read as U+0081, not dropped.
-        const QString s = DecodeText(QByteArray("a\x81" "b"), 1252);
+        const QString s = DecodeText(QByteArray("a\x81"
+                                                "b"),
+            1252);
         QCOMPARE(s, QString(QStringLiteral("a") + QChar(0x81) + QStringLiteral("b")));
     }
 
@@ -182,7 +190,8 @@ private Q_SLOTS:
         QCOMPARE(whole.size(), bytes.size());
         for (qsizetype from = 0; from < bytes.size(); ++from) {
             for (qsizetype length = 0; length <= 20 && from + length <= bytes.size(); ++length)
-                QCOMPARE(DecodeBytePiece(*characters, bytes.constData() + from, length), whole.mid(from, length));
+                QCOMPARE(
+                    DecodeBytePiece(*characters, bytes.constData() + from, length), whole.mid(from, length));
             QCOMPARE(whole[from].unicode() < 0x80, uchar(bytes[from]) < 0x80);
         }
     }

@@ -7,11 +7,13 @@
 Q_DECLARE_METATYPE(Currency)
 
 namespace {
-Currency cur(int64_t raw) { return Currency::fromRaw(raw); }
-}
-
-class tst_Currency : public QObject
+Currency cur(int64_t raw)
 {
+    return Currency::fromRaw(raw);
+}
+} // namespace
+
+class tst_Currency : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -64,14 +66,14 @@ private Q_SLOTS:
         QTest::addColumn<Currency>("a");
         QTest::addColumn<Currency>("b");
         QTest::addColumn<Currency>("product");
-        QTest::newRow("plain") << cur(25000) << cur(40000) << cur(100000);            // 2.5 * 4
-        QTest::newRow("half to even down") << cur(5) << cur(5000) << cur(2);          // 0.0005*0.5 = 0.00025
-        QTest::newRow("half to even up") << cur(15) << cur(5000) << cur(8);           // 0.0015*0.5 = 0.00075
+        QTest::newRow("plain") << cur(25000) << cur(40000) << cur(100000); // 2.5 * 4
+        QTest::newRow("half to even down") << cur(5) << cur(5000) << cur(2); // 0.0005*0.5 = 0.00025
+        QTest::newRow("half to even up") << cur(15) << cur(5000) << cur(8); // 0.0015*0.5 = 0.00075
         QTest::newRow("negative half") << cur(-5) << cur(5000) << cur(-2);
-        QTest::newRow("above half") << cur(3333) << cur(3333) << cur(1111);           // 0.11108889
+        QTest::newRow("above half") << cur(3333) << cur(3333) << cur(1111); // 0.11108889
         // The intermediate raw product exceeds 64 bits while the result fits.
-        QTest::newRow("wide intermediate") << Currency::fromInt(100000000) << Currency::fromInt(90000)
-                                           << Currency::fromInt(9000000000000);
+        QTest::newRow("wide intermediate")
+            << Currency::fromInt(100000000) << Currency::fromInt(90000) << Currency::fromInt(9000000000000);
     }
     void products()
     {
@@ -89,7 +91,7 @@ private Q_SLOTS:
         QTest::addColumn<Currency>("quotient");
         QTest::newRow("third") << Currency::fromInt(1) << Currency::fromInt(3) << cur(3333);
         QTest::newRow("two thirds") << Currency::fromInt(2) << Currency::fromInt(3) << cur(6667);
-        QTest::newRow("half to even") << cur(1) << Currency::fromInt(2) << cur(0);    // 0.00005
+        QTest::newRow("half to even") << cur(1) << Currency::fromInt(2) << cur(0); // 0.00005
         QTest::newRow("half to even up") << cur(3) << Currency::fromInt(2) << cur(2); // 0.00015
         QTest::newRow("negative") << Currency::fromInt(-1) << Currency::fromInt(8) << cur(-1250);
     }

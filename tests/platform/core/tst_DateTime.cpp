@@ -11,8 +11,7 @@ QDateTime fixedNow()
 }
 } // namespace
 
-class tst_DateTime : public QObject
-{
+class tst_DateTime : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -81,7 +80,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("time");
         QTest::addColumn<QDate>("date");
         QTest::newRow("noon") << 46088.5 << "12:00:00.000" << QDate(2026, 3, 7);
-        QTest::newRow("last second") << EncodeDate(2026, 3, 7) + EncodeTime(23, 59, 58, 0) << "23:59:58.000" << QDate(2026, 3, 7);
+        QTest::newRow("last second") << EncodeDate(2026, 3, 7) + EncodeTime(23, 59, 58, 0) << "23:59:58.000"
+                                     << QDate(2026, 3, 7);
         // A fraction that rounds to 24:00 is the next midnight, not hour 24.
         QTest::newRow("rounds to midnight") << 46088.0 + 0.9999999999 << "00:00:00.000" << QDate(2026, 3, 8);
         // Before day zero the fraction still counts from midnight: -1.25 is 29 Dec 1899 06:00.

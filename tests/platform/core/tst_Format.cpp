@@ -26,8 +26,7 @@ TDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 
 } // namespace
 
-class tst_Format : public QObject
-{
+class tst_Format : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -36,8 +35,8 @@ private Q_SLOTS:
         const FormatSettings cz = czechLocale();
         QCOMPARE(cz.decimalSeparator, QLatin1Char(','));
         QCOMPARE(cz.dateSeparator, QLatin1Char('.'));
-        QCOMPARE(cz.shortDateFormat, QStringLiteral("dd.mm.yyyy"));   // two-digit year widened
-        QCOMPARE(cz.shortTimeFormat, QStringLiteral("h:nn"));         // minutes as 'n'
+        QCOMPARE(cz.shortDateFormat, QStringLiteral("dd.mm.yyyy")); // two-digit year widened
+        QCOMPARE(cz.shortTimeFormat, QStringLiteral("h:nn")); // minutes as 'n'
         const FormatSettings en = englishLocale();
         QCOMPARE(en.decimalSeparator, QLatin1Char('.'));
         QCOMPARE(en.thousandSeparator, QLatin1Char(','));
@@ -70,20 +69,34 @@ private Q_SLOTS:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("czech");
-        QTest::newRow("zero") << 0.0 << "0" << "0";
-        QTest::newRow("negative zero") << -0.0 << "0" << "0";
-        QTest::newRow("12.5") << 12.5 << "12.5" << "12,5";
-        QTest::newRow("negative") << -1.25 << "-1.25" << "-1,25";
-        QTest::newRow("binary noise") << 0.1 + 0.2 << "0.3" << "0,3";
-        QTest::newRow("15 digits") << 1.0 / 3 << "0.333333333333333" << "0,333333333333333";
-        QTest::newRow("largest fixed") << 999999999999999.0 << "999999999999999" << "999999999999999";
-        QTest::newRow("1E15") << 1e15 << "1E15" << "1E15";
-        QTest::newRow("large mantissa") << 1.5e20 << "1.5E20" << "1,5E20";
-        QTest::newRow("0.0001 fixed") << 0.0001 << "0.0001" << "0,0001";
-        QTest::newRow("1E-5") << 0.00001 << "1E-5" << "1E-5";
-        QTest::newRow("small mantissa") << -2.5e-7 << "-2.5E-7" << "-2,5E-7";
-        QTest::newRow("no thousands") << 1234567.5 << "1234567.5" << "1234567,5";
-        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "INF" << "INF";
+        QTest::newRow("zero") << 0.0 << "0"
+                              << "0";
+        QTest::newRow("negative zero") << -0.0 << "0"
+                                       << "0";
+        QTest::newRow("12.5") << 12.5 << "12.5"
+                              << "12,5";
+        QTest::newRow("negative") << -1.25 << "-1.25"
+                                  << "-1,25";
+        QTest::newRow("binary noise") << 0.1 + 0.2 << "0.3"
+                                      << "0,3";
+        QTest::newRow("15 digits") << 1.0 / 3 << "0.333333333333333"
+                                   << "0,333333333333333";
+        QTest::newRow("largest fixed") << 999999999999999.0 << "999999999999999"
+                                       << "999999999999999";
+        QTest::newRow("1E15") << 1e15 << "1E15"
+                              << "1E15";
+        QTest::newRow("large mantissa") << 1.5e20 << "1.5E20"
+                                        << "1,5E20";
+        QTest::newRow("0.0001 fixed") << 0.0001 << "0.0001"
+                                      << "0,0001";
+        QTest::newRow("1E-5") << 0.00001 << "1E-5"
+                              << "1E-5";
+        QTest::newRow("small mantissa") << -2.5e-7 << "-2.5E-7"
+                                        << "-2,5E-7";
+        QTest::newRow("no thousands") << 1234567.5 << "1234567.5"
+                                      << "1234567,5";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "INF"
+                                  << "INF";
     }
     void floatToStr()
     {
@@ -160,11 +173,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("english");
         // Placeholders behind the exponent's digits are plain text.
-        QTest::newRow("digits after exponent") << "0E+1 0" << "1E+31 0";
-        QTest::newRow("literal only") << "abc" << "abc";
-        QTest::newRow("empty pattern") << "" << "1234.5678";
-        QTest::newRow("unclosed quote") << "0 \"kg" << "1235 kg";
-        QTest::newRow("point only") << "." << "1235";
+        QTest::newRow("digits after exponent") << "0E+1 0"
+                                               << "1E+31 0";
+        QTest::newRow("literal only") << "abc"
+                                      << "abc";
+        QTest::newRow("empty pattern") << ""
+                                       << "1234.5678";
+        QTest::newRow("unclosed quote") << "0 \"kg"
+                                        << "1235 kg";
+        QTest::newRow("point only") << "."
+                                    << "1235";
     }
     void oddPatternsStayInBounds()
     {
@@ -175,9 +193,11 @@ private Q_SLOTS:
 
     void formatCurr()
     {
-        QCOMPARE(FormatCurr(QStringLiteral("0.00"), Currency::fromRaw(1234565), czechLocale()), QStringLiteral("123,46"));
-        QCOMPARE(FormatCurr(QStringLiteral("# ### ##0.00"), Currency::fromRaw(-123456780000), englishLocale()),
-                 QStringLiteral("-12 345 678.00"));
+        QCOMPARE(FormatCurr(QStringLiteral("0.00"), Currency::fromRaw(1234565), czechLocale()),
+            QStringLiteral("123,46"));
+        QCOMPARE(
+            FormatCurr(QStringLiteral("# ### ##0.00"), Currency::fromRaw(-123456780000), englishLocale()),
+            QStringLiteral("-12 345 678.00"));
     }
 
     void format_data()
@@ -360,14 +380,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("czech");
         QTest::addColumn<QString>("english");
-        QTest::newRow("numeric") << "dd/mm/yyyy hh:nn:ss" << "07.03.2026 14:05:59" << "07/03/2026 14:05:59";
-        QTest::newRow("m after h is minutes") << "h:m" << "14:5" << "14:5";
-        QTest::newRow("short date") << "ddddd" << "07.03.2026" << "3/7/2026";
-        QTest::newRow("c") << "c" << "07.03.2026 14:05:59" << "3/7/2026 2:05:59 PM";
-        QTest::newRow("names") << "dddd mmmm" << "sobota března" << "Saturday March";
-        QTest::newRow("am/pm") << "hh:nn am/pm" << "02:05 pm" << "02:05 pm";
-        QTest::newRow("quoted") << "yyyy 'y' \"d\"" << "2026 y d" << "2026 y d";
-        QTest::newRow("two-digit year") << "yy" << "26" << "26";
+        QTest::newRow("numeric") << "dd/mm/yyyy hh:nn:ss"
+                                 << "07.03.2026 14:05:59"
+                                 << "07/03/2026 14:05:59";
+        QTest::newRow("m after h is minutes") << "h:m"
+                                              << "14:5"
+                                              << "14:5";
+        QTest::newRow("short date") << "ddddd"
+                                    << "07.03.2026"
+                                    << "3/7/2026";
+        QTest::newRow("c") << "c"
+                           << "07.03.2026 14:05:59"
+                           << "3/7/2026 2:05:59 PM";
+        QTest::newRow("names") << "dddd mmmm"
+                               << "sobota března"
+                               << "Saturday March";
+        QTest::newRow("am/pm") << "hh:nn am/pm"
+                               << "02:05 pm"
+                               << "02:05 pm";
+        QTest::newRow("quoted") << "yyyy 'y' \"d\""
+                                << "2026 y d"
+                                << "2026 y d";
+        QTest::newRow("two-digit year") << "yy"
+                                        << "26"
+                                        << "26";
     }
     void formatDateTime()
     {
@@ -419,10 +455,12 @@ private Q_SLOTS:
 
     void strToDateTime()
     {
-        QCOMPARE(StrToDateTime(QStringLiteral("7.3.2026 14:05:59"), czechLocale()), at(2026, 3, 7, 14, 5, 59));
+        QCOMPARE(
+            StrToDateTime(QStringLiteral("7.3.2026 14:05:59"), czechLocale()), at(2026, 3, 7, 14, 5, 59));
         QCOMPARE(StrToDateTime(QStringLiteral("3/7/2026 2:05 PM"), englishLocale()), at(2026, 3, 7, 14, 5));
         QCOMPARE(StrToDateTime(QStringLiteral("12:30"), englishLocale()), EncodeTime(12, 30, 0, 0));
-        QVERIFY_THROWS_EXCEPTION(EConvertError, StrToDateTime(QStringLiteral("7.3.2026 25:00"), czechLocale()));
+        QVERIFY_THROWS_EXCEPTION(
+            EConvertError, StrToDateTime(QStringLiteral("7.3.2026 25:00"), czechLocale()));
         // A date-time written in the user's form reads back.
         const TDateTime dt = at(1999, 12, 31, 23, 59, 58);
         QCOMPARE(StrToDateTime(DateTimeToStr(dt, czechLocale()), czechLocale()), dt);

@@ -34,8 +34,7 @@ const QString kCzech = QStringLiteral("Příliš žluťoučký kůň");
 
 } // namespace
 
-class tst_IniFile : public QObject
-{
+class tst_IniFile : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -43,8 +42,9 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         // Open to every user, so that only a file's own permissions keep an ordinary user out.
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(m_dir.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                | QFile::ReadOther | QFile::ExeOther);
         m_path = m_dir.filePath(QStringLiteral("%1.ini").arg(QTest::currentTestFunction()));
         SetSystemCodePage(1250);
     }
@@ -54,13 +54,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("trimmed value") << "Main" << "Name" << "Kavrel";
-        QTest::newRow("any case") << "MAIN" << "name" << "Kavrel";
-        QTest::newRow("empty value") << "Main" << "NoValue" << "";
-        QTest::newRow("missing key") << "Main" << "Nothing" << "<def>";
-        QTest::newRow("missing section") << "None" << "Name" << "<def>";
-        QTest::newRow("value with equals") << "CopyNames" << "third" << "Copy=with equals";
-        QTest::newRow("comment is no key") << "" << "; settings written by hand" << "<def>";
+        QTest::newRow("trimmed value") << "Main"
+                                       << "Name"
+                                       << "Kavrel";
+        QTest::newRow("any case") << "MAIN"
+                                  << "name"
+                                  << "Kavrel";
+        QTest::newRow("empty value") << "Main"
+                                     << "NoValue"
+                                     << "";
+        QTest::newRow("missing key") << "Main"
+                                     << "Nothing"
+                                     << "<def>";
+        QTest::newRow("missing section") << "None"
+                                         << "Name"
+                                         << "<def>";
+        QTest::newRow("value with equals") << "CopyNames"
+                                           << "third"
+                                           << "Copy=with equals";
+        QTest::newRow("comment is no key") << ""
+                                           << "; settings written by hand"
+                                           << "<def>";
     }
     void readsHandWrittenFile()
     {
@@ -88,9 +102,10 @@ private Q_SLOTS:
     {
         const IniFile ini(dataFile("hand.ini"));
         QCOMPARE(ini.readSections(), (QStringList{"Main", "CopyNames", "main"}));
-        QCOMPARE(ini.readSection(QStringLiteral("copynames")), (QStringList{"CopyNames0", "second", "third"}));
+        QCOMPARE(
+            ini.readSection(QStringLiteral("copynames")), (QStringList{"CopyNames0", "second", "third"}));
         QCOMPARE(ini.readSectionValues(QStringLiteral("CopyNames")),
-                 (QStringList{"CopyNames0=Original", "second=Copy for the shipper", "third=Copy=with equals"}));
+            (QStringList{"CopyNames0=Original", "second=Copy for the shipper", "third=Copy=with equals"}));
         QVERIFY(ini.sectionExists(QStringLiteral("COPYNAMES")));
         QVERIFY(ini.valueExists(QStringLiteral("Main"), QStringLiteral("novalue")));
         QVERIFY(!ini.valueExists(QStringLiteral("Main"), QStringLiteral("Nothing")));
@@ -100,7 +115,8 @@ private Q_SLOTS:
     {
         const IniFile ini(m_dir.filePath(QStringLiteral("no/such/file.ini")));
         QVERIFY(ini.readSections().isEmpty());
-        QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("x")), QStringLiteral("x"));
+        QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("x")),
+            QStringLiteral("x"));
     }
 
     void writesGoToFileAtOnce()
@@ -109,7 +125,8 @@ private Q_SLOTS:
         ini.writeString(QStringLiteral("Main"), QStringLiteral("B"), QStringLiteral("2"));
         ini.writeString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("1"));
         ini.writeString(QStringLiteral("Other"), QStringLiteral("X"), QStringLiteral("y"));
-        ini.writeString(QStringLiteral("MAIN"), QStringLiteral("b"), QStringLiteral("3"));   // same key, any case
+        ini.writeString(
+            QStringLiteral("MAIN"), QStringLiteral("b"), QStringLiteral("3")); // same key, any case
         ini.writeInteger(QStringLiteral("Main"), QStringLiteral("N"), -5);
         ini.writeBool(QStringLiteral("Main"), QStringLiteral("F"), true);
         QCOMPARE(readAll(m_path), QByteArray("[Main]\r\nB=3\r\nA=1\r\nN=-5\r\nF=1\r\n[Other]\r\nX=y\r\n"));
@@ -148,14 +165,14 @@ private Q_SLOTS:
     {
         writeAll(m_path, readAll(dataFile("hand.ini")));
         IniFile ini(m_path);
-        ini.eraseSection(QStringLiteral("MAIN"));   // both sections of that name
+        ini.eraseSection(QStringLiteral("MAIN")); // both sections of that name
         QCOMPARE(ini.readSections(), QStringList{"CopyNames"});
         ini.deleteKey(QStringLiteral("CopyNames"), QStringLiteral("SECOND"));
         QCOMPARE(ini.readSection(QStringLiteral("CopyNames")), (QStringList{"CopyNames0", "third"}));
         const QByteArray bytes = readAll(m_path);
-        QVERIFY(bytes.startsWith("; settings written by hand\r\n[CopyNames]"));   // the comment stays
+        QVERIFY(bytes.startsWith("; settings written by hand\r\n[CopyNames]")); // the comment stays
         QVERIFY(!bytes.contains("Kavrel"));
-        ini.eraseSection(QStringLiteral("None"));   // nothing to erase: no error
+        ini.eraseSection(QStringLiteral("None")); // nothing to erase: no error
     }
 
     void eightBitAndBomText_data()
@@ -175,14 +192,14 @@ private Q_SLOTS:
         ini.writeString(QStringLiteral("Texty"), QStringLiteral("Dalsi"), QStringLiteral("ďábelské ódy"));
         QCOMPARE(readAll(m_path).startsWith("\xEF\xBB\xBF"), before.startsWith("\xEF\xBB\xBF"));
         QCOMPARE(IniFile(m_path).readString(QStringLiteral("Texty"), QStringLiteral("Dalsi")),
-                 QStringLiteral("ďábelské ódy"));
+            QStringLiteral("ďábelské ódy"));
     }
 
     void textOutsideCodePageSwitchesToUtf8()
     {
         IniFile ini(m_path);
         ini.writeString(QStringLiteral("S"), QStringLiteral("A"), kCzech);
-        QVERIFY(!readAll(m_path).startsWith("\xEF\xBB\xBF"));   // fits 1250
+        QVERIFY(!readAll(m_path).startsWith("\xEF\xBB\xBF")); // fits 1250
         ini.writeString(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("Привет"));
         QVERIFY(readAll(m_path).startsWith("\xEF\xBB\xBF"));
         const IniFile back(m_path);
@@ -211,16 +228,19 @@ private Q_SLOTS:
         {
             FileSizeLimit limit(4096);
             try {
-                ini.writeString(QStringLiteral("S"), QStringLiteral("Big"), QString(100000, QLatin1Char('x')));
+                ini.writeString(
+                    QStringLiteral("S"), QStringLiteral("Big"), QString(100000, QLatin1Char('x')));
                 QFAIL("the write succeeded");
             } catch (const EInOutError& e) {
                 // The system's reason travels with the error.
-                QVERIFY2(e.message().contains(m_path) && e.message().contains(QLatin1String("File too large")),
-                         qPrintable(e.message()));
+                QVERIFY2(
+                    e.message().contains(m_path) && e.message().contains(QLatin1String("File too large")),
+                    qPrintable(e.message()));
             }
         }
         QCOMPARE(readAll(m_path), before);
-        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("Big"), QStringLiteral("none")), QStringLiteral("none"));
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("Big"), QStringLiteral("none")),
+            QStringLiteral("none"));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral("failedWrite")).size(), 1);
     }
 
@@ -236,7 +256,7 @@ private Q_SLOTS:
             IniFile ini(path);
             QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("old"));
             QVERIFY_THROWS_EXCEPTION(EInOutError,
-                                     ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new")));
+                ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new")));
         }
         QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(IniFile(path).readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("old"));
@@ -249,8 +269,9 @@ private Q_SLOTS:
         const QByteArray original("[S]\r\nK=old\r\nOther=keep\r\n");
         writeAll(m_path, original);
         QFile::setPermissions(m_path, QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
-                                                | QFile::WriteOther | QFile::ExeOther);
+        QFile::setPermissions(m_dir.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::WriteOther
+                | QFile::ExeOther);
         {
             UnprivilegedFileAccess ordinaryUser;
             IniFile ini(m_path);
@@ -258,12 +279,13 @@ private Q_SLOTS:
                 ini.readString(QStringLiteral("S"), QStringLiteral("K"));
                 QFAIL("the file read as empty");
             } catch (const EInOutError& e) {
-                QVERIFY2(e.message().contains(m_path) && e.message().contains(QLatin1String("Permission denied")),
-                         qPrintable(e.message()));
+                QVERIFY2(
+                    e.message().contains(m_path) && e.message().contains(QLatin1String("Permission denied")),
+                    qPrintable(e.message()));
             }
             QVERIFY_THROWS_EXCEPTION(EInOutError, ini.valueExists(QStringLiteral("S"), QStringLiteral("K")));
             QVERIFY_THROWS_EXCEPTION(EInOutError,
-                                     ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new")));
+                ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new")));
             QVERIFY_THROWS_EXCEPTION(EInOutError, ini.eraseSection(QStringLiteral("S")));
         }
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
@@ -273,7 +295,8 @@ private Q_SLOTS:
     void writeIntoMissingFolderFails()
     {
         IniFile ini(m_dir.filePath(QStringLiteral("missing/x.ini")));
-        QVERIFY_THROWS_EXCEPTION(EInOutError, ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
+        QVERIFY_THROWS_EXCEPTION(
+            EInOutError, ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
     }
 
 private:

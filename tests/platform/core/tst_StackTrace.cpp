@@ -8,19 +8,19 @@
 #include <stdexcept>
 
 // Kept out of line so that they appear as frames of their own.
-constexpr int kThrowLine = __LINE__ + 4;   // the line of the throw below
+constexpr int kThrowLine = __LINE__ + 4; // the line of the throw below
 __attribute__((noinline)) void kvThrowingFunction(int depth)
 {
     if (depth == 0)
         throw EConvertError(QStringLiteral("bad"));
     kvThrowingFunction(depth - 1);
-    asm volatile("");   // no tail call
+    asm volatile(""); // no tail call
 }
 
 __attribute__((noinline)) void kvThrowFromLibrary()
 {
     std::vector<int> v;
-    (void)v.at(3);   // the C++ library throws std::out_of_range
+    (void)v.at(3); // the C++ library throws std::out_of_range
 }
 
 namespace {
@@ -33,8 +33,7 @@ bool mentions(const QStringList& lines, const QString& what)
 }
 } // namespace
 
-class tst_StackTrace : public QObject
-{
+class tst_StackTrace : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -108,8 +107,8 @@ private Q_SLOTS:
     void perThread()
     {
         ThreadId workerId = 0;
-        std::latch thrown(1);    // the worker has thrown and caught
-        std::latch checked(1);   // the main thread has read the worker's record
+        std::latch thrown(1); // the worker has thrown and caught
+        std::latch checked(1); // the main thread has read the worker's record
         std::unique_ptr<QThread> worker(QThread::create([&] {
             workerId = CurrentThreadId();
             try {
@@ -117,11 +116,10 @@ private Q_SLOTS:
             } catch (...) {
             }
             thrown.count_down();
-            checked.wait();   // the record is read while this thread still lives
+            checked.wait(); // the record is read while this thread still lives
         }));
         // Lets the worker end even when a check below fails and leaves the test early.
-        struct Release
-        {
+        struct Release {
             std::latch& latch;
             ~Release()
             {
@@ -133,7 +131,7 @@ private Q_SLOTS:
         thrown.wait();
         QVERIFY(LastExceptionStack(workerId).has_value());
         QCOMPARE(LastExceptionStack(workerId)->exceptionType(), QStringLiteral("std::out_of_range"));
-        QVERIFY(!LastExceptionStack().has_value());   // this thread threw nothing since init()
+        QVERIFY(!LastExceptionStack().has_value()); // this thread threw nothing since init()
         checked.count_down();
         worker->wait();
         worker.reset();
@@ -144,7 +142,8 @@ private Q_SLOTS:
     void captureWithoutException()
     {
         const StackTrace st = StackTrace::capture();
-        QVERIFY2(mentions(st.lines(), QStringLiteral("tst_StackTrace::captureWithoutException()")), qPrintable(st.lines().mid(0, 2).join(QLatin1Char('\n'))));
+        QVERIFY2(mentions(st.lines(), QStringLiteral("tst_StackTrace::captureWithoutException()")),
+            qPrintable(st.lines().mid(0, 2).join(QLatin1Char('\n'))));
         QVERIFY(st.exceptionType().isEmpty());
     }
 };

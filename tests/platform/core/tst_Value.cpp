@@ -9,8 +9,7 @@
 namespace {
 
 // What a conversion gave: its text, or the class name of the exception it raised.
-template <typename F>
-QString outcome(F f)
+template <typename F> QString outcome(F f)
 {
     try {
         return Value(f()).toString();
@@ -21,8 +20,7 @@ QString outcome(F f)
 
 } // namespace
 
-class tst_Value : public QObject
-{
+class tst_Value : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -61,25 +59,76 @@ private Q_SLOTS:
         QTest::addColumn<QString>("asCurrency");
         QTest::addColumn<QString>("asBool");
         QTest::addColumn<QString>("asString");
-        QTest::newRow("null") << Value::null() << "EVariantError" << "EVariantError" << "EVariantError"
-                              << "EVariantError" << "";
-        QTest::newRow("unassigned") << Value() << "0" << "0" << "0" << "False" << "";
-        QTest::newRow("true") << Value(true) << "-1" << "-1" << "-1" << "True" << "True";
-        QTest::newRow("int") << Value(42) << "42" << "42" << "42" << "True" << "42";
-        QTest::newRow("double half to even") << Value(2.5) << "2" << "2,5" << "2,5" << "True" << "2,5";
-        QTest::newRow("double 3.5") << Value(3.5) << "4" << "3,5" << "3,5" << "True" << "3,5";
-        QTest::newRow("currency") << Value(Currency::fromRaw(125000)) << "12" << "12,5" << "12,5" << "True" << "12,5";
-        QTest::newRow("decimal comma text") << Value("12,5") << "12" << "12,5" << "12,5" << "True" << "12,5";
-        QTest::newRow("decimal point text") << Value("12.5") << "EVariantError" << "EVariantError"
-                                            << "EVariantError" << "EVariantError" << "12.5";
-        QTest::newRow("integer text") << Value("-7") << "-7" << "-7" << "-7" << "True" << "-7";
-        QTest::newRow("bool text") << Value("true") << "-1" << "-1" << "-1" << "True" << "true";
-        QTest::newRow("empty text") << Value("") << "EVariantError" << "EVariantError" << "EVariantError"
-                                    << "EVariantError" << "";
-        QTest::newRow("letters") << Value("abc") << "EVariantError" << "EVariantError" << "EVariantError"
-                                 << "EVariantError" << "abc";
-        QTest::newRow("int overflow") << Value(int64_t(1) << 40) << "EIntOverflow" << "1099511627776"
-                                      << "1099511627776" << "True" << "1099511627776";
+        QTest::newRow("null") << Value::null() << "EVariantError"
+                              << "EVariantError"
+                              << "EVariantError"
+                              << "EVariantError"
+                              << "";
+        QTest::newRow("unassigned") << Value() << "0"
+                                    << "0"
+                                    << "0"
+                                    << "False"
+                                    << "";
+        QTest::newRow("true") << Value(true) << "-1"
+                              << "-1"
+                              << "-1"
+                              << "True"
+                              << "True";
+        QTest::newRow("int") << Value(42) << "42"
+                             << "42"
+                             << "42"
+                             << "True"
+                             << "42";
+        QTest::newRow("double half to even") << Value(2.5) << "2"
+                                             << "2,5"
+                                             << "2,5"
+                                             << "True"
+                                             << "2,5";
+        QTest::newRow("double 3.5") << Value(3.5) << "4"
+                                    << "3,5"
+                                    << "3,5"
+                                    << "True"
+                                    << "3,5";
+        QTest::newRow("currency") << Value(Currency::fromRaw(125000)) << "12"
+                                  << "12,5"
+                                  << "12,5"
+                                  << "True"
+                                  << "12,5";
+        QTest::newRow("decimal comma text") << Value("12,5") << "12"
+                                            << "12,5"
+                                            << "12,5"
+                                            << "True"
+                                            << "12,5";
+        QTest::newRow("decimal point text") << Value("12.5") << "EVariantError"
+                                            << "EVariantError"
+                                            << "EVariantError"
+                                            << "EVariantError"
+                                            << "12.5";
+        QTest::newRow("integer text") << Value("-7") << "-7"
+                                      << "-7"
+                                      << "-7"
+                                      << "True"
+                                      << "-7";
+        QTest::newRow("bool text") << Value("true") << "-1"
+                                   << "-1"
+                                   << "-1"
+                                   << "True"
+                                   << "true";
+        QTest::newRow("empty text") << Value("") << "EVariantError"
+                                    << "EVariantError"
+                                    << "EVariantError"
+                                    << "EVariantError"
+                                    << "";
+        QTest::newRow("letters") << Value("abc") << "EVariantError"
+                                 << "EVariantError"
+                                 << "EVariantError"
+                                 << "EVariantError"
+                                 << "abc";
+        QTest::newRow("int overflow") << Value(int64_t(1) << 40) << "EIntOverflow"
+                                      << "1099511627776"
+                                      << "1099511627776"
+                                      << "True"
+                                      << "1099511627776";
     }
     void conversions()
     {
@@ -102,7 +151,8 @@ private Q_SLOTS:
             Value::null().toDouble();
             QFAIL("no error raised");
         } catch (const EVariantError& e) {
-            QCOMPARE(e.message(), QStringLiteral("Could not convert variant of type (Null) into type (Double)"));
+            QCOMPARE(
+                e.message(), QStringLiteral("Could not convert variant of type (Null) into type (Double)"));
         }
     }
 
@@ -129,8 +179,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("equal");
         QTest::newRow("int and double") << Value(2) << Value(2.0) << true;
         QTest::newRow("int and currency") << Value(2) << Value(Currency::fromInt(2)) << true;
-        QTest::newRow("int64 beyond double") << Value(int64_t(9007199254740993)) << Value(int64_t(9007199254740992))
-                                             << false;
+        QTest::newRow("int64 beyond double")
+            << Value(int64_t(9007199254740993)) << Value(int64_t(9007199254740992)) << false;
         QTest::newRow("currency fraction") << Value(Currency::fromRaw(1)) << Value(0) << false;
         QTest::newRow("strings case") << Value("a") << Value("A") << false;
         QTest::newRow("string and number") << Value("1") << Value(1) << false;

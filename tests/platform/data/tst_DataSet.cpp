@@ -20,8 +20,7 @@ QList<FieldDef> testFields()
 }
 
 // A table whose handlers log every event; "abort <event>" makes that event raise EAbort.
-struct Fixture
-{
+struct Fixture {
     MemTable table{testFields()};
     QStringList log;
     QString abortOn;
@@ -51,8 +50,8 @@ struct Fixture
         hook(table.onNewRecord, "newRecord");
         table.onCalcFields = [this](DataSet& ds) {
             log << QStringLiteral("calc");
-            ds.fieldByName(QStringLiteral("Twice"))->setAsCurrency(
-                ds.fieldByName(QStringLiteral("Amount"))->asCurrency() * 2);
+            ds.fieldByName(QStringLiteral("Twice"))
+                ->setAsCurrency(ds.fieldByName(QStringLiteral("Amount"))->asCurrency() * 2);
         };
         table.open();
     }
@@ -79,32 +78,51 @@ struct Fixture
         const QStringList w = op.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString cmd = w.value(0);
         try {
-            if (cmd == QLatin1String("append")) table.append();
-            else if (cmd == QLatin1String("insert")) table.insert();
-            else if (cmd == QLatin1String("edit")) table.edit();
-            else if (cmd == QLatin1String("post")) table.post();
-            else if (cmd == QLatin1String("cancel")) table.cancel();
-            else if (cmd == QLatin1String("delete")) table.deleteRecord();
-            else if (cmd == QLatin1String("first")) table.first();
-            else if (cmd == QLatin1String("last")) table.last();
-            else if (cmd == QLatin1String("next")) table.next();
-            else if (cmd == QLatin1String("prior")) table.prior();
-            else if (cmd == QLatin1String("moveby")) table.moveBy(w.value(1).toInt());
-            else if (cmd == QLatin1String("recno")) table.setRecNo(w.value(1).toInt());
-            else if (cmd == QLatin1String("empty")) table.emptyTable();
-            else if (cmd == QLatin1String("close")) table.close();
-            else if (cmd == QLatin1String("open")) table.open();
-            else if (cmd == QLatin1String("abort")) abortOn = w.value(1);
+            if (cmd == QLatin1String("append"))
+                table.append();
+            else if (cmd == QLatin1String("insert"))
+                table.insert();
+            else if (cmd == QLatin1String("edit"))
+                table.edit();
+            else if (cmd == QLatin1String("post"))
+                table.post();
+            else if (cmd == QLatin1String("cancel"))
+                table.cancel();
+            else if (cmd == QLatin1String("delete"))
+                table.deleteRecord();
+            else if (cmd == QLatin1String("first"))
+                table.first();
+            else if (cmd == QLatin1String("last"))
+                table.last();
+            else if (cmd == QLatin1String("next"))
+                table.next();
+            else if (cmd == QLatin1String("prior"))
+                table.prior();
+            else if (cmd == QLatin1String("moveby"))
+                table.moveBy(w.value(1).toInt());
+            else if (cmd == QLatin1String("recno"))
+                table.setRecNo(w.value(1).toInt());
+            else if (cmd == QLatin1String("empty"))
+                table.emptyTable();
+            else if (cmd == QLatin1String("close"))
+                table.close();
+            else if (cmd == QLatin1String("open"))
+                table.open();
+            else if (cmd == QLatin1String("abort"))
+                abortOn = w.value(1);
             else if (cmd == QLatin1String("set")) {
                 const QString name = w.value(1).section(QLatin1Char('='), 0, 0);
                 table.fieldByName(name)->setAsString(w.value(1).section(QLatin1Char('='), 1));
             } else if (cmd == QLatin1String("locate")) {
                 LocateOptions o = 0;
-                if (w.contains(QLatin1String("ci"))) o |= loCaseInsensitive;
-                if (w.contains(QLatin1String("partial"))) o |= loPartialKey;
+                if (w.contains(QLatin1String("ci")))
+                    o |= loCaseInsensitive;
+                if (w.contains(QLatin1String("partial")))
+                    o |= loPartialKey;
                 const QString key = w.value(1);
                 log << (table.locate(key.section(QLatin1Char('='), 0, 0), key.section(QLatin1Char('='), 1), o)
-                            ? QStringLiteral("found") : QStringLiteral("notFound"));
+                        ? QStringLiteral("found")
+                        : QStringLiteral("notFound"));
             } else {
                 QFAIL(qPrintable(QStringLiteral("unknown op ") + op));
             }
@@ -127,8 +145,7 @@ QString stateName(DataSetState s)
 }
 
 // Counts what a data source passes on.
-struct SourceSpy
-{
+struct SourceSpy {
     DataSource source;
     int dataChanges = 0;
     int stateChanges = 0;
@@ -141,10 +158,9 @@ struct SourceSpy
     }
 };
 
-}  // namespace
+} // namespace
 
-class tst_DataSet : public QObject
-{
+class tst_DataSet : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -183,70 +199,165 @@ void tst_DataSet::sequences_data()
     QTest::addColumn<QString>("names");
     QTest::addColumn<QString>("lastOpEvents");
 
-    QTest::newRow("append and post") << "" << "append; set Name=A; post" << "browse" << 1 << "A"
+    QTest::newRow("append and post") << ""
+                                     << "append; set Name=A; post"
+                                     << "browse" << 1 << "A"
                                      << "beforePost,calc,afterPost";
-    QTest::newRow("edit on empty inserts") << "" << "edit" << "insert" << 1 << ""
-                                           << "beforeInsert,beforeScroll,newRecord,calc,afterInsert,afterScroll";
-    QTest::newRow("edit fires edit events") << "A" << "edit" << "edit" << 1 << "A" << "beforeEdit,afterEdit";
-    QTest::newRow("edit twice is one edit") << "A" << "edit; edit" << "edit" << 1 << "A" << "";
-    QTest::newRow("insert before current") << "A,B,C" << "recno 2; insert; set Name=X; post" << "browse" << 2
-                                           << "A,X,B,C" << "beforePost,calc,afterPost";
-    QTest::newRow("append after last") << "A,B,C" << "first; append; set Name=X; post" << "browse" << 4
-                                       << "A,B,C,X" << "beforePost,calc,afterPost";
-    QTest::newRow("pending insert not counted") << "A,B" << "append" << "insert" << 3 << "A,B"
-                                                << "beforeInsert,beforeScroll,newRecord,calc,afterInsert,afterScroll";
-    QTest::newRow("cancel insert returns") << "A,B,C" << "recno 2; insert; cancel" << "browse" << 2 << "A,B,C"
+    QTest::newRow("edit on empty inserts")
+        << ""
+        << "edit"
+        << "insert" << 1 << ""
+        << "beforeInsert,beforeScroll,newRecord,calc,afterInsert,afterScroll";
+    QTest::newRow("edit fires edit events") << "A"
+                                            << "edit"
+                                            << "edit" << 1 << "A"
+                                            << "beforeEdit,afterEdit";
+    QTest::newRow("edit twice is one edit") << "A"
+                                            << "edit; edit"
+                                            << "edit" << 1 << "A"
+                                            << "";
+    QTest::newRow("insert before current") << "A,B,C"
+                                           << "recno 2; insert; set Name=X; post"
+                                           << "browse" << 2 << "A,X,B,C"
+                                           << "beforePost,calc,afterPost";
+    QTest::newRow("append after last") << "A,B,C"
+                                       << "first; append; set Name=X; post"
+                                       << "browse" << 4 << "A,B,C,X"
+                                       << "beforePost,calc,afterPost";
+    QTest::newRow("pending insert not counted")
+        << "A,B"
+        << "append"
+        << "insert" << 3 << "A,B"
+        << "beforeInsert,beforeScroll,newRecord,calc,afterInsert,afterScroll";
+    QTest::newRow("cancel insert returns") << "A,B,C"
+                                           << "recno 2; insert; cancel"
+                                           << "browse" << 2 << "A,B,C"
                                            << "beforeCancel,afterCancel,afterScroll";
-    QTest::newRow("cancel append goes last") << "A,B,C" << "first; append; cancel" << "browse" << 3 << "A,B,C"
+    QTest::newRow("cancel append goes last") << "A,B,C"
+                                             << "first; append; cancel"
+                                             << "browse" << 3 << "A,B,C"
                                              << "beforeCancel,afterCancel,afterScroll";
-    QTest::newRow("cancel edit restores") << "A,B" << "edit; set Name=Z; cancel" << "browse" << 1 << "A,B"
+    QTest::newRow("cancel edit restores") << "A,B"
+                                          << "edit; set Name=Z; cancel"
+                                          << "browse" << 1 << "A,B"
                                           << "beforeCancel,afterCancel";
-    QTest::newRow("delete middle goes next") << "A,B,C" << "recno 2; delete" << "browse" << 2 << "A,C"
+    QTest::newRow("delete middle goes next") << "A,B,C"
+                                             << "recno 2; delete"
+                                             << "browse" << 2 << "A,C"
                                              << "beforeDelete,beforeScroll,afterDelete,afterScroll";
-    QTest::newRow("delete last goes new last") << "A,B,C" << "last; delete" << "browse" << 2 << "A,B"
+    QTest::newRow("delete last goes new last") << "A,B,C"
+                                               << "last; delete"
+                                               << "browse" << 2 << "A,B"
                                                << "beforeDelete,beforeScroll,afterDelete,afterScroll";
-    QTest::newRow("delete only record") << "A" << "delete" << "browse" << 0 << "" << "beforeDelete,beforeScroll,afterDelete,afterScroll";
-    QTest::newRow("delete on empty") << "" << "delete" << "browse" << 0 << "" << "EDatabaseError";
-    QTest::newRow("delete while inserting cancels") << "A,B" << "insert; delete" << "browse" << 1 << "A,B"
+    QTest::newRow("delete only record") << "A"
+                                        << "delete"
+                                        << "browse" << 0 << ""
+                                        << "beforeDelete,beforeScroll,afterDelete,afterScroll";
+    QTest::newRow("delete on empty") << ""
+                                     << "delete"
+                                     << "browse" << 0 << ""
+                                     << "EDatabaseError";
+    QTest::newRow("delete while inserting cancels") << "A,B"
+                                                    << "insert; delete"
+                                                    << "browse" << 1 << "A,B"
                                                     << "beforeCancel,afterCancel,afterScroll";
-    QTest::newRow("delete while editing") << "A,B" << "edit; set Name=Z; delete" << "browse" << 1 << "B"
+    QTest::newRow("delete while editing") << "A,B"
+                                          << "edit; set Name=Z; delete"
+                                          << "browse" << 1 << "B"
                                           << "beforeDelete,beforeScroll,afterDelete,afterScroll";
-    QTest::newRow("abort before delete") << "A,B,C" << "abort beforeDelete; recno 2; delete" << "browse" << 2
-                                         << "A,B,C" << "beforeDelete,EAbort";
-    QTest::newRow("abort before post keeps edit") << "A,B" << "abort beforePost; edit; set Name=Z; post" << "edit" << 1
-                                                  << "A,B" << "beforePost,EAbort";
-    QTest::newRow("abort before insert") << "A,B" << "abort beforeInsert; append" << "browse" << 1 << "A,B"
+    QTest::newRow("abort before delete") << "A,B,C"
+                                         << "abort beforeDelete; recno 2; delete"
+                                         << "browse" << 2 << "A,B,C"
+                                         << "beforeDelete,EAbort";
+    QTest::newRow("abort before post keeps edit") << "A,B"
+                                                  << "abort beforePost; edit; set Name=Z; post"
+                                                  << "edit" << 1 << "A,B"
+                                                  << "beforePost,EAbort";
+    QTest::newRow("abort before insert") << "A,B"
+                                         << "abort beforeInsert; append"
+                                         << "browse" << 1 << "A,B"
                                          << "beforeInsert,EAbort";
-    QTest::newRow("abort before edit") << "A" << "abort beforeEdit; edit" << "browse" << 1 << "A" << "beforeEdit,EAbort";
-    QTest::newRow("abort before scroll") << "A,B" << "abort beforeScroll; next" << "browse" << 1 << "A,B"
+    QTest::newRow("abort before edit") << "A"
+                                       << "abort beforeEdit; edit"
+                                       << "browse" << 1 << "A"
+                                       << "beforeEdit,EAbort";
+    QTest::newRow("abort before scroll") << "A,B"
+                                         << "abort beforeScroll; next"
+                                         << "browse" << 1 << "A,B"
                                          << "beforeScroll,EAbort";
-    QTest::newRow("modified edit posts on move") << "A,B,C" << "edit; set Name=Q; next" << "browse" << 2 << "Q,B,C"
+    QTest::newRow("modified edit posts on move") << "A,B,C"
+                                                 << "edit; set Name=Q; next"
+                                                 << "browse" << 2 << "Q,B,C"
                                                  << "beforePost,calc,afterPost,beforeScroll,afterScroll";
-    QTest::newRow("unmodified edit cancels on move") << "A,B,C" << "edit; next" << "browse" << 2 << "A,B,C"
+    QTest::newRow("unmodified edit cancels on move") << "A,B,C"
+                                                     << "edit; next"
+                                                     << "browse" << 2 << "A,B,C"
                                                      << "beforeCancel,afterCancel,beforeScroll,afterScroll";
-    QTest::newRow("modified insert posts on insert") << "A" << "append; set Name=B; append" << "insert" << 3 << "A,B"
-                                                     << "beforePost,calc,afterPost,beforeInsert,beforeScroll,newRecord,calc,afterInsert,afterScroll";
-    QTest::newRow("next past end") << "A,B,C" << "first; moveby 5" << "browse" << 3 << "A,B,C" << "beforeScroll,afterScroll";
-    QTest::newRow("prior before start") << "A,B,C" << "last; moveby -7" << "browse" << 1 << "A,B,C" << "beforeScroll,afterScroll";
-    QTest::newRow("recno out of range ignored") << "A,B" << "recno 9" << "browse" << 1 << "A,B" << "";
-    QTest::newRow("post in browse") << "A" << "post" << "browse" << 1 << "A" << "EDatabaseError";
-    QTest::newRow("string cut to size") << "A" << "edit; set Name=ABCDEFGHIJKLMNOP; post" << "browse" << 1
-                                        << "ABCDEFGHIJ" << "beforePost,calc,afterPost";
-    QTest::newRow("locate case-insensitive") << "Alpha,Beta,Gamma" << "locate Name=beta ci" << "browse" << 2
-                                             << "Alpha,Beta,Gamma" << "beforeScroll,afterScroll,found";
-    QTest::newRow("locate case-sensitive misses") << "Alpha,Beta,Gamma" << "locate Name=beta" << "browse" << 1
-                                                  << "Alpha,Beta,Gamma" << "beforeScroll,notFound";
-    QTest::newRow("locate partial") << "Alpha,Beta,Gamma" << "locate Name=GA partial ci" << "browse" << 3
-                                    << "Alpha,Beta,Gamma" << "beforeScroll,afterScroll,found";
-    QTest::newRow("locate partial needs prefix") << "Alpha,Beta,Gamma" << "locate Name=eta partial ci" << "browse"
-                                                 << 1 << "Alpha,Beta,Gamma" << "beforeScroll,notFound";
-    QTest::newRow("locate integer from text") << "A,B,C" << "locate Id=3" << "browse" << 3 << "A,B,C"
+    QTest::newRow("modified insert posts on insert")
+        << "A"
+        << "append; set Name=B; append"
+        << "insert" << 3 << "A,B"
+        << "beforePost,calc,afterPost,beforeInsert,beforeScroll,newRecord,calc,afterInsert,afterScroll";
+    QTest::newRow("next past end") << "A,B,C"
+                                   << "first; moveby 5"
+                                   << "browse" << 3 << "A,B,C"
+                                   << "beforeScroll,afterScroll";
+    QTest::newRow("prior before start") << "A,B,C"
+                                        << "last; moveby -7"
+                                        << "browse" << 1 << "A,B,C"
+                                        << "beforeScroll,afterScroll";
+    QTest::newRow("recno out of range ignored") << "A,B"
+                                                << "recno 9"
+                                                << "browse" << 1 << "A,B"
+                                                << "";
+    QTest::newRow("post in browse") << "A"
+                                    << "post"
+                                    << "browse" << 1 << "A"
+                                    << "EDatabaseError";
+    QTest::newRow("string cut to size") << "A"
+                                        << "edit; set Name=ABCDEFGHIJKLMNOP; post"
+                                        << "browse" << 1 << "ABCDEFGHIJ"
+                                        << "beforePost,calc,afterPost";
+    QTest::newRow("locate case-insensitive") << "Alpha,Beta,Gamma"
+                                             << "locate Name=beta ci"
+                                             << "browse" << 2 << "Alpha,Beta,Gamma"
+                                             << "beforeScroll,afterScroll,found";
+    QTest::newRow("locate case-sensitive misses") << "Alpha,Beta,Gamma"
+                                                  << "locate Name=beta"
+                                                  << "browse" << 1 << "Alpha,Beta,Gamma"
+                                                  << "beforeScroll,notFound";
+    QTest::newRow("locate partial") << "Alpha,Beta,Gamma"
+                                    << "locate Name=GA partial ci"
+                                    << "browse" << 3 << "Alpha,Beta,Gamma"
+                                    << "beforeScroll,afterScroll,found";
+    QTest::newRow("locate partial needs prefix") << "Alpha,Beta,Gamma"
+                                                 << "locate Name=eta partial ci"
+                                                 << "browse" << 1 << "Alpha,Beta,Gamma"
+                                                 << "beforeScroll,notFound";
+    QTest::newRow("locate integer from text") << "A,B,C"
+                                              << "locate Id=3"
+                                              << "browse" << 3 << "A,B,C"
                                               << "beforeScroll,afterScroll,found";
-    QTest::newRow("locate unknown field") << "A" << "locate Nope=1" << "browse" << 1 << "A" << "beforeScroll,EDatabaseError";
-    QTest::newRow("empty table fires nothing") << "A,B,C" << "recno 2; empty" << "browse" << 0 << "" << "";
-    QTest::newRow("empty table drops insert") << "A" << "append; set Name=B; empty" << "browse" << 0 << "" << "";
-    QTest::newRow("close drops records") << "A,B" << "close" << "inactive" << 0 << "" << "";
-    QTest::newRow("closed refuses append") << "A" << "close; append" << "inactive" << 0 << "" << "EDatabaseError";
+    QTest::newRow("locate unknown field") << "A"
+                                          << "locate Nope=1"
+                                          << "browse" << 1 << "A"
+                                          << "beforeScroll,EDatabaseError";
+    QTest::newRow("empty table fires nothing") << "A,B,C"
+                                               << "recno 2; empty"
+                                               << "browse" << 0 << ""
+                                               << "";
+    QTest::newRow("empty table drops insert") << "A"
+                                              << "append; set Name=B; empty"
+                                              << "browse" << 0 << ""
+                                              << "";
+    QTest::newRow("close drops records") << "A,B"
+                                         << "close"
+                                         << "inactive" << 0 << ""
+                                         << "";
+    QTest::newRow("closed refuses append") << "A"
+                                           << "close; append"
+                                           << "inactive" << 0 << ""
+                                           << "EDatabaseError";
 }
 
 void tst_DataSet::sequences()
@@ -280,7 +391,7 @@ void tst_DataSet::calculatedFieldsFollowEveryChange()
     Field* twice = fx.table.fieldByName(QStringLiteral("TWICE"));
     fx.table.edit();
     amount->setAsString(QStringLiteral("1,25"));
-    QCOMPARE(twice->asCurrency(), Currency::fromRaw(25000));   // before the post
+    QCOMPARE(twice->asCurrency(), Currency::fromRaw(25000)); // before the post
     fx.table.post();
     QCOMPARE(fx.table.value(0, twice).toCurrency(), Currency::fromRaw(25000));
     // Records loaded in bulk are computed too.
@@ -307,11 +418,12 @@ void tst_DataSet::newRecordDefaultsDoNotCountAsChange()
 {
     Fixture fx;
     fx.seed(QStringLiteral("A"));
-    fx.table.onNewRecord = [](DataSet& ds) { ds.fieldByName(QStringLiteral("Name"))->setAsString(QStringLiteral("new")); };
+    fx.table.onNewRecord
+        = [](DataSet& ds) { ds.fieldByName(QStringLiteral("Name"))->setAsString(QStringLiteral("new")); };
     fx.table.append();
     QCOMPARE(fx.table.fieldByName(QStringLiteral("Name"))->asString(), QStringLiteral("new"));
     QVERIFY(!fx.table.modified());
-    fx.table.first();   // an untouched new record is dropped, as the platform does
+    fx.table.first(); // an untouched new record is dropped, as the platform does
     QCOMPARE(fx.table.recordCount(), 1);
 }
 
@@ -344,7 +456,8 @@ void tst_DataSet::readingRecordsDoesNotMoveTheCursor()
     fx.log.clear();
     const Field* name = fx.table.fieldByName(QStringLiteral("Name"));
     QCOMPARE(fx.table.value(2, name).toString(), QStringLiteral("C"));
-    QCOMPARE(fx.table.value(1, QStringLiteral("name")).toString(), QStringLiteral("B"));   // stored, not pending
+    QCOMPARE(
+        fx.table.value(1, QStringLiteral("name")).toString(), QStringLiteral("B")); // stored, not pending
     QCOMPARE(fx.table.displayText(0, name), QStringLiteral("A"));
     QCOMPARE(name->asString(), QStringLiteral("Q"));
     QCOMPARE(fx.table.state(), dsEdit);
@@ -360,7 +473,8 @@ void tst_DataSet::recordScopeShowsTheRecordToHandlers()
     fx.table.appendRecord({2, QStringLiteral("B"), Currency::fromInt(7)});
     Field* name = fx.table.fieldByName(QStringLiteral("Name"));
     name->onGetText = [](Field& f, QString& text, bool) {
-        text = f.asString() + QLatin1Char('=') + f.dataSet()->fieldByName(QStringLiteral("Amount"))->displayText();
+        text = f.asString() + QLatin1Char('=')
+            + f.dataSet()->fieldByName(QStringLiteral("Amount"))->displayText();
     };
     QCOMPARE(fx.table.recNo(), 1);
     QCOMPARE(fx.table.displayText(1, name), QStringLiteral("B=7.00"));
@@ -392,11 +506,11 @@ void tst_DataSet::disableControlsNests()
     fx.table.enableControls();
     QVERIFY(fx.table.controlsDisabled());
     QCOMPARE(spy.dataChanges, 0);
-    QCOMPARE(fx.log.count(QStringLiteral("afterPost")), 1);   // data-set events still run
+    QCOMPARE(fx.log.count(QStringLiteral("afterPost")), 1); // data-set events still run
     fx.table.enableControls();
     QVERIFY(!fx.table.controlsDisabled());
     QCOMPARE(spy.dataChanges, 1);
-    fx.table.enableControls();   // unbalanced: harmless
+    fx.table.enableControls(); // unbalanced: harmless
     QVERIFY(!fx.table.controlsDisabled());
     // Nothing happened while disabled: no notification on enable.
     spy.dataChanges = 0;
@@ -444,11 +558,11 @@ void tst_DataSet::fieldLinkFollowsItsField()
     QCOMPARE(spy.stateChanges, 1);
     shown = 0;
     fx.table.fieldByName(QStringLiteral("Amount"))->setAsInteger(3);
-    QCOMPARE(shown, 0);   // another field
+    QCOMPARE(shown, 0); // another field
     link.modify();
     fx.table.fieldByName(QStringLiteral("Name"))->setAsString(QStringLiteral("Z"));
     QCOMPARE(shown, 1);
-    QVERIFY(!link.modified());   // the field's new value replaced the control's text
+    QVERIFY(!link.modified()); // the field's new value replaced the control's text
     fx.table.post();
     QCOMPARE(editing, 2);
     QCOMPARE(spy.updates, 1);
@@ -471,7 +585,7 @@ void tst_DataSet::fieldLinkFollowsItsField()
     fx.table.close();
     QVERIFY(!link.active());
     QVERIFY(link.field() == nullptr);
-    QCOMPARE(active, 4);   // bound, disabled, enabled, closed
+    QCOMPARE(active, 4); // bound, disabled, enabled, closed
 }
 
 void tst_DataSet::bulkAppendFiresNoEvents()
@@ -546,13 +660,15 @@ void tst_DataSet::closedDataSetRefusesWork()
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, t.first());
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, t.edit());
     QVERIFY(t.fieldByName(QStringLiteral("Name"))->isNull());
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t.fieldByName(QStringLiteral("Name"))->setAsString(QStringLiteral("x")));
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t.addField({QStringLiteral("name"), ftInteger}));   // duplicate
+    QVERIFY_THROWS_EXCEPTION(
+        EDatabaseError, t.fieldByName(QStringLiteral("Name"))->setAsString(QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t.addField({QStringLiteral("name"), ftInteger})); // duplicate
     t.open();
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, t.addField({QStringLiteral("Other"), ftInteger}));
     QVERIFY(t.bof() && t.eof());
     // Field changes need edit state.
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t.fieldByName(QStringLiteral("Name"))->setAsString(QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(
+        EDatabaseError, t.fieldByName(QStringLiteral("Name"))->setAsString(QStringLiteral("x")));
     MemTable empty;
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, empty.open());
 }
@@ -568,7 +684,7 @@ void tst_DataSet::sortKeepsCurrentRecord()
     QCOMPARE(fx.names(), QStringLiteral("a,b,c"));
     QCOMPARE(fx.table.recNo(), 1);
     fx.table.sort(QStringLiteral("Amount;-Id"));
-    QCOMPARE(fx.names(), QStringLiteral("a,c,b"));   // null first, then descending Id
+    QCOMPARE(fx.names(), QStringLiteral("a,c,b")); // null first, then descending Id
 }
 
 void tst_DataSet::memTableStructureAndRows()
@@ -603,7 +719,8 @@ void tst_DataSet::locateWithSeveralFields()
     fx.table.appendRecord({1, QStringLiteral("A"), Currency::fromInt(2)});
     fx.table.appendRecord({2, QStringLiteral("A"), Currency::fromInt(3)});
     fx.table.appendRecord({3, QStringLiteral("B"), Value::null()});
-    QVERIFY(fx.table.locate(QStringLiteral("Name;Amount"), ValueList{QStringLiteral("a"), 3}, loCaseInsensitive));
+    QVERIFY(
+        fx.table.locate(QStringLiteral("Name;Amount"), ValueList{QStringLiteral("a"), 3}, loCaseInsensitive));
     QCOMPARE(fx.table.recNo(), 2);
     QVERIFY(fx.table.locate(QStringLiteral("Amount"), Value::null()));
     QCOMPARE(fx.table.recNo(), 3);
@@ -624,7 +741,7 @@ void tst_DataSet::destroyingSourceOrLinkIsSafe()
     int calls = 0;
     link.onDataChange = [&] {
         ++calls;
-        inner.reset();   // a handler that drops another link
+        inner.reset(); // a handler that drops another link
     };
     table->appendRecord({1});
     QVERIFY(calls > 0);
@@ -647,8 +764,8 @@ void tst_DataSet::recordStoreWritesInPlace()
     const Field* amount = fx.table.fieldByName(QStringLiteral("Amount"));
     fx.table.setRecordValue(2, amount, QStringLiteral("2,5"));
     QCOMPARE(fx.table.value(2, QStringLiteral("Twice")).toCurrency(), Currency::fromInt(5));
-    QCOMPARE(fx.log, QStringList{QStringLiteral("calc")});   // no data-set events
-    QCOMPARE(spy.dataChanges, 0);                            // not the current record
+    QCOMPARE(fx.log, QStringList{QStringLiteral("calc")}); // no data-set events
+    QCOMPARE(spy.dataChanges, 0); // not the current record
     fx.table.setRecordValue(0, amount, 1);
     QCOMPARE(spy.dataChanges, 1);
     QVERIFY_THROWS_EXCEPTION(ERangeError, fx.table.setRecordValue(3, amount, 1));
@@ -660,12 +777,12 @@ void tst_DataSet::recordStoreWritesInPlace()
         return x[1].toString() > y[1].toString();
     });
     QCOMPARE(fx.names(), QStringLiteral("C,B,A"));
-    QCOMPARE(fx.table.recNo(), 3);   // still on A
+    QCOMPARE(fx.table.recNo(), 3); // still on A
     fx.table.removeRecord(0);
     QCOMPARE(fx.names(), QStringLiteral("B,A"));
-    QCOMPARE(fx.table.recNo(), 2);   // still on A
+    QCOMPARE(fx.table.recNo(), 2); // still on A
     fx.table.removeRecord(1);
-    QCOMPARE(fx.table.recNo(), 1);   // A gone: the last one left
+    QCOMPARE(fx.table.recNo(), 1); // A gone: the last one left
     QCOMPARE(fx.table.fieldByName(QStringLiteral("Name"))->asString(), QStringLiteral("B"));
     fx.table.removeRecord(0);
     QVERIFY(fx.table.isEmpty() && fx.table.bof() && fx.table.eof());
@@ -716,7 +833,7 @@ void tst_DataSet::sourceFollowsDataSetSwitch()
     spy.dataChanges = 0;
     a.table.append();
     QCOMPARE(spy.dataChanges, 0);
-    spy.source.edit();   // already editing: nothing happens
+    spy.source.edit(); // already editing: nothing happens
     QCOMPARE(b.table.state(), dsEdit);
 }
 
@@ -732,7 +849,8 @@ void tst_DataSet::linksSeeTheNewEnds()
     fx.table.first();
     fx.table.moveBy(1);
     fx.table.moveBy(5);
-    const QList<std::pair<bool, bool>> expected = {{false, true}, {true, false}, {false, false}, {false, true}};
+    const QList<std::pair<bool, bool>> expected
+        = {{false, true}, {true, false}, {false, false}, {false, true}};
     QCOMPARE(seen, expected);
 }
 

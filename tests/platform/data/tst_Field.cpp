@@ -11,8 +11,7 @@
 namespace {
 
 // A one-field table in edit state.
-struct One
-{
+struct One {
     MemTable table;
     Field* field;
     One(FieldType type, int size = 0, const QString& displayFormat = {})
@@ -24,10 +23,9 @@ struct One
     }
 };
 
-}  // namespace
+} // namespace
 
-class tst_Field : public QObject
-{
+class tst_Field : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -78,8 +76,10 @@ void tst_Field::conversions_data()
     QTest::newRow("bcd") << int(ftBCD) << 0 << Value(Currency::fromRaw(15000)) << "1.5" << false;
     QTest::newRow("boolean true") << int(ftBoolean) << 0 << Value(true) << "True" << false;
     QTest::newRow("boolean from prefix") << int(ftBoolean) << 0 << Value("f") << "False" << false;
-    QTest::newRow("date drops time") << int(ftDate) << 0 << Value::fromDateTime(42000.75) << "12/27/2014" << false;
-    QTest::newRow("time drops date") << int(ftTime) << 0 << Value::fromDateTime(42000.5) << "12:00:00" << false;
+    QTest::newRow("date drops time") << int(ftDate) << 0 << Value::fromDateTime(42000.75) << "12/27/2014"
+                                     << false;
+    QTest::newRow("time drops date") << int(ftTime) << 0 << Value::fromDateTime(42000.5) << "12:00:00"
+                                     << false;
     QTest::newRow("unassigned is null") << int(ftInteger) << 0 << Value() << "" << true;
 }
 
@@ -95,7 +95,7 @@ void tst_Field::conversions()
     one.field->setValue(input);
     QCOMPARE(one.field->asString(), asString);
     QCOMPARE(one.field->isNull(), isNull);
-    one.table.post();   // survives storing
+    one.table.post(); // survives storing
     QCOMPARE(one.field->asString(), asString);
 }
 
@@ -169,12 +169,18 @@ void tst_Field::badTextRaises_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("exception");
 
-    QTest::newRow("integer letters") << int(ftInteger) << "12a" << "EConvertError";
-    QTest::newRow("float two separators") << int(ftFloat) << "1.234,5" << "EConvertError";
-    QTest::newRow("currency letters") << int(ftCurrency) << "abc" << "EConvertError";
-    QTest::newRow("boolean word") << int(ftBoolean) << "maybe" << "EDatabaseError";
-    QTest::newRow("date nonsense") << int(ftDate) << "32.13.2020" << "EConvertError";
-    QTest::newRow("time nonsense") << int(ftTime) << "25:00" << "EConvertError";
+    QTest::newRow("integer letters") << int(ftInteger) << "12a"
+                                     << "EConvertError";
+    QTest::newRow("float two separators") << int(ftFloat) << "1.234,5"
+                                          << "EConvertError";
+    QTest::newRow("currency letters") << int(ftCurrency) << "abc"
+                                      << "EConvertError";
+    QTest::newRow("boolean word") << int(ftBoolean) << "maybe"
+                                  << "EDatabaseError";
+    QTest::newRow("date nonsense") << int(ftDate) << "32.13.2020"
+                                   << "EConvertError";
+    QTest::newRow("time nonsense") << int(ftTime) << "25:00"
+                                   << "EConvertError";
 }
 
 void tst_Field::badTextRaises()
@@ -194,7 +200,7 @@ void tst_Field::badTextRaises()
         QVERIFY(e.message().contains(typed));
     }
     QCOMPARE(raised, exception);
-    QCOMPARE(one.field->value(), before);   // the old value stays
+    QCOMPARE(one.field->value(), before); // the old value stays
 }
 
 void tst_Field::displayFormats_data()
@@ -206,17 +212,30 @@ void tst_Field::displayFormats_data()
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("currency 0.00") << int(ftCurrency) << "0.00" << "" << Value(12.5) << "12,50" << "12,50";
-    QTest::newRow("grouped by blanks") << int(ftCurrency) << "# ### ##0.00" << "" << Value(1234567.5)
-                                       << "1 234 567,50" << "1 234 567,50";
-    QTest::newRow("edit format wins for text") << int(ftFloat) << "0.00" << "0.####" << Value(2.125)
-                                               << "2,13" << "2,125";
-    QTest::newRow("float general") << int(ftFloat) << "" << "" << Value(2.125) << "2,125" << "2,125";
-    QTest::newRow("currency without format") << int(ftCurrency) << "" << "" << Value(1234.5) << "1\u00a0234,50" << "1234,50";
-    QTest::newRow("integer display only") << int(ftInteger) << "000" << "" << Value(7) << "007" << "7";
-    QTest::newRow("date format") << int(ftDate) << "dd.mm.yyyy" << "" << Value::fromDateTime(EncodeDate(2016, 3, 7))
-                                 << "07.03.2016" << "7.3.2016";
-    QTest::newRow("boolean") << int(ftBoolean) << "" << "" << Value(false) << "False" << "False";
+    QTest::newRow("currency 0.00") << int(ftCurrency) << "0.00"
+                                   << "" << Value(12.5) << "12,50"
+                                   << "12,50";
+    QTest::newRow("grouped by blanks") << int(ftCurrency) << "# ### ##0.00"
+                                       << "" << Value(1234567.5) << "1 234 567,50"
+                                       << "1 234 567,50";
+    QTest::newRow("edit format wins for text") << int(ftFloat) << "0.00"
+                                               << "0.####" << Value(2.125) << "2,13"
+                                               << "2,125";
+    QTest::newRow("float general") << int(ftFloat) << ""
+                                   << "" << Value(2.125) << "2,125"
+                                   << "2,125";
+    QTest::newRow("currency without format") << int(ftCurrency) << ""
+                                             << "" << Value(1234.5) << "1\u00a0234,50"
+                                             << "1234,50";
+    QTest::newRow("integer display only") << int(ftInteger) << "000"
+                                          << "" << Value(7) << "007"
+                                          << "7";
+    QTest::newRow("date format") << int(ftDate) << "dd.mm.yyyy"
+                                 << "" << Value::fromDateTime(EncodeDate(2016, 3, 7)) << "07.03.2016"
+                                 << "7.3.2016";
+    QTest::newRow("boolean") << int(ftBoolean) << ""
+                             << "" << Value(false) << "False"
+                             << "False";
 }
 
 void tst_Field::displayFormats()
@@ -290,7 +309,7 @@ void tst_Field::changeEventSeesNewValue()
     int changes = 0;
     a->onChange = [&](Field& f) {
         ++changes;
-        b->setAsInteger(f.asInteger() * 10);   // a change handler may set other fields
+        b->setAsInteger(f.asInteger() * 10); // a change handler may set other fields
     };
     a->onValidate = [](Field&) {};
     a->setAsInteger(4);
@@ -323,9 +342,11 @@ void tst_Field::namesInAnyCase()
 
 void tst_Field::definitionDefaults()
 {
-    MemTable t({FieldDef(QStringLiteral("Price"), ftCurrency).withLabel(QStringLiteral("Rate/Charge")).withFormat(QStringLiteral("0.00")),
-                FieldDef(QStringLiteral("Code"), ftString, 5).hidden(),
-                FieldDef(QStringLiteral("Agent"), ftBoolean).asReadOnly()});
+    MemTable t({FieldDef(QStringLiteral("Price"), ftCurrency)
+                    .withLabel(QStringLiteral("Rate/Charge"))
+                    .withFormat(QStringLiteral("0.00")),
+        FieldDef(QStringLiteral("Code"), ftString, 5).hidden(),
+        FieldDef(QStringLiteral("Agent"), ftBoolean).asReadOnly()});
     const Field* price = t.field(0);
     QCOMPARE(price->displayLabel(), QStringLiteral("Rate/Charge"));
     QCOMPARE(price->alignment(), taRightJustify);
@@ -369,13 +390,14 @@ void tst_Field::lookupFieldFollowsItsKey()
     QFETCH(QString, keys);
     QFETCH(QString, listKeys);
     MemTable list({FieldDef(QStringLiteral("Id"), ftInteger), FieldDef(QStringLiteral("Kind"), ftString, 2),
-                   FieldDef(QStringLiteral("Name"), ftString, 20)});
+        FieldDef(QStringLiteral("Name"), ftString, 20)});
     list.open();
     list.appendRecord({1, QStringLiteral("A"), QStringLiteral("Alfa")});
     list.appendRecord({2, QStringLiteral("A"), QStringLiteral("Beta")});
-    MemTable data({FieldDef(QStringLiteral("Firma"), ftInteger), FieldDef(QStringLiteral("Kind"), ftString, 2),
-                   FieldDef(QStringLiteral("FirmaName"), ftString, 20).asLookup(&list, keys, listKeys,
-                                                                              QStringLiteral("Name"))});
+    MemTable data(
+        {FieldDef(QStringLiteral("Firma"), ftInteger), FieldDef(QStringLiteral("Kind"), ftString, 2),
+            FieldDef(QStringLiteral("FirmaName"), ftString, 20)
+                .asLookup(&list, keys, listKeys, QStringLiteral("Name"))});
     Field* lookup = data.fieldByName(QStringLiteral("FirmaName"));
     QVERIFY(lookup->isLookup());
     QCOMPARE(lookup->lookupDataSet(), &list);
@@ -389,7 +411,7 @@ void tst_Field::lookupFieldFollowsItsKey()
     data.first();
     QCOMPARE(lookup->asString(), QStringLiteral("Beta"));
     data.next();
-    QVERIFY(lookup->isNull());   // no list record with that key
+    QVERIFY(lookup->isNull()); // no list record with that key
     data.edit();
     data.fieldByName(QStringLiteral("Firma"))->setAsInteger(1);
     QCOMPARE(lookup->asString(), QStringLiteral("Alfa"));
@@ -401,16 +423,16 @@ void tst_Field::lookupFieldFollowsItsKey()
 
 void tst_Field::lookupFieldWithoutItsList()
 {
-    auto list = std::make_unique<MemTable>(QList<FieldDef>{FieldDef(QStringLiteral("Id"), ftInteger),
-                                                           FieldDef(QStringLiteral("Name"), ftString, 20)});
+    auto list = std::make_unique<MemTable>(QList<FieldDef>{
+        FieldDef(QStringLiteral("Id"), ftInteger), FieldDef(QStringLiteral("Name"), ftString, 20)});
     MemTable data({FieldDef(QStringLiteral("Firma"), ftInteger),
-                   FieldDef(QStringLiteral("FirmaName"), ftString, 20)
-                       .asLookup(list.get(), QStringLiteral("Firma"), QStringLiteral("Id"), QStringLiteral("Name"))});
+        FieldDef(QStringLiteral("FirmaName"), ftString, 20)
+            .asLookup(list.get(), QStringLiteral("Firma"), QStringLiteral("Id"), QStringLiteral("Name"))});
     data.open();
-    data.appendRecord({1});   // the list is closed: no value
+    data.appendRecord({1}); // the list is closed: no value
     data.first();
     QVERIFY(data.fieldByName(QStringLiteral("FirmaName"))->isNull());
-    list.reset();             // a list that is gone is forgotten, not read
+    list.reset(); // a list that is gone is forgotten, not read
     QCOMPARE(data.fieldByName(QStringLiteral("FirmaName"))->lookupDataSet(), nullptr);
     data.appendRecord({1});
     QCOMPARE(data.recordCount(), 2);

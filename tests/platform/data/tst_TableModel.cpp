@@ -13,13 +13,12 @@ namespace {
 QList<FieldDef> fields()
 {
     return {FieldDef(QStringLiteral("Code"), ftString, 5, fkData, QStringLiteral("Charge code")),
-            FieldDef(QStringLiteral("Price"), ftCurrency, 0, fkData, {}, QStringLiteral("0.00")),
-            FieldDef(QStringLiteral("Agent"), ftBoolean).hidden(),
-            FieldDef(QStringLiteral("Twice"), ftCurrency, 0, fkCalculated, {}, QStringLiteral("0.00"))};
+        FieldDef(QStringLiteral("Price"), ftCurrency, 0, fkData, {}, QStringLiteral("0.00")),
+        FieldDef(QStringLiteral("Agent"), ftBoolean).hidden(),
+        FieldDef(QStringLiteral("Twice"), ftCurrency, 0, fkCalculated, {}, QStringLiteral("0.00"))};
 }
 
-struct Fixture
-{
+struct Fixture {
     FormatSettingsScope fs{FormatSettings::invariant()};
     MemTable table{fields()};
     TableModel model{&table};
@@ -28,7 +27,8 @@ struct Fixture
     Fixture()
     {
         table.onCalcFields = [](DataSet& ds) {
-            ds.fieldByName(QStringLiteral("Twice"))->setAsCurrency(ds.fieldByName(QStringLiteral("Price"))->asCurrency() * 2);
+            ds.fieldByName(QStringLiteral("Twice"))
+                ->setAsCurrency(ds.fieldByName(QStringLiteral("Price"))->asCurrency() * 2);
         };
         table.open();
         table.appendRecord({QStringLiteral("AWC"), 1.5, true});
@@ -51,10 +51,9 @@ struct Fixture
     }
 };
 
-}  // namespace
+} // namespace
 
-class tst_TableModel : public QObject
-{
+class tst_TableModel : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -84,7 +83,7 @@ void tst_TableModel::columnsAreVisibleFields()
     QCOMPARE(fx.model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Twice"));
     QCOMPARE(fx.model.columnOf(fx.table.fieldByName(QStringLiteral("Agent"))), -1);
     QCOMPARE(fx.model.data(fx.model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
-             Qt::AlignRight | Qt::AlignVCenter);
+        Qt::AlignRight | Qt::AlignVCenter);
     QSignalSpy reset(&fx.model, &QAbstractItemModel::modelReset);
     fx.table.fieldByName(QStringLiteral("Agent"))->setVisible(true);
     QCOMPARE(reset.count(), 1);
@@ -102,9 +101,9 @@ void tst_TableModel::rowsUseTheirOwnRecord()
     };
     QCOMPARE(fx.table.recNo(), 1);
     QCOMPARE(fx.column(1), QStringLiteral("A 1.50|C 2.00|C "));
-    QCOMPARE(fx.column(2), QStringLiteral("3.00|4.00|0.00"));   // a null price counts 0
+    QCOMPARE(fx.column(2), QStringLiteral("3.00|4.00|0.00")); // a null price counts 0
     QCOMPARE(fx.cell(1, 1, Qt::EditRole), QStringLiteral("C 2.00"));
-    QCOMPARE(fx.table.recNo(), 1);   // reading rows moved nothing
+    QCOMPARE(fx.table.recNo(), 1); // reading rows moved nothing
     QCOMPARE(fx.table.fieldByName(QStringLiteral("Price"))->displayText(), QStringLiteral("A 1.50"));
     // A handler that fails leaves its cell empty instead of breaking the view.
     fx.table.fieldByName(QStringLiteral("Code"))->onGetText = [](Field&, QString&, bool) { Abort(); };
@@ -134,11 +133,11 @@ void tst_TableModel::pendingInsertIsARow()
     QCOMPARE(fx.column(0), QStringLiteral("AWC|NEW|MYC|XBC"));
     QCOMPARE(fx.column(2), QStringLiteral("3.00|10.00|4.00|0.00"));
     fx.table.post();
-    QCOMPARE(inserted.count(), 1);   // the row was already there
+    QCOMPARE(inserted.count(), 1); // the row was already there
     QCOMPARE(fx.model.rowCount(), 4);
     QCOMPARE(fx.column(0), QStringLiteral("AWC|NEW|MYC|XBC"));
     QCOMPARE(fx.model.currentRow(), 1);
-    QCOMPARE(current.count(), 0);    // insert at the current position: the row number stays
+    QCOMPARE(current.count(), 0); // insert at the current position: the row number stays
 }
 
 void tst_TableModel::cancelledInsertLeaves()
@@ -256,15 +255,14 @@ void tst_TableModel::walkWithDisabledControlsKeepsRows()
     {
         // A footer sum walks the records and comes back; one edit happens on the way.
         ControlsDisabled off(fx.table);
-        for (fx.table.first(); !fx.table.eof(); fx.table.next()) {
-        }
+        for (fx.table.first(); !fx.table.eof(); fx.table.next()) { }
         fx.table.edit();
         fx.table.fieldByName(QStringLiteral("Code"))->setAsString(QStringLiteral("LST"));
         fx.table.post();
         fx.table.first();
     }
     QCOMPARE(reset.count(), 0);
-    QCOMPARE(current.count(), 0);   // back where it started
+    QCOMPARE(current.count(), 0); // back where it started
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
     QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 2);
@@ -277,7 +275,7 @@ void tst_TableModel::sortByColumn()
     fx.table.setRecNo(2);
     fx.model.sort(1, Qt::DescendingOrder);
     QCOMPARE(fx.column(0), QStringLiteral("MYC|AWC|XBC"));
-    QCOMPARE(fx.model.currentRow(), 0);   // still on MYC
+    QCOMPARE(fx.model.currentRow(), 0); // still on MYC
     fx.model.sort(0);
     QCOMPARE(fx.column(0), QStringLiteral("AWC|MYC|XBC"));
 }
@@ -316,7 +314,7 @@ void tst_TableModel::followsCursor()
     // Going to another row while inserting posts or drops the pending record first.
     fx.table.cancel();
     fx.table.insert();
-    fx.model.setCurrentRow(3);   // the last record, shown below the pending row
+    fx.model.setCurrentRow(3); // the last record, shown below the pending row
     QCOMPARE(fx.table.state(), dsBrowse);
     QCOMPARE(fx.table.fieldByName(QStringLiteral("Code"))->asString(), QStringLiteral("XBC"));
 }
@@ -329,7 +327,7 @@ void tst_TableModel::editableModelWritesThroughSetText()
     QVERIFY(!fx.model.setData(price, QStringLiteral("3,5")));
     fx.model.setEditable(true);
     QVERIFY(fx.model.flags(price) & Qt::ItemIsEditable);
-    QVERIFY(!(fx.model.flags(fx.model.index(2, 2)) & Qt::ItemIsEditable));   // calculated
+    QVERIFY(!(fx.model.flags(fx.model.index(2, 2)) & Qt::ItemIsEditable)); // calculated
     QVERIFY(fx.model.setData(price, QStringLiteral("3,5")));
     QCOMPARE(fx.table.state(), dsEdit);
     QCOMPARE(fx.table.recNo(), 3);

@@ -31,8 +31,7 @@ namespace {
 
 // Like the program's application object: an exception that escapes an event handler ends in
 // notify(), which hands it on (here: records its class).
-class CatchingApplication : public QApplication
-{
+class CatchingApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override
@@ -64,23 +63,21 @@ QList<FieldDef> fieldDefs()
         d.size = size;
         return d;
     };
-    return {def("Name", ftString, 10), def("Note", ftMemo), def("Lock", ftBoolean),
-            def("Code", ftString, 2),  def("Insurance", ftInteger), def("Day", ftDate),
-            def("Amount", ftCurrency)};
+    return {def("Name", ftString, 10), def("Note", ftMemo), def("Lock", ftBoolean), def("Code", ftString, 2),
+        def("Insurance", ftInteger), def("Day", ftDate), def("Amount", ftCurrency)};
 }
 
 // A window with one control of each kind on a two-record table, and a plain edit to move the
 // focus to.
-struct Fixture
-{
+struct Fixture {
     Fixture()
     {
         table.setFieldDefs(fieldDefs());
         table.open();
         table.appendRecord({Value("Alpha"), Value("one\r\ntwo"), Value(true), Value("PP"), Value(2),
-                            Value::fromDateTime(EncodeDate(2024, 3, 15)), Value(Currency::fromDouble(12.5))});
+            Value::fromDateTime(EncodeDate(2024, 3, 15)), Value(Currency::fromDouble(12.5))});
         table.appendRecord({Value("Beta"), Value::null(), Value::null(), Value("CC"), Value::null(),
-                            Value::null(), Value::null()});
+            Value::null(), Value::null()});
         table.first();
         source.setDataSet(&table);
 
@@ -99,7 +96,7 @@ struct Fixture
         bind(combo, "Code");
         radio = new DbRadioGroup(QStringLiteral("Cargo Insurance through the undersigned"));
         radio->setItems({QStringLiteral("<-->"), QStringLiteral("not covered"),
-                         QStringLiteral("Covered according to attached Policy")});
+            QStringLiteral("Covered according to attached Policy")});
         radio->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
         bind(radio, "Insurance");
         date = bind(new DbDateEdit, "Day");
@@ -121,8 +118,7 @@ struct Fixture
         return w->hasFocus();
     }
     // Enters the control and replaces its whole text by typing (an empty text: Delete).
-    template <typename Edit>
-    static bool retype(Edit* w, const QString& text)
+    template <typename Edit> static bool retype(Edit* w, const QString& text)
     {
         if (!enter(w))
             return false;
@@ -152,12 +148,11 @@ struct Fixture
 
 } // namespace
 
-class tst_DbControls : public QObject
-{
+class tst_DbControls : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { QCOMPARE(takeCaught(), QStringList{}); }   // no unexpected error
+    void cleanup() { QCOMPARE(takeCaught(), QStringList{}); } // no unexpected error
     void showsRecordAndFollowsScrolling();
     void typingPutsRecordIntoEdit();
     void leavingWritesTextToField();
@@ -226,7 +221,7 @@ void tst_DbControls::typingPutsRecordIntoEdit()
     QCOMPARE(f.table.state(), dsEdit);
     QCOMPARE(f.edit->text(), QStringLiteral("AlphaX"));
     QVERIFY(f.edit->isValueModified());
-    QCOMPARE(f.field("Name")->asString(), QStringLiteral("Alpha"));   // not before leaving
+    QCOMPARE(f.field("Name")->asString(), QStringLiteral("Alpha")); // not before leaving
 
     // A change without a key (a completion, paste from the menu) edits the record as well and
     // keeps the new text.
@@ -300,9 +295,8 @@ void tst_DbControls::resetShowsFieldAgain()
     Fixture f;
     // A get-text that depends on something outside the field: reset shows its new answer.
     QString suffix;
-    f.field("Name")->onGetText = [&suffix](Field& field, QString& text, bool) {
-        text = field.defaultText(true) + suffix;
-    };
+    f.field("Name")->onGetText
+        = [&suffix](Field& field, QString& text, bool) { text = field.defaultText(true) + suffix; };
     f.edit->reset();
     QCOMPARE(f.edit->text(), QStringLiteral("Alpha"));
     suffix = QStringLiteral("!");
@@ -317,7 +311,7 @@ void tst_DbControls::maxLengthIsFieldSize()
     QCOMPARE(f.edit->maxLength(), 10);
     QVERIFY(Fixture::retype(f.edit, QStringLiteral("0123456789ABC")));
     QCOMPARE(f.edit->text(), QStringLiteral("0123456789"));
-    QVERIFY(f.number->maxLength() > 10);   // no size limit on a number
+    QVERIFY(f.number->maxLength() > 10); // no size limit on a number
 }
 
 void tst_DbControls::readOnlyRules_data()
@@ -350,7 +344,7 @@ void tst_DbControls::readOnlyRules()
         f.edit->setDataField(QStringLiteral("Nope"));
     if (setup == QLatin1String("noAutoEditEditing"))
         f.table.edit();
-    f.edit->reset();   // read-only settings of fields and sets are noticed on the next refresh
+    f.edit->reset(); // read-only settings of fields and sets are noticed on the next refresh
     QCOMPARE(f.edit->isReadOnly(), readOnly);
     QCOMPARE(f.edit->canChangeValue(), !readOnly);
 }
@@ -394,7 +388,7 @@ void tst_DbControls::memoStoresCrLf()
 {
     Fixture f;
     QVERIFY(Fixture::retype(f.memo, QStringLiteral("first")));
-    QTest::keyClick(f.memo, Qt::Key_Return);   // a new line, not the next control
+    QTest::keyClick(f.memo, Qt::Key_Return); // a new line, not the next control
     QVERIFY(f.memo->hasFocus());
     QTest::keyClicks(f.memo, QStringLiteral("second"));
     QCOMPARE(f.table.state(), dsEdit);
@@ -411,7 +405,7 @@ void tst_DbControls::memoStoresCrLf()
 void tst_DbControls::checkBoxNullAndClick()
 {
     Fixture f;
-    f.table.next();   // Lock is null
+    f.table.next(); // Lock is null
     QVERIFY(f.field("Lock")->isNull());
     QVERIFY(!f.check->isChecked());
 
@@ -437,14 +431,14 @@ void tst_DbControls::comboBoxChoosesValue()
     f.combo->clear();
     f.combo->addItems({QStringLiteral("FIATA"), QStringLiteral("morvane"), QStringLiteral("KTV")});
     f.combo->setKeyItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-    QCOMPARE(f.combo->currentIndex(), -1);   // "PP" is no key
+    QCOMPARE(f.combo->currentIndex(), -1); // "PP" is no key
     f.table.edit();
     f.field("Code")->setAsString(QStringLiteral("2"));
     QCOMPARE(f.combo->currentText(), QStringLiteral("morvane"));
     f.table.cancel();
 
     QVERIFY(Fixture::enter(f.combo));
-    QTest::keyClick(f.combo, Qt::Key_Down);   // a closed combo steps to the next item
+    QTest::keyClick(f.combo, Qt::Key_Down); // a closed combo steps to the next item
     QCOMPARE(f.combo->currentIndex(), 0);
     QCOMPARE(f.table.state(), dsEdit);
     QCOMPARE(f.field("Code")->asString(), QStringLiteral("1"));
@@ -461,7 +455,7 @@ void tst_DbControls::comboBoxChoosesValue()
 void tst_DbControls::radioGroupNullAndClick()
 {
     Fixture f;
-    f.table.next();   // Insurance is null
+    f.table.next(); // Insurance is null
     QCOMPARE(f.radio->itemIndex(), -1);
     for (int i = 0; i < 3; ++i)
         QVERIFY(!f.radio->button(i)->isChecked());
@@ -534,7 +528,7 @@ void tst_DbControls::dateEditWritesDateOrNull()
 void tst_DbControls::dateEditCalendar()
 {
     Fixture f;
-    f.table.next();   // no date yet
+    f.table.next(); // no date yet
     QVERIFY(Fixture::enter(f.date));
     QTest::keyClick(f.date, Qt::Key_F4);
     QVERIFY(f.date->isCalendarVisible());
@@ -590,7 +584,7 @@ void tst_DbControls::numberEditRangeAndUnbound()
     QCOMPARE(takeCaught(), QStringList{QStringLiteral("ERangeError")});
     QVERIFY(f.number->hasFocus());
     f.number->selectAll();
-    QTest::keyClick(f.number, Qt::Key_Delete);   // empty writes null
+    QTest::keyClick(f.number, Qt::Key_Delete); // empty writes null
     f.leave();
     QVERIFY(f.field("Amount")->isNull());
 
@@ -615,14 +609,14 @@ void tst_DbControls::rememberedEntries()
     f.edit->setMruLimit(3);
     for (const char* text : {"Prague", "Brno", "prague", "Ostrava", "Zlin"}) {
         QVERIFY(Fixture::retype(f.edit, QString::fromLatin1(text)));
-        if (f.edit->isMruDroppedDown())   // the offer of "Prague" is turned down
+        if (f.edit->isMruDroppedDown()) // the offer of "Prague" is turned down
             QTest::keyClick(f.edit->completer()->popup(), Qt::Key_Escape);
         QVERIFY(!f.edit->isMruDroppedDown());
         f.leave();
     }
     // Most recent first, one spelling per text, bounded.
-    QCOMPARE(f.edit->mruItems(), (QStringList{QStringLiteral("Zlin"), QStringLiteral("Ostrava"),
-                                              QStringLiteral("prague")}));
+    QCOMPARE(f.edit->mruItems(),
+        (QStringList{QStringLiteral("Zlin"), QStringLiteral("Ostrava"), QStringLiteral("prague")}));
 
     // Typing offers the entries that begin with the text.
     QVERIFY(Fixture::retype(f.edit, QStringLiteral("os")));
@@ -635,7 +629,7 @@ void tst_DbControls::rememberedEntries()
     f.leave();
     QCOMPARE(f.edit->mruItems().size(), 3);
     QCOMPARE(DbLineEdit::withMruEntry({QStringLiteral("a"), QStringLiteral("B")}, QStringLiteral("b"), 5),
-             (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+        (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
 }
 
 void tst_DbControls::unboundEditIsPlain()
@@ -655,7 +649,8 @@ void tst_DbControls::unboundEditIsPlain()
     box.click();
     QVERIFY(box.isChecked());
     DbRadioGroup group(&f.window);
-    group.setItems({QStringLiteral("City name precedes ZIP code"), QStringLiteral("ZIP code precedes city name")});
+    group.setItems(
+        {QStringLiteral("City name precedes ZIP code"), QStringLiteral("ZIP code precedes city name")});
     QCOMPARE(group.itemIndex(), -1);
     group.setItemIndex(1);
     QCOMPARE(group.itemIndex(), 1);

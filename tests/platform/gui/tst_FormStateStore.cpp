@@ -19,8 +19,7 @@ const QString kEditPath = QStringLiteral("GroupBox2.DBEditEh23.<P>.MRUList.Items
 const QString kCheckPath = QStringLiteral("Panel1.JvCheckBox1.<P>.Checked");
 
 // A small form laid out like the document forms: a group with an edit, a panel with a check box.
-struct Form
-{
+struct Form {
     Form()
     {
         root.setObjectName(QStringLiteral("fFbl"));
@@ -41,8 +40,7 @@ struct Form
 
 } // namespace
 
-class tst_FormStateStore : public QObject
-{
+class tst_FormStateStore : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -80,11 +78,11 @@ void tst_FormStateStore::listText()
 void tst_FormStateStore::listTextReadsHandWritten()
 {
     QCOMPARE(FormStateStore::textToList(QStringLiteral(" Brno , \"Zlín, CZ\",Olomouc")),
-             (QStringList{QStringLiteral("Brno"), QStringLiteral("Zlín, CZ"), QStringLiteral("Olomouc")}));
+        (QStringList{QStringLiteral("Brno"), QStringLiteral("Zlín, CZ"), QStringLiteral("Olomouc")}));
     // An ini value is one line: line breaks inside an item become blanks.
     QCOMPARE(FormStateStore::textToList(
                  FormStateStore::listToText({QStringLiteral("two\r\nlines"), QStringLiteral("x\ny")})),
-             (QStringList{QStringLiteral("two lines"), QStringLiteral("x y")}));
+        (QStringList{QStringLiteral("two lines"), QStringLiteral("x y")}));
 }
 
 void tst_FormStateStore::propertyPath_data()
@@ -93,12 +91,15 @@ void tst_FormStateStore::propertyPath_data()
     QTest::addColumn<bool>("valid");
     QTest::newRow("edit entries") << kEditPath << true;
     QTest::newRow("check box") << kCheckPath << true;
-    QTest::newRow("nested name found below") << QStringLiteral("DBEditEh23.<P>.MRUList.Items.Strings") << true;
+    QTest::newRow("nested name found below")
+        << QStringLiteral("DBEditEh23.<P>.MRUList.Items.Strings") << true;
     QTest::newRow("no <P>") << QStringLiteral("GroupBox2.DBEditEh23.MRUList.Items.Strings") << false;
-    QTest::newRow("unknown component") << QStringLiteral("GroupBox2.DBEditEh99.<P>.MRUList.Items.Strings") << false;
+    QTest::newRow("unknown component")
+        << QStringLiteral("GroupBox2.DBEditEh99.<P>.MRUList.Items.Strings") << false;
     QTest::newRow("wrong parent") << QStringLiteral("Panel1.DBEditEh23.<P>.MRUList.Items.Strings") << false;
     QTest::newRow("unknown property") << QStringLiteral("Panel1.JvCheckBox1.<P>.Colour") << false;
-    QTest::newRow("list on a check box") << QStringLiteral("Panel1.JvCheckBox1.<P>.MRUList.Items.Strings") << false;
+    QTest::newRow("list on a check box")
+        << QStringLiteral("Panel1.JvCheckBox1.<P>.MRUList.Items.Strings") << false;
     QTest::newRow("nothing after <P>") << QStringLiteral("Panel1.JvCheckBox1.<P>") << false;
     QTest::newRow("empty") << QString() << false;
 }
@@ -113,7 +114,7 @@ void tst_FormStateStore::propertyPath()
     QCOMPARE(store.checkPropertyPath(path).isEmpty(), valid);
     QCOMPARE(store.addStoredProp(path), valid);
     QCOMPARE(store.storedProps().size(), valid ? 1 : 0);
-    store.addStoredProp(path);   // listed once
+    store.addStoredProp(path); // listed once
     QCOMPARE(store.storedProps().size(), valid ? 1 : 0);
 }
 
@@ -122,14 +123,14 @@ void tst_FormStateStore::entriesPersistAcrossStores()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const FormStateManager manager(dir.filePath(QStringLiteral("FS.ini")));
-    const QStringList entries{QStringLiteral("Port of Hamburg"), QStringLiteral("Rotterdam, \"NL\""),
-                              QStringLiteral("Koper")};
+    const QStringList entries{
+        QStringLiteral("Port of Hamburg"), QStringLiteral("Rotterdam, \"NL\""), QStringLiteral("Koper")};
     {
         Form form;
         FormStateStore store(&form.root, &manager);
         QVERIFY(store.addStoredProp(kEditPath));
         QVERIFY(store.addStoredProp(kCheckPath));
-        store.load();   // no file yet: nothing changes
+        store.load(); // no file yet: nothing changes
         QVERIFY(form.edit->mruItems().isEmpty());
         form.edit->setMruItems(entries);
         form.check->setChecked(true);
@@ -168,11 +169,11 @@ void tst_FormStateStore::savesOnDestroyAndKeepsOtherSections()
         auto store = std::make_unique<FormStateStore>(&form.root, &manager);
         store->addStoredProp(kEditPath);
         form.edit->addMruItem(QStringLiteral("Genoa"));
-        store.reset();   // as when the form is destroyed
+        store.reset(); // as when the form is destroyed
     }
     const IniFile ini(manager.fileName());
     QCOMPARE(FormStateStore::textToList(ini.readString(QStringLiteral("fFbl"), kEditPath)),
-             QStringList{QStringLiteral("Genoa")});
+        QStringList{QStringLiteral("Genoa")});
     QCOMPARE(ini.readString(QStringLiteral("fAwb"), kCheckPath), QStringLiteral("1"));
 }
 
@@ -183,7 +184,7 @@ void tst_FormStateStore::noFileNameNoStorage()
     FormStateStore store(&form.root, &unnamed);
     store.addStoredProp(kEditPath);
     form.edit->addMruItem(QStringLiteral("x"));
-    store.save();   // nothing to write to, and no error
+    store.save(); // nothing to write to, and no error
     store.load();
     QCOMPARE(form.edit->mruItems(), QStringList{QStringLiteral("x")});
 }
@@ -196,10 +197,10 @@ void tst_FormStateStore::unwritableFile()
     Form form;
     auto store = std::make_unique<FormStateStore>(&form.root, &manager);
     store->addStoredProp(kCheckPath);
-    store->load();   // nothing to read is no error
+    store->load(); // nothing to read is no error
     QVERIFY_THROWS_EXCEPTION(EInOutError, store->save());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Form state not saved")));
-    store.reset();   // the destructor only logs
+    store.reset(); // the destructor only logs
 }
 
 QTEST_MAIN(tst_FormStateStore)

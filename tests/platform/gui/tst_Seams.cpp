@@ -8,8 +8,7 @@
 
 #include <QTest>
 
-class TestSeams : public QObject
-{
+class TestSeams : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -22,8 +21,8 @@ private Q_SLOTS:
                 return r.kind == FileDialogRequest::SaveFile ? QStringLiteral("/tmp/Export.pdf") : QString();
             });
             QCOMPARE(FileDialogs::getSaveFileName(nullptr, "Export", "Export.pdf", "PDF (*.pdf)"),
-                     QStringLiteral("/tmp/Export.pdf"));
-            QCOMPARE(FileDialogs::getOpenFileName(nullptr, "Open"), QString());   // cancelled
+                QStringLiteral("/tmp/Export.pdf"));
+            QCOMPARE(FileDialogs::getOpenFileName(nullptr, "Open"), QString()); // cancelled
             QCOMPARE(FileDialogs::getExistingDirectory(nullptr, "Folder", "/tmp"), QString());
         }
         QCOMPARE(asked.size(), 3);
@@ -35,10 +34,12 @@ private Q_SLOTS:
 
     void providersNest()
     {
-        auto outer = InstallForScope(KeyState::setProvider, [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
+        auto outer
+            = InstallForScope(KeyState::setProvider, [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
         QCOMPARE(KeyState::modifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier));
         {
-            auto inner = InstallForScope(KeyState::setProvider, [] { return Qt::KeyboardModifiers(Qt::AltModifier); });
+            auto inner = InstallForScope(
+                KeyState::setProvider, [] { return Qt::KeyboardModifiers(Qt::AltModifier); });
             QCOMPARE(KeyState::modifiers(), Qt::KeyboardModifiers(Qt::AltModifier));
         }
         QCOMPARE(KeyState::modifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier));
@@ -46,7 +47,8 @@ private Q_SLOTS:
 
     void urlOpenerAndMail()
     {
-        auto urls = InstallForScope(UrlOpener::setProvider, [](const QUrl& u) { return u.scheme() == "https"; });
+        auto urls
+            = InstallForScope(UrlOpener::setProvider, [](const QUrl& u) { return u.scheme() == "https"; });
         QVERIFY(UrlOpener::tryOpen(QUrl("https://example.com")));
         QVERIFY_THROWS_EXCEPTION(EShellOpenError, UrlOpener::open(QUrl("ftp://example.com")));
 

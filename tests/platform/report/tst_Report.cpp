@@ -65,15 +65,13 @@ QByteArray PngBytes(const QColor& color)
 }
 
 // Restores a seam when the test ends.
-struct FileDialogScope
-{
+struct FileDialogScope {
     FileDialogs::Provider previous;
-    explicit FileDialogScope(FileDialogs::Provider p) : previous(FileDialogs::setProvider(std::move(p))) {}
+    explicit FileDialogScope(FileDialogs::Provider p) : previous(FileDialogs::setProvider(std::move(p))) { }
     ~FileDialogScope() { FileDialogs::setProvider(std::move(previous)); }
 };
 
-struct PrinterOutputScope
-{
+struct PrinterOutputScope {
     ReportPrinting::OutputProvider previous;
     explicit PrinterOutputScope(ReportPrinting::OutputProvider p)
         : previous(ReportPrinting::setOutputProvider(std::move(p)))
@@ -83,21 +81,19 @@ struct PrinterOutputScope
 };
 
 // Printer output into a PDF file, so that the test can read what was printed.
-struct PdfPrinter
-{
+struct PdfPrinter {
     QString path;
     ReportPrintJob job;
     PrinterOutputScope scope{[this](const ReportPrintJob& j) -> std::unique_ptr<QPagedPaintDevice> {
         job = j;
         return std::make_unique<QPdfWriter>(path);
     }};
-    explicit PdfPrinter(QString p) : path(std::move(p)) {}
+    explicit PdfPrinter(QString p) : path(std::move(p)) { }
 };
 
 } // namespace
 
-class tst_Report : public QObject
-{
+class tst_Report : public QObject {
     Q_OBJECT
 
     std::unique_ptr<MemTable> m_table;
@@ -137,16 +133,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("field") << "[DataSet.\"Name\"]" << "Smith & Sons <Import>";
-        QTest::newRow("field any case, display format") << "Price: [dataset.\"PRICE\"] CZK" << "Price: 12.50 CZK";
-        QTest::newRow("field without quotes") << "[DataSet.Name]" << "Smith & Sons <Import>";
-        QTest::newRow("unknown field") << "[DataSet.\"Nope\"]" << "";
-        QTest::newRow("unknown bridge stays") << "[Other.\"Name\"]" << "[Other.\"Name\"]";
-        QTest::newRow("own variable wins") << "[Who]" << "own";
-        QTest::newRow("global variable") << "[Only Global]" << "global";
-        QTest::newRow("unknown variable") << "<[Nobody]>" << "<>";
-        QTest::newRow("not an expression") << "a [1+2] b [" << "a [1+2] b [";
-        QTest::newRow("copy name of copy 1") << "Copy: [CopyName#]" << "Copy: first";
+        QTest::newRow("field") << "[DataSet.\"Name\"]"
+                               << "Smith & Sons <Import>";
+        QTest::newRow("field any case, display format") << "Price: [dataset.\"PRICE\"] CZK"
+                                                        << "Price: 12.50 CZK";
+        QTest::newRow("field without quotes") << "[DataSet.Name]"
+                                              << "Smith & Sons <Import>";
+        QTest::newRow("unknown field") << "[DataSet.\"Nope\"]"
+                                       << "";
+        QTest::newRow("unknown bridge stays") << "[Other.\"Name\"]"
+                                              << "[Other.\"Name\"]";
+        QTest::newRow("own variable wins") << "[Who]"
+                                           << "own";
+        QTest::newRow("global variable") << "[Only Global]"
+                                         << "global";
+        QTest::newRow("unknown variable") << "<[Nobody]>"
+                                          << "<>";
+        QTest::newRow("not an expression") << "a [1+2] b ["
+                                           << "a [1+2] b [";
+        QTest::newRow("copy name of copy 1") << "Copy: [CopyName#]"
+                                             << "Copy: first";
     }
     void expressions()
     {
@@ -172,19 +178,21 @@ private Q_SLOTS:
         ReportDataBridge bridge(QStringLiteral("DataSet"));
         bridge.setDataSet(table.get());
         setUpReport(report, bridge,
-                    {Memo(QStringLiteral("frxA"), QStringLiteral("[DataSet.\"Name\"]")),
-                     Memo(QStringLiteral("frxB"), QStringLiteral("template"))});
+            {Memo(QStringLiteral("frxA"), QStringLiteral("[DataSet.\"Name\"]")),
+                Memo(QStringLiteral("frxB"), QStringLiteral("template"))});
         const ReportTemplate before = report.reportTemplate();
         QStringList seen;
         report.onBeforePrint = [&](ReportObject& o) {
             seen << o.name;
             if (o.name == QLatin1String("frxB"))
-                o.text = QStringLiteral("[DataSet.\"Name\"] [CopyName#]");   // data that looks like an expression
+                o.text
+                    = QStringLiteral("[DataSet.\"Name\"] [CopyName#]"); // data that looks like an expression
         };
         report.prepare();
         QCOMPARE(seen, (QStringList{QStringLiteral("frxA"), QStringLiteral("frxB")}));
         QCOMPARE(report.prepared().text(QStringLiteral("frxA")), QStringLiteral("Smith & Sons <Import>"));
-        QCOMPARE(report.prepared().text(QStringLiteral("frxB")), QStringLiteral("[DataSet.\"Name\"] [CopyName#]"));
+        QCOMPARE(
+            report.prepared().text(QStringLiteral("frxB")), QStringLiteral("[DataSet.\"Name\"] [CopyName#]"));
         QVERIFY(report.reportTemplate() == before);
     }
 
@@ -220,9 +228,12 @@ private Q_SLOTS:
             QCOMPARE(bridge.dataSet(), table.get());
         }
         QCOMPARE(bridge.dataSet(), nullptr);
-        report.prepare();   // reads nothing, reaches nothing freed
+        report.prepare(); // reads nothing, reaches nothing freed
         QCOMPARE(report.prepared().text(QStringLiteral("a")), QString());
-        { ReportDataBridge gone(QStringLiteral("Gone")); report.addBridge(&gone); }
+        {
+            ReportDataBridge gone(QStringLiteral("Gone"));
+            report.addBridge(&gone);
+        }
         QCOMPARE(report.findBridge(QStringLiteral("Gone")), nullptr);
     }
 
@@ -262,11 +273,16 @@ private Q_SLOTS:
         // The same text first in a wide box (one line), then in a narrow one (it wraps).
         QTest::newRow("wide box, one line") << QRectF(10, 10, 150, 12) << sentence << true << 1 << 1;
         QTest::newRow("narrow box wraps") << QRectF(10, 10, 25, 30) << sentence << true << 3 << 8;
-        QTest::newRow("narrow box, no wrap: cut at the right") << QRectF(10, 10, 40, 12) << sentence << false << 1 << 1;
-        QTest::newRow("lines beyond the bottom are cut") << QRectF(10, 10, 40, 7) << sentence << true << 1 << 2;
-        QTest::newRow("CR LF breaks the line") << QRectF(10, 10, 80, 20) << QStringLiteral("Line one\r\nLine two") << true << 2 << 2;
+        QTest::newRow("narrow box, no wrap: cut at the right")
+            << QRectF(10, 10, 40, 12) << sentence << false << 1 << 1;
+        QTest::newRow("lines beyond the bottom are cut")
+            << QRectF(10, 10, 40, 7) << sentence << true << 1 << 2;
+        QTest::newRow("CR LF breaks the line")
+            << QRectF(10, 10, 80, 20) << QStringLiteral("Line one\r\nLine two") << true << 2 << 2;
         // The caron above a capital rises above a tight box's top: it stays inside the frame.
-        QTest::newRow("accents in a tight box") << QRectF(10, 10, 40, 4) << QStringLiteral("\u017dlu\u0165ou\u010dk\u00fd K\u016e\u0147") << true << 1 << 1;
+        QTest::newRow("accents in a tight box")
+            << QRectF(10, 10, 40, 4) << QStringLiteral("\u017dlu\u0165ou\u010dk\u00fd K\u016e\u0147") << true
+            << 1 << 1;
     }
 
     void memoTextWrapsAndStaysInItsFrame()
@@ -302,15 +318,20 @@ private Q_SLOTS:
         };
         const QRect ink = inkExtent();
         QVERIFY(!ink.isEmpty());
-        const QRectF frame(frameMm.left() * ppm, frameMm.top() * ppm, frameMm.width() * ppm, frameMm.height() * ppm);
+        const QRectF frame(
+            frameMm.left() * ppm, frameMm.top() * ppm, frameMm.width() * ppm, frameMm.height() * ppm);
         QVERIFY2(frame.adjusted(-0.5, -0.5, 0.5, 0.5).contains(QRectF(ink)),
-                 qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+            qPrintable(QStringLiteral("ink %1,%2 %3x%4")
+                           .arg(ink.x())
+                           .arg(ink.y())
+                           .arg(ink.width())
+                           .arg(ink.height())));
         QFont font(FormFontFamily());
         font.setPointSizeF(8 * ppm * 25.4 / QImage(1, 1, QImage::Format_RGB32).logicalDpiY());
         const double pitch = QFontMetricsF(font).lineSpacing();
         const int lines = int(std::ceil((ink.height() - 0.5 * pitch) / pitch));
         QVERIFY2(lines >= minLines && lines <= maxLines,
-                 qPrintable(QStringLiteral("%1 lines, ink %2 px high").arg(lines).arg(ink.height())));
+            qPrintable(QStringLiteral("%1 lines, ink %2 px high").arg(lines).arg(ink.height())));
         // Drawn again, from the kept layout: the same ink.
         QCOMPARE(inkExtent(), ink);
     }
@@ -359,8 +380,8 @@ private Q_SLOTS:
         Report report;
         ReportDataBridge bridge(QStringLiteral("DataSet"));
         setUpReport(report, bridge,
-                    {Memo(QStringLiteral("c"), QStringLiteral("COPY-[CopyName#]-END")),
-                     Memo(QStringLiteral("d"), QStringLiteral("Body text"), QRectF(10, 30, 80, 6))});
+            {Memo(QStringLiteral("c"), QStringLiteral("COPY-[CopyName#]-END")),
+                Memo(QStringLiteral("d"), QStringLiteral("Body text"), QRectF(10, 30, 80, 6))});
         ReportGlobalVariables().set(QStringLiteral("CopyName1"), QStringLiteral("Original"));
         ReportGlobalVariables().set(QStringLiteral("CopyName2"), QStringLiteral("Consignee"));
         report.setDotMatrix(true);
@@ -399,7 +420,8 @@ private Q_SLOTS:
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
         QVERIFY(run(QStringLiteral("pdftotext"), {pdf.fileName, QStringLiteral("-")})
                     .contains(QStringLiteral("Příliš žluťoučký kůň")));
-        const QStringList fonts = run(QStringLiteral("pdffonts"), {pdf.fileName}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        const QStringList fonts
+            = run(QStringLiteral("pdffonts"), {pdf.fileName}).split(u'\n', Qt::SkipEmptyParts).mid(2);
         QVERIFY(!fonts.isEmpty());
         for (const QString& line : fonts)
             QVERIFY2(line.split(u' ', Qt::SkipEmptyParts).contains(QStringLiteral("yes")), qPrintable(line));
@@ -433,7 +455,7 @@ private Q_SLOTS:
         QVERIFY(existing.open(QIODevice::ReadOnly));
         QCOMPARE(existing.readAll(), QByteArray("old"));
         existing.close();
-        answer = dir.filePath(QStringLiteral("Export"));   // no extension: the filter's is added
+        answer = dir.filePath(QStringLiteral("Export")); // no extension: the filter's is added
         QVERIFY(pdf.exportDocument(report.prepared()));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Export.pdf"))).size() > 100);
     }
@@ -528,7 +550,7 @@ private Q_SLOTS:
             preview->setZoomPercent(100);
             QCOMPARE(qRound(preview->zoomPercent()), 100);
             QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
-                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+                Qt::ControlModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(preview->pageView(), &wheel);
             QCOMPARE(qRound(preview->zoomPercent()), 110);
             QCOMPARE(preview->currentPage(), 0);
@@ -547,8 +569,12 @@ private Q_SLOTS:
         report.printSettings.copies = 2;
         report.showPreparedReport();
         QVERIFY(ran);
-        QCOMPARE(run(QStringLiteral("pdftotext"), {printer.path, QStringLiteral("-")}).count(QStringLiteral("Page text")), 6);
-        QCOMPARE(run(QStringLiteral("pdftotext"), {exported, QStringLiteral("-")}).count(QStringLiteral("Page text")), 3);
+        QCOMPARE(run(QStringLiteral("pdftotext"), {printer.path, QStringLiteral("-")})
+                     .count(QStringLiteral("Page text")),
+            6);
+        QCOMPARE(run(QStringLiteral("pdftotext"), {exported, QStringLiteral("-")})
+                     .count(QStringLiteral("Page text")),
+            3);
     }
 };
 

@@ -41,8 +41,7 @@ QPoint CentreOf(const ReportDesignerCanvas* c, int index)
 
 } // namespace
 
-class tst_ReportDesigner : public QObject
-{
+class tst_ReportDesigner : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -75,7 +74,8 @@ private Q_SLOTS:
         QVERIFY(saved.loadFromFile(dir.filePath(QStringLiteral("AWB.fr3"))));
         QCOMPARE(saved.findObject(QStringLiteral("frxhawb"))->rect, QRectF(22, 11, 40, 6));
         QCOMPARE(saved.findObject(QStringLiteral("box1"))->rect, QRectF(12, 41, 100, 30));
-        QCOMPARE(saved.findObject(QStringLiteral("frxHAWB"))->text, QStringLiteral("HAWB: [DataSet.\"HAWB\"]"));
+        QCOMPARE(
+            saved.findObject(QStringLiteral("frxHAWB"))->text, QStringLiteral("HAWB: [DataSet.\"HAWB\"]"));
     }
 
     // Dragging snaps to whole millimetres; Shift+arrows and the corner handle resize; Delete and
@@ -95,10 +95,10 @@ private Q_SLOTS:
         TModalRunnerScope run([](TFormVx& f2) {
             auto& d = static_cast<TfReportDesigner&>(f2);
             ReportDesignerCanvas* c = d.canvas();
-            c->setZoom(2.0);   // 7.56 px per mm
+            c->setZoom(2.0); // 7.56 px per mm
             const QPoint start = CentreOf(c, 1);
             QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, start);
-            QTest::mouseMove(c, start + QPoint(24, -9));   // 3.2 mm right, 1.2 mm up
+            QTest::mouseMove(c, start + QPoint(24, -9)); // 3.2 mm right, 1.2 mm up
             QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, start + QPoint(24, -9));
             QCOMPARE(c->page()->objects[1].rect.topLeft(), QPointF(13, 39));
             QTest::keyClick(c, Qt::Key_Right, Qt::ShiftModifier);

@@ -22,10 +22,9 @@ void WriteFile(const QString& path, const QByteArray& text)
     f.write(text);
 }
 
-}  // namespace
+} // namespace
 
-class tst_ReportResources : public QObject
-{
+class tst_ReportResources : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -40,7 +39,7 @@ private Q_SLOTS:
             QVERIFY2(one.count() > 0, qPrintable(name));
             total += one.count();
         }
-        QCOMPARE(table.count(), total);   // no name is used by two files
+        QCOMPARE(table.count(), total); // no name is used by two files
         QCOMPARE(table.get(QStringLiteral("preview.pageOf")), QStringLiteral("Page %d of %d"));
     }
 
@@ -48,9 +47,10 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         WriteFile(dir.filePath("a.xml"),
-                  "<?xml version=\"1.0\"?>\n<resources>\n  <string name=\"x\">one</string>\n"
-                  "  <string name=\"y\">A &amp; B &lt;c&gt;</string>\n</resources>\n");
-        WriteFile(dir.filePath("b.xml"), "<resources><string name=\"x\">two</string><string name=\"z\"/></resources>");
+            "<?xml version=\"1.0\"?>\n<resources>\n  <string name=\"x\">one</string>\n"
+            "  <string name=\"y\">A &amp; B &lt;c&gt;</string>\n</resources>\n");
+        WriteFile(dir.filePath("b.xml"),
+            "<resources><string name=\"x\">two</string><string name=\"z\"/></resources>");
         ReportResources table;
         table.loadFromFile(dir.filePath("a.xml"));
         table.loadFromFile(dir.filePath("b.xml"));
@@ -84,7 +84,8 @@ private Q_SLOTS:
     void unreadableFileRaises()
     {
         ReportResources table;
-        QVERIFY_THROWS_EXCEPTION(EInOutError, table.loadFromFile(QStringLiteral("/nonexistent/frxrcClass.xml")));
+        QVERIFY_THROWS_EXCEPTION(
+            EInOutError, table.loadFromFile(QStringLiteral("/nonexistent/frxrcClass.xml")));
     }
 
     void folderLoadClearsSkipsMissingAndRefreshes()
@@ -104,9 +105,9 @@ private Q_SLOTS:
     {
         const QString sep = QDir::separator();
         QCOMPARE(ReportResourcesFallbackFolder(QStringLiteral("/opt/kavrel")),
-                 QDir::toNativeSeparators(QStringLiteral("/opt/kavrel/report-resources")) + sep);
+            QDir::toNativeSeparators(QStringLiteral("/opt/kavrel/report-resources")) + sep);
         QCOMPARE(ReportResourcesFallbackFolder(QStringLiteral("/opt/kavrel/")),
-                 ReportResourcesFallbackFolder(QStringLiteral("/opt/kavrel")));
+            ReportResourcesFallbackFolder(QStringLiteral("/opt/kavrel")));
     }
 };
 

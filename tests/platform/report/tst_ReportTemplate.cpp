@@ -9,8 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class tst_ReportTemplate : public QObject
-{
+class tst_ReportTemplate : public QObject {
     Q_OBJECT
 
 private:
@@ -91,10 +90,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("line");
         QTest::newRow("broken xml") << QByteArray("<report>\n<page>\n<memo name='a'>\n</page>") << 4;
         QTest::newRow("not a report") << QByteArray("<?xml version='1.0'?>\n<resources/>") << 2;
-        QTest::newRow("bad number") << QByteArray("<report>\n<page>\n\n<memo left='1,5'/></page></report>") << 4;
-        QTest::newRow("bad align") << QByteArray("<report><page>\n<memo halign='middle'/></page></report>") << 2;
-        QTest::newRow("bad base64")
-            << QByteArray("<report><page><picture>\n\n<data>@@@@</data></picture></page></report>") << 3;
+        QTest::newRow("bad number") << QByteArray("<report>\n<page>\n\n<memo left='1,5'/></page></report>")
+                                    << 4;
+        QTest::newRow("bad align") << QByteArray("<report><page>\n<memo halign='middle'/></page></report>")
+                                   << 2;
+        QTest::newRow("bad base64") << QByteArray(
+            "<report><page><picture>\n\n<data>@@@@</data></picture></page></report>")
+                                    << 3;
         QTest::newRow("empty file") << QByteArray() << 1;
     }
     void damagedFileNamesFileAndLine()
@@ -118,7 +120,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         write(dir.filePath(QStringLiteral("AWB.fr3")),
-              "<REPORT><Page><MEMO Name='frxHAWB' LEFT='3'>x</MEMO></Page></REPORT>");
+            "<REPORT><Page><MEMO Name='frxHAWB' LEFT='3'>x</MEMO></Page></REPORT>");
         const QString path = FindTemplateFile(dir.path(), QStringLiteral("awb.FR3"));
         QCOMPARE(path, dir.filePath(QStringLiteral("AWB.fr3")));
         ReportTemplate t;
@@ -128,7 +130,8 @@ private Q_SLOTS:
         QCOMPARE(t.findObject(QStringLiteral("frxhawb"))->rect.left(), 3.0);
         QVERIFY(!t.findObject(QStringLiteral("frxHAWB2")));
         // No file of the name in any case: the name as given, in that folder.
-        QCOMPARE(FindTemplateFile(dir.path(), QStringLiteral("kTv.fr3")), dir.filePath(QStringLiteral("kTv.fr3")));
+        QCOMPARE(
+            FindTemplateFile(dir.path(), QStringLiteral("kTv.fr3")), dir.filePath(QStringLiteral("kTv.fr3")));
     }
 
     void saveReplacesTheFileWhole()
@@ -142,7 +145,8 @@ private Q_SLOTS:
         ReportTemplate back;
         QVERIFY(back.loadFromFile(path));
         QCOMPARE(back.pages.size(), 1);
-        QVERIFY_THROWS_EXCEPTION(EInOutError, t.saveToFile(dir.filePath(QStringLiteral("no/such/folder/t.fr3"))));
+        QVERIFY_THROWS_EXCEPTION(
+            EInOutError, t.saveToFile(dir.filePath(QStringLiteral("no/such/folder/t.fr3"))));
     }
 };
 

@@ -15,8 +15,7 @@
 namespace {
 
 // Counts the application's transaction hooks.
-class CountingApplication : public TApplicationVxClass
-{
+class CountingApplication : public TApplicationVxClass {
 public:
     QString Test() const override { return {}; }
     QString GetVyrobceTelefon() const override { return {}; }
@@ -30,8 +29,7 @@ public:
     mutable int rollbacks = 0;
 };
 
-struct ApplicationScope
-{
+struct ApplicationScope {
     CountingApplication app;
     const TApplicationVxClass* previous = ApplicationClass;
     ApplicationScope() { ApplicationClass = &app; }
@@ -70,14 +68,14 @@ QString SlowSql(const TADOConnection& c)
 {
     if (c.Driver() == TAdoDriver::PostgreSQL)
         return QStringLiteral("SELECT pg_sleep(5) AS s");
-    return QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000000) "
-                          "SELECT count(*) AS s FROM c");
+    return QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000000) "
+        "SELECT count(*) AS s FROM c");
 }
 
 } // namespace
 
-class TestAdoDbVx : public QObject
-{
+class TestAdoDbVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -96,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(c->NazevTrans(), QStringLiteral("outer"));
         Insert(*c, QStringLiteral("a"));
         c->CommitTransVx();
-        QVERIFY(c->InTransaction());   // the inner commit reaches nothing
+        QVERIFY(c->InTransaction()); // the inner commit reaches nothing
         QCOMPARE(app.app.commits, 0);
         QVERIFY(!c->CommitTransVxProbehl());
         c->CommitTransVx();
@@ -105,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(c->CommitTransVxProbehl());
         QCOMPARE(c->PocetTrans(), 0);
         QCOMPARE(Count(*c), 1);
-        QCOMPARE(c->NazevTrans(), QStringLiteral("outer"));   // kept after the commit
+        QCOMPARE(c->NazevTrans(), QStringLiteral("outer")); // kept after the commit
     }
 
     void innerRollbackOuterCommit_data() { AdoTestDatabases::addRows(); }
@@ -125,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(app.app.rollbacks, 1);
         c->CommitTransVx();
         QVERIFY(!c->InTransaction());
-        QCOMPARE(Count(*c), 2);   // the outer level decided: everything is committed
+        QCOMPARE(Count(*c), 2); // the outer level decided: everything is committed
     }
 
     void outermostRollbackResetsDepth_data() { AdoTestDatabases::addRows(); }
@@ -160,7 +158,7 @@ private Q_SLOTS:
         c->BeginTrans(QStringLiteral("x"));
         c->BeginTrans(QStringLiteral("y"));
         Insert(*c, QStringLiteral("kept"));
-        c->Execute(QStringLiteral("COMMIT"));   // ended behind the counter's back
+        c->Execute(QStringLiteral("COMMIT")); // ended behind the counter's back
         QVERIFY(!c->InTransaction());
         c->RollbackTransVx();
         QCOMPARE(c->PocetTrans(), 1);
@@ -206,10 +204,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("connectionString");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("SQLite marks") << AdoTestDatabases::sqlite()
-                                      << "SELECT '?' || ':name' || '@p' AS r" << "?:name@p";
-        QTest::newRow("PostgreSQL cast") << AdoTestDatabases::postgres() << "SELECT (5::int)::text || '?:x' AS r"
-                                         << "5?:x";
+        QTest::newRow("SQLite marks") << AdoTestDatabases::sqlite() << "SELECT '?' || ':name' || '@p' AS r"
+                                      << "?:name@p";
+        QTest::newRow("PostgreSQL cast")
+            << AdoTestDatabases::postgres() << "SELECT (5::int)::text || '?:x' AS r"
+            << "5?:x";
     }
     void callerSqlRunsAsWritten()
     {
@@ -230,8 +229,8 @@ private Q_SLOTS:
         ADO_SKIP_WITHOUT(connectionString);
         auto c = Connect(connectionString);
         const QStringList hostile{QStringLiteral("O'Brien"), QStringLiteral("x'); DROP TABLE t; --"),
-                                  QStringLiteral("a /* b */ ; c"), QStringLiteral("\\' OR '1'='1"),
-                                  QStringLiteral("--"), QStringLiteral("$1 ? :p")};
+            QStringLiteral("a /* b */ ; c"), QStringLiteral("\\' OR '1'='1"), QStringLiteral("--"),
+            QStringLiteral("$1 ? :p")};
         TADODataSetVx ds;
         ds.SetConnection(c.get());
         ds.SetCommandText(QStringLiteral("SELECT id, name, amount FROM t"));
@@ -241,7 +240,7 @@ private Q_SLOTS:
             ds.append();
             ds.fieldByName(QStringLiteral("name"))->setAsString(h);
             ds.post();
-            QVERIFY(!ds.fieldByName(QStringLiteral("id"))->isNull());   // the generated key came back
+            QVERIFY(!ds.fieldByName(QStringLiteral("id"))->isNull()); // the generated key came back
         }
         ds.close();
         ds.open();
@@ -269,8 +268,7 @@ private Q_SLOTS:
         auto c = Connect(connectionString);
         for (const char* name : {"a", "b", "c"})
             Insert(*c, QString::fromLatin1(name));
-        struct Collector : TAdoRowSink
-        {
+        struct Collector : TAdoRowSink {
             QStringList names;
             std::vector<std::vector<Value>> rows;
             void Columns(const QList<FieldDef>& fields, int) override
@@ -292,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(sink.names, (QStringList{QStringLiteral("name"), QStringLiteral("id")}));
         QCOMPARE(sink.rows.size(), size_t(3));
         QCOMPARE(sink.rows[1][0].toString(), QStringLiteral("b"));
-        QCOMPARE(sink.rows[2][1].type(), ValueType::Int32);   // an integer column in 32 bits on both
+        QCOMPARE(sink.rows[2][1].type(), ValueType::Int32); // an integer column in 32 bits on both
         // Fields of its own: the rows come in their order, a column without a field left out.
         Collector mapped;
         TADODataSet own;
@@ -345,7 +343,7 @@ private Q_SLOTS:
         } catch (const EAdoError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("no_such_table")), qPrintable(e.message()));
             QCOMPARE(e.Failure(), TAdoFailure::Other);
-            QVERIFY(!IsConnectionError(c.get(), tdNull, e));   // no code is no lost connection
+            QVERIFY(!IsConnectionError(c.get(), tdNull, e)); // no code is no lost connection
         }
         QCOMPARE(DebugInfoList.last(), QStringLiteral("SELECT * FROM no_such_table"));
         try {
@@ -392,7 +390,10 @@ private Q_SLOTS:
         auto c = Connect(connectionString);
         QString before;
         if (c->Driver() == TAdoDriver::PostgreSQL)
-            before = c->Native().Query(*c, QStringLiteral("SHOW statement_timeout"), {}, {})->Rows[0][0].toString();
+            before = c->Native()
+                         .Query(*c, QStringLiteral("SHOW statement_timeout"), {}, {})
+                         ->Rows[0][0]
+                         .toString();
         QElapsedTimer timer;
         timer.start();
         try {
@@ -405,11 +406,14 @@ private Q_SLOTS:
         }
         QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
         if (c->Driver() == TAdoDriver::PostgreSQL) {
-            QCOMPARE(c->Native().Query(*c, QStringLiteral("SHOW statement_timeout"), {}, {})->Rows[0][0].toString(),
-                     before);
+            QCOMPARE(c->Native()
+                         .Query(*c, QStringLiteral("SHOW statement_timeout"), {}, {})
+                         ->Rows[0][0]
+                         .toString(),
+                before);
             QVERIFY(!c->InTransaction());
         }
-        QCOMPARE(Count(*c), 0);   // the connection goes on working
+        QCOMPARE(Count(*c), 0); // the connection goes on working
     }
 
     void lostConnectionKeptOutOfLog()
@@ -422,7 +426,8 @@ private Q_SLOTS:
         log.setLogFile(QStringLiteral("sql.log"));
         auto c = Connect(cs);
         auto other = Connect(cs);
-        const int pid = c->Native().Query(*c, QStringLiteral("SELECT pg_backend_pid()"), {}, {})->Rows[0][0].toInt();
+        const int pid
+            = c->Native().Query(*c, QStringLiteral("SELECT pg_backend_pid()"), {}, {})->Rows[0][0].toInt();
         other->Execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
         const QString sql = QStringLiteral("SELECT name FROM t");
         try {
@@ -432,8 +437,8 @@ private Q_SLOTS:
             QCOMPARE(e.Failure(), TAdoFailure::ConnectionLost);
             QVERIFY(IsConnectionError(c.get(), GetDatabaseKind(c->ConnectionString()), e));
         }
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("sql.log"))));   // kept out of the log
-        QCOMPARE(DebugInfoList.last(), sql);                                 // but in the bug report
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("sql.log")))); // kept out of the log
+        QCOMPARE(DebugInfoList.last(), sql); // but in the bug report
         // An ordinary failure is logged.
         try {
             CreateAdoQuery(QStringLiteral("SELECT * FROM no_such_table"), true, true, other.get(), &log);
@@ -468,7 +473,7 @@ private Q_SLOTS:
         c->GetTableNames(list, tdNull, {ttView});
         QCOMPARE(list, QStringList{QStringLiteral("v")});
         c->GetTableNames(list, tdNull, {ttLocalTempTable});
-        QCOMPARE(list, QStringList{QStringLiteral("tmp_mine")});   // not the other session's
+        QCOMPARE(list, QStringList{QStringLiteral("tmp_mine")}); // not the other session's
         c->GetTableNames(list, tdNull, {ttSystemTable});
         QVERIFY(!list.contains(QStringLiteral("t")));
     }
@@ -477,15 +482,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("three literals") << "SELECT 'a', N'b', 'it''s' FROM x" << "SELECT N'a', N'b', N'it''s' FROM x";
-        QTest::newRow("literal first") << "'a' + 'b'" << "'a' + N'b'";
+        QTest::newRow("three literals") << "SELECT 'a', N'b', 'it''s' FROM x"
+                                        << "SELECT N'a', N'b', N'it''s' FROM x";
+        QTest::newRow("literal first") << "'a' + 'b'"
+                                       << "'a' + N'b'";
         QTest::newRow("line comment") << "SELECT 1 -- don't\nFROM x WHERE y = 'z'"
                                       << "SELECT 1 -- don't\nFROM x WHERE y = N'z'";
-        QTest::newRow("block comment") << "SELECT /* it's */ 'v'" << "SELECT /* it's */ N'v'";
+        QTest::newRow("block comment") << "SELECT /* it's */ 'v'"
+                                       << "SELECT /* it's */ N'v'";
         QTest::newRow("bracketed name") << "SELECT [O'Brien's] FROM x WHERE a = 'b'"
                                         << "SELECT [O'Brien's] FROM x WHERE a = N'b'";
-        QTest::newRow("quoted name") << "SELECT \"it's\" FROM x WHERE a = 'b'" << "SELECT \"it's\" FROM x WHERE a = N'b'";
-        QTest::newRow("unclosed") << "SELECT 'abc" << "SELECT N'abc";
+        QTest::newRow("quoted name") << "SELECT \"it's\" FROM x WHERE a = 'b'"
+                                     << "SELECT \"it's\" FROM x WHERE a = N'b'";
+        QTest::newRow("unclosed") << "SELECT 'abc"
+                                  << "SELECT N'abc";
     }
     void prefixUnicodeLiterals()
     {
@@ -501,12 +511,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("msSql");
         QTest::addColumn<QString>("qtDriver");
-        QTest::newRow("SQLNCLI with version") << "Provider=SQLNCLI11;Data Source=srv,1433;Initial Catalog=db" << int(tdMSSQL) << true << "QODBC";
+        QTest::newRow("SQLNCLI with version") << "Provider=SQLNCLI11;Data Source=srv,1433;Initial Catalog=db"
+                                              << int(tdMSSQL) << true << "QODBC";
         QTest::newRow("SQLOLEDB") << "Provider=SQLOLEDB.1;Data Source=srv" << int(tdMSSQL) << true << "QODBC";
-        QTest::newRow("Jet with version") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb" << int(tdMSJet) << false << "";
-        QTest::newRow("lower-case provider") << "provider=sqloledb;Data Source=srv" << int(tdNull) << false << "QODBC";
+        QTest::newRow("Jet with version")
+            << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb" << int(tdMSJet) << false << "";
+        QTest::newRow("lower-case provider")
+            << "provider=sqloledb;Data Source=srv" << int(tdNull) << false << "QODBC";
         QTest::newRow("SQLite default") << "Data Source=:memory:" << int(tdNull) << false << "QSQLITE";
-        QTest::newRow("PostgreSQL") << "Provider=PostgreSQL;Data Source=h;Port=5433" << int(tdNull) << false << "QPSQL";
+        QTest::newRow("PostgreSQL") << "Provider=PostgreSQL;Data Source=h;Port=5433" << int(tdNull) << false
+                                    << "QPSQL";
     }
     void connectionStrings()
     {
@@ -522,16 +536,19 @@ private Q_SLOTS:
     void connectionStringText()
     {
         QString v;
-        GetConnectionStringValue(QStringLiteral("Provider=SQLOLEDB;data source=srv;Password=a=b"), QStringLiteral("DATA SOURCE"), v);
+        GetConnectionStringValue(QStringLiteral("Provider=SQLOLEDB;data source=srv;Password=a=b"),
+            QStringLiteral("DATA SOURCE"), v);
         QCOMPARE(v, QStringLiteral("srv"));
-        GetConnectionStringValue(QStringLiteral("Provider=SQLOLEDB;Password=a=b"), QStringLiteral("Password"), v);
+        GetConnectionStringValue(
+            QStringLiteral("Provider=SQLOLEDB;Password=a=b"), QStringLiteral("Password"), v);
         QCOMPARE(v, QStringLiteral("a=b"));
         GetConnectionStringValue(QStringLiteral("Provider=SQLOLEDB"), QStringLiteral("User ID"), v);
         QVERIFY(v.isEmpty());
-        const TAdoTarget t = ParseAdoConnectionString(
-            QStringLiteral("Provider=SQLNCLI11;Data Source=srv,1444;Initial Catalog=Kavrel;User ID=sa;Password=x}y"));
-        QCOMPARE(t.DatabaseName, QStringLiteral("DRIVER={FreeTDS};SERVER=srv;PORT=1444;DATABASE=Kavrel;UID=sa;"
-                                                "PWD={x}}y};TDS_Version=7.4;ClientCharset=UTF-8"));
+        const TAdoTarget t = ParseAdoConnectionString(QStringLiteral(
+            "Provider=SQLNCLI11;Data Source=srv,1444;Initial Catalog=Kavrel;User ID=sa;Password=x}y"));
+        QCOMPARE(t.DatabaseName,
+            QStringLiteral("DRIVER={FreeTDS};SERVER=srv;PORT=1444;DATABASE=Kavrel;UID=sa;"
+                           "PWD={x}}y};TDS_Version=7.4;ClientCharset=UTF-8"));
         QVERIFY_THROWS_EXCEPTION(EAdoError, ParseAdoConnectionString(QStringLiteral("Provider=Oracle")));
         // Jet is recognised and refused with a clear error.
         TADOConnection jet;
@@ -548,15 +565,16 @@ private Q_SLOTS:
     void jetLeavesOutChyby()
     {
         const QList<TAdoTableRow> rows{{QStringLiteral("Zakaznici"), QStringLiteral("TABLE")},
-                                       {QStringLiteral("CHYBY"), QStringLiteral("TABLE")},
-                                       {QStringLiteral("chyby"), QStringLiteral("VIEW")},
-                                       {QStringLiteral("MSysObjects"), QStringLiteral("SYSTEM TABLE")}};
+            {QStringLiteral("CHYBY"), QStringLiteral("TABLE")},
+            {QStringLiteral("chyby"), QStringLiteral("VIEW")},
+            {QStringLiteral("MSysObjects"), QStringLiteral("SYSTEM TABLE")}};
         QStringList list;
         AddAdoTableNames(rows, tdMSJet, {ttTable}, list);
         QCOMPARE(list, QStringList{QStringLiteral("Zakaznici")});
         list.clear();
         AddAdoTableNames(rows, tdNull, {ttTable, ttView}, list);
-        QCOMPARE(list, (QStringList{QStringLiteral("Zakaznici"), QStringLiteral("CHYBY"), QStringLiteral("chyby")}));
+        QCOMPARE(list,
+            (QStringList{QStringLiteral("Zakaznici"), QStringLiteral("CHYBY"), QStringLiteral("chyby")}));
     }
 };
 

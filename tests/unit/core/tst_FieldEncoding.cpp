@@ -49,8 +49,7 @@ std::unique_ptr<MemTable> makeTable()
 
 } // namespace
 
-class TestFieldEncoding : public QObject
-{
+class TestFieldEncoding : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -82,23 +81,50 @@ void TestFieldEncoding::escapes_data()
     QTest::addColumn<bool>("roundTrip");
 
     const QString nul(QChar(0));
-    QTest::newRow("two lines and a tab") << "Řádek 1\r\nA\tB" << "Řádek 1#EnterA#TabB" << "Řádek 1 A B" << true;
-    QTest::newRow("lone LF") << "a\nb" << "a#Str10b" << "a b" << true;
-    QTest::newRow("final NUL") << "ab" + nul << "ab#nula" << "ab" << true;
-    QTest::newRow("NUL inside stays") << "a" + nul + "b" << "a" + nul + "b" << "a" + nul + "b" << true;
-    QTest::newRow("LF CR") << "a\n\rb" << "a#Str10\rb" << "a \rb" << true;
-    QTest::newRow("lone CR not escaped") << "a\rb" << "a\rb" << "a\rb" << true;
-    QTest::newRow("hash kept") << "#1 a#b" << "#1 a#b" << "#1 a#b" << true;
-    QTest::newRow("empty") << "" << "" << "" << true;
-    QTest::newRow("CR before CR LF") << "a\r\r\nb" << "a\r#Enterb" << "a\r b" << true;
-    QTest::newRow("CR LF at the end, then NUL") << "a\r\n" + nul << "a#Enter#nula" << "a " << true;
-    QTest::newRow("CR, then NUL") << "a\r" + nul << "a\r#nula" << "a\r" << true;
-    QTest::newRow("only breaks") << "\n\n\t\r\n" << "#Str10#Str10#Tab#Enter" << "    " << true;
+    QTest::newRow("two lines and a tab") << "Řádek 1\r\nA\tB"
+                                         << "Řádek 1#EnterA#TabB"
+                                         << "Řádek 1 A B" << true;
+    QTest::newRow("lone LF") << "a\nb"
+                             << "a#Str10b"
+                             << "a b" << true;
+    QTest::newRow("final NUL") << "ab" + nul << "ab#nula"
+                               << "ab" << true;
+    QTest::newRow("NUL inside stays") << "a" + nul + "b"
+                                      << "a" + nul + "b"
+                                      << "a" + nul + "b" << true;
+    QTest::newRow("LF CR") << "a\n\rb"
+                           << "a#Str10\rb"
+                           << "a \rb" << true;
+    QTest::newRow("lone CR not escaped") << "a\rb"
+                                         << "a\rb"
+                                         << "a\rb" << true;
+    QTest::newRow("hash kept") << "#1 a#b"
+                               << "#1 a#b"
+                               << "#1 a#b" << true;
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "" << true;
+    QTest::newRow("CR before CR LF") << "a\r\r\nb"
+                                     << "a\r#Enterb"
+                                     << "a\r b" << true;
+    QTest::newRow("CR LF at the end, then NUL") << "a\r\n" + nul << "a#Enter#nula"
+                                                << "a " << true;
+    QTest::newRow("CR, then NUL") << "a\r" + nul << "a\r#nula"
+                                  << "a\r" << true;
+    QTest::newRow("only breaks") << "\n\n\t\r\n"
+                                 << "#Str10#Str10#Tab#Enter"
+                                 << "    " << true;
     // Tokens that touch are each read; a half token next to a whole one stays text.
-    QTest::newRow("tokens touch") << "\t\t\n\r\n" << "#Tab#Tab#Str10#Enter" << "    " << true;
-    QTest::newRow("half token") << "#Ent\r\n" << "#Ent#Enter" << "#Ent " << true;
+    QTest::newRow("tokens touch") << "\t\t\n\r\n"
+                                  << "#Tab#Tab#Str10#Enter"
+                                  << "    " << true;
+    QTest::newRow("half token") << "#Ent\r\n"
+                                << "#Ent#Enter"
+                                << "#Ent " << true;
     // A token word in the text is not escaped, so it does not read back as written.
-    QTest::newRow("token word") << "#tab" << "#tab" << "#tab" << false;
+    QTest::newRow("token word") << "#tab"
+                                << "#tab"
+                                << "#tab" << false;
 }
 
 void TestFieldEncoding::escapes()
@@ -129,7 +155,7 @@ void TestFieldEncoding::longValueFullOfTokensRoundTrips()
 void TestFieldEncoding::unescapeAnyCase()
 {
     QCOMPARE(UnescapeLineBreaks(QStringLiteral("a#ENTERb#str10c#tAbd#NULAe")),
-             QStringLiteral("a\r\nb\nc\td") + QChar(0) + QStringLiteral("e"));
+        QStringLiteral("a\r\nb\nc\td") + QChar(0) + QStringLiteral("e"));
 }
 
 void TestFieldEncoding::stamps()
@@ -204,7 +230,8 @@ void TestFieldEncoding::variantToStrPD_data()
     QTest::newRow("double cs") << "cs" << Value(12.5) << true << "12,5";
     QTest::newRow("double en") << "en" << Value(12.5) << true << "12.5";
     QTest::newRow("currency cs") << "cs" << Value(Currency::fromRaw(125000)) << true << "12,5";
-    QTest::newRow("date") << "cs" << Value::fromDateTime(dateTime(2016, 3, 7, 14, 5, 59)) << true << "070320160514";
+    QTest::newRow("date") << "cs" << Value::fromDateTime(dateTime(2016, 3, 7, 14, 5, 59)) << true
+                          << "070320160514";
     QTest::newRow("text") << "cs" << Value(QStringLiteral("a\r\nb\tc")) << true << "a#Enterb#Tabc";
 }
 
@@ -225,7 +252,8 @@ void TestFieldEncoding::variantToStrPDRejects()
             VariantToStrPD(v, true);
             QFAIL("no error");
         } catch (const Exception& e) {
-            QVERIFY(e.message().endsWith(QStringLiteral("\r\nVariantToStrPD, VarType: ") + QString::number(v.varType())));
+            QVERIFY(e.message().endsWith(
+                QStringLiteral("\r\nVariantToStrPD, VarType: ") + QString::number(v.varType())));
         }
     }
 }
@@ -242,7 +270,8 @@ void TestFieldEncoding::textToValue_data()
         QTest::addRow("%s null any type", loc) << l << int(ftDate) << "#Null" << Value::null();
         QTest::addRow("%s NULL in integer", loc) << l << int(ftInteger) << "#NULL" << Value(0);
         QTest::addRow("%s null in integer", loc) << l << int(ftInteger) << "#null" << Value(0);
-        QTest::addRow("%s NULL in text", loc) << l << int(ftString) << "#NULL" << Value(QStringLiteral("#NULL"));
+        QTest::addRow("%s NULL in text", loc)
+            << l << int(ftString) << "#NULL" << Value(QStringLiteral("#NULL"));
         QTest::addRow("%s empty text", loc) << l << int(ftMemo) << "" << Value(QString());
         QTest::addRow("%s integer blanks", loc) << l << int(ftInteger) << " -17 " << Value(-17);
         QTest::addRow("%s integer empty", loc) << l << int(ftSmallint) << "  " << Value::null();
@@ -251,28 +280,35 @@ void TestFieldEncoding::textToValue_data()
         QTest::addRow("%s bool 1", loc) << l << int(ftBoolean) << "1" << Value(true);
         QTest::addRow("%s bool 0", loc) << l << int(ftBoolean) << "0" << Value(false);
         QTest::addRow("%s bool other", loc) << l << int(ftBoolean) << "True" << Value::null();
-        QTest::addRow("%s number comma", loc) << l << int(ftCurrency) << "12,5" << Value(Currency::fromRaw(125000));
+        QTest::addRow("%s number comma", loc)
+            << l << int(ftCurrency) << "12,5" << Value(Currency::fromRaw(125000));
         QTest::addRow("%s number point", loc) << l << int(ftFloat) << "12.5" << Value(12.5);
-        QTest::addRow("%s number blanks", loc) << l << int(ftBCD) << "1 234,5" << Value(Currency::fromRaw(12345000));
+        QTest::addRow("%s number blanks", loc)
+            << l << int(ftBCD) << "1 234,5" << Value(Currency::fromRaw(12345000));
         QTest::addRow("%s number empty", loc) << l << int(ftFloat) << "" << Value(0.0);
         QTest::addRow("%s number junk", loc) << l << int(ftFloat) << "x" << Value(0.0);
         QTest::addRow("%s money empty", loc) << l << int(ftCurrency) << "" << Value(Currency());
         QTest::addRow("%s money junk", loc) << l << int(ftCurrency) << "12,5 kg" << Value(Currency());
         QTest::addRow("%s money beyond range", loc) << l << int(ftCurrency) << "1e20" << Value(Currency());
         QTest::addRow("%s money below range", loc) << l << int(ftBCD) << "-1E300" << Value(Currency());
-        QTest::addRow("%s money just beyond", loc) << l << int(ftCurrency) << "922337203685477,5808" << Value(Currency());
-        QTest::addRow("%s money largest", loc) << l << int(ftCurrency) << "922337203685477,5807"
-                                               << Value(Currency::fromRaw(std::numeric_limits<int64_t>::max()));
-        QTest::addRow("%s money 16 digits", loc) << l << int(ftCurrency) << "922337203685477.5"
-                                                 << Value(Currency::fromRaw(9223372036854775000));
-        QTest::addRow("%s money exponent", loc) << l << int(ftCurrency) << "1,5E3" << Value(Currency::fromInt(1500));
-        QTest::addRow("%s money rounds half even", loc) << l << int(ftCurrency) << "0.00005" << Value(Currency());
+        QTest::addRow("%s money just beyond", loc)
+            << l << int(ftCurrency) << "922337203685477,5808" << Value(Currency());
+        QTest::addRow("%s money largest", loc)
+            << l << int(ftCurrency) << "922337203685477,5807"
+            << Value(Currency::fromRaw(std::numeric_limits<int64_t>::max()));
+        QTest::addRow("%s money 16 digits", loc)
+            << l << int(ftCurrency) << "922337203685477.5" << Value(Currency::fromRaw(9223372036854775000));
+        QTest::addRow("%s money exponent", loc)
+            << l << int(ftCurrency) << "1,5E3" << Value(Currency::fromInt(1500));
+        QTest::addRow("%s money rounds half even", loc)
+            << l << int(ftCurrency) << "0.00005" << Value(Currency());
         QTest::addRow("%s float beyond a double", loc) << l << int(ftFloat) << "1e400" << Value(0.0);
         QTest::addRow("%s date empty", loc) << l << int(ftDateTime) << "" << Value::null();
-        QTest::addRow("%s date", loc) << l << int(ftDate) << "070320160514"
-                                      << Value::fromDateTime(dateTime(2016, 3, 7, 14, 5, 0));
+        QTest::addRow("%s date", loc)
+            << l << int(ftDate) << "070320160514" << Value::fromDateTime(dateTime(2016, 3, 7, 14, 5, 0));
         QTest::addRow("%s time empty", loc) << l << int(ftTime) << "" << Value::null();
-        QTest::addRow("%s time", loc) << l << int(ftTime) << "592358" << Value::fromDateTime(EncodeTime(23, 59, 58, 0));
+        QTest::addRow("%s time", loc)
+            << l << int(ftTime) << "592358" << Value::fromDateTime(EncodeTime(23, 59, 58, 0));
         QTest::addRow("%s outside encoding", loc) << l << int(ftLargeint) << "5" << Value();
         QTest::addRow("%s beyond ftByte", loc) << l << int(ftSingle) << "5" << Value();
     }
@@ -301,33 +337,70 @@ void TestFieldEncoding::fieldRoundTrip_data()
     QTest::addColumn<Value>("readBack");
 
     const Value memo(QStringLiteral("Řádek 1\r\nTab\there") + QChar(0));
-    QTest::newRow("memo") << "cs" << "cs" << "M" << memo << "Řádek 1#EnterTab#Tabhere#nula" << memo;
-    QTest::newRow("string") << "cs" << "en" << "S" << Value(QStringLiteral("a\nb")) << "a#Str10b"
+    QTest::newRow("memo") << "cs"
+                          << "cs"
+                          << "M" << memo << "Řádek 1#EnterTab#Tabhere#nula" << memo;
+    QTest::newRow("string") << "cs"
+                            << "en"
+                            << "S" << Value(QStringLiteral("a\nb")) << "a#Str10b"
                             << Value(QStringLiteral("a\nb"));
-    QTest::newRow("integer") << "cs" << "cs" << "I" << Value(-123456) << "-123456" << Value(-123456);
-    QTest::newRow("smallint") << "en" << "en" << "SI" << Value(7) << "7" << Value(7);
-    QTest::newRow("boolean") << "cs" << "cs" << "B" << Value(true) << "1" << Value(true);
-    QTest::newRow("currency cs to en") << "cs" << "en" << "C" << Value(Currency::fromRaw(125000)) << "12,5"
-                                       << Value(Currency::fromRaw(125000));
-    QTest::newRow("currency en to cs") << "en" << "cs" << "C" << Value(Currency::fromRaw(125000)) << "12.5"
-                                       << Value(Currency::fromRaw(125000));
-    QTest::newRow("float") << "cs" << "en" << "F" << Value(0.1) << "0,1" << Value(0.1);
-    QTest::newRow("float large") << "en" << "en" << "F" << Value(1e20) << "1E20" << Value(1e20);
-    QTest::newRow("currency largest") << "cs" << "en" << "C" << Value(Currency::fromRaw(std::numeric_limits<int64_t>::max()))
-                                      << "922337203685477,5807" << Value(Currency::fromRaw(std::numeric_limits<int64_t>::max()));
-    QTest::newRow("currency smallest") << "en" << "cs" << "C" << Value(Currency::fromRaw(std::numeric_limits<int64_t>::min()))
-                                       << "-922337203685477.5808" << Value(Currency::fromRaw(std::numeric_limits<int64_t>::min()));
-    QTest::newRow("currency 16 digits") << "cs" << "cs" << "C" << Value(Currency::fromRaw(9223372036854775000))
-                                        << "922337203685477,5" << Value(Currency::fromRaw(9223372036854775000));
-    QTest::newRow("datetime loses seconds") << "cs" << "cs" << "DT"
-                                            << Value::fromDateTime(dateTime(2016, 3, 7, 14, 5, 59)) << "070320160514"
-                                            << Value::fromDateTime(dateTime(2016, 3, 7, 14, 5, 0));
-    QTest::newRow("date") << "cs" << "cs" << "D" << Value::fromDateTime(EncodeDate(2024, 2, 29)) << "290220240000"
+    QTest::newRow("integer") << "cs"
+                             << "cs"
+                             << "I" << Value(-123456) << "-123456" << Value(-123456);
+    QTest::newRow("smallint") << "en"
+                              << "en"
+                              << "SI" << Value(7) << "7" << Value(7);
+    QTest::newRow("boolean") << "cs"
+                             << "cs"
+                             << "B" << Value(true) << "1" << Value(true);
+    QTest::newRow("currency cs to en")
+        << "cs"
+        << "en"
+        << "C" << Value(Currency::fromRaw(125000)) << "12,5" << Value(Currency::fromRaw(125000));
+    QTest::newRow("currency en to cs")
+        << "en"
+        << "cs"
+        << "C" << Value(Currency::fromRaw(125000)) << "12.5" << Value(Currency::fromRaw(125000));
+    QTest::newRow("float") << "cs"
+                           << "en"
+                           << "F" << Value(0.1) << "0,1" << Value(0.1);
+    QTest::newRow("float large") << "en"
+                                 << "en"
+                                 << "F" << Value(1e20) << "1E20" << Value(1e20);
+    QTest::newRow("currency largest")
+        << "cs"
+        << "en"
+        << "C" << Value(Currency::fromRaw(std::numeric_limits<int64_t>::max())) << "922337203685477,5807"
+        << Value(Currency::fromRaw(std::numeric_limits<int64_t>::max()));
+    QTest::newRow("currency smallest")
+        << "en"
+        << "cs"
+        << "C" << Value(Currency::fromRaw(std::numeric_limits<int64_t>::min())) << "-922337203685477.5808"
+        << Value(Currency::fromRaw(std::numeric_limits<int64_t>::min()));
+    QTest::newRow("currency 16 digits")
+        << "cs"
+        << "cs"
+        << "C" << Value(Currency::fromRaw(9223372036854775000)) << "922337203685477,5"
+        << Value(Currency::fromRaw(9223372036854775000));
+    QTest::newRow("datetime loses seconds")
+        << "cs"
+        << "cs"
+        << "DT" << Value::fromDateTime(dateTime(2016, 3, 7, 14, 5, 59)) << "070320160514"
+        << Value::fromDateTime(dateTime(2016, 3, 7, 14, 5, 0));
+    QTest::newRow("date") << "cs"
+                          << "cs"
+                          << "D" << Value::fromDateTime(EncodeDate(2024, 2, 29)) << "290220240000"
                           << Value::fromDateTime(EncodeDate(2024, 2, 29));
-    QTest::newRow("time") << "cs" << "cs" << "T" << Value::fromDateTime(EncodeTime(23, 59, 58, 0)) << "592358"
+    QTest::newRow("time") << "cs"
+                          << "cs"
+                          << "T" << Value::fromDateTime(EncodeTime(23, 59, 58, 0)) << "592358"
                           << Value::fromDateTime(EncodeTime(23, 59, 58, 0));
-    QTest::newRow("null integer") << "cs" << "cs" << "I" << Value::null() << "#Null" << Value::null();
-    QTest::newRow("outside encoding") << "cs" << "cs" << "L" << Value(int64_t(5)) << "" << Value::null();
+    QTest::newRow("null integer") << "cs"
+                                  << "cs"
+                                  << "I" << Value::null() << "#Null" << Value::null();
+    QTest::newRow("outside encoding") << "cs"
+                                      << "cs"
+                                      << "L" << Value(int64_t(5)) << "" << Value::null();
 }
 
 void TestFieldEncoding::fieldRoundTrip()
@@ -348,7 +421,7 @@ void TestFieldEncoding::fieldRoundTrip()
         written = FieldToText(f, true);
     }
     QCOMPARE(written, text);
-    f->clear();   // the reader must bring the value back
+    f->clear(); // the reader must bring the value back
     FormatSettingsScope scope(settingsFor(readLocale));
     TextToField(f, written, false);
     QCOMPARE(f->value(), readBack);
@@ -370,7 +443,7 @@ void TestFieldEncoding::textToFieldKeepWhenNull()
     i->setValue(Value(5));
     TextToField(i, QStringLiteral("#Null"), true);
     QCOMPARE(i->value(), Value(5));
-    TextToField(i, QString(), true);   // an empty integer reads as null
+    TextToField(i, QString(), true); // an empty integer reads as null
     QCOMPARE(i->value(), Value(5));
     TextToField(i, QStringLiteral("#Null"), false);
     QVERIFY(i->isNull());

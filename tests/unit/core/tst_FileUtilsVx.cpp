@@ -55,8 +55,7 @@ bool permissionsEnforced(const QString& dir)
 
 } // namespace
 
-class TestFileUtilsVx : public QObject
-{
+class TestFileUtilsVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -184,7 +183,7 @@ void TestFileUtilsVx::deleteFirstKeepsOldFileWhenWriteFails()
         }
     }
     QVERIFY2(message.contains(file) && message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
-             qPrintable(message));
+        qPrintable(message));
     QVERIFY2(!message.contains(QLatin1String("Unknown error")), qPrintable(message));
     if (deleteFirst)
         QCOMPARE(LoadTextFile(file), QStringLiteral("precious\r\n"));
@@ -216,7 +215,7 @@ void TestFileUtilsVx::replaceKeepsPermissions()
     QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
     AppendTextToFile(file, QStringLiteral("new"), true);
     QCOMPARE(LoadTextFile(file), QStringLiteral("new\r\n"));
-    struct stat st {};
+    struct stat st { };
     QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), expected);
 #else
@@ -234,7 +233,7 @@ void TestFileUtilsVx::replaceWritesThroughLinks()
     const QString link = dir.filePath(QStringLiteral("awb1.kvf"));
     const QString linkToLink = dir.filePath(QStringLiteral("latest.kvf"));
     AppendTextToFile(real, QStringLiteral("old"), true);
-    QVERIFY(QFile::link(QStringLiteral("real/awb1.kvf"), link));   // relative to the link's folder
+    QVERIFY(QFile::link(QStringLiteral("real/awb1.kvf"), link)); // relative to the link's folder
     QVERIFY(QFile::link(link, linkToLink));
 
     AppendTextToFile(linkToLink, QStringLiteral("new"), true);
@@ -244,7 +243,7 @@ void TestFileUtilsVx::replaceWritesThroughLinks()
     AppendTextToFile(link, QStringLiteral(" and more"), false);
     QCOMPARE(LoadTextFile(real), QStringLiteral("new and more\r\n"));
     QCOMPARE(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("awb1.kvf")});
+        QStringList{QStringLiteral("awb1.kvf")});
 
     // A link whose target is not there yet: the save makes the target.
     const QString dangling = dir.filePath(QStringLiteral("fbl.kvf"));
@@ -262,10 +261,11 @@ void TestFileUtilsVx::listingRemovesStaleTemporaryFiles()
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     for (const char* name : {"awb1.kvf", "awb1.kvf.~0badf00d", "awb2.kvf.~12345678", "notes.txt.~0badf00d",
-                             "awb3.kvf.~notours", "awb4.kvf.~1234567"})
+             "awb3.kvf.~notours", "awb4.kvf.~1234567"})
         writeBytes(folder + QLatin1String(name), "x");
     // A save in progress holds its temporary file locked.
-    const int fd = ::open(QFile::encodeName(folder + QStringLiteral("awb2.kvf.~12345678")).constData(), O_RDONLY);
+    const int fd
+        = ::open(QFile::encodeName(folder + QStringLiteral("awb2.kvf.~12345678")).constData(), O_RDONLY);
     QVERIFY(fd >= 0);
     QCOMPARE(::flock(fd, LOCK_EX), 0);
 
@@ -274,8 +274,8 @@ void TestFileUtilsVx::listingRemovesStaleTemporaryFiles()
     ::close(fd);
     QCOMPARE(list, QStringList{QStringLiteral("awb1.kvf")});
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{"awb1.kvf", "awb2.kvf.~12345678", "awb3.kvf.~notours", "awb4.kvf.~1234567",
-                          "notes.txt.~0badf00d"}));
+        (QStringList{"awb1.kvf", "awb2.kvf.~12345678", "awb3.kvf.~notours", "awb4.kvf.~1234567",
+            "notes.txt.~0badf00d"}));
 
     // A save that ends normally leaves nothing behind, and its file lists.
     AppendTextToFile(folder + QStringLiteral("awb5.kvf"), QStringLiteral("x"), true);
@@ -291,8 +291,8 @@ void TestFileUtilsVx::appendToFolderRaises()
 {
     QVERIFY_THROWS_EXCEPTION(EInOutError, AppendTextToFile(m_dir.path(), QStringLiteral("x"), true));
     QVERIFY(QFileInfo(m_dir.path()).isDir());
-    QVERIFY_THROWS_EXCEPTION(EInOutError,
-                             AppendTextToFile(path("missing/dir/x.txt"), QStringLiteral("x"), false));
+    QVERIFY_THROWS_EXCEPTION(
+        EInOutError, AppendTextToFile(path("missing/dir/x.txt"), QStringLiteral("x"), false));
 }
 
 void TestFileUtilsVx::loadTextFile_data()
@@ -300,7 +300,8 @@ void TestFileUtilsVx::loadTextFile_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expected");
     QTest::newRow("code page") << fixture("czech_cp1250.txt") << CzechText + QStringLiteral("\r\n");
-    QTest::newRow("lone LF and CR") << fixture("lone_lf.txt") << QStringLiteral("first\r\nsecond\r\nthird\r\n");
+    QTest::newRow("lone LF and CR") << fixture("lone_lf.txt")
+                                    << QStringLiteral("first\r\nsecond\r\nthird\r\n");
     QTest::newRow("UTF-16LE BOM") << fixture("utf16le_bom.txt") << QStringLiteral("Ωmega\r\nŘ\r\n");
     QTest::newRow("UTF-8 BOM") << fixture("utf8_bom.txt") << QStringLiteral("日本\r\nŽ\r\n");
 }
@@ -339,7 +340,8 @@ void TestFileUtilsVx::loadFileBytes_data()
     QTest::newRow("empty") << "d.kvf" << QByteArray();
     QTest::newRow("large") << "e.kvf" << QByteArray(300000, 'z');
     QTest::newRow("accented name") << "žluťoučký kůň.kvf" << QByteArray("x");
-    QTest::newRow("long name") << QString(250, QLatin1Char('n')) + QStringLiteral("/") + QString(250, QLatin1Char('m'))
+    QTest::newRow("long name") << QString(250, QLatin1Char('n')) + QStringLiteral("/")
+            + QString(250, QLatin1Char('m'))
                                << QByteArray("deep");
 }
 
@@ -363,13 +365,13 @@ void TestFileUtilsVx::loadFileBytesThatCannotBeOpened()
 #ifdef Q_OS_UNIX
     const QString file = path("busy.kvf");
     writeBytes(file, "x");
-    struct rlimit saved {};
+    struct rlimit saved { };
     QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     const int probe = ::open("/dev/null", O_RDONLY);
     QVERIFY(probe >= 0);
     ::close(probe);
     struct rlimit tight = saved;
-    tight.rlim_cur = rlim_t(probe);   // every lower descriptor is taken
+    tight.rlim_cur = rlim_t(probe); // every lower descriptor is taken
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
     QString message;
     try {
@@ -401,7 +403,7 @@ void TestFileUtilsVx::listFiles()
     QCOMPARE(list, (QStringList{".hidden.awb", "A.AWB", "b.awb", "c.txt", "noext"}));
 
     list.clear();
-    ListFiles(folder + QStringLiteral("?.AwB"), list, faDirectory);   // no hidden files
+    ListFiles(folder + QStringLiteral("?.AwB"), list, faDirectory); // no hidden files
     QCOMPARE(list, (QStringList{"A.AWB", "b.awb"}));
 
     list.clear();
@@ -409,7 +411,7 @@ void TestFileUtilsVx::listFiles()
     QCOMPARE(list, (QStringList{".hidden.awb", "A.AWB", "b.awb", "sub.awb"}));
 
     list.clear();
-    ListFiles(folder + QStringLiteral("[ab].awb"), list);   // no character classes in masks
+    ListFiles(folder + QStringLiteral("[ab].awb"), list); // no character classes in masks
     QVERIFY(list.isEmpty());
     ListFiles(dir.filePath(QStringLiteral("missing/*.awb")), list);
     QVERIFY(list.isEmpty());
@@ -424,7 +426,8 @@ void TestFileUtilsVx::includeTrailingDelimiter_data()
     QTest::newRow("url") << "http://host/a" << true << "http://host/a/";
     QTest::newRow("url with slash") << "http://host/a/" << true << "http://host/a/";
     QTest::newRow("folder") << "data" << false << QStringLiteral("data") + sep;
-    QTest::newRow("folder with separator") << QStringLiteral("data") + sep << false << QStringLiteral("data") + sep;
+    QTest::newRow("folder with separator")
+        << QStringLiteral("data") + sep << false << QStringLiteral("data") + sep;
     QTest::newRow("empty") << "" << false << "";
     QTest::newRow("empty url") << "" << true << "";
 }
@@ -514,7 +517,8 @@ void TestFileUtilsVx::copyMissingSource()
         CopyFileChecked(source, target, false);
         QFAIL("no error");
     } catch (const EErrorVx& e) {
-        QCOMPARE(e.message(), QStringLiteral("Chyba kopírování souboru. ") + source + QStringLiteral(" -> ") + target);
+        QCOMPARE(e.message(),
+            QStringLiteral("Chyba kopírování souboru. ") + source + QStringLiteral(" -> ") + target);
         QCOMPARE(e.Ikona(), 64);
     }
     QVERIFY(!QFile::exists(target));
@@ -538,8 +542,9 @@ void TestFileUtilsVx::deleteFileChecked()
         DeleteFileChecked(pinned, true);
         QFAIL("no error");
     } catch (const EErrorVx& e) {
-        QCOMPARE(e.message(), QStringLiteral("Soubor '/proc/version' má zřejmě otevřená jiná aplikace ve výhradním "
-                                             "režimu!\r\nSoubor nelze smazat."));
+        QCOMPARE(e.message(),
+            QStringLiteral("Soubor '/proc/version' má zřejmě otevřená jiná aplikace ve výhradním "
+                           "režimu!\r\nSoubor nelze smazat."));
         QCOMPARE(e.Ikona(), 64);
     }
 #endif
@@ -558,13 +563,15 @@ void TestFileUtilsVx::deleteFileCheckedInClosedFolder()
             DeleteFileChecked(kept, true);
             QFAIL("no error");
         } catch (const EErrorVx& e) {
-            QCOMPARE(e.message(), QStringLiteral("Soubor '") + locked.path()
-                         + QStringLiteral("/it''s.txt' má zřejmě otevřená jiná aplikace ve výhradním režimu!\r\n"
-                                          "Soubor nelze smazat."));
+            QCOMPARE(e.message(),
+                QStringLiteral("Soubor '") + locked.path()
+                    + QStringLiteral("/it''s.txt' má zřejmě otevřená jiná aplikace ve výhradním režimu!\r\n"
+                                     "Soubor nelze smazat."));
             QCOMPARE(e.Ikona(), 64);
         }
     }
-    QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        locked.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!enforced)
         QSKIP("permissions are not enforced for this user");
 }

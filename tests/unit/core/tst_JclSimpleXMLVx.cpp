@@ -2,8 +2,7 @@
 
 #include <QtTest>
 
-class TestJclSimpleXMLVx : public QObject
-{
+class TestJclSimpleXMLVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -11,18 +10,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("one pass") << "a &amp;amp; b" << "a &amp; b";
-        QTest::newRow("dec and hex") << "&#65;&#x42;&#X43;" << "ABC";
-        QTest::newRow("zero code") << "&#0;" << "&#0;";
-        QTest::newRow("no digits") << "&#;" << "&#;";
-        QTest::newRow("no semicolon") << "&#65 x" << "&#65 x";
-        QTest::newRow("bad hex digit") << "&#x4G;" << "&#x4G;";
-        QTest::newRow("capitals") << "&AMP;&Lt;&GT;&apOS;&QUOT;" << "&<>'\"";
-        QTest::newRow("unknown entity") << "&nbsp;&" << "&nbsp;&";
+        QTest::newRow("one pass") << "a &amp;amp; b"
+                                  << "a &amp; b";
+        QTest::newRow("dec and hex") << "&#65;&#x42;&#X43;"
+                                     << "ABC";
+        QTest::newRow("zero code") << "&#0;"
+                                   << "&#0;";
+        QTest::newRow("no digits") << "&#;"
+                                   << "&#;";
+        QTest::newRow("no semicolon") << "&#65 x"
+                                      << "&#65 x";
+        QTest::newRow("bad hex digit") << "&#x4G;"
+                                       << "&#x4G;";
+        QTest::newRow("capitals") << "&AMP;&Lt;&GT;&apOS;&QUOT;"
+                                  << "&<>'\"";
+        QTest::newRow("unknown entity") << "&nbsp;&"
+                                        << "&nbsp;&";
         QTest::newRow("astral code") << "&#x1F600;" << QString::fromUcs4(U"\U0001F600");
-        QTest::newRow("surrogate code stays") << "&#xD800;" << "&#xD800;";
-        QTest::newRow("beyond unicode stays") << "&#x110000;&#99999999999;" << "&#x110000;&#99999999999;";
-        QTest::newRow("reference at end") << "x&#6" << "x&#6";
+        QTest::newRow("surrogate code stays") << "&#xD800;"
+                                              << "&#xD800;";
+        QTest::newRow("beyond unicode stays") << "&#x110000;&#99999999999;"
+                                              << "&#x110000;&#99999999999;";
+        QTest::newRow("reference at end") << "x&#6"
+                                          << "x&#6";
     }
     void libraryDecoder()
     {
@@ -51,9 +61,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("prolog");
         QTest::addColumn<QString>("value");
-        QTest::newRow("no declaration") << "" << "<&";
-        QTest::newRow("iso-8859-1") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" << "<&";
-        QTest::newRow("utf-8") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>" << "&LT;&";
+        QTest::newRow("no declaration") << ""
+                                        << "<&";
+        QTest::newRow("iso-8859-1") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                                    << "<&";
+        QTest::newRow("utf-8") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                               << "&LT;&";
     }
     void decoderFollowsDeclaration()
     {
@@ -80,8 +93,10 @@ private Q_SLOTS:
 
     void cdataToString()
     {
-        QCOMPARE(TJclSimpleXMLVx::CDataToString("<Note><![CDATA[  word  ]]></Note>", "Note"), QStringLiteral("word"));
-        QCOMPARE(TJclSimpleXMLVx::CDataToString("<NOTE>\t<![CDATA[a\r\nb]]>\r\n</note>", "Note"), QStringLiteral("ab"));
+        QCOMPARE(TJclSimpleXMLVx::CDataToString("<Note><![CDATA[  word  ]]></Note>", "Note"),
+            QStringLiteral("word"));
+        QCOMPARE(TJclSimpleXMLVx::CDataToString("<NOTE>\t<![CDATA[a\r\nb]]>\r\n</note>", "Note"),
+            QStringLiteral("ab"));
         // Only the named element's tags go.
         QCOMPARE(TJclSimpleXMLVx::CDataToString("<x><![CDATA[a]]></x>", "Note"), QStringLiteral("<x>a</x>"));
     }
@@ -93,7 +108,7 @@ private Q_SLOTS:
         TJclSimpleXMLElem* n = xml->Root().ItemNamed("n");
         QVERIFY(n);
         QVERIFY(n->CData);
-        QCOMPARE(n->Value, QStringLiteral("a <b> &amp; ]]> c"));   // CDATA is never decoded
+        QCOMPARE(n->Value, QStringLiteral("a <b> &amp; ]]> c")); // CDATA is never decoded
         const QString saved = xml->SaveToString();
         QVERIFY(saved.contains("<![CDATA["));
         auto again = CreateSimpleXMLVx(false);
@@ -176,7 +191,7 @@ private Q_SLOTS:
         creating->LoadFromString("<a/>");
         TJclSimpleXMLElem* b = creating->Root().ItemNamed("b");
         QVERIFY(b);
-        QVERIFY(b->ItemNamed("c"));   // children inherit the option
+        QVERIFY(b->ItemNamed("c")); // children inherit the option
         QCOMPARE(creating->Root().ItemCount(), 1);
     }
 
@@ -204,12 +219,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "Invalid XML document";
-        QTest::newRow("mismatch") << "<a><b></a>" << "at character";
-        QTest::newRow("unclosed") << "<a>" << "Invalid XML document";
-        QTest::newRow("two roots") << "<a/><b/>" << "more than one root element";
-        QTest::newRow("bad name") << "<1a/>" << "Invalid XML document";
-        QTest::newRow("too deep") << QString("<a>").repeated(1100) + QString("</a>").repeated(1100) << "nested deeper";
+        QTest::newRow("empty") << ""
+                               << "Invalid XML document";
+        QTest::newRow("mismatch") << "<a><b></a>"
+                                  << "at character";
+        QTest::newRow("unclosed") << "<a>"
+                                  << "Invalid XML document";
+        QTest::newRow("two roots") << "<a/><b/>"
+                                   << "more than one root element";
+        QTest::newRow("bad name") << "<1a/>"
+                                  << "Invalid XML document";
+        QTest::newRow("too deep") << QString("<a>").repeated(1100) + QString("</a>").repeated(1100)
+                                  << "nested deeper";
     }
     void malformedRaises()
     {

@@ -30,8 +30,7 @@ QString joined(const Value& v)
 
 } // namespace
 
-class TestStrUtilsVx : public QObject
-{
+class TestStrUtilsVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -73,7 +72,8 @@ void TestStrUtilsVx::strToFloatVx_data()
     for (const char* loc : {"cs", "en"}) {
         const QString l = QString::fromLatin1(loc);
         QTest::addRow("%s blank thousands, comma", loc) << l << QStringLiteral("1 234,5") << false << 1234.5;
-        QTest::addRow("%s no-break thousands", loc) << l << QStringLiteral("1\u00A0234,25") << false << 1234.25;
+        QTest::addRow("%s no-break thousands", loc)
+            << l << QStringLiteral("1\u00A0234,25") << false << 1234.25;
         QTest::addRow("%s point", loc) << l << QStringLiteral("12.5") << false << 12.5;
         QTest::addRow("%s negative", loc) << l << QStringLiteral("-3,75") << false << -3.75;
         QTest::addRow("%s empty", loc) << l << QString() << false << 0.0;
@@ -104,8 +104,10 @@ void TestStrUtilsVx::strToCurrVx_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<qint64>("raw");
-    QTest::newRow("largest, grouped") << "922 337 203 685 477,5807" << true << qint64(std::numeric_limits<qint64>::max());
-    QTest::newRow("smallest") << "-922337203685477.5808" << true << qint64(std::numeric_limits<qint64>::min());
+    QTest::newRow("largest, grouped")
+        << "922 337 203 685 477,5807" << true << qint64(std::numeric_limits<qint64>::max());
+    QTest::newRow("smallest") << "-922337203685477.5808" << true
+                              << qint64(std::numeric_limits<qint64>::min());
     QTest::newRow("16 digits") << "922337203685477,5" << true << qint64(9223372036854775000);
     QTest::newRow("just beyond") << "922337203685477,5808" << false << qint64(0);
     QTest::newRow("exponent beyond") << "1e20" << false << qint64(0);
@@ -146,21 +148,37 @@ void TestStrUtilsVx::splitToStrArray_data()
     QTest::addColumn<int>("options");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("duplicate dropped") << "a,b,,a" << "," << 0 << "a|b|";
-    QTest::newRow("keep duplicates") << "a,b,,a" << "," << 2 << "a|b||a";
-    QTest::newRow("skip empty") << "a,b,,a" << "," << 8 << "a|b";
-    QTest::newRow("duplicate ignores case and blanks") << "a, A ,b" << "," << 0 << "a|b";
-    QTest::newRow("trim") << " a , b " << "," << 4 << "a|b";
-    QTest::newRow("reverse") << "a,b,c" << "," << 1 << "c|b|a";
-    QTest::newRow("reverse multi-char sep") << "ab;;cd" << ";;" << 1 << "cd|ab";
-    QTest::newRow("sep any case") << "1x2X3" << "x" << 0 << "1|2|3";
-    QTest::newRow("CR LF inside an item") << "a\r\nb,c" << "," << 0 << "a\r\nb|c";
-    QTest::newRow("lone LF splits") << "a\nb,c" << "," << 0 << "a|b|c";
-    QTest::newRow("lone CR splits") << "a\rb" << "," << 0 << "a|b";
-    QTest::newRow("trailing sep adds nothing") << "a,b," << "," << 0 << "a|b";
-    QTest::newRow("empty text") << "" << "," << 0 << "";
-    QTest::newRow("CR LF lines keep all") << "a\r\n\r\n b \r\na" << "\r\n" << 2 << "a|| b |a";
-    QTest::newRow("substitute literal") << "x###entery" << "," << 0 << "x\r\ny";
+    QTest::newRow("duplicate dropped") << "a,b,,a"
+                                       << "," << 0 << "a|b|";
+    QTest::newRow("keep duplicates") << "a,b,,a"
+                                     << "," << 2 << "a|b||a";
+    QTest::newRow("skip empty") << "a,b,,a"
+                                << "," << 8 << "a|b";
+    QTest::newRow("duplicate ignores case and blanks") << "a, A ,b"
+                                                       << "," << 0 << "a|b";
+    QTest::newRow("trim") << " a , b "
+                          << "," << 4 << "a|b";
+    QTest::newRow("reverse") << "a,b,c"
+                             << "," << 1 << "c|b|a";
+    QTest::newRow("reverse multi-char sep") << "ab;;cd"
+                                            << ";;" << 1 << "cd|ab";
+    QTest::newRow("sep any case") << "1x2X3"
+                                  << "x" << 0 << "1|2|3";
+    QTest::newRow("CR LF inside an item") << "a\r\nb,c"
+                                          << "," << 0 << "a\r\nb|c";
+    QTest::newRow("lone LF splits") << "a\nb,c"
+                                    << "," << 0 << "a|b|c";
+    QTest::newRow("lone CR splits") << "a\rb"
+                                    << "," << 0 << "a|b";
+    QTest::newRow("trailing sep adds nothing") << "a,b,"
+                                               << "," << 0 << "a|b";
+    QTest::newRow("empty text") << ""
+                                << "," << 0 << "";
+    QTest::newRow("CR LF lines keep all") << "a\r\n\r\n b \r\na"
+                                          << "\r\n"
+                                          << 2 << "a|| b |a";
+    QTest::newRow("substitute literal") << "x###entery"
+                                        << "," << 0 << "x\r\ny";
 }
 
 void TestStrUtilsVx::splitToStrArray()
@@ -182,12 +200,18 @@ void TestStrUtilsVx::splitToVarArray_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("tab, trailing") << "x\ty\t" << "\t" << false << 2 << "x|y";
-    QTest::newRow("empty") << "" << "\t" << false << 0 << "";
-    QTest::newRow("empty middle") << "x\t\ty" << "\t" << false << 3 << "x||y";
-    QTest::newRow("line break splits") << "x\ny" << "\t" << false << 2 << "x|y";
-    QTest::newRow("quoted") << "\"a\",\"b\"\"c\"," << "," << true << 2 << "a|b\"c";
-    QTest::newRow("quoted sep inside") << "\"a,b\";\"c\"" << ";" << true << 2 << "a,b|c";
+    QTest::newRow("tab, trailing") << "x\ty\t"
+                                   << "\t" << false << 2 << "x|y";
+    QTest::newRow("empty") << ""
+                           << "\t" << false << 0 << "";
+    QTest::newRow("empty middle") << "x\t\ty"
+                                  << "\t" << false << 3 << "x||y";
+    QTest::newRow("line break splits") << "x\ny"
+                                       << "\t" << false << 2 << "x|y";
+    QTest::newRow("quoted") << "\"a\",\"b\"\"c\","
+                            << "," << true << 2 << "a|b\"c";
+    QTest::newRow("quoted sep inside") << "\"a,b\";\"c\""
+                                       << ";" << true << 2 << "a,b|c";
 }
 
 void TestStrUtilsVx::splitToVarArray()
@@ -234,7 +258,7 @@ void TestStrUtilsVx::addToStrArray()
 {
     StringArray arr;
     AddToStrArray(arr, QStringLiteral("a"), false);
-    AddToStrArray(arr, QStringLiteral(" A "), false);   // a duplicate
+    AddToStrArray(arr, QStringLiteral(" A "), false); // a duplicate
     AddToStrArray(arr, QStringLiteral("c"), false);
     AddToStrArray(arr, QStringLiteral("b"), false, 1);
     AddToStrArray(arr, QStringLiteral("a"), true, 0);
@@ -296,9 +320,9 @@ void TestStrUtilsVx::nameValueAndLists()
 void TestStrUtilsVx::removeDiacritics()
 {
     QCOMPARE(RemoveDiacritics(QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy, ŘEŽŮ Ť 12 Straße")),
-             QStringLiteral("Prilis zlutoucky kun upel dabelske ody, REZU T 12 Straße"));
+        QStringLiteral("Prilis zlutoucky kun upel dabelske ody, REZU T 12 Straße"));
     QCOMPARE(TranslateChars(QStringLiteral("abc"), QStringLiteral("abc"), QStringLiteral("x")),
-             QStringLiteral("xbc"));
+        QStringLiteral("xbc"));
 }
 
 void TestStrUtilsVx::formatTags_data()
@@ -308,11 +332,16 @@ void TestStrUtilsVx::formatTags_data()
     QTest::addColumn<QString>("stripped");
     QTest::addColumn<QString>("strippedBr");
 
-    QTest::newRow("bold word") << "a <b>word</b> z" << true << "a word z" << "a word z";
-    QTest::newRow("upper-case tags") << "<B>x</B><BR>y" << true << "xy" << "x\r\ny";
-    QTest::newRow("colour value stays") << "<color=red>x</color>" << true << "red>x" << "red>x";
-    QTest::newRow("plain") << "a < b > c" << false << "a < b > c" << "a < b > c";
-    QTest::newRow("link and paragraph") << "<Link>u</link><p>q</P>" << true << "uq" << "uq";
+    QTest::newRow("bold word") << "a <b>word</b> z" << true << "a word z"
+                               << "a word z";
+    QTest::newRow("upper-case tags") << "<B>x</B><BR>y" << true << "xy"
+                                     << "x\r\ny";
+    QTest::newRow("colour value stays") << "<color=red>x</color>" << true << "red>x"
+                                        << "red>x";
+    QTest::newRow("plain") << "a < b > c" << false << "a < b > c"
+                           << "a < b > c";
+    QTest::newRow("link and paragraph") << "<Link>u</link><p>q</P>" << true << "uq"
+                                        << "uq";
 }
 
 void TestStrUtilsVx::formatTags()
@@ -332,7 +361,7 @@ void TestStrUtilsVx::hexConversions()
     const QByteArray bytes("\x00\x7F\xAB\xFF", 4);
     QCOMPARE(BytesToHex(bytes), QStringLiteral("007FABFF"));
     QCOMPARE(HexToBytes("007fabff"), bytes);
-    QCOMPARE(HexToBytes("414"), QByteArray("A"));   // odd last digit ignored
+    QCOMPARE(HexToBytes("414"), QByteArray("A")); // odd last digit ignored
     QCOMPARE(HexToBytes(""), QByteArray());
     QCOMPARE(HexStrToInt(QStringLiteral("1F")), 31);
     QCOMPARE(HexStrToInt(QStringLiteral("7fffffff")), 0x7FFFFFFF);
@@ -408,10 +437,10 @@ void TestStrUtilsVx::variantConversions()
 void TestStrUtilsVx::replaceAllText()
 {
     QCOMPARE(ReplaceAllText(QStringLiteral("aXbxc"), QStringLiteral("x"), QStringLiteral("--")),
-             QStringLiteral("a--b--c"));
+        QStringLiteral("a--b--c"));
     QCOMPARE(ReplaceAllText(QStringLiteral("abc"), QString(), QStringLiteral("-")), QStringLiteral("abc"));
     QCOMPARE(ReplaceAllText(QStringLiteral("ŘEKA řeka"), QStringLiteral("řeka"), QStringLiteral("x")),
-             QStringLiteral("x x"));
+        QStringLiteral("x x"));
 }
 
 QTEST_GUILESS_MAIN(TestStrUtilsVx)

@@ -37,18 +37,16 @@ QString column(DataSet& ds, const QString& name)
     return items.join(QLatin1Char('|'));
 }
 
-class CountingProgress : public IDumpProgress
-{
+class CountingProgress : public IDumpProgress {
 public:
     int steps = 0;
     int cancelAt = -1;
     bool DoStep() override { return ++steps != cancelAt; }
 };
 
-class FakeMemRecord : public TMemRecordVx
-{
+class FakeMemRecord : public TMemRecordVx {
 public:
-    explicit FakeMemRecord(DataSet& ds) : m_ds(ds) {}
+    explicit FakeMemRecord(DataSet& ds) : m_ds(ds) { }
     bool editing = true;
     bool isEditing() const override { return editing; }
     // Posting the record store moves the table's cursor and ends its edit, as a store may.
@@ -66,8 +64,7 @@ private:
 
 } // namespace
 
-class TestDbUtilsVx : public QObject
-{
+class TestDbUtilsVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -108,7 +105,7 @@ void TestDbUtilsVx::postIfEditing()
     PostIfEditing(t.get());
     QCOMPARE(t->state(), dsBrowse);
     QCOMPARE(column(*t, QStringLiteral("Name")), QStringLiteral("b"));
-    PostIfEditing(t.get());   // browse: nothing
+    PostIfEditing(t.get()); // browse: nothing
     QVERIFY_THROWS_EXCEPTION(EAssertionFailed, PostIfEditing(nullptr));
 }
 
@@ -123,7 +120,7 @@ void TestDbUtilsVx::postMemRecordIfEditing()
     QCOMPARE(t->recNo(), 2);
     QCOMPARE(t->state(), dsEdit);
     t->cancel();
-    PostMemRecordIfEditing(&rec, t.get());   // not editing: nothing
+    PostMemRecordIfEditing(&rec, t.get()); // not editing: nothing
     QCOMPARE(t->recNo(), 2);
     QCOMPARE(t->state(), dsBrowse);
     QVERIFY_THROWS_EXCEPTION(EAssertionFailed, PostMemRecordIfEditing(&rec, nullptr));
@@ -132,13 +129,14 @@ void TestDbUtilsVx::postMemRecordIfEditing()
 void TestDbUtilsVx::columnSum()
 {
     const QList<FieldDef> defs{{QStringLiteral("F"), ftFloat}, {QStringLiteral("C"), ftCurrency}};
-    const QList<ValueRow> rows{{0.00005, Currency::fromRaw(1)}, {0.00005, Currency::fromRaw(2)}, {Value::null(), Value::null()}};
+    const QList<ValueRow> rows{
+        {0.00005, Currency::fromRaw(1)}, {0.00005, Currency::fromRaw(2)}, {Value::null(), Value::null()}};
     auto plain = makeTable<DataSet>(defs, rows);
     auto mem = makeTable<MemTable>(defs, rows);
     auto database = makeTable<DatabaseMemTable>(defs, rows);
     plain->setRecNo(2);
     mem->setRecNo(2);
-    QCOMPARE(ColumnSum(plain.get(), QStringLiteral("F")), Currency());   // each rounded half to even
+    QCOMPARE(ColumnSum(plain.get(), QStringLiteral("F")), Currency()); // each rounded half to even
     QCOMPARE(plain->recNo(), 2);
     QVERIFY(!plain->controlsDisabled());
     // The document forms' tables sum as any data set does; only the database-backed table adds
@@ -178,13 +176,34 @@ void TestDbUtilsVx::columnJoin_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("all") << ", " << false << false << "" << "" << "" << "Praha, praha ,  , Brno";
-    QTest::newRow("unique, empty sep") << "" << true << false << "" << "" << "" << "Praha Brno";
-    QTest::newRow("skip empty, quoted") << ";" << true << true << "'" << "" << "" << "'Praha';'Brno'";
-    QTest::newRow("empty text quoted") << ";" << false << false << "\"" << "" << "" << "\"Praha\";\"praha \";\"\" ;\"Brno\"";
-    QTest::newRow("appends to R") << ";" << true << true << "" << "" << "x" << "x;Praha;Brno";
-    QTest::newRow("filter") << ";" << false << false << "" << "Kind" << "" << "Praha;Brno";
-    QTest::newRow("filter on missing field") << ";" << false << false << "" << "Nope" << "" << "";
+    QTest::newRow("all") << ", " << false << false << ""
+                         << ""
+                         << ""
+                         << "Praha, praha ,  , Brno";
+    QTest::newRow("unique, empty sep") << "" << true << false << ""
+                                       << ""
+                                       << ""
+                                       << "Praha Brno";
+    QTest::newRow("skip empty, quoted") << ";" << true << true << "'"
+                                        << ""
+                                        << ""
+                                        << "'Praha';'Brno'";
+    QTest::newRow("empty text quoted") << ";" << false << false << "\""
+                                       << ""
+                                       << ""
+                                       << "\"Praha\";\"praha \";\"\" ;\"Brno\"";
+    QTest::newRow("appends to R") << ";" << true << true << ""
+                                  << ""
+                                  << "x"
+                                  << "x;Praha;Brno";
+    QTest::newRow("filter") << ";" << false << false << ""
+                            << "Kind"
+                            << ""
+                            << "Praha;Brno";
+    QTest::newRow("filter on missing field") << ";" << false << false << ""
+                                             << "Nope"
+                                             << ""
+                                             << "";
 }
 
 void TestDbUtilsVx::columnJoin()
@@ -197,9 +216,10 @@ void TestDbUtilsVx::columnJoin()
     QFETCH(QString, start);
     QFETCH(QString, expected);
     auto t = makeTable({{QStringLiteral("City"), ftString, 20}, {QStringLiteral("Kind"), ftInteger}},
-                       {{"Praha", 1}, {"praha ", 2}, {"", 2}, {"Brno", 1}});
+        {{"Praha", 1}, {"praha ", 2}, {"", 2}, {"Brno", 1}});
     QString r = start;
-    ColumnJoin(t.get(), QStringLiteral("City"), sep, r, unique, skipEmpty, false, quote, Value(1), filterField);
+    ColumnJoin(
+        t.get(), QStringLiteral("City"), sep, r, unique, skipEmpty, false, quote, Value(1), filterField);
     QCOMPARE(r, expected);
     QVERIFY(t->eof());
 }
@@ -214,14 +234,14 @@ void TestDbUtilsVx::columnJoinLeavesControls()
     t->disableControls();
     ColumnJoin(t.get(), QStringLiteral("City"), QStringLiteral(","), r, false, false, true);
     QCOMPARE(r, QStringLiteral("PRAHA,BRNO"));
-    QVERIFY(t->controlsDisabled());   // disabled by the caller: stays so
+    QVERIFY(t->controlsDisabled()); // disabled by the caller: stays so
     t->enableControls();
     r.clear();
     ColumnJoin(t.get(), QStringLiteral("City"), QStringLiteral(","), r, false, false, false);
     QCOMPARE(r, QStringLiteral("Praha,Brno"));
     QVERIFY(!t->controlsDisabled());
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError,
-                             ColumnJoin(t.get(), QStringLiteral("Nope"), {}, r, false, false, false));
+    QVERIFY_THROWS_EXCEPTION(
+        EDatabaseError, ColumnJoin(t.get(), QStringLiteral("Nope"), {}, r, false, false, false));
     QVERIFY(!t->controlsDisabled());
 }
 
@@ -229,13 +249,14 @@ void TestDbUtilsVx::fieldsToText()
 {
     FormatSettingsScope scope(CzechFormatSettings());
     auto t = makeTable({{QStringLiteral("Id"), ftInteger}, {QStringLiteral("Note"), ftMemo},
-                        {QStringLiteral("Price"), ftCurrency}, {QStringLiteral("_del"), ftBoolean}},
-                       {{7, Value::null(), Currency::fromRaw(125000), false}});
+                           {QStringLiteral("Price"), ftCurrency}, {QStringLiteral("_del"), ftBoolean}},
+        {{7, Value::null(), Currency::fromRaw(125000), false}});
     QString r = QStringLiteral(">");
     FieldsToText(t.get(), {}, true, r, true, QStringLiteral("\t"));
     QCOMPARE(r, QStringLiteral(">Id=7\tNote=#Null\tPrice=12,5\t_del=0\t"));
     r.clear();
-    FieldsToText(t.get(), {QStringLiteral(" id "), QStringLiteral("_DEL")}, false, r, false, QStringLiteral(";"));
+    FieldsToText(
+        t.get(), {QStringLiteral(" id "), QStringLiteral("_DEL")}, false, r, false, QStringLiteral(";"));
     QCOMPARE(r, QStringLiteral(";12,5;"));
 }
 
@@ -290,18 +311,22 @@ void TestDbUtilsVx::ensureLineBreakBefore_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("once") << "SELECT * FROM t where a=1" << "SELECT * FROM t \r\nwhere a=1";
-    QTest::newRow("already at line start") << "SELECT * FROM t\r\nWHERE a=1" << "SELECT * FROM t\r\nWHERE a=1";
+    QTest::newRow("once") << "SELECT * FROM t where a=1"
+                          << "SELECT * FROM t \r\nwhere a=1";
+    QTest::newRow("already at line start") << "SELECT * FROM t\r\nWHERE a=1"
+                                           << "SELECT * FROM t\r\nWHERE a=1";
     QTest::newRow("twice") << "SELECT * FROM t WHERE a IN (SELECT b FROM u WHERE c=1)"
                            << "SELECT * FROM t WHERE a IN (SELECT b FROM u WHERE c=1)";
     QTest::newRow("inside quotes ignored") << "SELECT 'x where y' FROM t WHERE a=1"
                                            << "SELECT 'x where y' FROM t \r\nWHERE a=1";
     QTest::newRow("quoted name ignored") << "SELECT [where], \"Where\" FROM t WHERE a=1"
                                          << "SELECT [where], \"Where\" FROM t \r\nWHERE a=1";
-    QTest::newRow("part of a word") << "SELECT nowhere, where_x FROM t" << "SELECT nowhere, where_x FROM t";
+    QTest::newRow("part of a word") << "SELECT nowhere, where_x FROM t"
+                                    << "SELECT nowhere, where_x FROM t";
     QTest::newRow("doubled quote") << "SELECT 'it''s where' FROM t WHERE a=1"
                                    << "SELECT 'it''s where' FROM t \r\nWHERE a=1";
-    QTest::newRow("at start") << "WHERE a=1" << "\r\nWHERE a=1";
+    QTest::newRow("at start") << "WHERE a=1"
+                              << "\r\nWHERE a=1";
 }
 
 void TestDbUtilsVx::ensureLineBreakBefore()
@@ -319,12 +344,16 @@ void TestDbUtilsVx::replaceWhereClause_data()
     const QString w = QStringLiteral("WHERE Id = :Id");
     QTest::newRow("replace") << "SELECT * FROM t WHERE a=1 ORDER BY b"
                              << "SELECT * FROM t \r\n" + w + "\r\nORDER BY b";
-    QTest::newRow("insert before order") << "SELECT * FROM t ORDER BY b" << "SELECT * FROM t \r\n" + w + "\r\nORDER BY b";
+    QTest::newRow("insert before order") << "SELECT * FROM t ORDER BY b"
+                                         << "SELECT * FROM t \r\n" + w + "\r\nORDER BY b";
     QTest::newRow("insert before group") << "SELECT a FROM t GROUP BY a ORDER BY a"
                                          << "SELECT a FROM t \r\n" + w + "\r\nGROUP BY a \r\nORDER BY a";
-    QTest::newRow("where on the first line") << "WHERE a=1" << "\r\n" + w;
-    QTest::newRow("append") << "SELECT * FROM t" << "SELECT * FROM t\r\n" + w;
-    QTest::newRow("quoted keyword not a clause") << "SELECT 'where' FROM t" << "SELECT 'where' FROM t\r\n" + w;
+    QTest::newRow("where on the first line") << "WHERE a=1"
+                                             << "\r\n" + w;
+    QTest::newRow("append") << "SELECT * FROM t"
+                            << "SELECT * FROM t\r\n" + w;
+    QTest::newRow("quoted keyword not a clause") << "SELECT 'where' FROM t"
+                                                 << "SELECT 'where' FROM t\r\n" + w;
     QTest::newRow("multi-line") << "SELECT *\r\nFROM t\r\nWHERE a=1\r\nORDER BY b"
                                 << "SELECT *\r\nFROM t\r\n" + w + "\r\nORDER BY b";
 }
@@ -359,7 +388,8 @@ void TestDbUtilsVx::dumpWritesGeneratedKeysBack()
     auto source = makeTable(idNameDefs(), {{Value::null(), "a"}, {Value::null(), "b"}});
     auto target = makeTable(idNameDefs(), {{100, "x"}});
     int nextId = 101;
-    target->onNewRecord = [&nextId](DataSet& ds) { ds.fieldByName(QStringLiteral("Id"))->setValue(Value(nextId++)); };
+    target->onNewRecord
+        = [&nextId](DataSet& ds) { ds.fieldByName(QStringLiteral("Id"))->setValue(Value(nextId++)); };
     TTableDump dump;
     dump.ZakazanaPole = {QStringLiteral("ID")};
     dump.Dump(source.get(), target.get());
@@ -376,7 +406,7 @@ void TestDbUtilsVx::dumpWritesGeneratedKeysBack()
 void TestDbUtilsVx::dumpDeletionFlags()
 {
     const QList<FieldDef> defs{{QStringLiteral("Id"), ftInteger}, {QStringLiteral("Name"), ftString, 20},
-                               {QStringLiteral("_del"), ftBoolean}};
+        {QStringLiteral("_del"), ftBoolean}};
     auto target = makeTable(idNameDefs(), {{1, "one"}, {2, "two"}, {3, "three"}});
     {
         // Flagged records go from both sides; the last record flagged too.
@@ -399,8 +429,8 @@ void TestDbUtilsVx::dumpDeletionFlags()
 void TestDbUtilsVx::dumpChangeFlagAndFilters()
 {
     auto source = makeTable({{QStringLiteral("Id"), ftInteger}, {QStringLiteral("Name"), ftString, 20},
-                             {QStringLiteral("_zmena"), ftBoolean}},
-                            {{1, "a", true}, {2, "b", false}, {3, "c", Value::null()}, {4, "d", true}});
+                                {QStringLiteral("_zmena"), ftBoolean}},
+        {{1, "a", true}, {2, "b", false}, {3, "c", Value::null()}, {4, "d", true}});
     auto target = makeTable(idNameDefs(), {});
     TTableDump dump;
     dump.FiltrDataSet = [](DataSet& s) { return s.fieldByName(QStringLiteral("Id"))->asInteger() != 4; };
@@ -415,14 +445,15 @@ void TestDbUtilsVx::dumpChangeFlagAndFilters()
 void TestDbUtilsVx::dumpFieldRules()
 {
     FormatSettingsScope scope(CzechFormatSettings());
-    auto source = makeTable({{QStringLiteral("Id"), ftInteger}, {QStringLiteral("Jmeno"), ftString, 20},
-                             {QStringLiteral("Vaha"), ftString, 20}, {QStringLiteral("Secret"), ftString, 20},
-                             {QStringLiteral("Flag"), ftBoolean}},
-                            {{1, "Alfa", "12,5", "s", Value::null()}});
+    auto source
+        = makeTable({{QStringLiteral("Id"), ftInteger}, {QStringLiteral("Jmeno"), ftString, 20},
+                        {QStringLiteral("Vaha"), ftString, 20}, {QStringLiteral("Secret"), ftString, 20},
+                        {QStringLiteral("Flag"), ftBoolean}},
+            {{1, "Alfa", "12,5", "s", Value::null()}});
     auto target = makeTable({{QStringLiteral("Id"), ftInteger}, {QStringLiteral("Name"), ftString, 20},
-                             {QStringLiteral("Vaha"), ftFloat}, {QStringLiteral("Secret"), ftString, 20},
-                             {QStringLiteral("Flag"), ftBoolean}, {QStringLiteral("Src"), ftString, 5}},
-                            {});
+                                {QStringLiteral("Vaha"), ftFloat}, {QStringLiteral("Secret"), ftString, 20},
+                                {QStringLiteral("Flag"), ftBoolean}, {QStringLiteral("Src"), ftString, 5}},
+        {});
     target->onNewRecord = [](DataSet& ds) { ds.fieldByName(QStringLiteral("Flag"))->setValue(Value(true)); };
     TTableDump dump;
     dump.PolePrekladu = {QStringLiteral("Jmeno=Name")};
@@ -434,14 +465,14 @@ void TestDbUtilsVx::dumpFieldRules()
     QCOMPARE(target->value(0, QStringLiteral("Name")), Value(QStringLiteral("Alfa")));
     QCOMPARE(target->value(0, QStringLiteral("Vaha")), Value(12.5));
     QVERIFY(target->value(0, QStringLiteral("Secret")).isNull());
-    QCOMPARE(target->value(0, QStringLiteral("Flag")), Value(true));   // a null source leaves a Boolean alone
+    QCOMPARE(target->value(0, QStringLiteral("Flag")), Value(true)); // a null source leaves a Boolean alone
     QCOMPARE(target->value(0, QStringLiteral("Src")), Value(QStringLiteral("dump")));
 }
 
 void TestDbUtilsVx::dumpErrors()
 {
-    auto source = makeTable({{QStringLiteral("Id"), ftInteger}, {QStringLiteral("Qty"), ftString, 10}},
-                            {{1, "5"}, {2, "many"}});
+    auto source = makeTable(
+        {{QStringLiteral("Id"), ftInteger}, {QStringLiteral("Qty"), ftString, 10}}, {{1, "5"}, {2, "many"}});
     auto target = makeTable({{QStringLiteral("Id"), ftInteger}, {QStringLiteral("Qty"), ftInteger}}, {});
     TTableDump dump;
     try {
@@ -502,17 +533,15 @@ void TestDbUtilsVx::dumpProgress()
     QCOMPARE(target2->recordCount(), 2);
     QVERIFY(!source->controlsDisabled() && !target2->controlsDisabled());
 
-    struct Made
-    {
+    struct Made {
         int max = -1;
         QString label, caption;
         bool storno = false;
         int steps = 0;
     } made;
-    class Owned : public IDumpProgress
-    {
+    class Owned : public IDumpProgress {
     public:
-        explicit Owned(Made& m) : m_made(m) {}
+        explicit Owned(Made& m) : m_made(m) { }
         bool DoStep() override { return ++m_made.steps > 0; }
 
     private:
@@ -565,7 +594,7 @@ void TestDbUtilsVx::dumpEhRunsNoTargetEvents()
     int afterInsertCalls = 0;
     target->afterInsert = [&afterInsertCalls](DataSet&) { ++afterInsertCalls; };
     TTableDump dump;
-    dump.Dump(source.get(), target.get());   // the fast path: no events of the target
+    dump.Dump(source.get(), target.get()); // the fast path: no events of the target
     QCOMPARE(afterInsertCalls, 0);
     QCOMPARE(column(*target, QStringLiteral("Name")), QStringLiteral("a"));
     QVERIFY(target->afterInsert);
@@ -578,7 +607,8 @@ void TestDbUtilsVx::dumpEhRunsNoTargetEvents()
 
 void TestDbUtilsVx::dumpRestoresTargetEvents()
 {
-    auto source = makeTable({{QStringLiteral("Id"), ftInteger}, {QStringLiteral("_del"), ftBoolean}}, {{1, true}});
+    auto source
+        = makeTable({{QStringLiteral("Id"), ftInteger}, {QStringLiteral("_del"), ftBoolean}}, {{1, true}});
     auto target = makeTable({{QStringLiteral("Id"), ftInteger}}, {{1}});
     int ownBeforePost = 0, ownBeforeDelete = 0, dumpBeforeDelete = 0;
     target->beforePost = [&ownBeforePost](DataSet&) { ++ownBeforePost; };
@@ -599,14 +629,15 @@ void TestDbUtilsVx::dumpRestoresTargetEvents()
 void TestDbUtilsVx::dumpVariantArrays()
 {
     auto source = makeTable({{QStringLiteral("Id"), ftInteger}, {QStringLiteral("Name"), ftString, 20},
-                             {QStringLiteral("Note"), ftString, 20}},
-                            {{5, "five", "n"}});
+                                {QStringLiteral("Note"), ftString, 20}},
+        {{5, "five", "n"}});
     TTableDump dump;
     VariantArray arr;
     dump.Dump(source.get(), arr);
     QCOMPARE(arr, (VariantArray{Value(5), Value(QStringLiteral("five")), Value(QStringLiteral("n"))}));
 
-    dump.PoleNazvu = {QStringLiteral("Note"), QStringLiteral("Id"), QStringLiteral("Nazev"), QStringLiteral("X")};
+    dump.PoleNazvu
+        = {QStringLiteral("Note"), QStringLiteral("Id"), QStringLiteral("Nazev"), QStringLiteral("X")};
     dump.PolePrekladu = {QStringLiteral("Name=Nazev")};
     dump.DefFields = {TNVV{QStringLiteral("Note"), Value(QStringLiteral("fixed"))}};
     dump.ZakazanaPole = {QStringLiteral("Id")};
@@ -617,8 +648,8 @@ void TestDbUtilsVx::dumpVariantArrays()
     QCOMPARE(arr.at(2), Value(QStringLiteral("five")));
 
     auto target = makeTable({{QStringLiteral("Id"), ftInteger}, {QStringLiteral("Note"), ftString, 20},
-                             {QStringLiteral("Nazev"), ftString, 20}},
-                            {{1, "old", "old"}});
+                                {QStringLiteral("Nazev"), ftString, 20}},
+        {{1, "old", "old"}});
     dump.DefFields.clear();
     dump.Dump(arr, target.get(), true);
     QCOMPARE(target->state(), dsEdit);
@@ -628,7 +659,7 @@ void TestDbUtilsVx::dumpVariantArrays()
     target->cancel();
 
     TTableDump plain;
-    plain.Dump(VariantArray{Value(9)}, target.get(), false);   // a short array fills what it has
+    plain.Dump(VariantArray{Value(9)}, target.get(), false); // a short array fills what it has
     QCOMPARE(target->state(), dsBrowse);
     QCOMPARE(column(*target, QStringLiteral("Id")), QStringLiteral("9"));
     QCOMPARE(column(*target, QStringLiteral("Note")), QStringLiteral("old"));

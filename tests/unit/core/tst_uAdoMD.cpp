@@ -17,20 +17,22 @@ std::unique_ptr<TAdoConnectionVx> Connect(const QString& cs)
     c->Execute(QStringLiteral("DROP TABLE IF EXISTS firmy"));
     c->Execute(QStringLiteral("DROP TABLE IF EXISTS cisla"));
     if (c->Driver() == TAdoDriver::PostgreSQL) {
-        c->Execute(QStringLiteral("CREATE TABLE firmy (id serial PRIMARY KEY, name varchar(100), IdMaster int, "
-                                  "big bigint, amount float)"));
+        c->Execute(
+            QStringLiteral("CREATE TABLE firmy (id serial PRIMARY KEY, name varchar(100), IdMaster int, "
+                           "big bigint, amount float)"));
         c->Execute(QStringLiteral("CREATE TABLE cisla (cislo serial PRIMARY KEY, text varchar(100))"));
     } else {
-        c->Execute(QStringLiteral("CREATE TABLE firmy (id INTEGER PRIMARY KEY, name VARCHAR(100), IdMaster INT, "
-                                  "big BIGINT, amount REAL)"));
+        c->Execute(
+            QStringLiteral("CREATE TABLE firmy (id INTEGER PRIMARY KEY, name VARCHAR(100), IdMaster INT, "
+                           "big BIGINT, amount REAL)"));
         c->Execute(QStringLiteral("CREATE TABLE cisla (cislo INTEGER PRIMARY KEY, text VARCHAR(100))"));
     }
     const QList<std::tuple<int, QString, Value>> rows{{1, "Delta", Value::null()}, {2, "alfa", 1},
-                                                      {3, "Charlie", 1},        {4, "Bravo", 2},
-                                                      {5, "Echo", Value::null()}};
+        {3, "Charlie", 1}, {4, "Bravo", 2}, {5, "Echo", Value::null()}};
     for (const auto& [id, name, parent] : rows)
-        c->Execute(QStringLiteral("INSERT INTO firmy (id, name, IdMaster, big, amount) VALUES (?, ?, ?, ?, ?)"),
-                   {id, name, parent, Value(static_cast<long long>(id) * 10000000000LL), 1.5 * id});
+        c->Execute(
+            QStringLiteral("INSERT INTO firmy (id, name, IdMaster, big, amount) VALUES (?, ?, ?, ?, ?)"),
+            {id, name, parent, Value(static_cast<long long>(id) * 10000000000LL), 1.5 * id});
     return c;
 }
 
@@ -44,8 +46,7 @@ QStringList Names(TAdoMD& md)
 
 } // namespace
 
-class TestuAdoMD : public QObject
-{
+class TestuAdoMD : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -55,12 +56,12 @@ private Q_SLOTS:
         QFETCH(QString, connectionString);
         ADO_SKIP_WITHOUT(connectionString);
         auto c = Connect(connectionString);
-        auto md = TAdoMD::CreateAdoMD(QStringLiteral("SELECT id, name, IdMaster, big FROM firmy\nORDER BY id"), c.get(),
-                                      true);
+        auto md = TAdoMD::CreateAdoMD(
+            QStringLiteral("SELECT id, name, IdMaster, big FROM firmy\nORDER BY id"), c.get(), true);
         QVERIFY(md->active());
         QCOMPARE(md->recordCount(), 5);
         QCOMPARE(md->CommandText().size(), 2);
-        QVERIFY(!md->AdoDataSet()->active());   // closed after reading
+        QVERIFY(!md->AdoDataSet()->active()); // closed after reading
         QCOMPARE(md->fieldByName(QStringLiteral("big"))->dataType(), ftLargeint);
         QCOMPARE(md->value(4, QStringLiteral("big")).toInt64(), 50000000000LL);
         // Field writes need edit state.
@@ -71,7 +72,8 @@ private Q_SLOTS:
             QCOMPARE(e.message(), QStringLiteral("Dataset not in edit or insert mode"));
         }
         // No rows: open and empty.
-        auto empty = TAdoMD::CreateAdoMD(QStringLiteral("SELECT id, name FROM firmy WHERE id < 0"), c.get(), true);
+        auto empty
+            = TAdoMD::CreateAdoMD(QStringLiteral("SELECT id, name FROM firmy WHERE id < 0"), c.get(), true);
         QVERIFY(empty->active());
         QCOMPARE(empty->recordCount(), 0);
         empty->AdoDataSet()->open();
@@ -85,7 +87,9 @@ private Q_SLOTS:
         md.SetADOConnection(c.get());
         md.SetLoadFromAdo(true);
         md.SetCommandText(QStringLiteral("SELECT id, name FROM firmy ORDER BY id"));
-        md.OnReadRecordAfter = [](TAdoMD&, TMemRec& rec) { rec[QStringLiteral("name")] = rec[QStringLiteral("name")].toString().toUpper(); };
+        md.OnReadRecordAfter = [](TAdoMD&, TMemRec& rec) {
+            rec[QStringLiteral("name")] = rec[QStringLiteral("name")].toString().toUpper();
+        };
         md.open();
         QCOMPARE(Names(md).first(), QStringLiteral("DELTA"));
         md.OpenWithoutClear(QStringLiteral("SELECT id, name FROM firmy WHERE id = 5"));
@@ -102,12 +106,13 @@ private Q_SLOTS:
         ADO_SKIP_WITHOUT(connectionString);
         auto c = Connect(connectionString);
         TAdoMD md;
-        md.addFields({FieldDef(QStringLiteral("name"), ftString, 3), FieldDef(QStringLiteral("id"), ftInteger),
-                      FieldDef(QStringLiteral("label"), ftString, 20, fkCalculated)});
+        md.addFields(
+            {FieldDef(QStringLiteral("name"), ftString, 3), FieldDef(QStringLiteral("id"), ftInteger),
+                FieldDef(QStringLiteral("label"), ftString, 20, fkCalculated)});
         md.onCalcFields = [](DataSet& ds) {
             ds.fieldByName(QStringLiteral("label"))
                 ->setAsString(ds.fieldByName(QStringLiteral("name"))->asString() + QLatin1Char('#')
-                              + ds.fieldByName(QStringLiteral("id"))->asString());
+                    + ds.fieldByName(QStringLiteral("id"))->asString());
         };
         md.SetADOConnection(c.get());
         md.SetLoadFromAdo(true);
@@ -117,7 +122,8 @@ private Q_SLOTS:
         QCOMPARE(Names(md), (QStringList{"Del", "alf", "Cha", "Bra", "Ech"}));
         QCOMPARE(md.value(1, QStringLiteral("id")).toInt(), 2);
         QCOMPARE(md.value(4, QStringLiteral("label")).toString(), QStringLiteral("Ech#5"));
-        QCOMPARE(md.fieldByName(QStringLiteral("label"))->asString(), QStringLiteral("Del#1"));   // on the first
+        QCOMPARE(
+            md.fieldByName(QStringLiteral("label"))->asString(), QStringLiteral("Del#1")); // on the first
     }
 
     // A read handler that raises leaves the table closed with nothing of the read; the query
@@ -145,7 +151,7 @@ private Q_SLOTS:
         }
         QVERIFY(!md.active());
         QCOMPARE(md.recordCount(), 0);
-        QCOMPARE(md.fieldCount(), 2);   // made from the query's columns
+        QCOMPARE(md.fieldCount(), 2); // made from the query's columns
         QVERIFY(!md.AdoDataSet()->active());
         QVERIFY(DebugInfoList.isEmpty());
         md.OnReadRecordAfter = nullptr;
@@ -164,7 +170,8 @@ private Q_SLOTS:
         md.OnReadRecord = [](TAdoMD& table, TMemRec& rec) {
             const TADODataSetVx& source = *table.AdoDataSet();
             rec[QStringLiteral("id")] = source.fieldByName(QStringLiteral("id"))->asInteger();
-            rec[QStringLiteral("name")] = source.fieldByName(QStringLiteral("name"))->asString() + QLatin1Char('!');
+            rec[QStringLiteral("name")]
+                = source.fieldByName(QStringLiteral("name"))->asString() + QLatin1Char('!');
         };
         md.open();
         QCOMPARE(Names(md), (QStringList{"Delta!", "alfa!", "Charlie!", "Bravo!", "Echo!"}));
@@ -179,17 +186,17 @@ private Q_SLOTS:
         c->Execute(QStringLiteral("CREATE TABLE limity (mez INTEGER)"));
         c->Execute(QStringLiteral("INSERT INTO limity VALUES (200000000)"));
         // Rows 1 to 3 come at once, the last one only at the end of a long count.
-        const QString sql = QStringLiteral(
-            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < (SELECT mez FROM limity)) "
-            "SELECT x AS id FROM n WHERE x <= 3 OR x = (SELECT mez FROM limity)");
+        const QString sql
+            = QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
+                             "(SELECT mez FROM limity)) "
+                             "SELECT x AS id FROM n WHERE x <= 3 OR x = (SELECT mez FROM limity)");
         int questions = 0;
         SetAdoQuestion([&](const QString&, const QString&, const QStringList&) {
             ++questions;
-            c->Execute(QStringLiteral("UPDATE limity SET mez = 5"));   // the retry is quick
-            return 0;   // "Opakovat akci"
+            c->Execute(QStringLiteral("UPDATE limity SET mez = 5")); // the retry is quick
+            return 0; // "Opakovat akci"
         });
-        struct Restore
-        {
+        struct Restore {
             ~Restore() { SetAdoQuestion(nullptr); }
         } restore;
         auto md = TAdoMD::CreateAdoMD(sql, c.get(), true, nullptr, 1);
@@ -201,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(ids, (QStringList{"1", "2", "3", "5"}));
         // Given up after the time-out: nothing of the read stays, not even the fields.
         c->Execute(QStringLiteral("UPDATE limity SET mez = 200000000"));
-        SetAdoQuestion([](const QString&, const QString&, const QStringList&) { return 1; });   // "Zrušit "
+        SetAdoQuestion([](const QString&, const QString&, const QStringList&) { return 1; }); // "Zrušit "
         TAdoMD given;
         given.SetADOConnection(c.get());
         given.SetLoadFromAdo(true);
@@ -235,9 +242,10 @@ private Q_SLOTS:
         QFETCH(QString, connectionString);
         ADO_SKIP_WITHOUT(connectionString);
         auto c = Connect(connectionString);
-        auto md = TAdoMD::CreateAdoMD(QStringLiteral("SELECT id, name, IdMaster FROM firmy WHERE id < 5"), c.get(), true);
+        auto md = TAdoMD::CreateAdoMD(
+            QStringLiteral("SELECT id, name, IdMaster FROM firmy WHERE id < 5"), c.get(), true);
         md->SetSortOrder(QStringLiteral("name"));
-        QCOMPARE(Names(*md), (QStringList{"alfa", "Bravo", "Charlie", "Delta"}));   // without regard to case
+        QCOMPARE(Names(*md), (QStringList{"alfa", "Bravo", "Charlie", "Delta"})); // without regard to case
         // A record not in memory is added, before the records that compare equal.
         c->Execute(QStringLiteral("INSERT INTO firmy (id, name) VALUES (6, 'BRAVO')"));
         const Bookmark rec = md->RefreshRecord(QStringLiteral("id = 6"));
@@ -248,7 +256,7 @@ private Q_SLOTS:
         c->Execute(QStringLiteral("UPDATE firmy SET name = 'Zulu' WHERE id = 2"));
         md->RefreshRecord(QStringLiteral("id = 2"), nullptr, false, 0, true);
         QCOMPARE(Names(*md), (QStringList{"BRAVO", "Bravo", "Charlie", "Delta", "Zulu"}));
-        QCOMPARE(md->fieldByName(QStringLiteral("id"))->asInteger(), 2);   // located after the update
+        QCOMPARE(md->fieldByName(QStringLiteral("id"))->asInteger(), 2); // located after the update
         QCOMPARE(md->GetValue(QStringLiteral("name"), rec).toString(), QStringLiteral("BRAVO"));
     }
 
@@ -265,11 +273,12 @@ private Q_SLOTS:
         md->post();
         md->PostRecordDB(QStringLiteral("cisla"), QStringLiteral("cislo"));
         const int key = md->fieldByName(QStringLiteral("cislo"))->asInteger();
-        QVERIFY(key > 0);   // the generated key came back into the row
+        QVERIFY(key > 0); // the generated key came back into the row
         auto check = CreateAdoQuery(QStringLiteral("SELECT cislo, text FROM cisla"), true, true, c.get());
         QCOMPARE(check->recordCount(), 1);
         QCOMPARE(check->value(0, QStringLiteral("cislo")).toInt(), key);
-        QCOMPARE(check->value(0, QStringLiteral("text")).toString(), QStringLiteral("O'Neil; DROP TABLE cisla; --"));
+        QCOMPARE(check->value(0, QStringLiteral("text")).toString(),
+            QStringLiteral("O'Neil; DROP TABLE cisla; --"));
         // An edit updates that row.
         md->edit();
         md->fieldByName(QStringLiteral("text"))->setAsString(QStringLiteral("/* changed */"));
@@ -279,15 +288,19 @@ private Q_SLOTS:
         QCOMPARE(check->recordCount(), 1);
         QCOMPARE(check->value(0, QStringLiteral("text")).toString(), QStringLiteral("/* changed */"));
         // Names from the caller are identifiers, never statement text.
-        QVERIFY_THROWS_EXCEPTION(EAdoError, md->PostRecordDB(QStringLiteral("cisla; DELETE FROM cisla"), QStringLiteral("cislo")));
-        QVERIFY_THROWS_EXCEPTION(EAdoError, md->PostRecordDB(QStringLiteral("cisla"), QStringLiteral("cislo --")));
-        QCOMPARE(CreateAdoQuery(QStringLiteral("SELECT cislo FROM cisla"), true, true, c.get())->recordCount(), 1);
+        QVERIFY_THROWS_EXCEPTION(
+            EAdoError, md->PostRecordDB(QStringLiteral("cisla; DELETE FROM cisla"), QStringLiteral("cislo")));
+        QVERIFY_THROWS_EXCEPTION(
+            EAdoError, md->PostRecordDB(QStringLiteral("cisla"), QStringLiteral("cislo --")));
+        QCOMPARE(
+            CreateAdoQuery(QStringLiteral("SELECT cislo FROM cisla"), true, true, c.get())->recordCount(), 1);
     }
 
     void deleteFromMemoryOnly()
     {
         auto c = Connect(AdoTestDatabases::sqlite());
-        auto md = TAdoMD::CreateAdoMD(QStringLiteral("SELECT id, name, IdMaster FROM firmy ORDER BY id"), c.get(), true);
+        auto md = TAdoMD::CreateAdoMD(
+            QStringLiteral("SELECT id, name, IdMaster FROM firmy ORDER BY id"), c.get(), true);
         md->setObjectName(QStringLiteral("mdFirmy"));
         md->DeleteRecord(QStringLiteral("name"), Value(QStringLiteral("Echo")));
         QCOMPARE(md->recordCount(), 4);
@@ -302,7 +315,8 @@ private Q_SLOTS:
         md->locate(QStringLiteral("id"), 3);
         md->DeleteTree(QStringLiteral("id"), QStringLiteral("IdMaster"));
         QCOMPARE(Names(*md), (QStringList{"Delta", "Bravo"}));
-        QCOMPARE(CreateAdoQuery(QStringLiteral("SELECT id FROM firmy"), true, true, c.get())->recordCount(), 5);
+        QCOMPARE(
+            CreateAdoQuery(QStringLiteral("SELECT id FROM firmy"), true, true, c.get())->recordCount(), 5);
         md->close();
         try {
             md->DeleteRecord(QStringLiteral("id"), 1);
@@ -315,10 +329,10 @@ private Q_SLOTS:
     void asStringWritesEveryValue()
     {
         auto c = Connect(AdoTestDatabases::sqlite());
-        auto md = TAdoMD::CreateAdoMD(QStringLiteral("SELECT id, name, big FROM firmy WHERE id IN (1, 2) ORDER BY id"),
-                                      c.get(), true);
+        auto md = TAdoMD::CreateAdoMD(
+            QStringLiteral("SELECT id, name, big FROM firmy WHERE id IN (1, 2) ORDER BY id"), c.get(), true);
         const QStringList lines = md->AsString().split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.size(), 4);   // three lines, each ended by CR LF
+        QCOMPARE(lines.size(), 4); // three lines, each ended by CR LF
         QCOMPARE(lines[0], QStringLiteral("ver1"));
         QCOMPARE(lines[1], QStringLiteral("id=1\tname=Delta\tbig=10000000000\t"));
         QCOMPARE(lines[2], QStringLiteral("id=2\tname=alfa\tbig=20000000000\t"));
@@ -328,15 +342,16 @@ private Q_SLOTS:
     void treeListOrderXmlAndLocate()
     {
         auto c = Connect(AdoTestDatabases::sqlite());
-        auto md = TAdoMD::CreateAdoMD(QStringLiteral("SELECT id, name, IdMaster FROM firmy ORDER BY id DESC"), c.get(),
-                                      true);
+        auto md = TAdoMD::CreateAdoMD(
+            QStringLiteral("SELECT id, name, IdMaster FROM firmy ORDER BY id DESC"), c.get(), true);
         md->SetTreeListProp(true);
         QVERIFY(md->TreeList().Active());
         QCOMPARE(md->IndexDefs().size(), 2);
         QCOMPARE(Names(*md), (QStringList{"Echo", "Delta", "Charlie", "alfa", "Bravo"}));
         md->SetSortOrder(QStringLiteral("name"));
         QCOMPARE(Names(*md), (QStringList{"Delta", "alfa", "Bravo", "Charlie", "Echo"}));
-        QVERIFY(md->TreeListLocate(QStringLiteral("name"), QStringLiteral("bra"), loCaseInsensitive | loPartialKey));
+        QVERIFY(md->TreeListLocate(
+            QStringLiteral("name"), QStringLiteral("bra"), loCaseInsensitive | loPartialKey));
         QCOMPARE(md->fieldByName(QStringLiteral("id"))->asInteger(), 4);
         TJclSimpleXMLElem root(QStringLiteral("firmy"));
         md->SaveTreeListToXML(root, {QStringLiteral("IdMaster")});
@@ -372,9 +387,9 @@ private Q_SLOTS:
             2);
         QCOMPARE(Names(*md), (QStringList{"Echo", "Bravo", "Charlie", "alfa", "Delta"}));
         QVERIFY(md->IsSorted());
-        QCOMPARE(md->FindFilteredRecord(QStringLiteral("name;id"), ValueList{QStringLiteral("CHARLIE"), 3},
-                                        loCaseInsensitive),
-                 2);
+        QCOMPARE(md->FindFilteredRecord(
+                     QStringLiteral("name;id"), ValueList{QStringLiteral("CHARLIE"), 3}, loCaseInsensitive),
+            2);
         QCOMPARE(md->FindFilteredRecord(QStringLiteral("name"), QStringLiteral("zz"), 0), -1);
         md->SetFieldOrigin(QStringLiteral("name"), QStringLiteral("firmy.name"));
         QCOMPARE(md->FindFieldOrigin(QStringLiteral("firmy.name")), md->fieldByName(QStringLiteral("name")));

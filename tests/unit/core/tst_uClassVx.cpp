@@ -9,8 +9,7 @@
 #include <QSet>
 #include <QTest>
 
-class TestClassVx : public QObject
-{
+class TestClassVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -51,7 +50,7 @@ private Q_SLOTS:
         QCOMPARE(CountryCodes().at(0), QString());
         for (qsizetype i = 1; i < CountryCodes().size(); ++i)
             QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{2}$")).match(CountryCodes().at(i)).hasMatch(),
-                     qPrintable(CountryCodes().at(i)));
+                qPrintable(CountryCodes().at(i)));
         QVERIFY(CountryCodes().contains(QStringLiteral("CZ")));
         QVERIFY(!SelfTest);
     }
@@ -64,8 +63,8 @@ private Q_SLOTS:
         QCOMPARE(WeekdayNamesPlain().size(), 8);
         QCOMPARE(WeekdayNames().at(0), QString());
         const QDate monday(2016, 3, 7);
-        const ResVx names[] = {ResVx::Pondeli, ResVx::Utery, ResVx::Streda, ResVx::Ctvrtek,
-                               ResVx::Patek, ResVx::Sobota, ResVx::Nedele};
+        const ResVx names[] = {ResVx::Pondeli, ResVx::Utery, ResVx::Streda, ResVx::Ctvrtek, ResVx::Patek,
+            ResVx::Sobota, ResVx::Nedele};
         for (int i = 0; i < 7; ++i) {
             const int day = monday.addDays(i).dayOfWeek();
             QCOMPARE(WeekdayNames().at(day), ResStr(names[i]));
@@ -82,15 +81,15 @@ private Q_SLOTS:
         QCOMPARE(FilterOperatorNames().size(), FilterOperatorSymbols().size());
         QCOMPARE(FilterOperatorNames().at(0), QString());
         QCOMPARE(FilterOperatorSymbols().at(0), QString());
-        const ResClassVx messages[] = {ResClassVx::Rovno, ResClassVx::Priblizne, ResClassVx::Mensi,
-                                       ResClassVx::MensiRovno, ResClassVx::Vetsi, ResClassVx::VetsiRovno,
-                                       ResClassVx::Ruzne, ResClassVx::Interval};
+        const ResClassVx messages[]
+            = {ResClassVx::Rovno, ResClassVx::Priblizne, ResClassVx::Mensi, ResClassVx::MensiRovno,
+                ResClassVx::Vetsi, ResClassVx::VetsiRovno, ResClassVx::Ruzne, ResClassVx::Interval};
         for (int i = 1; i < FilterOperatorNames().size(); ++i)
             QCOMPARE(FilterOperatorNames().at(i), ResStr(messages[i - 1]));
         const QSet<QString> symbols(FilterOperatorSymbols().cbegin(), FilterOperatorSymbols().cend());
         QCOMPARE(symbols.size(), FilterOperatorSymbols().size());
-        QCOMPARE(FilterOperatorSymbols().at(2), QStringLiteral("~"));   // "Přibližně"
-        QCOMPARE(FilterOperatorSymbols().last(), FilterOperatorNames().last());   // "Interval" has no symbol
+        QCOMPARE(FilterOperatorSymbols().at(2), QStringLiteral("~")); // "Přibližně"
+        QCOMPARE(FilterOperatorSymbols().last(), FilterOperatorNames().last()); // "Interval" has no symbol
     }
 
     void columnDefinitions()
@@ -102,11 +101,11 @@ private Q_SLOTS:
         QVERIFY(sel.Visible && sel.JenVx);
         QVERIFY(sel.FieldType == ftBoolean);
         QVERIFY(sel.Vlastnosti.contains(fdvCheckBox) && sel.Vlastnosti.contains(fdvFrozen)
-                && sel.Vlastnosti.contains(fdvNoDefaultValue));
+            && sel.Vlastnosti.contains(fdvNoDefaultValue));
         QVERIFY(!sel.Vlastnosti.contains(fdvProtokol));
         QCOMPARE(ChangeFieldDef().FieldName, QStringLiteral("_Zmena"));
         QVERIFY(!ChangeFieldDef().Visible);
-        QCOMPARE(int(fdvNeorezavatEnter), 29);   // the last of the 30 properties, in their order
+        QCOMPARE(int(fdvNeorezavatEnter), 29); // the last of the 30 properties, in their order
     }
 
     void displayLabelSezn()

@@ -3,8 +3,7 @@
 #include "uCryptVx.h"
 #include <QTest>
 
-class TestCryptVx : public QObject
-{
+class TestCryptVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -16,7 +15,8 @@ private Q_SLOTS:
         // "abc" as the six bytes 61 00 62 00 63 00, not the ASCII "abc" (A9993E36...)
         QTest::newRow("abc utf16le") << QStringLiteral("abc")
                                      << QStringLiteral("9F04F41A848514162050E3D68C1A7ABB441DC2B5");
-        QTest::newRow("czech") << QStringLiteral("Příliš") << QStringLiteral("69A8398AA2C667061422D8748E2201011797FB9A");
+        QTest::newRow("czech") << QStringLiteral("Příliš")
+                               << QStringLiteral("69A8398AA2C667061422D8748E2201011797FB9A");
     }
     void sha1Hex()
     {
@@ -60,7 +60,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("password");
         QTest::newRow("empty") << QString() << QStringLiteral("pw");
-        QTest::newRow("czech") << QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy") << QStringLiteral("heslo ěšč");
+        QTest::newRow("czech") << QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy")
+                               << QStringLiteral("heslo ěšč");
         QTest::newRow("empty password") << QStringLiteral("text") << QString();
         QTest::newRow("long") << QString(4095, QLatin1Char('q')) << QStringLiteral("pw");
     }
@@ -113,14 +114,9 @@ private Q_SLOTS:
             blob[blob.size() - 20] = char(blob[blob.size() - 20] ^ 1);
             cipher = QStringLiteral("kv1:") + QString::fromLatin1(blob.toBase64());
             break;
-        case 1:
-            cipher = QStringLiteral("kv1:") + QString::fromLatin1(blob.left(30).toBase64());
-            break;
-        case 2:
-            cipher = cipher.mid(4);
-            break;
-        default:
-            cipher = QStringLiteral("kv1:@@@@");
+        case 1: cipher = QStringLiteral("kv1:") + QString::fromLatin1(blob.left(30).toBase64()); break;
+        case 2: cipher = cipher.mid(4); break;
+        default: cipher = QStringLiteral("kv1:@@@@");
         }
         QString plain;
         QVERIFY_THROWS_EXCEPTION(ECryptVx, DecryptText(cipher, QStringLiteral("pw"), nullptr, plain));

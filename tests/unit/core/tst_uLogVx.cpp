@@ -15,11 +15,13 @@
 namespace {
 
 QDateTime gNow;
-QDateTime fixedNow() { return gNow; }
+QDateTime fixedNow()
+{
+    return gNow;
+}
 
 // Fixes "now" for one test.
-struct ClockScope
-{
+struct ClockScope {
     explicit ClockScope(const QDateTime& now)
     {
         gNow = now;
@@ -49,8 +51,7 @@ void makeFile(const QString& path, const QDateTime& modified)
 
 } // namespace
 
-class TestLogVx : public QObject
-{
+class TestLogVx : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -160,7 +161,10 @@ private Q_SLOTS:
         QFETCH(int, icon);
         QString shownText;
         int shownIcon = 0;
-        SetLogDialogHandler([&](const QString& t, int i) { shownText = t; shownIcon = i; });
+        SetLogDialogHandler([&](const QString& t, int i) {
+            shownText = t;
+            shownIcon = i;
+        });
         SeamScope restore([] { SetLogDialogHandler({}); });
         TLogVx log;
         setUp(log, QStringLiteral("dialog"));

@@ -7,8 +7,7 @@
 #include <QSet>
 #include <QTest>
 
-class TestResVx : public QObject
-{
+class TestResVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -21,10 +20,13 @@ private Q_SLOTS:
         QTest::newRow("log default") << false << int(ResVx::Chyba) << QStringLiteral("Chyba");
         QTest::newRow("trailing blank kept") << false << int(ResVx::Zrusit) << QStringLiteral("Zrušit ");
         QTest::newRow("format") << false << int(ResVx::SouborOtevrenVyhradne)
-                                << QStringLiteral("Soubor %s má zřejmě otevřená jiná aplikace ve výhradním režimu!");
-        QTest::newRow("dots") << false << int(ResVx::CekejteProsimTecky) << QStringLiteral("Čekejte prosím...");
+                                << QStringLiteral(
+                                       "Soubor %s má zřejmě otevřená jiná aplikace ve výhradním režimu!");
+        QTest::newRow("dots") << false << int(ResVx::CekejteProsimTecky)
+                              << QStringLiteral("Čekejte prosím...");
         QTest::newRow("no dots") << false << int(ResVx::CekejteProsim) << QStringLiteral("Čekejte prosím");
-        QTest::newRow("print footer") << false << int(ResVx::VytisklSystem) << QStringLiteral("Vytiskl systém");
+        QTest::newRow("print footer")
+            << false << int(ResVx::VytisklSystem) << QStringLiteral("Vytiskl systém");
         QTest::newRow("last") << false << 64543 << QStringLiteral("Minulé čtvrtletí");
         QTest::newRow("Version") << true << 64465 << QStringLiteral("Version");
         QTest::newRow("Bugreport") << true << 64466 << QStringLiteral("Bugreport");
@@ -67,7 +69,8 @@ private Q_SLOTS:
     // A key used twice would hide one of the texts behind the other.
     void keysAreUniqueAcrossTables()
     {
-        const ResTable tables[] = {ResVxTable(), ResVxEnglishTable(), ResClassVxTable(), ResSysUtilsVxTable()};
+        const ResTable tables[]
+            = {ResVxTable(), ResVxEnglishTable(), ResClassVxTable(), ResSysUtilsVxTable()};
         QSet<int> seen;
         int total = 0;
         for (const ResTable& t : tables) {

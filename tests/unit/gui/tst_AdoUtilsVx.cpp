@@ -40,8 +40,7 @@ QString SlowSql(const TADOConnection& c, double seconds)
 }
 
 // Presses Esc in the wait window as soon as it shows; remembers when.
-struct EscPresser
-{
+struct EscPresser {
     QElapsedTimer sinceEsc;
     bool windowSeen = false;
     int indicatorSteps = 0;
@@ -63,8 +62,7 @@ struct EscPresser
 
 } // namespace
 
-class TestAdoUtilsVx : public QObject
-{
+class TestAdoUtilsVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -99,14 +97,16 @@ private Q_SLOTS:
             if (c->Driver() == TAdoDriver::PostgreSQL)
                 QCOMPARE(e.SqlState(), QStringLiteral("57014"));
             else
-                QCOMPARE(e.NativeError(), 9);   // SQLite's interrupt
+                QCOMPARE(e.NativeError(), 9); // SQLite's interrupt
         }
         QVERIFY(dlg.done());
         QCOMPARE(dlg.shown().size(), 2);
         QCOMPARE(dlg.shown()[0].title, QStringLiteral("Časový limit vypršel."));
-        QCOMPARE(dlg.shown()[0].buttons.mid(0, 2), (QStringList{QStringLiteral("Opakovat akci"), QStringLiteral("Zrušit ")}));
-        QCOMPARE(ds.CommandTimeout(), 2);   // the retry ran with twice the time-out
-        QVERIFY2(timer.elapsed() >= 2800 && timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(dlg.shown()[0].buttons.mid(0, 2),
+            (QStringList{QStringLiteral("Opakovat akci"), QStringLiteral("Zrušit ")}));
+        QCOMPARE(ds.CommandTimeout(), 2); // the retry ran with twice the time-out
+        QVERIFY2(
+            timer.elapsed() >= 2800 && timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!ds.active());
         QFile f(dir.filePath(QStringLiteral("sql.log")));
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QFETCH(QString, connectionString);
         ADO_SKIP_WITHOUT(connectionString);
         auto c = Connect(connectionString);
-        DialogAnswerer dlg;   // no question expected
+        DialogAnswerer dlg; // no question expected
         c->BeginTrans(QStringLiteral("t"));
         QVERIFY_THROWS_EXCEPTION(EAdoError, CreateAdoQuery(SlowSql(*c, 5), true, true, c.get(), nullptr, 1));
         c->RollbackTransVx();
@@ -168,15 +168,16 @@ private Q_SLOTS:
         QVERIFY(esc.sinceEsc.isValid());
         QVERIFY2(esc.sinceEsc.elapsed() < 1000, qPrintable(QString::number(esc.sinceEsc.elapsed())));
         QVERIFY(total.elapsed() < 3000);
-        QVERIFY(!slow.active());   // left closed, without an error
+        QVERIFY(!slow.active()); // left closed, without an error
         if (c->Driver() == TAdoDriver::PostgreSQL) {
             // Cancelled on the server: our backend runs nothing any more.
             auto other = std::make_unique<TADOConnection>();
             other->SetConnectionString(connectionString);
             other->Open();
-            auto active = CreateAdoQuery(QStringLiteral("SELECT count(*) AS n FROM pg_stat_activity WHERE query LIKE "
-                                                        "'SELECT pg_sleep(%' AND state = 'active'"),
-                                         true, true, other.get());
+            auto active
+                = CreateAdoQuery(QStringLiteral("SELECT count(*) AS n FROM pg_stat_activity WHERE query LIKE "
+                                                "'SELECT pg_sleep(%' AND state = 'active'"),
+                    true, true, other.get());
             QCOMPARE(active->field(0)->asInteger(), 0);
         }
         c->RollbackTransVx();
@@ -223,9 +224,11 @@ private Q_SLOTS:
         auto c = std::make_unique<TAdoConnectionVx>();
         c->SetConnectionString(AdoTestDatabases::sqlite());
         c->Open();
-        c->Execute(QStringLiteral("CREATE TABLE big (id INTEGER PRIMARY KEY, name VARCHAR(40), amount REAL)"));
-        c->Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100000) "
-                                  "INSERT INTO big SELECT x, 'Firma ' || x, x * 1.25 FROM n"));
+        c->Execute(
+            QStringLiteral("CREATE TABLE big (id INTEGER PRIMARY KEY, name VARCHAR(40), amount REAL)"));
+        c->Execute(
+            QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100000) "
+                           "INSERT INTO big SELECT x, 'Firma ' || x, x * 1.25 FROM n"));
         auto md = TAdoMD::CreateAdoMD(QStringLiteral("SELECT id, name, amount FROM big"), c.get(), true);
         QCOMPARE(md->recordCount(), 100000);
         DataSource source(md.get());

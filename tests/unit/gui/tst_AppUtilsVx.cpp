@@ -25,18 +25,17 @@
 
 namespace {
 // Restores the user DPI when a test changed it.
-struct DpiScope
-{
+struct DpiScope {
     explicit DpiScope(int dpi) : old(TScreenVx::UserDPI()) { TScreenVx::SetUserDPI(dpi); }
     ~DpiScope() { TScreenVx::SetUserDPI(old); }
     int old;
 };
 
-const QString kTricky = QStringLiteral("Tom & Jerry #1 100% a+b=c ?x=y\r\nline two \"q\" 'a' $HOME `id` ; ěšč");
+const QString kTricky
+    = QStringLiteral("Tom & Jerry #1 100% a+b=c ?x=y\r\nline two \"q\" 'a' $HOME `id` ; ěšč");
 } // namespace
 
-class TestAppUtilsVx : public QObject
-{
+class TestAppUtilsVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -130,23 +129,26 @@ private Q_SLOTS:
 
     void loadFromIni_data()
     {
-        QTest::addColumn<QString>("dpiSection");     // lines of section DPI; %KEY = the DPI key
-        QTest::addColumn<QString>("fontSection");    // lines of the font section
+        QTest::addColumn<QString>("dpiSection"); // lines of section DPI; %KEY = the DPI key
+        QTest::addColumn<QString>("fontSection"); // lines of the font section
         QTest::addColumn<int>("dpi");
         QTest::addColumn<int>("sezn");
         QTest::addColumn<int>("dokl");
         QTest::addColumn<bool>("stored");
         QTest::addColumn<int>("quality");
-        QTest::newRow("100 becomes 96") << "%KEY=100" << "FontSizeGridDokl=11" << 96 << 10 << 11 << true
-                                        << int(fqClearType);
-        QTest::newRow("90 becomes 96") << "%KEY=90" << "FontSizeGridDokl=11" << 96 << 10 << 11 << true
-                                       << int(fqClearType);
-        QTest::newRow("106 stays") << "%KEY=106" << "FontSizeGridDokl=11\nClearType=0" << 106 << 10 << 11 << true
+        QTest::newRow("100 becomes 96")
+            << "%KEY=100"
+            << "FontSizeGridDokl=11" << 96 << 10 << 11 << true << int(fqClearType);
+        QTest::newRow("90 becomes 96") << "%KEY=90"
+                                       << "FontSizeGridDokl=11" << 96 << 10 << 11 << true << int(fqClearType);
+        QTest::newRow("106 stays") << "%KEY=106"
+                                   << "FontSizeGridDokl=11\nClearType=0" << 106 << 10 << 11 << true
                                    << int(fqDefault);
-        QTest::newRow("AplPixelsPerInch wins") << "AplPixelsPerInch=120\n%KEY=144" << "FontSizeGridDokl=15" << 120
-                                               << -1 << -1 << false << int(fqClearType);
-        QTest::newRow("sizes scaled when not stored") << "%KEY=120" << "" << 120 << 13 << 13 << false
-                                                      << int(fqClearType);
+        QTest::newRow("AplPixelsPerInch wins")
+            << "AplPixelsPerInch=120\n%KEY=144"
+            << "FontSizeGridDokl=15" << 120 << -1 << -1 << false << int(fqClearType);
+        QTest::newRow("sizes scaled when not stored") << "%KEY=120"
+                                                      << "" << 120 << 13 << 13 << false << int(fqClearType);
     }
 
     void loadFromIni()
@@ -165,8 +167,8 @@ private Q_SLOTS:
         const QString path = dir.filePath("IniAppLoc_test.ini");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(("[DPI]\n" + QString(dpiSection).replace("%KEY", "DPI_" + rb) + "\n[Font_" + rb + "]\n" + fontSection
-                 + "\n")
+        f.write(("[DPI]\n" + QString(dpiSection).replace("%KEY", "DPI_" + rb) + "\n[Font_" + rb + "]\n"
+            + fontSection + "\n")
                     .toUtf8());
         f.close();
 
@@ -203,7 +205,7 @@ private Q_SLOTS:
     void noSettingsFileKeepsStartValues()
     {
         DpiScope scope(96);
-        TScreenVx::LoadFromIni();   // this system names no library settings file
+        TScreenVx::LoadFromIni(); // this system names no library settings file
         QCOMPARE(TScreenVx::UserDPI(), 96);
     }
 
@@ -232,7 +234,7 @@ private Q_SLOTS:
         for (const char* part : {"%26", "%23", "%25", "%2B", "%0D%0A"})
             QVERIFY2(enc.contains(part), part);
         QCOMPARE(enc.count('#'), 0);
-        QCOMPARE(enc.count('&'), 1);   // only the one between subject and body
+        QCOMPARE(enc.count('&'), 1); // only the one between subject and body
     }
 
     void sendMailToShortUsesMailto()
@@ -248,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(opened.size(), 1);
         QCOMPARE(handed, 0);
         UrlOpener::setProvider([](const QUrl&) { return false; });
-        QVERIFY(!SendMailTo("x@example.com", "S", "short"));   // refused: not handed over
+        QVERIFY(!SendMailTo("x@example.com", "S", "short")); // refused: not handed over
         UrlOpener::setProvider(prevUrl);
         MailHandoff::setProvider(prevMail);
     }
@@ -279,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(handed[0].subject, kTricky);
         QCOMPARE(handed[0].body, longBody);
         QCOMPARE(handed[1].attachments, QStringList{attachment});
-        QVERIFY(handed[2].attachments.isEmpty());   // a missing file is not attached
+        QVERIFY(handed[2].attachments.isEmpty()); // a missing file is not attached
     }
 
     void xdgEmailArguments()
@@ -288,8 +290,8 @@ private Q_SLOTS:
         // xdg-email writes every LF as CR LF itself, so the body goes with LF line breaks.
         const QString lfBody = QString(kTricky).replace("\r\n", "\n");
         QCOMPARE(MailHandoff::arguments(m),
-                 (QStringList{"--utf8", "--subject", kTricky, "--body", lfBody, "--attach", "/tmp/a b.txt",
-                              "x@example.com"}));
+            (QStringList{"--utf8", "--subject", kTricky, "--body", lfBody, "--attach", "/tmp/a b.txt",
+                "x@example.com"}));
         m.recipient = "--help";
         QVERIFY(!MailHandoff::arguments(m).contains("--help"));
     }
@@ -319,8 +321,9 @@ private Q_SLOTS:
         QStringList got;
         for (const QByteArray& a : args)
             got << QString::fromUtf8(a);
-        QCOMPARE(got, (QStringList{"--utf8", "--subject", kTricky, "--body", QString(body).replace("\r\n", "\n"),
-                                   "x@example.com"}));
+        QCOMPARE(got,
+            (QStringList{"--utf8", "--subject", kTricky, "--body", QString(body).replace("\r\n", "\n"),
+                "x@example.com"}));
 
         // A failing client: not handed over.
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -359,7 +362,7 @@ private Q_SLOTS:
         const QString rcc = QStringLiteral(KV_TEST_DATA "/appUtils/glyphs.rcc");
         QVERIFY(QResource::registerResource(rcc));
         QPushButton b;
-        LoadButtonGlyph(&b, "btn_ok_16");   // resource names in any letter case
+        LoadButtonGlyph(&b, "btn_ok_16"); // resource names in any letter case
         const QImage normal = b.icon().pixmap(16, 16, QIcon::Normal).toImage();
         const QImage disabled = b.icon().pixmap(16, 16, QIcon::Disabled).toImage();
         QCOMPARE(normal.pixelColor(8, 8), QColor(0, 160, 0));
@@ -374,7 +377,7 @@ private Q_SLOTS:
         QPushButton b;
         QVERIFY_THROWS_EXCEPTION(Exception, LoadButtonGlyph(&b, "NO_SUCH_GLYPH"));
         QLineEdit e;
-        LoadButtonGlyph(&e, "NO_SUCH_GLYPH");   // not a button: nothing happens
+        LoadButtonGlyph(&e, "NO_SUCH_GLYPH"); // not a button: nothing happens
     }
 
     void textWidth()
@@ -393,10 +396,15 @@ private Q_SLOTS:
     void wrappedTextHeight()
     {
         QFont f("Tahoma");
-        const int line = QFontMetrics([&] { QFont g = f; g.setPixelSize(13); return g; }()).height();
+        const int line = QFontMetrics([&] {
+            QFont g = f;
+            g.setPixelSize(13);
+            return g;
+        }())
+                             .height();
         const int one = WrappedTextHeight("one", f, 500, -13);
         QVERIFY(one >= line && one < 2 * line);
-        const int five = WrappedTextHeight("one<br>two<p>three", f, 500, -13);   // <p> is two breaks
+        const int five = WrappedTextHeight("one<br>two<p>three", f, 500, -13); // <p> is two breaks
         QVERIFY2(five > 4 * line && five <= 5 * one, qPrintable(QString::number(five)));
         QVERIFY(WrappedTextHeight(QString("word ").repeated(50), f, 100, -13) > 3 * line);
     }
@@ -433,7 +441,7 @@ private Q_SLOTS:
         QVERIFY(!TrySetFocus(nullptr));
         QWidget form;
         auto* edit = new QLineEdit(&form);
-        QVERIFY(!TrySetFocus(edit));   // the form is not visible
+        QVERIFY(!TrySetFocus(edit)); // the form is not visible
         form.show();
         QVERIFY(TrySetFocus(edit));
         edit->setEnabled(false);
@@ -450,7 +458,7 @@ private Q_SLOTS:
         ShowBalloonHint(&formA, ctl, "Text<br>more", biInfo, "Header", 0);
         QVERIFY(BalloonHintVisible());
         QCOMPARE(BalloonHintKey(), QStringLiteral("fA"));
-        CancelBalloonHint("fB");   // another form's key: the balloon stays
+        CancelBalloonHint("fB"); // another form's key: the balloon stays
         QVERIFY(BalloonHintVisible());
         CancelBalloonHint("fA");
         QVERIFY(!BalloonHintVisible());
@@ -503,7 +511,8 @@ private Q_SLOTS:
     void dropDownCellColour()
     {
         MemTable list({FieldDef("Name", ftString, 20), FieldDef("FontColor", ftString, 20)});
-        list.loadRows({{Value("a"), Value("clRed")}, {Value("b"), Value("")}, {Value("c"), Value("no colour")}});
+        list.loadRows(
+            {{Value("a"), Value("clRed")}, {Value("b"), Value("")}, {Value("c"), Value("no colour")}});
         QColor c = Qt::black;
         TAdvEvent::DropDownBoxGetCellParams(list, 0, c);
         QCOMPARE(c, QColor(Qt::red));
@@ -523,7 +532,8 @@ private Q_SLOTS:
         auto* child = new QLineEdit(&parent);
         SetControlEnabled(&parent, false, true);
         QVERIFY(!child->isEnabled());
-        QCOMPARE(child->palette().color(QPalette::Disabled, QPalette::Text), ColorToQColor(SchemeDisabledTextColor()));
+        QCOMPARE(child->palette().color(QPalette::Disabled, QPalette::Text),
+            ColorToQColor(SchemeDisabledTextColor()));
         SetControlEnabled(&parent, true, true);
         QVERIFY(child->isEnabled());
     }

@@ -15,8 +15,7 @@
 
 namespace {
 
-class TPosForm : public TFormVx
-{
+class TPosForm : public TFormVx {
     Q_OBJECT
 public:
     explicit TPosForm(QWidget* owner = nullptr, QSize size = QSize(200, 100)) : TFormVx(owner)
@@ -33,7 +32,10 @@ public:
     bool ExcludeFromCentring() override { return Exclude; }
 };
 
-QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+QRect WorkArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
 
 void ShowAndWait(QWidget& w)
 {
@@ -54,8 +56,7 @@ void StoreInts(const char* section, std::initializer_list<std::pair<const char*,
 
 } // namespace
 
-class TestFormPosition : public QObject
-{
+class TestFormPosition : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -68,8 +69,9 @@ private Q_SLOTS:
         ShowAndWait(dialog);
         QVERIFY(dialog.CentrovatPoziciFormulare());
         const QRect o = owner.frameGeometry();
-        QCOMPARE(dialog.pos(), QPoint(o.left() + (o.width() - dialog.frameGeometry().width()) / 2,
-                                      o.top() + (o.height() - dialog.frameGeometry().height()) / 2));
+        QCOMPARE(dialog.pos(),
+            QPoint(o.left() + (o.width() - dialog.frameGeometry().width()) / 2,
+                o.top() + (o.height() - dialog.frameGeometry().height()) / 2));
     }
 
     void excludedAnchorFallsBackToTheMainForm()
@@ -109,7 +111,8 @@ private Q_SLOTS:
         const QRect wa = WorkArea();
         const int right = wa.left() + wa.width();
         QTest::newRow("left edge 10 px from the right") << QPoint(right - 10, 100) << QPoint(wa.left(), 100);
-        QTest::newRow("left edge 20 px from the right stays") << QPoint(right - 20, 100) << QPoint(right - 20, 100);
+        QTest::newRow("left edge 20 px from the right stays")
+            << QPoint(right - 20, 100) << QPoint(right - 20, 100);
         QTest::newRow("left of the work area") << QPoint(wa.left() - 30, 100) << QPoint(wa.left(), 100);
         QTest::newRow("above the work area") << QPoint(50, wa.top() - 40) << QPoint(50, wa.top());
     }
@@ -152,15 +155,18 @@ private Q_SLOTS:
             ShowAndWait(form);
             form.move(60, 70);
             form.resize(300, 150);
-            form.SetFormPositionSizeChange(true);   // as after the user's move-or-size loop
+            form.SetFormPositionSizeChange(true); // as after the user's move-or-size loop
             form.Cancel();
         }
         {
             IniFile ini(IniAppLocFile);
-            QCOMPARE(ini.readInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("left"), -1), 60);
+            QCOMPARE(
+                ini.readInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("left"), -1), 60);
             QCOMPARE(ini.readInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("top"), -1), 70);
-            QCOMPARE(ini.readInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("width"), -1), 300);
-            QCOMPARE(ini.readInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("height"), -1), 150);
+            QCOMPARE(
+                ini.readInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("width"), -1), 300);
+            QCOMPARE(
+                ini.readInteger(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("height"), -1), 150);
             QVERIFY(!ini.valueExists(QStringLiteral("TPosForm_FormPosition"), QStringLiteral("WindowState")));
         }
         TPosForm again;
@@ -183,7 +189,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         auto settings = ReplaceForScope(IniAppLocFile, dir.filePath(QStringLiteral("IniAppLoc_test.ini")));
-        StoreInts("TPosForm_FormPosition", {{"left", 40}, {"top", 30}, {"width", 250}, {"height", 120}, {"WindowState", 2}});
+        StoreInts("TPosForm_FormPosition",
+            {{"left", 40}, {"top", 30}, {"width", 250}, {"height", 120}, {"WindowState", 2}});
         TPosForm form;
         form.setWindowFlags(form.windowFlags() | Qt::WindowMaximizeButtonHint);
         ShowAndWait(form);
@@ -213,7 +220,8 @@ private Q_SLOTS:
         StoreInts("TPosForm", {{"x", 1}});
         StoreInts("Other_FormPosition", {{"left", 1}});
         {
-            auto shift = InstallForScope(KeyState::setProvider, [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
+            auto shift = InstallForScope(
+                KeyState::setProvider, [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
             TPosForm form;
             form.AfterConstruction();
         }
@@ -270,12 +278,12 @@ private Q_SLOTS:
         TPosForm main(nullptr, QSize(400, 400));
         main.move(0, 0);
         TPosForm form(nullptr, QSize(200, 200));
-        QVERIFY(!form.FormularVycnivaMimoHlavni());   // no main form
+        QVERIFY(!form.FormularVycnivaMimoHlavni()); // no main form
         TFormVx::SetMainForm(&main);
         form.move(100, 100);
         QVERIFY(!form.FormularVycnivaMimoHlavni());
         form.move(1000, 1000);
-        form.resize(400, 400);   // 160000 square pixels outside
+        form.resize(400, 400); // 160000 square pixels outside
         QVERIFY(form.FormularVycnivaMimoHlavni());
         TFormVx::SetMainForm(nullptr);
     }

@@ -15,8 +15,7 @@
 namespace {
 
 // A grid that takes the scheme's colours.
-class TTestGrid : public QWidget, public IGridColorsVx
-{
+class TTestGrid : public QWidget, public IGridColorsVx {
 public:
     using QWidget::QWidget;
     TGridColorsVx Colors;
@@ -26,16 +25,14 @@ public:
 };
 
 // Sets a process-wide scheme for the scope.
-struct SchemeScope
-{
+struct SchemeScope {
     explicit SchemeScope(const TColorSchemeVx* s) { ColorScheme = s; }
     ~SchemeScope() { ColorScheme = nullptr; }
 };
 
 } // namespace
 
-class TestGraphicsVx : public QObject
-{
+class TestGraphicsVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -93,7 +90,7 @@ private Q_SLOTS:
         const QColor text = ColorToQColor(clWindowText);
         auto lighten = [](int c) { return qMin(255, int(std::nearbyint(c + 127.5))); };
         QCOMPARE(ColorToQColor(SchemeDisabledTextColor()),
-                 QColor(lighten(text.red()), lighten(text.green()), lighten(text.blue())));
+            QColor(lighten(text.red()), lighten(text.green()), lighten(text.blue())));
     }
 
     void disabledTextOfBlackIsMidGrey()
@@ -110,7 +107,7 @@ private Q_SLOTS:
     {
         TColorSchemeVx scheme;
         scheme.EditColor = clCream;
-        scheme.ReadOnlyColor = clNone;   // counts as not set
+        scheme.ReadOnlyColor = clNone; // counts as not set
         scheme.DisabledTextColor = clGray;
         scheme.FadeAlpha = 90;
         SchemeScope s(&scheme);
@@ -129,7 +126,7 @@ private Q_SLOTS:
         TTestGrid grid(&panel);
         TColorSchemeVx scheme;
         scheme.GridSet1.EvenRowColor = clYellow;
-        scheme.GridSet2.GridColor = clRed;   // the second set is not used
+        scheme.GridSet2.GridColor = clRed; // the second set is not used
         ApplyGridColors(&scheme, &grid, true);
         QVERIFY(grid.Colors.RowHighlight);
         QVERIFY(grid.Colors.ParentColor);
@@ -205,7 +202,8 @@ private Q_SLOTS:
     void imageNameTable()
     {
         QCOMPARE(QString::fromLatin1(ImageUlozeni[0].Nazev), QStringLiteral("otaznik_16"));
-        QCOMPARE(QString::fromLatin1(ImageUlozeni[ImageUlozeniCount - 1].Nazev), QStringLiteral("mena_kurz_48"));
+        QCOMPARE(
+            QString::fromLatin1(ImageUlozeni[ImageUlozeniCount - 1].Nazev), QStringLiteral("mena_kurz_48"));
         int icons = 0, wide = 0, grayed = 0, big = 0;
         for (const TImageUlozeni& r : ImageUlozeni) {
             icons += r.LoadIconWin;
@@ -218,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(wide, 4);
         QCOMPARE(grayed, 2);
         QCOMPARE(big, 18);
-        QCOMPARE(ImageUlozeni[41].IconTyp, itError);   // "error_16"
+        QCOMPARE(ImageUlozeni[41].IconTyp, itError); // "error_16"
     }
 
     void bitmapToIconMasksTheColour()

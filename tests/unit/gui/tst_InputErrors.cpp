@@ -20,8 +20,7 @@
 
 namespace {
 
-class TRecordForm : public TFormVx
-{
+class TRecordForm : public TFormVx {
 public:
     TRecordForm()
         : table({FieldDef("Weight", ftFloat), FieldDef("Flown", ftDate), FieldDef("Name", ftString, 20)}),
@@ -65,11 +64,10 @@ void TypeText(QWidget* w, const QString& text)
 
 } // namespace
 
-class tst_InputErrors : public QObject
-{
+class tst_InputErrors : public QObject {
     Q_OBJECT
 
-    QStringList m_reported;   // exceptions that reached the application's handler
+    QStringList m_reported; // exceptions that reached the application's handler
 
 private Q_SLOTS:
     void initTestCase()
@@ -86,11 +84,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("leaveBy");
         QTest::addColumn<QString>("message");
-        QTest::newRow("number, Tab") << "edWeight" << "1-2" << "Tab" << "'1-2' is not a valid floating point value";
-        QTest::newRow("number, Enter") << "edWeight" << "--5" << "Return" << "'--5' is not a valid floating point value";
-        QTest::newRow("number, Ctrl+Enter") << "edWeight" << "3e" << "Ctrl+Return" << "'3e' is not a valid floating point value";
-        QTest::newRow("date, Tab") << "edFlown" << "32.13.2024" << "Tab" << QString::fromUtf8("\"32.13.2024\" není platné datum.");
-        QTest::newRow("date, Ctrl+Enter") << "edFlown" << "xx" << "Ctrl+Return" << QString::fromUtf8("\"xx\" není platné datum.");
+        QTest::newRow("number, Tab") << "edWeight"
+                                     << "1-2"
+                                     << "Tab"
+                                     << "'1-2' is not a valid floating point value";
+        QTest::newRow("number, Enter") << "edWeight"
+                                       << "--5"
+                                       << "Return"
+                                       << "'--5' is not a valid floating point value";
+        QTest::newRow("number, Ctrl+Enter") << "edWeight"
+                                            << "3e"
+                                            << "Ctrl+Return"
+                                            << "'3e' is not a valid floating point value";
+        QTest::newRow("date, Tab") << "edFlown"
+                                   << "32.13.2024"
+                                   << "Tab" << QString::fromUtf8("\"32.13.2024\" není platné datum.");
+        QTest::newRow("date, Ctrl+Enter") << "edFlown"
+                                          << "xx"
+                                          << "Ctrl+Return" << QString::fromUtf8("\"xx\" není platné datum.");
     }
 
     void typingMistakeIsAWarning()
@@ -134,7 +145,8 @@ private Q_SLOTS:
         form.ShowModal();
         QVERIFY(!ClosedByForce());
         // A number is a warning; a date that is no date is the base form's error box.
-        QCOMPARE(boxTitle, edit == QLatin1String("edFlown") ? QStringLiteral("Problem") : QStringLiteral("Warning"));
+        QCOMPARE(boxTitle,
+            edit == QLatin1String("edFlown") ? QStringLiteral("Problem") : QStringLiteral("Warning"));
         QCOMPARE(boxText, message);
         QCOMPARE(textAfter, typed);
         QVERIFY(focusAfter);

@@ -51,8 +51,7 @@ int DarkestGray(const QImage& img, const QRect& area)
     return darkest;
 }
 
-struct ShownMenu
-{
+struct ShownMenu {
     TMenuItemPainterVx painter;
     TPopupMenuVx menu;
     QAction* open = nullptr;
@@ -79,10 +78,9 @@ struct ShownMenu
     QImage Grab() { return menu.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
-}   // namespace
+} // namespace
 
-class TestMenusVx : public QObject
-{
+class TestMenusVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -92,12 +90,15 @@ private Q_SLOTS:
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shortCutText");
-        QTest::newRow("bar wins over shortcut") << "Uložit|F2" << QKeySequence(QStringLiteral("Ctrl+S"))
-                                                << "Uložit" << "F2";
-        QTest::newRow("first bar splits") << "A|B|C" << QKeySequence() << "A" << "B|C";
+        QTest::newRow("bar wins over shortcut")
+            << "Uložit|F2" << QKeySequence(QStringLiteral("Ctrl+S")) << "Uložit"
+            << "F2";
+        QTest::newRow("first bar splits") << "A|B|C" << QKeySequence() << "A"
+                                          << "B|C";
         QTest::newRow("shortcut as text") << "Uložit" << QKeySequence(QStringLiteral("Ctrl+S")) << "Uložit"
                                           << "Ctrl+S";
-        QTest::newRow("nothing") << "Uložit" << QKeySequence() << "Uložit" << "";
+        QTest::newRow("nothing") << "Uložit" << QKeySequence() << "Uložit"
+                                 << "";
     }
     void splitsCaption()
     {
@@ -136,7 +137,7 @@ private Q_SLOTS:
         const QSize itemSize = Measure(painter, &item);
         QCOMPARE(itemSize.height(), itemHeight);
         QTEST(painter.FontHeight(), "fontHeight");
-        QCOMPARE(Measure(painter, &plain), QSize(100, 7));   // keeps its width, never scaled
+        QCOMPARE(Measure(painter, &plain), QSize(100, 7)); // keeps its width, never scaled
         QCOMPARE(Measure(painter, &titled).height(), itemHeight);
 
         // The accelerator mark takes no room; the shortcut text does.
@@ -159,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(painter.FontHeight(), -11);
         TScreenVx::SetUserDPI(144);
         Measure(painter, &item);
-        QCOMPARE(painter.FontHeight(), -11);   // computed once
+        QCOMPARE(painter.FontHeight(), -11); // computed once
         painter.Reset();
         QImage img(100, 30, QImage::Format_RGB32);
         QPainter canvas(&img);
@@ -174,8 +175,10 @@ private Q_SLOTS:
         QPainter canvas(&img);
         QAction item(QStringLiteral("A"));
         QObject notAnItem;
-        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, painter.AdvancedDrawItem(nullptr, &canvas, img.rect(), {}));
-        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, painter.AdvancedDrawItem(&notAnItem, &canvas, img.rect(), {}));
+        QVERIFY_THROWS_EXCEPTION(
+            EAssertionFailed, painter.AdvancedDrawItem(nullptr, &canvas, img.rect(), {}));
+        QVERIFY_THROWS_EXCEPTION(
+            EAssertionFailed, painter.AdvancedDrawItem(&notAnItem, &canvas, img.rect(), {}));
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed, painter.AdvancedDrawItem(&item, nullptr, img.rect(), {}));
     }
 
@@ -214,7 +217,7 @@ private Q_SLOTS:
 
         // Plain separator: the etched line in the middle, from the strip on.
         const QRect sep = m.menu.actionGeometry(m.plainSeparator);
-        const int lineY = sep.top() + (dpi == 96 ? 3 : 4);   // half the height, scaled
+        const int lineY = sep.top() + (dpi == 96 ? 3 : 4); // half the height, scaled
         QCOMPARE(img.pixel(strip + 8, lineY), Rgb(clBtnShadow));
         QCOMPARE(img.pixel(strip + 8, lineY + 1), Rgb(clBtnHighlight));
         QCOMPARE(img.pixel(10, lineY), Rgb(clBtnFace));
@@ -228,7 +231,7 @@ private Q_SLOTS:
         const QRect disabled = m.menu.actionGeometry(m.disabled);
         QVERIFY(HasInk(img, QRect(textLeft, disabled.top(), 50, disabled.height()), 200));
         QVERIFY(DarkestGray(img, QRect(textLeft, disabled.top(), 50, disabled.height()))
-                >= qGray(Rgb(m.painter.InactiveFontColor())) - 10);
+            >= qGray(Rgb(m.painter.InactiveFontColor())) - 10);
         QVERIFY(DarkestGray(img, QRect(textLeft, open.top(), 50, open.height())) < 60);
 
         // The tick of a checked item sits in the strip.
@@ -245,7 +248,7 @@ private Q_SLOTS:
             m.menu.setActiveAction(m.open);
             const QImage img = m.Grab();
             const QRect open = m.menu.actionGeometry(m.open);
-            QCOMPARE(img.pixel(40, open.top() + 1), Rgb(clBtnFace));   // no scheme
+            QCOMPARE(img.pixel(40, open.top() + 1), Rgb(clBtnFace)); // no scheme
         }
         TColorSchemeVx scheme;
         scheme.MenuSelectedColor = clYellow;
@@ -294,7 +297,7 @@ private Q_SLOTS:
             QVERIFY(events && events->OnAdvancedDrawItem && events->OnMeasureItem);
         }
         sub->menuAction()->trigger();
-        QCOMPARE(clicks, 0);   // the sub-menu's item lost its click handler
+        QCOMPARE(clicks, 0); // the sub-menu's item lost its click handler
 
         // Items added later are hooked too.
         QAction* late = menu.addAction(QStringLiteral("Později"));

@@ -18,8 +18,7 @@
 #include <QSet>
 #include <QTest>
 
-class TestMessageBoxes : public QObject
-{
+class TestMessageBoxes : public QObject {
     Q_OBJECT
 
 private:
@@ -36,8 +35,8 @@ private Q_SLOTS:
     void boxResults_data()
     {
         QTest::addColumn<int>("flags");
-        QTest::addColumn<QString>("press");      // a caption, "<Esc>" or "<Close>"
-        QTest::addColumn<int>("expected");       // -1: silent abort
+        QTest::addColumn<QString>("press"); // a caption, "<Esc>" or "<Close>"
+        QTest::addColumn<int>("expected"); // -1: silent abort
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("buttons");
 
@@ -98,7 +97,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("flags");
         QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<int>("expected");   // -1: silent abort
+        QTest::addColumn<int>("expected"); // -1: silent abort
 
         QTest::newRow("error box, Enter") << 0x10 << QStringList{"Return"} << 0;
         QTest::newRow("warning box, keypad Enter") << 0x30 << QStringList{"Enter"} << 0;
@@ -113,7 +112,8 @@ private Q_SLOTS:
         QTest::newRow("yes/no second default, Space") << 0x124 << QStringList{"Space"} << IDNO;
         QTest::newRow("yes/no/back, Enter") << 35 << QStringList{"Return"} << IDYES;
         QTest::newRow("yes/no/back, Esc aborts") << 35 << QStringList{"Escape"} << -1;
-        QTest::newRow("yes/no/back, to Back, Enter aborts") << 35 << QStringList{"Right", "Right", "Return"} << -1;
+        QTest::newRow("yes/no/back, to Back, Enter aborts")
+            << 35 << QStringList{"Right", "Right", "Return"} << -1;
         QTest::newRow("ok/back, Enter") << 1 << QStringList{"Return"} << IDOK;
     }
 
@@ -138,7 +138,7 @@ private Q_SLOTS:
             aborted = true;
         }
         QVERIFY2(!ClosedByForce(), "the keys did not close the box");
-        QVERIFY(!focusedAtStart.isEmpty());   // a button has the focus when the box opens
+        QVERIFY(!focusedAtStart.isEmpty()); // a button has the focus when the box opens
         QCOMPARE(aborted, expected == -1);
         if (!aborted)
             QCOMPARE(result, expected);
@@ -166,7 +166,8 @@ private Q_SLOTS:
         QList<bool> hasIcon;
         dlg.onShow([&](const DialogInfo& info) {
             for (int i = 0; i < 3; ++i)
-                hasIcon.append(!info.window->findChild<QPushButton*>(QString("btn%1").arg(i))->icon().isNull());
+                hasIcon.append(
+                    !info.window->findChild<QPushButton*>(QString("btn%1").arg(i))->icon().isNull());
         });
         QCOMPARE(ShowMessageBox(text, 35), IDNO);
         QVERIFY(QResource::unregisterResource(rcc));
@@ -174,7 +175,7 @@ private Q_SLOTS:
 
         dlg.answer(text, "&No");
         hasIcon.clear();
-        ShowMessageBox(text, 35);   // without the resources: no glyphs
+        ShowMessageBox(text, 35); // without the resources: no glyphs
         QCOMPARE(hasIcon, (QList<bool>{false, false, false}));
     }
 
@@ -222,8 +223,8 @@ private Q_SLOTS:
         QCOMPARE(ShowMessageBox(text, 36), IDNO);
         QCOMPARE(dlg.last().focusedButton, -1);
         QCOMPARE(ShowMessageBox(text, 36), IDYES);
-        QCOMPARE(dlg.last().focusedButton, 1);            // the "&No" of the first time
-        QCOMPARE(ShowMessageBox(text + "!", 36), IDYES);  // one character more: a new text
+        QCOMPARE(dlg.last().focusedButton, 1); // the "&No" of the first time
+        QCOMPARE(ShowMessageBox(text + "!", 36), IDYES); // one character more: a new text
         QCOMPARE(dlg.last().focusedButton, -1);
         QVERIFY(dlg.done());
     }
@@ -272,18 +273,19 @@ private Q_SLOTS:
 
     void selfTestSwitch()
     {
-        DialogAnswerer dlg;   // any dialog shown would be unexpected
+        DialogAnswerer dlg; // any dialog shown would be unexpected
         SelfTest = true;
         TUserDialogParams p;
         p.Text = "Not shown";
         p.Buttons = {"A", "B"};
         QCOMPARE(ShowMessageDialog(p), 0);
-        QCOMPARE(ShowMessageBox("Not shown", 36), IDYES);   // index 0 is the first button
+        QCOMPARE(ShowMessageBox("Not shown", 36), IDYES); // index 0 is the first button
         try {
             ShowMessageBox("Broken", MB_ICONHAND);
             QFAIL("no exception");
         } catch (const Exception& e) {
-            QCOMPARE(e.message(), QStringLiteral("Dialog s ikonou IconError v Selftestu vyvolává exception.\r\nBroken"));
+            QCOMPARE(e.message(),
+                QStringLiteral("Dialog s ikonou IconError v Selftestu vyvolává exception.\r\nBroken"));
         }
         SelfTest = false;
         QVERIFY(dlg.shown().isEmpty());
@@ -325,18 +327,18 @@ private Q_SLOTS:
         ShowMessageBox(text, 0);
         QCOMPARE(format, Qt::RichText);
         QVERIFY(shown.contains("<b>one</b>"));
-        QVERIFY(shown.contains("<br>Line &lt;two&gt; &amp; more"));   // outside text stays text
+        QVERIFY(shown.contains("<br>Line &lt;two&gt; &amp; more")); // outside text stays text
     }
 
     void richTextOfTags()
     {
         QList<TUserDlgVx::LinkTarget> links;
         QCOMPARE(TUserDlgVx::FormatTagsToRichText("<COLOR=clRed>x</color><p>y</P><i>z</I>", &links),
-                 QStringLiteral("<span style=\"color:#ff0000\">x</span><br><br>y<i>z</i>"));
+            QStringLiteral("<span style=\"color:#ff0000\">x</span><br><br>y<i>z</i>"));
         QCOMPARE(TUserDlgVx::FormatTagsToRichText("<color=$00FF00>g</color>"),
-                 QStringLiteral("<span style=\"color:#00ff00\">g</span>"));
+            QStringLiteral("<span style=\"color:#00ff00\">g</span>"));
         QCOMPARE(TUserDlgVx::FormatTagsToRichText("<link=a\"b>t<b>x</b></link> & <link>u</link", &links),
-                 QStringLiteral("<a href=\"link:0\">t<b>x</b></a> &amp; <a href=\"link:1\">u&lt;/link</a>"));
+            QStringLiteral("<a href=\"link:0\">t<b>x</b></a> &amp; <a href=\"link:1\">u&lt;/link</a>"));
         QCOMPARE(links.size(), 2);
         QCOMPARE(links[0].text, QStringLiteral("tx"));
         QCOMPARE(links[0].param, QStringLiteral("a\"b"));
@@ -364,10 +366,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("expectedUrl");
-        QTest::newRow("mail") << "Write to <link>support@example.com</link>" << "mailto:support@example.com";
+        QTest::newRow("mail") << "Write to <link>support@example.com</link>"
+                              << "mailto:support@example.com";
         QTest::newRow("param") << "See <link=https://example.com/a?b=1&c=2>the page</link>"
                                << "https://example.com/a?b=1&c=2";
-        QTest::newRow("text") << "Open <link>https://example.com/</link>" << "https://example.com/";
+        QTest::newRow("text") << "Open <link>https://example.com/</link>"
+                              << "https://example.com/";
     }
 
     void linkClicks()
@@ -438,7 +442,7 @@ private Q_SLOTS:
         QCOMPARE(ShowMessageBox(text, 35), IDYES);
         const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY2(dlg.last().geometry.height() <= avail.height(),
-                 qPrintable(QString("%1 > %2").arg(dlg.last().geometry.height()).arg(avail.height())));
+            qPrintable(QString("%1 > %2").arg(dlg.last().geometry.height()).arg(avail.height())));
         QVERIFY(dlg.last().geometry.width() <= avail.width());
         QVERIFY(scrollMax > 0);
         QVERIFY(buttonVisible);
@@ -464,7 +468,8 @@ private Q_SLOTS:
             for (QPushButton* b : w->findChildren<QPushButton*>())
                 if (b->isVisible()) {
                     buttons.append(b->geometry());
-                    captionsFit.append(b->fontMetrics().horizontalAdvance(b->text().remove('&')) < b->width());
+                    captionsFit.append(
+                        b->fontMetrics().horizontalAdvance(b->text().remove('&')) < b->width());
                 }
         });
         QCOMPARE(ShowMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
@@ -477,7 +482,7 @@ private Q_SLOTS:
                     iconColours.insert(shot.pixel(x, y));
         QVERIFY(iconColours.size() > 3);
         QVERIFY(icon.right() < message.left());
-        QCOMPARE(buttons.size(), 3);   // Yes, No and "&Back" in place of Cancel
+        QCOMPARE(buttons.size(), 3); // Yes, No and "&Back" in place of Cancel
         for (int i = 0; i < buttons.size(); ++i) {
             QVERIFY(buttons[i].top() > message.top());
             QVERIFY2(captionsFit[i], qPrintable(QString::number(i)));

@@ -71,8 +71,7 @@ void writeFile(const QString& path, const QByteArray& data)
 }
 
 // A recording download progress.
-struct ProgressLog
-{
+struct ProgressLog {
     int created = 0;
     int destroyed = 0;
     int createMax = -1;
@@ -80,13 +79,12 @@ struct ProgressLog
     bool showStorno = false;
     QList<int> positions;
     int max = 0;
-    int stornoAfter = -1;   // Cancel once this many positions were set (-1: never)
+    int stornoAfter = -1; // Cancel once this many positions were set (-1: never)
 };
 
-class FakeProgress : public IHttpProgress
-{
+class FakeProgress : public IHttpProgress {
 public:
-    explicit FakeProgress(ProgressLog& log) : m_log(log) {}
+    explicit FakeProgress(ProgressLog& log) : m_log(log) { }
     ~FakeProgress() override { ++m_log.destroyed; }
     int Max() const override { return m_log.max; }
     void SetMax(int AValue) override { m_log.max = AValue; }
@@ -100,32 +98,30 @@ private:
     ProgressLog& m_log;
 };
 
-struct ProgressScope
-{
+struct ProgressScope {
     ProgressLog log;
     ProgressScope()
     {
-        SetHttpProgressFactory([this](int max, const QString& label, const QString& caption, bool showStorno) {
-            ++log.created;
-            log.createMax = max;
-            log.max = max;
-            log.label = label;
-            log.caption = caption;
-            log.showStorno = showStorno;
-            return std::unique_ptr<IHttpProgress>(std::make_unique<FakeProgress>(log));
-        });
+        SetHttpProgressFactory(
+            [this](int max, const QString& label, const QString& caption, bool showStorno) {
+                ++log.created;
+                log.createMax = max;
+                log.max = max;
+                log.label = label;
+                log.caption = caption;
+                log.showStorno = showStorno;
+                return std::unique_ptr<IHttpProgress>(std::make_unique<FakeProgress>(log));
+            });
     }
     SeamScope restore{[] { SetHttpProgressFactory(nullptr); }};
 };
 
 // The real controller; remembers what it showed when the download frees it.
-struct BarRecord
-{
+struct BarRecord {
     static inline int max = -1;
     static inline int position = -1;
 };
-class TRecordingBar : public TProgressBarVx
-{
+class TRecordingBar : public TProgressBarVx {
 public:
     ~TRecordingBar() override
     {
@@ -138,8 +134,7 @@ enum class Failure { Refused, InvalidScheme, ControlChars, Empty };
 
 } // namespace
 
-class tst_SynaUtilsVx : public QObject
-{
+class tst_SynaUtilsVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -151,19 +146,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QString>("expected");
         QTest::newRow("no final break") << QByteArray("a\nb") << QByteArray() << QStringLiteral("a\r\nb\r\n");
-        QTest::newRow("CR LF kept") << QByteArray("a\r\nb\r\n") << QByteArray() << QStringLiteral("a\r\nb\r\n");
-        QTest::newRow("lone CR, empty line") << QByteArray("a\r\n\nb\rc") << QByteArray()
-                                             << QStringLiteral("a\r\n\r\nb\r\nc\r\n");
+        QTest::newRow("CR LF kept") << QByteArray("a\r\nb\r\n") << QByteArray()
+                                    << QStringLiteral("a\r\nb\r\n");
+        QTest::newRow("lone CR, empty line")
+            << QByteArray("a\r\n\nb\rc") << QByteArray() << QStringLiteral("a\r\n\r\nb\r\nc\r\n");
         QTest::newRow("empty body") << QByteArray() << QByteArray() << QString();
-        QTest::newRow("announced UTF-8") << QByteArray("Příliš žluťoučký\n")
-                                         << QByteArray("text/plain; charset=\"UTF-8\"")
-                                         << QStringLiteral("Příliš žluťoučký\r\n");
-        QTest::newRow("code page without charset") << QByteArray("\xF8\x9E") << QByteArray("text/plain")
-                                                    << QStringLiteral("řž\r\n");
-        QTest::newRow("announced code page") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2")
-                                             << QByteArray("text/html; charset=windows-1251")
-                                             << QStringLiteral("Привет\r\n");
-        QTest::newRow("BOM wins") << QByteArray("\xEF\xBB\xBF\xC5\x99") << QByteArray("text/plain; charset=windows-1250")
+        QTest::newRow("announced UTF-8")
+            << QByteArray("Příliš žluťoučký\n") << QByteArray("text/plain; charset=\"UTF-8\"")
+            << QStringLiteral("Příliš žluťoučký\r\n");
+        QTest::newRow("code page without charset")
+            << QByteArray("\xF8\x9E") << QByteArray("text/plain") << QStringLiteral("řž\r\n");
+        QTest::newRow("announced code page")
+            << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2") << QByteArray("text/html; charset=windows-1251")
+            << QStringLiteral("Привет\r\n");
+        QTest::newRow("BOM wins") << QByteArray("\xEF\xBB\xBF\xC5\x99")
+                                  << QByteArray("text/plain; charset=windows-1250")
                                   << QStringLiteral("ř\r\n");
     }
     void getTextLines()
@@ -171,7 +168,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, contentType);
         QFETCH(QString, expected);
-        const QByteArray extra = contentType.isEmpty() ? QByteArray() : "Content-Type: " + contentType + "\r\n";
+        const QByteArray extra
+            = contentType.isEmpty() ? QByteArray() : "Content-Type: " + contentType + "\r\n";
         TestServer server(answer("200 OK", body, extra));
         QCOMPARE(THttpVx::GetText(server.url(QStringLiteral("/t")), TProxyNas{}, 5, QString()), expected);
         QCOMPARE(server.requests().size(), 1);
@@ -181,8 +179,8 @@ private Q_SLOTS:
     void userAgentStaysOneHeader()
     {
         TestServer server(answer("200 OK", "ok"));
-        THttpVx::GetText(server.url(QStringLiteral("/")), TProxyNas{}, 5,
-                         QStringLiteral("KavrelTest/1\r\nX-Injected: 1"));
+        THttpVx::GetText(
+            server.url(QStringLiteral("/")), TProxyNas{}, 5, QStringLiteral("KavrelTest/1\r\nX-Injected: 1"));
         const QByteArray request = server.requests().value(0);
         QVERIFY2(request.contains("\r\nUser-Agent: KavrelTest/1  X-Injected: 1\r\n"), request.constData());
         QVERIFY(!request.contains("\r\nX-Injected"));
@@ -193,12 +191,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("statusLine");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("404 names the URL") << QByteArray("404 Not Found") << 404
-                                           << QStringLiteral("Odkaz na data neexistuje.: %1");
-        QTest::newRow("500 status text") << QByteArray("500 Internal Server Error") << 500
-                                         << QStringLiteral("Internal Server Error");
-        QTest::newRow("redirect is not followed") << QByteArray("302 Found\r\nLocation: /elsewhere") << 302
-                                                  << QStringLiteral("Found");
+        QTest::newRow("404 names the URL")
+            << QByteArray("404 Not Found") << 404 << QStringLiteral("Odkaz na data neexistuje.: %1");
+        QTest::newRow("500 status text")
+            << QByteArray("500 Internal Server Error") << 500 << QStringLiteral("Internal Server Error");
+        QTest::newRow("redirect is not followed")
+            << QByteArray("302 Found\r\nLocation: /elsewhere") << 302 << QStringLiteral("Found");
         QTest::newRow("no status text") << QByteArray("503") << 503 << QStringLiteral("HTTP 503");
     }
     void errorStatus()
@@ -213,7 +211,9 @@ private Q_SLOTS:
             QFAIL("no exception");
         } catch (const EExceptionHttpVx& e) {
             QCOMPARE(e.HttpResult(), code);
-            QCOMPARE(e.message(), QStringLiteral("Získání dat ze serveru se nezdařilo.\r\n") + QString(detail).replace(QStringLiteral("%1"), url));
+            QCOMPARE(e.message(),
+                QStringLiteral("Získání dat ze serveru se nezdařilo.\r\n")
+                    + QString(detail).replace(QStringLiteral("%1"), url));
         }
         QCOMPARE(server.requests().size(), 1);
     }
@@ -256,8 +256,8 @@ private Q_SLOTS:
         QString text;
         bool raised = false;
         try {
-            THttpVx::GetData(server.url(QStringLiteral("/d")), TProxyNas{}, {}, target, text, nullptr, nullptr, 1,
-                             QString(), {});
+            THttpVx::GetData(server.url(QStringLiteral("/d")), TProxyNas{}, {}, target, text, nullptr,
+                nullptr, 1, QString(), {});
         } catch (const EPripojeniError& e) {
             raised = kind != 1;
             QVERIFY(e.message().startsWith(QStringLiteral("Připojení k serveru se nezdařilo.")));
@@ -279,8 +279,8 @@ private Q_SLOTS:
         buffer.open(QIODevice::WriteOnly);
         buffer.write("prefix:");
         QString text = QStringLiteral("stale");
-        QVERIFY(THttpVx::GetData(server.url(QStringLiteral("/s")), TProxyNas{}, {}, target, text, &buffer, nullptr, 5,
-                                 QString(), {}));
+        QVERIFY(THttpVx::GetData(server.url(QStringLiteral("/s")), TProxyNas{}, {}, target, text, &buffer,
+            nullptr, 5, QString(), {}));
         QCOMPARE(buffer.data(), QByteArray("prefix:") + body);
         QVERIFY(text.isEmpty());
         QVERIFY(!QFile::exists(target));
@@ -293,8 +293,8 @@ private Q_SLOTS:
         buffer.open(QIODevice::WriteOnly);
         QString text;
         QVERIFY_THROWS_EXCEPTION(EPripojeniError,
-                                 THttpVx::GetData(server.url(QStringLiteral("/s")), TProxyNas{}, {}, QString(), text,
-                                                  &buffer, nullptr, 5, QString(), {}));
+            THttpVx::GetData(server.url(QStringLiteral("/s")), TProxyNas{}, {}, QString(), text, &buffer,
+                nullptr, 5, QString(), {}));
         QVERIFY(buffer.data().isEmpty());
     }
 
@@ -335,7 +335,9 @@ private Q_SLOTS:
         switch (Failure(failure)) {
         case Failure::Refused: url = QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort); break;
         case Failure::InvalidScheme: url = QStringLiteral("file:///etc/hostname"); break;
-        case Failure::ControlChars: url = QStringLiteral("http://127.0.0.1:%1/a\r\nX: y").arg(closedPort); break;
+        case Failure::ControlChars:
+            url = QStringLiteral("http://127.0.0.1:%1/a\r\nX: y").arg(closedPort);
+            break;
         case Failure::Empty: break;
         }
         try {
@@ -358,20 +360,22 @@ private Q_SLOTS:
         const QString key = dir.filePath(QStringLiteral("k.pem"));
         const QString cert = dir.filePath(QStringLiteral("c.pem"));
         QProcess req;
-        req.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                            QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                            QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
-                            QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")});
+        req.start(openssl,
+            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
+                QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                QStringLiteral("/CN=127.0.0.1")});
         QVERIFY(req.waitForFinished(20000));
         QCOMPARE(req.exitCode(), 0);
 
         // A self-signed TLS server on an ephemeral port; it names the port once it listens.
         QProcess server;
         server.setProcessChannelMode(QProcess::MergedChannels);
-        server.start(openssl, {QStringLiteral("s_server"), QStringLiteral("-accept"), QStringLiteral("127.0.0.1:0"),
-                               QStringLiteral("-cert"), cert, QStringLiteral("-key"), key, QStringLiteral("-www"),
-                               QStringLiteral("-naccept"), QStringLiteral("1")});
+        server.start(openssl,
+            {QStringLiteral("s_server"), QStringLiteral("-accept"), QStringLiteral("127.0.0.1:0"),
+                QStringLiteral("-cert"), cert, QStringLiteral("-key"), key, QStringLiteral("-www"),
+                QStringLiteral("-naccept"), QStringLiteral("1")});
         QByteArray output;
         QElapsedTimer timer;
         timer.start();
@@ -384,7 +388,8 @@ private Q_SLOTS:
         QVERIFY2(m.hasMatch(), output.constData());
 
         try {
-            THttpVx::GetText(QStringLiteral("https://127.0.0.1:%1/").arg(m.captured(1)), TProxyNas{}, 5, QString());
+            THttpVx::GetText(
+                QStringLiteral("https://127.0.0.1:%1/").arg(m.captured(1)), TProxyNas{}, 5, QString());
             QFAIL("an untrusted certificate was accepted");
         } catch (const EPripojeniError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("certificate")), qPrintable(e.message()));
@@ -408,7 +413,8 @@ private Q_SLOTS:
         const QByteArray request = proxy.requests().value(0);
         QVERIFY2(request.startsWith("GET " + url.toUtf8() + " HTTP/1.1\r\n"), request.constData());
         const QByteArray credentials = QStringLiteral("uživatel:tajné:heslo").toUtf8().toBase64();
-        QVERIFY2(request.contains("\r\nProxy-Authorization: Basic " + credentials + "\r\n"), request.constData());
+        QVERIFY2(
+            request.contains("\r\nProxy-Authorization: Basic " + credentials + "\r\n"), request.constData());
     }
 
     void noProxyIgnoresEnvironment()
@@ -470,8 +476,8 @@ private Q_SLOTS:
         TestServer server(answer("200 OK", binaryBody(2 * 1024 * 1024)));
         ProgressScope progress;
         progress.log.stornoAfter = 1;
-        QVERIFY_THROWS_EXCEPTION(EAbort, THttpVx::DownloadFile(server.url(QStringLiteral("/big")), target,
-                                                               TProxyNas{}, {}, false));
+        QVERIFY_THROWS_EXCEPTION(EAbort,
+            THttpVx::DownloadFile(server.url(QStringLiteral("/big")), target, TProxyNas{}, {}, false));
         QVERIFY(!progress.log.showStorno);
         QCOMPARE(progress.log.destroyed, 1);
         QCOMPARE(readFile(target), QByteArray("old content"));
@@ -485,12 +491,13 @@ private Q_SLOTS:
         TestServer server(answer("200 OK", body));
         ProgressScope progress;
         qint64 counted = 0;
-        const THttpVx::TSocketStatusHook hook = [&counted](HttpClient&, HttpSocketEvent reason, const QString& value) {
-            if (reason == HttpSocketEvent::ReadCount)
-                counted += value.toLongLong();
-        };
+        const THttpVx::TSocketStatusHook hook
+            = [&counted](HttpClient&, HttpSocketEvent reason, const QString& value) {
+                  if (reason == HttpSocketEvent::ReadCount)
+                      counted += value.toLongLong();
+              };
         QVERIFY(THttpVx::DownloadFile(server.url(QStringLiteral("/d")), dir.filePath(QStringLiteral("d.bin")),
-                                      TProxyNas{}, hook, true));
+            TProxyNas{}, hook, true));
         QCOMPARE(counted, qint64(body.size()));
         QCOMPARE(progress.log.created, 0);
     }
@@ -506,11 +513,11 @@ private Q_SLOTS:
         QString text = QStringLiteral("stale");
         QElapsedTimer timer;
         timer.start();
-        const bool ok = THttpVx::GetData(server.url(QStringLiteral("/hb")), TProxyNas{}, {}, QString(), text, nullptr,
-                                         &client, 30, QStringLiteral("Agent/2"), [&beats](HttpClient& sender) {
-                                             if (++beats >= 2)
-                                                 sender.Abort();
-                                         });
+        const bool ok = THttpVx::GetData(server.url(QStringLiteral("/hb")), TProxyNas{}, {}, QString(), text,
+            nullptr, &client, 30, QStringLiteral("Agent/2"), [&beats](HttpClient& sender) {
+                if (++beats >= 2)
+                    sender.Abort();
+            });
         QVERIFY(!ok);
         QVERIFY(text.isEmpty());
         QCOMPARE(client.LastError(), HttpSocketError::Aborted);
@@ -526,8 +533,8 @@ private Q_SLOTS:
         SeamScope restore([] { SetHttpProgressFactory(nullptr); });
         QTemporaryDir dir;
         TestServer server(answer("200 OK", binaryBody(5 * 1024 * 1024)));
-        QVERIFY(THttpVx::DownloadFile(server.url(QStringLiteral("/big")), dir.filePath(QStringLiteral("big.bin")),
-                                      TProxyNas{}, {}, true));
+        QVERIFY(THttpVx::DownloadFile(server.url(QStringLiteral("/big")),
+            dir.filePath(QStringLiteral("big.bin")), TProxyNas{}, {}, true));
         QCOMPARE(BarRecord::max, 5120);
         QCOMPARE(BarRecord::position, 5120);
     }

@@ -20,8 +20,7 @@ namespace {
 const QString kDashes(78, QLatin1Char('-'));
 
 // A log that keeps its entries in memory.
-class MemoryLog : public TLogVx
-{
+class MemoryLog : public TLogVx {
 public:
     void Write(TLogSeverity severity, const QString& text, bool, bool) override
     {
@@ -31,8 +30,7 @@ public:
 };
 
 // A log whose file cannot be written.
-class FailingLog : public TLogVx
-{
+class FailingLog : public TLogVx {
 public:
     void Write(TLogSeverity, const QString&, bool, bool) override
     {
@@ -42,22 +40,19 @@ public:
     int calls = 0;
 };
 
-class EWarningVx : public EErrorVx
-{
+class EWarningVx : public EErrorVx {
 public:
     using EErrorVx::EErrorVx;
     bool ZapsatWarning() const override { return true; }
 };
 
 // An application that describes itself.
-class TestApplication : public TApplicationVxClass
-{
+class TestApplication : public TApplicationVxClass {
 public:
     QString GetVyrobceTelefon() const override { return QStringLiteral("+420 123 456 789"); }
     QString GetUrlBase() const override { return QStringLiteral("https://example.test/app/"); }
     int GetRokVerze() const override { return 2016; }
 };
-
 
 [[gnu::noinline]] void kvThrowingFunctionForReport()
 {
@@ -66,8 +61,7 @@ public:
 
 } // namespace
 
-class TestSysUtilsVx : public QObject
-{
+class TestSysUtilsVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -80,7 +74,7 @@ private Q_SLOTS:
             QFAIL("an internal error is a plain exception");
         } catch (const Exception& e) {
             QCOMPARE(e.message(),
-                     QStringLiteral("An exception has occured. Please contact the application vendor.\r\nx"));
+                QStringLiteral("An exception has occured. Please contact the application vendor.\r\nx"));
             QCOMPARE(e.className(), QStringLiteral("Exception"));
         }
     }
@@ -164,9 +158,10 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("a.ini"));
         {
             IniFile ini(path);
-            WriteIniStrArray(ini, QStringLiteral("CopyNames"), {QStringLiteral("Originál"), QStringLiteral("a=b")});
+            WriteIniStrArray(
+                ini, QStringLiteral("CopyNames"), {QStringLiteral("Originál"), QStringLiteral("a=b")});
             QCOMPARE(ini.readSection(QStringLiteral("CopyNames")),
-                     (QStringList{QStringLiteral("CopyNames0"), QStringLiteral("CopyNames1")}));
+                (QStringList{QStringLiteral("CopyNames0"), QStringLiteral("CopyNames1")}));
             // A shorter list replaces the whole section.
             WriteIniStrArray(ini, QStringLiteral("CopyNames"), {QStringLiteral("jen jeden")});
         }
@@ -188,8 +183,9 @@ private Q_SLOTS:
         IniFile ini(path);
         StringArray items;
         ReadIniStrArray(ini, QStringLiteral("copynames"), items);
-        QCOMPARE(items, (StringArray{QStringLiteral("Original"), QStringLiteral("Kopie pro příjemce"),
-                                     QStringLiteral("Třetí = s rovnítkem")}));
+        QCOMPARE(items,
+            (StringArray{QStringLiteral("Original"), QStringLiteral("Kopie pro příjemce"),
+                QStringLiteral("Třetí = s rovnítkem")}));
     }
 
     void reportNeedsStrings()
@@ -227,14 +223,24 @@ private Q_SLOTS:
         QStringList lines;
         GetReport(ReportSystem, 0, &lines);
         QCOMPARE(lines.size(), 6);
-        QVERIFY2(QRegularExpression(QStringLiteral("^System           : .+, Version: \\d+\\.\\d+, Build: [0-9A-F]+, \".*\"$"))
-                     .match(lines[0]).hasMatch(), qPrintable(lines[0]));
-        QVERIFY2(QRegularExpression(QStringLiteral("^Processor        : .*, .*, \\d+ MHz( [^ ].*)?$")).match(lines[1]).hasMatch(),
-                 qPrintable(lines[1]));
-        QVERIFY(QRegularExpression(QStringLiteral("^Memory           : [1-9]\\d*; Free \\d+$")).match(lines[2]).hasMatch());
+        QVERIFY2(
+            QRegularExpression(
+                QStringLiteral("^System           : .+, Version: \\d+\\.\\d+, Build: [0-9A-F]+, \".*\"$"))
+                .match(lines[0])
+                .hasMatch(),
+            qPrintable(lines[0]));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Processor        : .*, .*, \\d+ MHz( [^ ].*)?$"))
+                     .match(lines[1])
+                     .hasMatch(),
+            qPrintable(lines[1]));
+        QVERIFY(QRegularExpression(QStringLiteral("^Memory           : [1-9]\\d*; Free \\d+$"))
+                    .match(lines[2])
+                    .hasMatch());
         QCOMPARE(lines[3], QStringLiteral("Display          : 1920x1080 pixels, 24 bpp"));
-        QVERIFY(lines[4].startsWith(QStringLiteral("PixelsPerInch: 96, AplPixelsPerInch: 96, FontSizeKoef: 1")));
-        QCOMPARE(lines[4].size(), QStringLiteral("PixelsPerInch: 96, AplPixelsPerInch: 96, FontSizeKoef: 1.00").size());
+        QVERIFY(
+            lines[4].startsWith(QStringLiteral("PixelsPerInch: 96, AplPixelsPerInch: 96, FontSizeKoef: 1")));
+        QCOMPARE(lines[4].size(),
+            QStringLiteral("PixelsPerInch: 96, AplPixelsPerInch: 96, FontSizeKoef: 1.00").size());
         QCOMPARE(lines[5], kDashes);
 #if defined(__x86_64__)
         QVERIFY(lines[1].contains(QStringLiteral(" SSE2")));
@@ -263,11 +269,11 @@ private Q_SLOTS:
             // The line after the head carries the 11-character prefix.
             const QString next = lines.value(i + 1);
             QVERIFY2(next.startsWith(QString(11, QLatin1Char(' '))) || next.startsWith(QLatin1Char('<')),
-                     qPrintable(next));
+                qPrintable(next));
         }
         QVERIFY(sawQtCore);
         QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("(no version info available)"))
-                || lines.join(QLatin1Char('\n')).contains(QStringLiteral(" - ")));
+            || lines.join(QLatin1Char('\n')).contains(QStringLiteral(" - ")));
     }
 
     void reportControlsHierarchy()
@@ -280,8 +286,10 @@ private Q_SLOTS:
         edit.setObjectName(QStringLiteral("edName"));
         QStringList lines;
         GetReport(ReportControls, 0, &lines, &edit);
-        QCOMPARE(lines, (QStringList{QStringLiteral("Hierarchy of active controls:"), QStringLiteral("QObject \"edName\""),
-                                     QStringLiteral("QObject \"pnlTop\""), QStringLiteral("QObject \"fMain\""), kDashes}));
+        QCOMPARE(lines,
+            (QStringList{QStringLiteral("Hierarchy of active controls:"),
+                QStringLiteral("QObject \"edName\""), QStringLiteral("QObject \"pnlTop\""),
+                QStringLiteral("QObject \"fMain\""), kDashes}));
     }
 
     void reportControlsStopAtForm()
@@ -301,8 +309,9 @@ private Q_SLOTS:
         button->setObjectName(QStringLiteral("btnOk"));
         QStringList lines;
         GetReport(ReportControls, 0, &lines, button);
-        QCOMPARE(lines, (QStringList{QStringLiteral("Hierarchy of active controls:"), QStringLiteral("QWidget \"btnOk\""),
-                                     QStringLiteral("QWidget \"fDialog\""), kDashes}));
+        QCOMPARE(lines,
+            (QStringList{QStringLiteral("Hierarchy of active controls:"), QStringLiteral("QWidget \"btnOk\""),
+                QStringLiteral("QWidget \"fDialog\""), kDashes}));
         // With the GUI hooks the screen line reports a real screen.
         GetReport(ReportSystem, 0, &lines);
         QVERIFY(!lines[3].startsWith(QStringLiteral("Display          : 0x0")));
@@ -339,7 +348,8 @@ private Q_SLOTS:
         QVERIFY(TApplicationVx::GetCopyright(true).startsWith(QStringLiteral("Copyright ")));
         QVERIFY(TApplicationVx::GetCopyright(false).contains(QStringLiteral("2016")));
         QVERIFY(!TApplicationVx::GetCopyright(false).startsWith(QStringLiteral("Copyright")));
-        QVERIFY(TApplicationVx::IniFileApp().endsWith(QStringLiteral("ini") + QDir::separator() + QStringLiteral("App.ini")));
+        QVERIFY(TApplicationVx::IniFileApp().endsWith(
+            QStringLiteral("ini") + QDir::separator() + QStringLiteral("App.ini")));
         QVERIFY(!TApplicationVx::VypnoutDoubleBuffered());
     }
 
@@ -361,7 +371,7 @@ private Q_SLOTS:
         QCOMPARE(TApplicationVx::ZmenyUrl(), QStringLiteral("https://example.test/app/zmeny.html"));
         QCOMPARE(TApplicationVx::BannerUrl(), QStringLiteral("https://example.test/app/banner.xml"));
         QCOMPARE(TApplicationVx::GetTextViceInformaciVyrobce(),
-                 QStringLiteral("Více informací vám rádi poskytneme na naší info lince +420 123 456 789."));
+            QStringLiteral("Více informací vám rádi poskytneme na naší info lince +420 123 456 789."));
         QCOMPARE(TApplicationVx::GetRokVerze(), 2016);
         // What the descendant leaves alone stays the library's.
         QCOMPARE(TApplicationVx::XmlNodeNameDB(QStringLiteral("G"), false), QStringLiteral("G_"));
@@ -377,9 +387,11 @@ private Q_SLOTS:
         ProgramName.clear();
         QCOMPARE(html.size(), 272 - 4 + 6 + copyright.size());
         QVERIFY(!html.contains(QLatin1Char('\n')));
-        QVERIFY(html.startsWith(QStringLiteral("<div style=\"font:7pt Trebuchet MS;color:#f4f4f4\"><br>___")));
-        QVERIFY(html.contains(QStringLiteral("<i>Odeslal Kavrel &nbsp;<span style=\"color:#efefef\">…</span>&nbsp; ")
-                              + copyright));
+        QVERIFY(
+            html.startsWith(QStringLiteral("<div style=\"font:7pt Trebuchet MS;color:#f4f4f4\"><br>___")));
+        QVERIFY(html.contains(
+            QStringLiteral("<i>Odeslal Kavrel &nbsp;<span style=\"color:#efefef\">…</span>&nbsp; ")
+            + copyright));
         QVERIFY(html.endsWith(QStringLiteral("<br><br>")));
         QCOMPARE(plain, QStringLiteral("\r\n\r\nOdeslal Kavrel … ") + copyright);
     }
@@ -413,8 +425,10 @@ private Q_SLOTS:
         TApplicationVx::InitUziv(QStringLiteral("jan"), false);
         QCOMPARE(loads, 0);
         const QString sep = QDir::separator();
-        QVERIFY(IniAppLocFile.endsWith(sep + QStringLiteral("ini") + sep + QStringLiteral("IniAppLoc_jan.ini")));
-        QVERIFY(XmlAppLocFile.endsWith(sep + QStringLiteral("ini") + sep + QStringLiteral("IniAppLoc_jan.xml")));
+        QVERIFY(
+            IniAppLocFile.endsWith(sep + QStringLiteral("ini") + sep + QStringLiteral("IniAppLoc_jan.ini")));
+        QVERIFY(
+            XmlAppLocFile.endsWith(sep + QStringLiteral("ini") + sep + QStringLiteral("IniAppLoc_jan.xml")));
         TApplicationVx::InitUziv(QStringLiteral("eva"), true);
         QCOMPARE(loads, 1);
     }

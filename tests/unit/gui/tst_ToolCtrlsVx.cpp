@@ -26,8 +26,7 @@ QImage Canvas(QSize size, QColor fill)
 
 } // namespace
 
-class TestToolCtrlsVx : public QObject
-{
+class TestToolCtrlsVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -62,7 +61,7 @@ private Q_SLOTS:
             DrawCheckBoxBitmap(p, 5, 7, TCheckBoxState(state));
         }
         QVERIFY(HoldsGlyph(img, QPoint(5, 7), Resource(resource.toLatin1())));
-        QCOMPARE(img.pixelColor(4, 7), QColor(Qt::red));      // nothing outside its own size
+        QCOMPARE(img.pixelColor(4, 7), QColor(Qt::red)); // nothing outside its own size
         QCOMPARE(img.pixelColor(18, 20), QColor(Qt::red));
     }
 
@@ -106,8 +105,8 @@ private Q_SLOTS:
         QTest::newRow("right aligned") << QSize(100, 20) << int(tlCenter) << 14 << true << QPoint(86, 4);
         QTest::newRow("bottom") << QSize(60, 20) << int(tlBottom) << 14 << false << QPoint(0, 7);
         QTest::newRow("top") << QSize(60, 20) << int(tlTop) << 16 << false << QPoint(0, 5);
-        QTest::newRow("top, small font truncates toward zero") << QSize(60, 20) << int(tlTop) << 10 << false
-                                                               << QPoint(0, 3);
+        QTest::newRow("top, small font truncates toward zero")
+            << QSize(60, 20) << int(tlTop) << 10 << false << QPoint(0, 3);
     }
     void officeGlyphPosition()
     {
@@ -201,7 +200,7 @@ private Q_SLOTS:
         b.CheckState = cbChecked;
         cache.GetButtonBitmap(b);
         TButtonBitmapInfoEh dropDown;
-        dropDown.Size = QSize(-5, 10);   // negative sizes count as 0
+        dropDown.Size = QSize(-5, 10); // negative sizes count as 0
         QVERIFY(cache.GetButtonBitmap(dropDown).isNull());
         QCOMPARE(&cache.GetButtonBitmap(a), first);
         QCOMPARE(cache.Count(), 3);
@@ -214,7 +213,8 @@ private Q_SLOTS:
         QImage img = Canvas(QSize(40, 20), Qt::red);
         {
             QPainter p(&img);
-            PaintCheckBoxButton(p, CheckBoxRectInCell(img.rect(), Qt::AlignCenter), cbChecked, false, true, false);
+            PaintCheckBoxButton(
+                p, CheckBoxRectInCell(img.rect(), Qt::AlignCenter), cbChecked, false, true, false);
         }
         QVERIFY(HoldsGlyph(img, QPoint(14, 4), Resource("CHECKBOX_ZASKRTNUTY_13")));
     }

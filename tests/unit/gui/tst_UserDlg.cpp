@@ -14,8 +14,7 @@
 #include <QTest>
 #include <stdexcept>
 
-class TestUserDlg : public QObject
-{
+class TestUserDlg : public QObject {
     Q_OBJECT
 
 private:
@@ -99,7 +98,7 @@ private Q_SLOTS:
         d.SetButtons({"A", "B"});
         DialogAnswerer dlg;
         dlg.answer("Choose one", DialogAnswerer::Escape);
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, d.Show());   // Escape left it open
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, d.Show()); // Escape left it open
         QVERIFY(!dlg.last().hasCloseBox);
         dlg.answer("Choose one", DialogAnswerer::CloseBox);
         QVERIFY_THROWS_EXCEPTION(std::logic_error, d.Show());
@@ -140,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(d.Show(), 2);
         QVERIFY(middleMissing);
         QCOMPARE(dlg.last().buttons, (QStringList{"A", "", "C"}));
-        QVERIFY(d.FindButton(0) == nullptr);   // the window is gone
+        QVERIFY(d.FindButton(0) == nullptr); // the window is gone
     }
 
     void disabledButtonCannotBePressed()
@@ -160,7 +159,7 @@ private Q_SLOTS:
         TUserDlg d;
         d.SetMessage({"Dear :name,", "(:NAME / :Name:name)", ":nam stays"});
         d.SetParam("Name", "Doe");
-        d.SetParam("name", "Smith");    // replaces the line of that name
+        d.SetParam("name", "Smith"); // replaces the line of that name
         d.SetParam("Addr", "Street 1\r\nTown");
         QCOMPARE(d.Params(), (QStringList{"name=Smith", "Addr=Street 1\r\nTown"}));
         QCOMPARE(d.ExpandedMessage(), (QStringList{"Dear Smith,", "(Smith / SmithSmith)", ":nam stays"}));
@@ -193,7 +192,7 @@ private Q_SLOTS:
         d.Show();
         const int limit = qRound(0.6 * QGuiApplication::primaryScreen()->geometry().width());
         QCOMPARE(width, limit);
-        QVERIFY(labelHeight > 2 * lineHeight);   // wrapped onto several lines
+        QVERIFY(labelHeight > 2 * lineHeight); // wrapped onto several lines
     }
 
     void sameWidthButtons()
@@ -218,7 +217,7 @@ private Q_SLOTS:
         widths.clear();
         dlg.answer("Widths", "B");
         d.Show();
-        QCOMPARE(widths[0], 75);   // never narrower than the minimum
+        QCOMPARE(widths[0], 75); // never narrower than the minimum
         QVERIFY(widths[1] > 75);
     }
 
@@ -236,7 +235,7 @@ private Q_SLOTS:
         });
         dlg.answer("A wide message", "Yes");
         wide.Show();
-        QVERIFY(qAbs(leftGap - rightGap) <= 6);   // centred (the row keeps 5 after the last button)
+        QVERIFY(qAbs(leftGap - rightGap) <= 6); // centred (the row keeps 5 after the last button)
         QVERIFY(leftGap > 8);
 
         TUserDlg narrow;
@@ -291,7 +290,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("defaultButton");
         QTest::addColumn<int>("cancel");
         QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<int>("expected");   // -2: the keys leave the dialog open
+        QTest::addColumn<int>("expected"); // -2: the keys leave the dialog open
 
         QTest::newRow("Enter presses the focused first button") << -1 << 2 << QStringList{"Return"} << 0;
         QTest::newRow("Enter presses the default button") << 1 << 2 << QStringList{"Return"} << 1;

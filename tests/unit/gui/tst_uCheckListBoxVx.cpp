@@ -8,8 +8,7 @@
 
 namespace {
 
-struct Fixture
-{
+struct Fixture {
     Fixture()
     {
         for (const char* text : {"Letecky", "Námořní", "Hlavička", "Zakázáno"})
@@ -39,10 +38,9 @@ QImage Glyph(const char* name)
     return LoadBitmapResource(QString::fromLatin1(name)).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-}   // namespace
+} // namespace
 
-class TestCheckListBoxVx : public QObject
-{
+class TestCheckListBoxVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -53,13 +51,13 @@ private Q_SLOTS:
         f.list.OnClickCheck = [&](TCheckListBoxVx&, int index) { reported.append(index); };
         f.Click(0, true);
         QVERIFY(f.list.Checked(0));
-        f.Click(0, false);   // the text only selects
+        f.Click(0, false); // the text only selects
         QVERIFY(f.list.Checked(0));
         QCOMPARE(f.list.currentRow(), 0);
         f.Click(0, true);
         QVERIFY(!f.list.Checked(0));
-        f.Click(2, true);    // a header has no box
-        f.Click(3, true);    // a disabled item does not switch
+        f.Click(2, true); // a header has no box
+        f.Click(3, true); // a disabled item does not switch
         QCOMPARE(f.list.State(2), cbUnchecked);
         QCOMPARE(f.list.State(3), cbUnchecked);
         QCOMPARE(reported, (QList<int>{0, 0}));
@@ -100,7 +98,7 @@ private Q_SLOTS:
             // Rows above the item are not the item's own; compare the part inside it.
             const int skip = qMax(0, box.top() - at.y());
             QCOMPARE(img.copy(QRect(at.x(), at.y() + skip, 13, 13 - skip)),
-                     glyph.copy(QRect(0, skip, 13, 13 - skip)));
+                glyph.copy(QRect(0, skip, 13, 13 - skip)));
         }
     }
 
@@ -118,7 +116,9 @@ private Q_SLOTS:
         };
         const QImage img = f.Grab();
         QVERIFY(drawn.contains(0) && drawn.contains(3));
-        const auto bg = [&](int i) { return img.pixel(f.list.ItemTextRect(i).right() - 2, f.list.ItemTextRect(i).center().y()); };
+        const auto bg = [&](int i) {
+            return img.pixel(f.list.ItemTextRect(i).right() - 2, f.list.ItemTextRect(i).center().y());
+        };
         QCOMPARE(bg(1), QColor(Qt::yellow).rgb());
         QCOMPARE(bg(2), QColor(Qt::cyan).rgb());
         QCOMPARE(bg(0), f.list.palette().color(QPalette::Base).rgb());

@@ -33,10 +33,9 @@ void ClickState(TColumnsEditVx& tree, QTreeWidgetItem* node)
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.StateIconRect(node).center());
 }
 
-}   // namespace
+} // namespace
 
-class TestColumnsEditVx : public QObject
-{
+class TestColumnsEditVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -52,7 +51,7 @@ private Q_SLOTS:
         TColumnsEditVx tree;
         tree.InitFieldDefsVx({hidden, Def("NoCaption", ""), rtf, inactive, listLabel}, {});
         QCOMPARE(Texts(tree), (QStringList{"Neaktivní", "Letecký - Číslo"}));
-        QVERIFY(tree.AllNodes()[0]->isDisabled());   // shown, but cannot be picked
+        QVERIFY(tree.AllNodes()[0]->isDisabled()); // shown, but cannot be picked
         QVERIFY(!tree.AllNodes()[1]->isDisabled());
     }
 
@@ -62,7 +61,7 @@ private Q_SLOTS:
         tree.InitFieldDefsVx({Def("A", "První", "Alpha|Beta"), Def("B", "Druhý", "Gamma|Beta")}, {});
         QCOMPARE(Texts(tree), (QStringList{"Alpha", ">Beta", ">První", ">Druhý", "Gamma"}));
         QCOMPARE(tree.topLevelItem(1)->childCount(), 0);
-        QCOMPARE(TColumnsEditVx::StateIndex(tree.topLevelItem(0)), 0);   // groups have no box
+        QCOMPARE(TColumnsEditVx::StateIndex(tree.topLevelItem(0)), 0); // groups have no box
         QCOMPARE(tree.GetFieldName(0), QString());
         QCOMPARE(tree.GetFieldName(2), QStringLiteral("A"));
         QCOMPARE(tree.GetFieldName(99), QString());
@@ -72,10 +71,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("two levels") << "Orders|Date" << "Date";
-        QTest::newRow("blank") << "Orders Date" << " Date";
-        QTest::newRow("group name alone") << "Orders" << "Orders";
-        QTest::newRow("other caption") << "Ordered" << "Ordered";
+        QTest::newRow("two levels") << "Orders|Date"
+                                    << "Date";
+        QTest::newRow("blank") << "Orders Date"
+                               << " Date";
+        QTest::newRow("group name alone") << "Orders"
+                                          << "Orders";
+        QTest::newRow("other caption") << "Ordered"
+                                       << "Ordered";
     }
     void cutsGroupNameFromCaption()
     {
@@ -87,22 +90,22 @@ private Q_SLOTS:
 
     void ticksSelectedNames()
     {
-        const TFieldDefsVxArray defs = {Def("Cislo", "Číslo"), Def("Datum", "Datum", "Hlavička"),
-                                        Def("Vaha", "Váha")};
+        const TFieldDefsVxArray defs
+            = {Def("Cislo", "Číslo"), Def("Datum", "Datum", "Hlavička"), Def("Vaha", "Váha")};
         TColumnsEditVx tree;
         tree.InitFieldDefsVx(defs, {});
         QVERIFY(tree.GetSelectFieldNames().isEmpty());
         tree.clear();
         tree.InitFieldDefsVx(defs, {"vaha", " DATUM "});
-        QCOMPARE(tree.GetSelectFieldNames(), (StringArray{"Datum", "Vaha"}));   // tree order
+        QCOMPARE(tree.GetSelectFieldNames(), (StringArray{"Datum", "Vaha"})); // tree order
         tree.SetNodeChecked(tree.topLevelItem(0), true);
         QVERIFY(tree.GetNodeChecked(tree.topLevelItem(0)));
         QCOMPARE(TColumnsEditVx::StateIndex(tree.topLevelItem(0)), 2);
         tree.SetNodeChecked(tree.topLevelItem(0), false);
         QCOMPARE(TColumnsEditVx::StateIndex(tree.topLevelItem(0)), 1);
 
-        tree.InitFieldDefsVx(defs, {"Cislo"});   // not cleared: every column again
-        QCOMPARE(tree.AllNodes().size(), 7);   // the group node is found again
+        tree.InitFieldDefsVx(defs, {"Cislo"}); // not cleared: every column again
+        QCOMPARE(tree.AllNodes().size(), 7); // the group node is found again
         QCOMPARE(tree.GetSelectFieldNames(), (StringArray{"Datum", "Vaha", "Cislo"}));
     }
 
@@ -115,15 +118,15 @@ private Q_SLOTS:
         tree.setCurrentItem(nodes[5]);
         QVERIFY(tree.SelectedPosledniNode());
         tree.setCurrentItem(nodes[0]);
-        QVERIFY(!tree.SelectedPosledniNode());   // a leaf in the middle
+        QVERIFY(!tree.SelectedPosledniNode()); // a leaf in the middle
         tree.collapseAll();
         tree.setCurrentItem(nodes[4]);
         QVERIFY(tree.SelectedPosledniNode());
         tree.setCurrentItem(nodes[2]);
-        QVERIFY(!tree.SelectedPosledniNode());    // a collapsed group with another after it
+        QVERIFY(!tree.SelectedPosledniNode()); // a collapsed group with another after it
         tree.setCurrentItem(nodes[4]);
         tree.expandItem(nodes[4]);
-        QVERIFY(!tree.SelectedPosledniNode());    // its column is reachable
+        QVERIFY(!tree.SelectedPosledniNode()); // its column is reachable
     }
 
     void clickOnStateImageTicks()
@@ -150,7 +153,7 @@ private Q_SLOTS:
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(alfa).center());
         QVERIFY(!tree.GetNodeChecked(alfa));
         ClickState(tree, tree.topLevelItem(1)->child(0));
-        ClickState(tree, tree.topLevelItem(2));   // disabled
+        ClickState(tree, tree.topLevelItem(2)); // disabled
         QCOMPARE(reported, (QList<QString>{"Alfa", "Alfa", "Beta"}));
         QCOMPARE(tree.GetSelectFieldNames(), StringArray{"B"});
     }
@@ -176,8 +179,8 @@ private Q_SLOTS:
         TModalRunnerScope runner([&](TFormVx& shown) {
             QCOMPARE(&shown, &form);
             QVERIFY(QTest::qWaitForWindowExposed(&shown));
-            ClickState(*tree, tree->topLevelItem(0));   // Číslo off
-            ClickState(*tree, tree->topLevelItem(2));   // Váha on
+            ClickState(*tree, tree->topLevelItem(0)); // Číslo off
+            ClickState(*tree, tree->topLevelItem(2)); // Váha on
             shown.Confirm();
         });
         form.ShowModal();

@@ -17,8 +17,8 @@
 
 namespace {
 
-const TNavigateBtn AllBtns[NavigateBtnCount] = {nbFirst, nbPrior, nbNext,   nbLast,   nbInsert,
-                                                nbEdit,  nbDelete, nbPost, nbCancel, nbRefresh};
+const TNavigateBtn AllBtns[NavigateBtnCount]
+    = {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbDelete, nbPost, nbCancel, nbRefresh};
 
 // The buttons' own enabled states in button order as "0"/"1" (a disabled bar disables its
 // buttons on screen, but the navigator's rules decide the buttons' own state).
@@ -31,8 +31,7 @@ QString EnabledMask(const TDBNavigVx& nav)
 }
 
 // A table with one text field and n records "r1".."rn", open, cursor on the first record.
-struct Fixture
-{
+struct Fixture {
     explicit Fixture(int records = 3)
     {
         table.open();
@@ -53,8 +52,7 @@ struct Fixture
 
 } // namespace
 
-class TestDBNavigatorVx : public QObject
-{
+class TestDBNavigatorVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -96,29 +94,45 @@ private Q_SLOTS:
 void TestDBNavigatorVx::enablingRules_data()
 {
     QTest::addColumn<QString>("scenario");
-    QTest::addColumn<QString>("mask");   // First Prior Next Last Insert Edit Delete Post Cancel Refresh
-    QTest::newRow("empty") << "empty" << "0000100001";
-    QTest::newRow("empty inserting") << "emptyInsert" << "1111111111";   // a pending insert is at neither end
-    QTest::newRow("first record") << "first" << "0011111001";
-    QTest::newRow("middle record") << "middle" << "1111111001";
-    QTest::newRow("last record") << "last" << "1100111001";
-    QTest::newRow("editing") << "editing" << "1111111111";
-    QTest::newRow("read-only") << "readOnly" << "1111000001";
-    QTest::newRow("read-only, vxeReadOnly") << "readOnlyVx" << "1111111001";
-    QTest::newRow("read-only empty, vxeReadOnly") << "readOnlyEmptyVx" << "0000100001";
-    QTest::newRow("inactive") << "inactive" << "0000000000";
-    QTest::newRow("inactive, vxeInActive") << "inactiveVx" << "1111000000";
-    QTest::newRow("inactive, vxeInActive, bar disabled") << "inactiveVxDisabled" << "1111000000";
-    QTest::newRow("source disabled") << "sourceDisabled" << "0000000000";
-    QTest::newRow("no source, vxeInActive") << "noSourceVx" << "1111000000";
-    QTest::newRow("bar disabled") << "barDisabled" << "0000000000";
+    QTest::addColumn<QString>("mask"); // First Prior Next Last Insert Edit Delete Post Cancel Refresh
+    QTest::newRow("empty") << "empty"
+                           << "0000100001";
+    QTest::newRow("empty inserting") << "emptyInsert"
+                                     << "1111111111"; // a pending insert is at neither end
+    QTest::newRow("first record") << "first"
+                                  << "0011111001";
+    QTest::newRow("middle record") << "middle"
+                                   << "1111111001";
+    QTest::newRow("last record") << "last"
+                                 << "1100111001";
+    QTest::newRow("editing") << "editing"
+                             << "1111111111";
+    QTest::newRow("read-only") << "readOnly"
+                               << "1111000001";
+    QTest::newRow("read-only, vxeReadOnly") << "readOnlyVx"
+                                            << "1111111001";
+    QTest::newRow("read-only empty, vxeReadOnly") << "readOnlyEmptyVx"
+                                                  << "0000100001";
+    QTest::newRow("inactive") << "inactive"
+                              << "0000000000";
+    QTest::newRow("inactive, vxeInActive") << "inactiveVx"
+                                           << "1111000000";
+    QTest::newRow("inactive, vxeInActive, bar disabled") << "inactiveVxDisabled"
+                                                         << "1111000000";
+    QTest::newRow("source disabled") << "sourceDisabled"
+                                     << "0000000000";
+    QTest::newRow("no source, vxeInActive") << "noSourceVx"
+                                            << "1111000000";
+    QTest::newRow("bar disabled") << "barDisabled"
+                                  << "0000000000";
 }
 
 void TestDBNavigatorVx::enablingRules()
 {
     QFETCH(QString, scenario);
     QFETCH(QString, mask);
-    const bool empty = scenario.startsWith(QLatin1String("empty")) || scenario == QLatin1String("readOnlyEmptyVx");
+    const bool empty
+        = scenario.startsWith(QLatin1String("empty")) || scenario == QLatin1String("readOnlyEmptyVx");
     Fixture f(empty ? 0 : 3);
     if (scenario == "emptyInsert")
         f.table.insert();
@@ -134,7 +148,7 @@ void TestDBNavigatorVx::enablingRules()
         f.table.next();
         if (scenario.endsWith(QLatin1String("Vx")))
             f.nav.SetVxEnabled({vxeReadOnly});
-        f.table.refresh();   // the navigator learns of read-only through the next change
+        f.table.refresh(); // the navigator learns of read-only through the next change
     } else if (scenario.startsWith(QLatin1String("inactive"))) {
         if (scenario.contains(QLatin1String("Vx")))
             f.nav.SetVxEnabled({vxeInActive});
@@ -187,7 +201,7 @@ void TestDBNavigatorVx::lostDataSourceDisablesAll()
     source.reset();
     QCOMPARE(nav.DataSource(), nullptr);
     QCOMPARE(EnabledMask(nav), QStringLiteral("0000000000"));
-    nav.BtnClick(nbInsert);   // nothing to act on, nothing happens
+    nav.BtnClick(nbInsert); // nothing to act on, nothing happens
     QCOMPARE(table.state(), dsBrowse);
 }
 
@@ -197,7 +211,7 @@ void TestDBNavigatorVx::buttonActions_data()
 {
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("startRec");
-    QTest::addColumn<bool>("editFirst");   // change the record in edit state before the click
+    QTest::addColumn<bool>("editFirst"); // change the record in edit state before the click
     QTest::addColumn<QString>("current");
     QTest::addColumn<int>("state");
     QTest::addColumn<int>("records");
@@ -268,7 +282,7 @@ void TestDBNavigatorVx::baseBarRunsOnClickAfterEveryClick()
 void TestDBNavigatorVx::deleteConfirmation_data()
 {
     QTest::addColumn<bool>("baseBar");
-    QTest::addColumn<QString>("answer");   // a button caption, or "Esc"
+    QTest::addColumn<QString>("answer"); // a button caption, or "Esc"
     QTest::addColumn<int>("records");
     QTest::newRow("navigator OK") << false << "OK" << 2;
     QTest::newRow("navigator Cancel") << false << "Cancel" << 3;
@@ -306,7 +320,7 @@ void TestDBNavigatorVx::deleteWithoutConfirmation()
 {
     Fixture f;
     f.nav.SetConfirmDelete(false);
-    DialogAnswerer dlg;   // any dialog would fail the test
+    DialogAnswerer dlg; // any dialog would fail the test
     f.click(nbDelete);
     QCOMPARE(f.table.recordCount(), 2);
     QVERIFY(dlg.done());
@@ -331,7 +345,7 @@ void TestDBNavigatorVx::deleteOfPendingInsertDropsIt()
 void TestDBNavigatorVx::replacedClickEvents_data()
 {
     QTest::addColumn<int>("button");
-    QTest::addColumn<bool>("editing");   // Post and Cancel are usable only while editing
+    QTest::addColumn<bool>("editing"); // Post and Cancel are usable only while editing
     QTest::newRow("insert") << int(nbInsert) << false;
     QTest::newRow("edit") << int(nbEdit) << false;
     QTest::newRow("delete") << int(nbDelete) << false;
@@ -363,7 +377,7 @@ void TestDBNavigatorVx::replacedClickEvents()
     f.nav.OnClickPost = handler(nbPost);
     f.nav.OnClickCancel = handler(nbCancel);
     f.nav.OnClickRefresh = handler(nbRefresh);
-    DialogAnswerer dlg;   // the replaced Delete asks nothing
+    DialogAnswerer dlg; // the replaced Delete asks nothing
     f.click(TNavigateBtn(button));
     QCOMPARE(ran, QList<TNavigateBtn>{TNavigateBtn(button)});
     QVERIFY(!beforeRan);
@@ -429,8 +443,7 @@ void TestDBNavigatorVx::errorsReachTheCallerAndTheApplication()
     QStringList seen;
     auto* app = ApplicationObject::instance();
     QVERIFY(app);
-    app->setExceptionEvents(
-        this, [&](QObject*, const Exception& e) { seen << e.message(); }, {});
+    app->setExceptionEvents(this, [&](QObject*, const Exception& e) { seen << e.message(); }, {});
     f.click(nbPost);
     app->clearExceptionEvents(this);
     QCOMPARE(seen, QStringList{"refused"});
@@ -458,7 +471,8 @@ void TestDBNavigatorVx::inactiveActionsWithoutDataSet()
 void TestDBNavigatorVx::captionsDefaultAndReplaced()
 {
     TDBNavigatorVx nav;
-    const QStringList czech{"První", "Předch", "Další", "Posled", "Přidat", "Opravit", "Smazat", "Uložit", "Storno", "Obnovit"};
+    const QStringList czech{
+        "První", "Předch", "Další", "Posled", "Přidat", "Opravit", "Smazat", "Uložit", "Storno", "Obnovit"};
     QCOMPARE(nav.Captions(), czech);
     for (int i = 0; i < NavigateBtnCount; ++i)
         QCOMPARE(nav.Button(AllBtns[i])->text(), czech[i]);
@@ -489,7 +503,8 @@ void TestDBNavigatorVx::captionsShortListAndTwoLines()
     nav.Button(nbFirst)->resize(80, 60);
     QRect glyph, text;
     nav.Button(nbFirst)->GlyphAndTextRects(glyph, text);
-    QCOMPARE(text.height(), QFontMetrics(nav.Button(nbFirst)->font()).boundingRect(QRect(), Qt::AlignCenter, "A\nB").height());
+    QCOMPARE(text.height(),
+        QFontMetrics(nav.Button(nbFirst)->font()).boundingRect(QRect(), Qt::AlignCenter, "A\nB").height());
     QVERIFY(text.height() > QFontMetrics(nav.Button(nbFirst)->font()).height());
 }
 
@@ -521,7 +536,7 @@ void TestDBNavigatorVx::hintsDefaultAndReplaced()
     user[11] = "ignored";
     nav.SetHints(user);
     QCOMPARE(nav.Button(nbFirst)->Hint(), QStringLiteral("Go first"));
-    QCOMPARE(nav.Button(nbPrior)->Hint(), def[nbPrior]);   // an empty entry keeps the default
+    QCOMPARE(nav.Button(nbPrior)->Hint(), def[nbPrior]); // an empty entry keeps the default
     QCOMPARE(nav.Button(nbDelete)->Hint(), QStringLiteral("Remove"));
     QCOMPARE(nav.Hints(), user);
     nav.SetShowHint(false);
@@ -541,7 +556,7 @@ void TestDBNavigatorVx::visibleButtonsAndLayout_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("aligned");
     QTest::addColumn<int>("barWidth");
-    QTest::addColumn<QList<int>>("widths");   // Insert, Edit, Delete
+    QTest::addColumn<QList<int>>("widths"); // Insert, Edit, Delete
     QTest::newRow("288") << 288 << false << 288 << QList<int>{96, 96, 96};
     QTest::newRow("289 unaligned") << 289 << false << 288 << QList<int>{96, 96, 96};
     QTest::newRow("289 aligned") << 289 << true << 289 << QList<int>{96, 97, 96};
@@ -594,7 +609,7 @@ void TestDBNavigatorVx::noVisibleButtons()
     QCOMPARE(nav.size(), QSize(20, 18));
     TDBNavigatorVx all;
     QCOMPARE(all.BtnVisibleCount(), 10);
-    QCOMPARE(all.size(), QSize(240, 25));   // 241 wide by default, whole button widths
+    QCOMPARE(all.size(), QSize(240, 25)); // 241 wide by default, whole button widths
 }
 
 void TestDBNavigatorVx::longInsertCaptionWidensInsert()
@@ -606,7 +621,8 @@ void TestDBNavigatorVx::longInsertCaptionWidensInsert()
     nav.SetCaptions(captions);
     nav.SetBounds(0, 0, 400, 25);
     const QFontMetrics fm = nav.fontMetrics();
-    const int extra = fm.horizontalAdvance(QLocale::system().toUpper("Nový záznam!")) - fm.horizontalAdvance("PRIDATXY");
+    const int extra
+        = fm.horizontalAdvance(QLocale::system().toUpper("Nový záznam!")) - fm.horizontalAdvance("PRIDATXY");
     QVERIFY(extra != 0);
     QCOMPARE(nav.Button(nbInsert)->width(), 100 + extra);
     QCOMPARE(nav.Button(nbEdit)->width(), 100 - extra / 3);
@@ -634,7 +650,7 @@ void TestDBNavigatorVx::verticalOrientation()
     QCOMPARE(nav.Button(nbCancel)->geometry(), QRect(0, 40, 90, 20));
     QVERIFY(nav.Button(nbFirst)->geometry().top() > nav.height());
     nav.SetBounds(0, 0, 90, 10);
-    QCOMPARE(nav.height(), 54);   // three buttons of 18 at least
+    QCOMPARE(nav.height(), 54); // three buttons of 18 at least
 }
 
 void TestDBNavigatorVx::glyphAndCaptionPlacement()
@@ -681,12 +697,12 @@ void TestDBNavigatorVx::keyboard()
     QVERIFY(QTest::qWaitForWindowActive(&f.nav));
     QCOMPARE(f.nav.FocusedButton(), nbFirst);
     QTest::keyClick(&f.nav, Qt::Key_Right);
-    QCOMPARE(f.nav.FocusedButton(), nbNext);   // Prior is hidden
+    QCOMPARE(f.nav.FocusedButton(), nbNext); // Prior is hidden
     QTest::keyClick(&f.nav, Qt::Key_Space);
     QCOMPARE(f.current(), QStringLiteral("r2"));
     QTest::keyClick(&f.nav, Qt::Key_Right);
     QTest::keyClick(&f.nav, Qt::Key_Right);
-    QTest::keyClick(&f.nav, Qt::Key_Right);   // nothing visible follows: it stays
+    QTest::keyClick(&f.nav, Qt::Key_Right); // nothing visible follows: it stays
     QCOMPARE(f.nav.FocusedButton(), nbDelete);
     QTest::keyClick(&f.nav, Qt::Key_Space);
     QCOMPARE(f.table.recordCount(), 2);
@@ -701,7 +717,6 @@ void TestDBNavigatorVx::keyboard()
     QTest::keyClick(&f.nav, Qt::Key_Space);
     QCOMPARE(f.current(), QStringLiteral("r1"));
 }
-
 
 // Insert, Edit, Delete, Post, Cancel and Refresh show a glyph beside their caption, drawn for the
 // scale it is shown at (crisp at 200%, not a blown-up 100%); the disabled glyph is grey; the

@@ -12,8 +12,7 @@ namespace {
 
 // Three buttons on one integer field (values 3, 5 and 0) over records holding 3, 5 and null,
 // and a plain edit to hold the focus elsewhere.
-struct Fixture
-{
+struct Fixture {
     Fixture()
     {
         FieldDef def;
@@ -62,10 +61,9 @@ struct Fixture
     bool active = false;
 };
 
-}   // namespace
+} // namespace
 
-class TestDbAdvOfficeRadioButton : public QObject
-{
+class TestDbAdvOfficeRadioButton : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:

@@ -30,8 +30,7 @@ FormatSettings settingsFor(Loc loc)
 
 // A form that sees its keys first, as the library's dialogs do: a value edit, a plain edit
 // behind it and a button.
-class TValueForm : public TFormVx
-{
+class TValueForm : public TFormVx {
     Q_OBJECT
 public:
     explicit TValueForm(TEditValueType type = evtString)
@@ -62,8 +61,7 @@ public:
 
 // Installs a calculator hook for its lifetime; it records the start value and answers with
 // Result (nothing taken when Result is empty).
-class CalculatorStub
-{
+class CalculatorStub {
 public:
     CalculatorStub() = default;
     CalculatorStub(const CalculatorStub&) = delete;
@@ -76,17 +74,17 @@ public:
     std::optional<Currency> Result;
 
 private:
-    SeamScope m_installed = InstallForScope(TEditValue::SetCalculatorPopup,
-                                            [this](TEditValue& sender, Currency& value, const QPoint& at) {
-                                                ++Calls;
-                                                Start = value;
-                                                At = at;
-                                                Sender = &sender;
-                                                if (!Result)
-                                                    return false;
-                                                value = *Result;
-                                                return true;
-                                            });
+    SeamScope m_installed = InstallForScope(
+        TEditValue::SetCalculatorPopup, [this](TEditValue& sender, Currency& value, const QPoint& at) {
+            ++Calls;
+            Start = value;
+            At = at;
+            Sender = &sender;
+            if (!Result)
+                return false;
+            value = *Result;
+            return true;
+        });
 };
 
 Currency money(double v)
@@ -113,8 +111,7 @@ Q_DECLARE_METATYPE(Loc)
 Q_DECLARE_METATYPE(TEditValueType)
 Q_DECLARE_METATYPE(Value)
 
-class TestEditValue : public QObject
-{
+class TestEditValue : public QObject {
     Q_OBJECT
 
     // Answers nothing: a message box that a test does not expect fails it instead of waiting.
@@ -141,13 +138,15 @@ private Q_SLOTS:
         QTest::addColumn<TEditValueType>("type");
         QTest::addColumn<Loc>("loc");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("message");   // empty: valid, no message
+        QTest::addColumn<QString>("message"); // empty: valid, no message
 
         const QString intMsg = QStringLiteral("'%1' is not a valid integer value");
         const QString floatMsg = QStringLiteral("'%1' is not a valid floating point value");
         for (Loc loc : {Loc::English, Loc::Czech}) {
             const char* l = loc == Loc::Czech ? "cs " : "en ";
-            auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(QString::fromLatin1(l) + QLatin1String(name))); };
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(QString::fromLatin1(l) + QLatin1String(name)));
+            };
             row("int plain") << evtInteger << loc << "12" << QString();
             row("int negative") << evtInteger << loc << "-5" << QString();
             row("int leading blanks") << evtInteger << loc << "  7" << QString();
@@ -187,10 +186,10 @@ private Q_SLOTS:
         QVERIFY(dlg.done());
         if (!message.isEmpty()) {
             QCOMPARE(dlg.last().text, message);
-            QCOMPARE(dlg.last().title, QStringLiteral("Problem"));   // the error icon's own title
+            QCOMPARE(dlg.last().title, QStringLiteral("Problem")); // the error icon's own title
         }
         QCOMPARE(edit.TestResult(), message.isEmpty());
-        QCOMPARE(edit.Text(), text);   // kept also when invalid
+        QCOMPARE(edit.Text(), text); // kept also when invalid
     }
 
     void unknownTypeIsInternalError()
@@ -211,7 +210,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("proc");
-        QTest::addColumn<QString>("value");   // "<null>" for Null
+        QTest::addColumn<QString>("value"); // "<null>" for Null
 
         const QString null = QStringLiteral("<null>");
         QTest::newRow("empty") << "" << false << null;
@@ -292,7 +291,7 @@ private Q_SLOTS:
         edit.SetEditValueType(type);
         edit.SetText(QString());
         {
-            DialogAnswerer silent;   // any message box fails the test
+            DialogAnswerer silent; // any message box fails the test
             edit.SetValue(value);
             QVERIFY(silent.done());
         }
@@ -357,21 +356,41 @@ private Q_SLOTS:
         for (Loc loc : {Loc::English, Loc::Czech}) {
             const QString l = loc == Loc::Czech ? QStringLiteral("cs ") : QStringLiteral("en ");
             const QString sep = loc == Loc::Czech ? QStringLiteral(",") : QStringLiteral(".");
-            QTest::newRow(qPrintable(l + "point")) << evtCurrencyProc << loc << "" << "12.5" << "12" + sep + "5";
-            QTest::newRow(qPrintable(l + "comma")) << evtCurrencyProc << loc << "" << "12,5" << "12" + sep + "5";
-            QTest::newRow(qPrintable(l + "second separator dropped"))
-                << evtCurrencyProc << loc << "" << "1,2.3,4" << "1" + sep + "234";
+            QTest::newRow(qPrintable(l + "point")) << evtCurrencyProc << loc << ""
+                                                   << "12.5"
+                                                   << "12" + sep + "5";
+            QTest::newRow(qPrintable(l + "comma")) << evtCurrencyProc << loc << ""
+                                                   << "12,5"
+                                                   << "12" + sep + "5";
+            QTest::newRow(qPrintable(l + "second separator dropped")) << evtCurrencyProc << loc << ""
+                                                                      << "1,2.3,4"
+                                                                      << "1" + sep + "234";
             QTest::newRow(qPrintable(l + "separator already there"))
-                << evtCurrencyProc << loc << "3" + sep << "," << "3" + sep;
-            QTest::newRow(qPrintable(l + "p is percent")) << evtCurrencyProc << loc << "" << "5p" << "5%";
-            QTest::newRow(qPrintable(l + "P is percent")) << evtCurrencyProc << loc << "" << "5P" << "5%";
-            QTest::newRow(qPrintable(l + "plus dropped")) << evtCurrencyProc << loc << "" << "+5" << "5";
-            QTest::newRow(qPrintable(l + "letters dropped")) << evtCurrencyProc << loc << "" << "-a1b%" << "-1%";
-            QTest::newRow(qPrintable(l + "blank passes")) << evtCurrencyProc << loc << "" << "1 2" << "1 2";
-            QTest::newRow(qPrintable(l + "float unfiltered")) << evtFloat << loc << "" << "1.5+x" << "1.5+x";
+                << evtCurrencyProc << loc << "3" + sep << ","
+                << "3" + sep;
+            QTest::newRow(qPrintable(l + "p is percent")) << evtCurrencyProc << loc << ""
+                                                          << "5p"
+                                                          << "5%";
+            QTest::newRow(qPrintable(l + "P is percent")) << evtCurrencyProc << loc << ""
+                                                          << "5P"
+                                                          << "5%";
+            QTest::newRow(qPrintable(l + "plus dropped")) << evtCurrencyProc << loc << ""
+                                                          << "+5"
+                                                          << "5";
+            QTest::newRow(qPrintable(l + "letters dropped")) << evtCurrencyProc << loc << ""
+                                                             << "-a1b%"
+                                                             << "-1%";
+            QTest::newRow(qPrintable(l + "blank passes")) << evtCurrencyProc << loc << ""
+                                                          << "1 2"
+                                                          << "1 2";
+            QTest::newRow(qPrintable(l + "float unfiltered")) << evtFloat << loc << ""
+                                                              << "1.5+x"
+                                                              << "1.5+x";
         }
         // The other locale's separator is turned too, not only "." and ",".
-        QTest::newRow("cs separator present as point") << evtCurrencyProc << Loc::Czech << "1.5" << "," << "1.5,";
+        QTest::newRow("cs separator present as point") << evtCurrencyProc << Loc::Czech << "1.5"
+                                                       << ","
+                                                       << "1.5,";
     }
     void typing()
     {
@@ -411,9 +430,9 @@ private Q_SLOTS:
         edit.OnKeyPress = [&](TEditValue&, QChar& key) {
             seen.append(key);
             if (key == QLatin1Char('x'))
-                key = QLatin1Char('p');   // then filtered to "%"
+                key = QLatin1Char('p'); // then filtered to "%"
             else if (key == QLatin1Char('9'))
-                key = QChar();            // dropped
+                key = QChar(); // dropped
         };
         QTest::keyClicks(&edit, QStringLiteral("19.x"));
         QCOMPARE(seen, QStringLiteral("19.x"));
@@ -492,7 +511,7 @@ private Q_SLOTS:
         TValueForm form(evtInteger);
         form.ShowActive();
         QTest::keyClicks(form.Edit, QStringLiteral("x"));
-        QTest::keyClick(form.Edit, Qt::Key_Escape);   // the guard fails the test on a message
+        QTest::keyClick(form.Edit, Qt::Key_Escape); // the guard fails the test on a message
         QVERIFY(!form.isVisible());
         QCOMPARE(form.Edit->Text(), QStringLiteral("x"));
     }
@@ -559,7 +578,8 @@ private Q_SLOTS:
         QCOMPARE(calc.Start, start.isEmpty() ? Currency() : money(12.5));
         QCOMPARE(calc.At, form.Edit->mapToGlobal(QPoint(0, form.Edit->height())));
         // A whole-number edit keeps its text when the result is no whole number.
-        QCOMPARE(form.Edit->Text(), type == evtInteger ? start : QStringLiteral("7,5"));   // no "%" written back
+        QCOMPARE(
+            form.Edit->Text(), type == evtInteger ? start : QStringLiteral("7,5")); // no "%" written back
     }
 
     void calculatorResultNotTaken()
@@ -583,7 +603,7 @@ private Q_SLOTS:
         DialogAnswerer dlg{{"'2.5' is not a valid integer value", "OK"}};
         QVERIFY(!form.Edit->PopupCalculator());
         QVERIFY(dlg.done());
-        QCOMPARE(form.Edit->Text(), QStringLiteral("4"));   // the user's number is not lost
+        QCOMPARE(form.Edit->Text(), QStringLiteral("4")); // the user's number is not lost
 
         calc.Result = money(6);
         QVERIFY(form.Edit->PopupCalculator());
@@ -613,9 +633,9 @@ private Q_SLOTS:
         QFETCH(int, alignment);
         TValueForm form;
         TEditValue* edit = form.Edit;
-        form.ShowActive();   // the form's styling first, then the look under test
+        form.ShowActive(); // the form's styling first, then the look under test
         QFont f(QStringLiteral("DejaVu Sans Mono"));
-        f.setPixelSize(10);   // advances of whole pixels (6.02)
+        f.setPixelSize(10); // advances of whole pixels (6.02)
         f.setStyleStrategy(QFont::NoAntialias);
         edit->setFont(f);
         QPalette pal = edit->palette();
@@ -623,7 +643,7 @@ private Q_SLOTS:
         pal.setColor(QPalette::Text, Qt::black);
         edit->setPalette(pal);
         edit->SetAlignment(::Alignment(alignment));
-        edit->SetText(QString(3, QChar(0x2588)));   // full blocks: ink fills each advance exactly
+        edit->SetText(QString(3, QChar(0x2588))); // full blocks: ink fills each advance exactly
         form.Next->setFocus();
         QVERIFY(!edit->hasFocus());
 
@@ -634,7 +654,7 @@ private Q_SLOTS:
         const int width = QFontMetrics(f).horizontalAdvance(edit->Text());
         QCOMPARE(cols.last() - cols.first() + 1, width);
         if (alignment == taRightJustify) {
-            QCOMPARE(cols.last(), client.right() - 1);   // one pixel left of the right edge
+            QCOMPARE(cols.last(), client.right() - 1); // one pixel left of the right edge
         } else {
             QCOMPARE(cols.first(), (client.left() + client.right() + 1 - width) / 2);
         }
@@ -669,7 +689,7 @@ private Q_SLOTS:
         const QImage b = form.Edit->grab().toImage();
         form.Edit->SetText(QStringLiteral("9999"));
         const QImage c = form.Edit->grab().toImage();
-        QCOMPARE(a, b);   // only the length shows
+        QCOMPARE(a, b); // only the length shows
         QVERIFY(a != c);
     }
 };

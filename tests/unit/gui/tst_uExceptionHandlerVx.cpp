@@ -24,8 +24,7 @@ namespace {
 const QEvent::Type ThrowEvent = QEvent::Type(QEvent::User + 1);
 
 // An object whose event handler runs an action that may throw.
-class Thrower : public QObject
-{
+class Thrower : public QObject {
 public:
     std::function<void()> action;
     bool event(QEvent* e) override
@@ -42,28 +41,28 @@ public:
     }
 };
 
-struct Seen
-{
+struct Seen {
     QObject* sender = nullptr;
     QString className;
     QString message;
 };
 
 // Records what reaches the application object's exception event.
-struct EventRecorder
-{
+struct EventRecorder {
     QList<Seen> seen;
     EventRecorder()
     {
-        ApplicationObject::instance()->setExceptionEvents(
-            this, [this](QObject* s, const Exception& e) { seen.append({s, e.className(), e.message()}); }, {});
+        ApplicationObject::instance()->setExceptionEvents(this,
+            [this](QObject* s, const Exception& e) {
+                seen.append({s, e.className(), e.message()});
+            },
+            {});
     }
     ~EventRecorder() { ApplicationObject::instance()->clearExceptionEvents(this); }
 };
 
 // The exception dialogs shown while it lives, answered by an action (default: OK).
-struct DialogRunner
-{
+struct DialogRunner {
     int shown = 0;
     std::function<void(TfExceptDlgVx&)> action;
     TModalRunnerScope scope{[this](TFormVx& form) {
@@ -84,10 +83,9 @@ struct DialogRunner
     throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
 }
 
-}  // namespace
+} // namespace
 
-class tst_uExceptionHandlerVx : public QObject
-{
+class tst_uExceptionHandlerVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -99,7 +97,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("message");
         QTest::newRow("Exception") << 0 << QStringLiteral("EConvertError") << QStringLiteral("bad number");
-        QTest::newRow("std::exception") << 1 << QStringLiteral("std::runtime_error") << QStringLiteral("runtime");
+        QTest::newRow("std::exception")
+            << 1 << QStringLiteral("std::runtime_error") << QStringLiteral("runtime");
         QTest::newRow("anything") << 2 << QStringLiteral("int") << QStringLiteral("Unknown exception");
     }
 
@@ -259,15 +258,17 @@ private Q_SLOTS:
             TfExceptDlgVx::ShowException(e, nullptr, log);
         }
         QCOMPARE(runner.shown, 1);
-        QVERIFY2(details.startsWith(QStringLiteral("Exception class: EConvertError\n") + QString(78, QLatin1Char('-'))),
-                 qPrintable(details));
+        QVERIFY2(details.startsWith(
+                     QStringLiteral("Exception class: EConvertError\n") + QString(78, QLatin1Char('-'))),
+            qPrintable(details));
         QVERIFY2(details.contains(QLatin1String("ThrowFromReportedFunction")), qPrintable(details));
         QVERIFY2(details.contains(QLatin1String("System           : ")), qPrintable(details));
         QVERIFY2(details.contains(QLatin1String("Hierarchy of active controls:")), qPrintable(details));
         QVERIFY2(details.contains(QLatin1String("EditAmount")), qPrintable(details));
         // The log holds the message and the report, not the header lines.
-        QCOMPARE(log, QStringLiteral("'x' is not a valid integer value.\r\n\r\n") + report.join(QStringLiteral("\r\n"))
-                          + QStringLiteral("\r\n"));
+        QCOMPARE(log,
+            QStringLiteral("'x' is not a valid integer value.\r\n\r\n") + report.join(QStringLiteral("\r\n"))
+                + QStringLiteral("\r\n"));
     }
 
     void secondExceptionWhileShowingIsNotShown()
@@ -373,7 +374,7 @@ private Q_SLOTS:
         const auto urlScope = UrlOpener::setProvider([&mails](const QUrl& url) {
             const QUrlQuery q(url);
             mails.append({url.path(), q.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
-                          q.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), {}});
+                q.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), {}});
             return true;
         });
         DialogRunner runner;
@@ -388,9 +389,11 @@ private Q_SLOTS:
         QCOMPARE(mails.size(), 1);
         QCOMPARE(mails[0].recipient, QStringLiteral("support@example.com"));
         QCOMPARE(mails[0].subject, QStringLiteral("Bugreport"));
-        QCOMPARE(mails[0].body, report + QStringLiteral("\r\nDebug info:\r\nSELECT 1\r\n"
-                                                        "SELECT * FROM awb WHERE no = '#1 & 2%+'\r\n"));
-        QVERIFY(DebugInfoList.isEmpty());   // emptied when the dialog closed
+        QCOMPARE(mails[0].body,
+            report
+                + QStringLiteral("\r\nDebug info:\r\nSELECT 1\r\n"
+                                 "SELECT * FROM awb WHERE no = '#1 & 2%+'\r\n"));
+        QVERIFY(DebugInfoList.isEmpty()); // emptied when the dialog closed
     }
 
     // Last: the application stays terminated.

@@ -8,8 +8,7 @@
 
 namespace {
 
-class PaintCounter : public QWidget
-{
+class PaintCounter : public QWidget {
 public:
     int paints = 0;
 
@@ -18,8 +17,7 @@ protected:
 };
 
 // A main window with a button, an edit and a painted area.
-struct MainWindow
-{
+struct MainWindow {
     QWidget window;
     QPushButton* button = new QPushButton("Uložit", &window);
     QLineEdit* edit = new QLineEdit(&window);
@@ -38,16 +36,14 @@ struct MainWindow
 };
 
 // Runs f from the event queue, as an event arriving while the pump runs.
-template <class F>
-void Queue(QObject* context, F f)
+template <class F> void Queue(QObject* context, F f)
 {
     QMetaObject::invokeMethod(context, f, Qt::QueuedConnection);
 }
 
 } // namespace
 
-class TestuFormInfo : public QObject
-{
+class TestuFormInfo : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -66,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE(form->InfoText(), QStringLiteral("Načítám data"));
         QCOMPARE(form->Label1->text(), QStringLiteral("\n\nNačítám data"));
         QVERIFY(form->panelProgress->isHidden());
-        QCOMPARE(form->size(), QSize(248, 77));   // a short text keeps the designed size
+        QCOMPARE(form->size(), QSize(248, 77)); // a short text keeps the designed size
         QCOMPARE(TfFormInfo::GetForm(), form.get());
         QCOMPARE(form->palette().color(QPalette::Window), QColor(0xDE, 0xE9, 0xFA));
     }
@@ -88,7 +84,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         auto form = TfFormInfo::CreateFormInfo(text, progress);
         QCOMPARE(form->size(), size);
-        form->Info("y", true);   // never shrinks
+        form->Info("y", true); // never shrinks
         QCOMPARE(form->size(), size);
     }
 
@@ -106,7 +102,7 @@ private Q_SLOTS:
 
     void showInfoAppendsToFirstOpenWindow()
     {
-        TfFormInfo::ShowInfo("nobody listens");   // no window: nothing happens
+        TfFormInfo::ShowInfo("nobody listens"); // no window: nothing happens
         auto first = TfFormInfo::CreateFormInfo("first", false);
         auto second = TfFormInfo::CreateFormInfo("second", false);
         const int h = first->height();
@@ -137,7 +133,7 @@ private Q_SLOTS:
             TfFormInfo::ShowInfo(QStringLiteral("Line %1").arg(i));
         QApplication::processEvents();
         QVERIFY2(offCentre() <= 2, qPrintable(QString::number(offCentre())));
-        form->Info(QString(70, QLatin1Char('x')), true);   // wider
+        form->Info(QString(70, QLatin1Char('x')), true); // wider
         QVERIFY2(offCentre() <= 2, qPrintable(QString::number(offCentre())));
         form.reset();
         owner.Cancel();
@@ -186,7 +182,7 @@ private Q_SLOTS:
         main.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main.window));
         auto form = TfFormInfo::CreateFormInfo("Čekejte", false);
-        form->move(600, 600);   // away from the main window
+        form->move(600, 600); // away from the main window
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const int paintsBefore = main.area->paints;
         main.area->update();
@@ -218,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(form->frameGeometry().contains(buttonCentre));
         Queue(main.button, [&] { QTest::mouseClick(main.button, Qt::RightButton); });
         form->ProcessMessagesWnd();
-        QCOMPARE(main.clicks, 0);   // only the left button passes
+        QCOMPARE(main.clicks, 0); // only the left button passes
         Queue(main.button, [&] { QTest::mouseClick(main.button, Qt::LeftButton); });
         form->ProcessMessagesWnd();
         QCOMPARE(main.clicks, 1);

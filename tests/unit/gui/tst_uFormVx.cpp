@@ -35,8 +35,7 @@ namespace {
 
 // A small form: two edits, a memo and a button; it sees its keys first (key preview), as the
 // document forms do.
-class TEditForm : public TFormVx
-{
+class TEditForm : public TFormVx {
     Q_OBJECT
 public:
     explicit TEditForm(QWidget* owner = nullptr) : TFormVx(owner)
@@ -71,8 +70,7 @@ public:
 };
 
 // An editing form that asks "Save changes ?" when it holds changes, like the document forms.
-class TSaveForm : public TEditForm
-{
+class TSaveForm : public TEditForm {
     Q_OBJECT
 public:
     bool FZmena = false;
@@ -111,8 +109,7 @@ void Focus(QWidget* w)
 
 } // namespace
 
-class TestFormVx : public QObject
-{
+class TestFormVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -129,7 +126,8 @@ private Q_SLOTS:
         QCOMPARE(QFontInfo(form.font()).family(), form.font().family());
         form.AfterConstruction();
         QCOMPARE(form.IniSectionName(), QStringLiteral("TEditForm"));
-        QCOMPARE(form.GetIniSectionName(QStringLiteral("FormPosition")), QStringLiteral("TEditForm_FormPosition"));
+        QCOMPARE(
+            form.GetIniSectionName(QStringLiteral("FormPosition")), QStringLiteral("TEditForm_FormPosition"));
         // The user DPI is 96: nothing is scaled at creation.
         QCOMPARE(form.ScaleVx()->OldDPI(), 96);
         QCOMPARE(form.size(), QSize(200, 200));
@@ -221,17 +219,19 @@ private Q_SLOTS:
         connect(cancel, &QPushButton::clicked, &dialog, &TFormVx::reject);
         dialog.Button->setDefault(true);
         connect(dialog.Button, &QPushButton::clicked, &dialog, &TFormVx::accept);
-        QCOMPARE(RunModal(dialog, [&](TFormVx&) {
-                     Focus(dialog.Edit1);
-                     QTest::keyClick(dialog.Edit1, Qt::Key_Return);
-                 }),
-                 int(QDialog::Accepted));
+        QCOMPARE(RunModal(dialog,
+                     [&](TFormVx&) {
+                         Focus(dialog.Edit1);
+                         QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+                     }),
+            int(QDialog::Accepted));
         QVERIFY(dialog.Res());
-        QCOMPARE(RunModal(dialog, [&](TFormVx&) {
-                     Focus(dialog.Edit1);
-                     QTest::keyClick(dialog.Edit1, Qt::Key_Escape);
-                 }),
-                 int(QDialog::Rejected));
+        QCOMPARE(RunModal(dialog,
+                     [&](TFormVx&) {
+                         Focus(dialog.Edit1);
+                         QTest::keyClick(dialog.Edit1, Qt::Key_Escape);
+                     }),
+            int(QDialog::Rejected));
         QVERIFY(!dialog.Res());
     }
 
@@ -289,7 +289,7 @@ private Q_SLOTS:
     void resInEveryCloseBranch_data()
     {
         QTest::addColumn<int>("how");
-        QTest::addColumn<int>("decision");   // -1: the base decision
+        QTest::addColumn<int>("decision"); // -1: the base decision
         QTest::addColumn<bool>("closed");
         QTest::addColumn<bool>("res");
         enum { CtrlEnter, Esc, CloseBox, Accept, Reject, ProgramAfterSetRes, ProgramPlain };
@@ -300,9 +300,12 @@ private Q_SLOTS:
         QTest::newRow("reject()") << int(Reject) << -1 << true << false;
         QTest::newRow("close() after own confirm") << int(ProgramAfterSetRes) << -1 << true << true;
         QTest::newRow("close()") << int(ProgramPlain) << -1 << true << false;
-        QTest::newRow("Ctrl+Enter, decision Close") << int(CtrlEnter) << int(TCloseDecision::Close) << true << false;
-        QTest::newRow("Ctrl+Enter, decision Keep") << int(CtrlEnter) << int(TCloseDecision::Keep) << false << false;
-        QTest::newRow("Esc, decision CloseConfirmed") << int(Esc) << int(TCloseDecision::CloseConfirmed) << true << true;
+        QTest::newRow("Ctrl+Enter, decision Close")
+            << int(CtrlEnter) << int(TCloseDecision::Close) << true << false;
+        QTest::newRow("Ctrl+Enter, decision Keep")
+            << int(CtrlEnter) << int(TCloseDecision::Keep) << false << false;
+        QTest::newRow("Esc, decision CloseConfirmed")
+            << int(Esc) << int(TCloseDecision::CloseConfirmed) << true << true;
         QTest::newRow("Ctrl+Enter, decision aborts") << int(CtrlEnter) << 99 << false << false;
     }
     void resInEveryCloseBranch()
@@ -311,8 +314,7 @@ private Q_SLOTS:
         QFETCH(int, decision);
         QFETCH(bool, closed);
         QFETCH(bool, res);
-        class TResForm : public TEditForm
-        {
+        class TResForm : public TEditForm {
         public:
             void Confirmed() { SetRes(true); }
         } form;
@@ -326,15 +328,18 @@ private Q_SLOTS:
             switch (how) {
             case 0: QTest::keyClick(form.Edit1, Qt::Key_Return, Qt::ControlModifier); break;
             case 1: QTest::keyClick(form.Edit1, Qt::Key_Escape); break;
-            case 2: {   // the window manager's close box
+            case 2: { // the window manager's close box
                 QCloseEvent e;
                 QSpontaneKeyEvent::setSpontaneous(&e);
-                qApp->notify(&f, &e);   // sendEvent would clear the spontaneous flag
+                qApp->notify(&f, &e); // sendEvent would clear the spontaneous flag
                 break;
             }
             case 3: f.accept(); break;
             case 4: f.reject(); break;
-            case 5: form.Confirmed(); f.close(); break;
+            case 5:
+                form.Confirmed();
+                f.close();
+                break;
             case 6: f.close(); break;
             }
             stillOpen = f.isVisible();
@@ -480,8 +485,7 @@ private Q_SLOTS:
 
     void secondInitIsReportedNotRaised()
     {
-        class TInitForm : public TFormVx
-        {
+        class TInitForm : public TFormVx {
         public:
             int Inits = 0;
             void DoInit() override { ++Inits; }
@@ -493,8 +497,7 @@ private Q_SLOTS:
 
     void fadeRequestsGoToTheMainForm()
     {
-        class TMain : public TFormVx
-        {
+        class TMain : public TFormVx {
         public:
             QList<int> Msgs;
             void FadeFormMessage(int Msg, TFormVx*) override { Msgs << Msg; }
@@ -511,8 +514,7 @@ private Q_SLOTS:
         QCOMPARE(main.Msgs, (QList<int>{WM_FADEFORM_SHOW, WM_FADEFORM_ONSCREEN, WM_FADEFORM_HIDE}));
         // A form that wants no fade background sends nothing.
         main.Msgs.clear();
-        class TNoFade : public TEditForm
-        {
+        class TNoFade : public TEditForm {
         public:
             bool VisibleFadeBackground() override { return false; }
         } quiet;
@@ -543,8 +545,7 @@ private Q_SLOTS:
     // A control in the keyboard conventions (a grid with a running search or an open editor).
     void controlsKeepEscape()
     {
-        class TKeeper : public QLineEdit, public IFormControlVx
-        {
+        class TKeeper : public QLineEdit, public IFormControlVx {
         public:
             using QLineEdit::QLineEdit;
             bool Searching = true;
@@ -564,11 +565,11 @@ private Q_SLOTS:
         form.layout()->addWidget(keeper);
         RunModal(form, [&](TFormVx& f) {
             Focus(keeper);
-            QTest::keyClick(keeper, Qt::Key_Escape);   // stops the search
+            QTest::keyClick(keeper, Qt::Key_Escape); // stops the search
             QVERIFY(f.isVisible());
-            QTest::keyClick(keeper, Qt::Key_Escape);   // the editor is shown
+            QTest::keyClick(keeper, Qt::Key_Escape); // the editor is shown
             QVERIFY(f.isVisible());
-            QCOMPARE(keeper->EscapesSeen, 2);   // each key handled once
+            QCOMPARE(keeper->EscapesSeen, 2); // each key handled once
             keeper->EditorShown = false;
             QTest::keyClick(keeper, Qt::Key_Return, Qt::ControlModifier);
         });
@@ -602,7 +603,7 @@ private Q_SLOTS:
             edit->selectAll();
             QTest::keyClicks(edit, QStringLiteral("Beta"));
             QVERIFY(edit->isValueModified());
-            QTest::keyClick(edit, Qt::Key_Escape);   // drops the change, the form stays
+            QTest::keyClick(edit, Qt::Key_Escape); // drops the change, the form stays
             QVERIFY(f.isVisible());
             QCOMPARE(edit->text(), QStringLiteral("Alpha"));
             edit->selectAll();
@@ -642,7 +643,7 @@ private Q_SLOTS:
         auto wheel = [](QWidget* w, int dy) {
             const QPointF local(w->width() / 2.0, qMin(10, w->height() / 2));
             QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+                Qt::NoScrollPhase, false);
             QApplication::sendEvent(w, &e);
         };
         const int step = box->verticalScrollBar()->singleStep();

@@ -19,8 +19,7 @@
 
 namespace {
 
-class TDateForm : public TFormVx
-{
+class TDateForm : public TFormVx {
     Q_OBJECT
 public:
     TDateForm() : Table({FieldDef("Datum", ftDate)}), Source(&Table)
@@ -53,8 +52,7 @@ public:
 
 } // namespace
 
-class tst_uFormVxInvalidDate : public QObject
-{
+class tst_uFormVxInvalidDate : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -103,9 +101,9 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(dlg.done());
         QCOMPARE(dlg.last().text, QStringLiteral("\"%1\" není platné datum.").arg(typed));
-        QCOMPARE(dlg.shown().size(), 1);   // no second error of the edit's own
-        QCOMPARE(form.Date->text(), typed);   // what the clerk typed is kept ...
-        QCOMPARE(form.focusWidget(), form.Date);   // ... where it can be corrected
+        QCOMPARE(dlg.shown().size(), 1); // no second error of the edit's own
+        QCOMPARE(form.Date->text(), typed); // what the clerk typed is kept ...
+        QCOMPARE(form.focusWidget(), form.Date); // ... where it can be corrected
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(form.Table.fieldByName(QStringLiteral("Datum"))->asDateTime(), before);
@@ -116,7 +114,7 @@ private Q_SLOTS:
         QTest::keyClick(form.Date, Qt::Key_Tab);
         QVERIFY(form.Next->hasFocus());
         QCOMPARE(form.Table.fieldByName(QStringLiteral("Datum"))->asDateTime(),
-                 QDateToDateTime(QDate(2024, 2, 29)));
+            QDateToDateTime(QDate(2024, 2, 29)));
     }
 
     void confirmingAnInvalidDateKeepsTheFormOpen()
@@ -129,7 +127,7 @@ private Q_SLOTS:
         QTest::keyClick(form.Date, Qt::Key_Return, Qt::ControlModifier);
         QCoreApplication::processEvents();
         QVERIFY(dlg.done());
-        QVERIFY(form.isVisible());   // not closed as confirmed with the old date
+        QVERIFY(form.isVisible()); // not closed as confirmed with the old date
         QVERIFY(!form.Res());
         QCOMPARE(form.Date->text(), QStringLiteral("1.13.2024"));
     }

@@ -27,13 +27,10 @@
 
 namespace {
 
-class TTestProgressBar : public TProgressBarVx
-{
-};
+class TTestProgressBar : public TProgressBarVx { };
 
 // The tick count the controller and the window read: fixed, or advancing by a step on every read.
-struct FakeClock
-{
+struct FakeClock {
     quint32 now = 1000;
     quint32 autoStep = 0;
     SeamScope installed = InstallForScope(SetTickCountProvider, [this] {
@@ -48,23 +45,22 @@ SeamScope ClassScope(const TProgressBarVxClass* c)
     return ReplaceForScope(ProgressBarClass, c);
 }
 
-std::unique_ptr<TProgressBarVx> makeBar(int max, TTristavovy zobrazit, bool storno = false,
-                                        const QString& label = QStringLiteral("Please wait"))
+std::unique_ptr<TProgressBarVx> makeBar(
+    int max, TTristavovy zobrazit, bool storno = false, const QString& label = QStringLiteral("Please wait"))
 {
-    return TProgressBarVx::CreateProgressBar(max, label, QStringLiteral("Loading AWB Data"), storno, -1, -1, zobrazit);
+    return TProgressBarVx::CreateProgressBar(
+        max, label, QStringLiteral("Loading AWB Data"), storno, -1, -1, zobrazit);
 }
 
 // A log that keeps what it is given.
-class MemoryLog : public TLogVx
-{
+class MemoryLog : public TLogVx {
 public:
     QStringList lines;
     void Write(TLogSeverity, const QString& text, bool, bool) override { lines << text; }
 };
 
 // A window of another part of the program: counts its paints and its button's clicks.
-class OtherWindow : public QWidget
-{
+class OtherWindow : public QWidget {
 public:
     OtherWindow()
     {
@@ -85,15 +81,16 @@ void postClick(QWidget* w)
 {
     const QPointF local(w->width() / 2.0, w->height() / 2.0);
     const QPointF global = w->mapToGlobal(local);
-    QCoreApplication::postEvent(
-        w, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(
-        w, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w,
+        new QMouseEvent(
+            QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w,
+        new QMouseEvent(
+            QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
 // Watches the progress windows being shown (the copier frees its controller itself).
-class ShowWatcher : public QObject
-{
+class ShowWatcher : public QObject {
 public:
     ShowWatcher() { qApp->installEventFilter(this); }
     ~ShowWatcher() override { qApp->removeEventFilter(this); }
@@ -137,8 +134,7 @@ std::unique_ptr<MemTable> numberedTable(int rows)
 
 } // namespace
 
-class TestProgressBarVx : public QObject
-{
+class TestProgressBarVx : public QObject {
     Q_OBJECT
 
     std::optional<SeamScope> m_class;
@@ -176,7 +172,7 @@ void TestProgressBarVx::lazyShow_data()
 {
     QTest::addColumn<int>("msPerStep");
     QTest::addColumn<int>("max");
-    QTest::addColumn<int>("shownAtStep");   // 0: never
+    QTest::addColumn<int>("shownAtStep"); // 0: never
     QTest::newRow("100 x 10 ms: 1 s estimated") << 10 << 100 << 0;
     QTest::newRow("100 x 25 ms: second step") << 25 << 100 << 2;
     QTest::newRow("100 x 20 ms: exactly 2 s") << 20 << 100 << 2;
@@ -225,7 +221,7 @@ void TestProgressBarVx::showRules()
     bar->InitValue(100, QString(), QString(), false, -1, -1, tsNull);
     QCOMPARE(bar->Position(), 0);
     clock.now += 25;
-    bar->DoStep();   // timed here, not against the old loop's step
+    bar->DoStep(); // timed here, not against the old loop's step
     QVERIFY(!bar->Visible());
     clock.now += 25;
     bar->DoStep();
@@ -257,8 +253,9 @@ void TestProgressBarVx::classMustBeSet()
         QVERIFY(bar->DoStep());
         QCOMPARE(bar->Position(), 1);
     }
-    QVERIFY2(log.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Nahraď TProgressBarVx proměnnou ProgressBarClass")),
-             qPrintable(log.lines.join(QLatin1Char('\n'))));
+    QVERIFY2(log.lines.join(QLatin1Char('\n'))
+                 .contains(QStringLiteral("Nahraď TProgressBarVx proměnnou ProgressBarClass")),
+        qPrintable(log.lines.join(QLatin1Char('\n'))));
     // An application's own class is made without a warning, and of that class.
     log.lines.clear();
     std::unique_ptr<TProgressBarVx> own;
@@ -281,10 +278,10 @@ void TestProgressBarVx::maxAndPosition()
         QVERIFY(bar->DoStep());
     QCOMPARE(bar->Position(), 3);
     TSmoothProgressVx* p = bar->ProgressBarForm()->ProgressBar;
-    QCOMPARE(p->PercentText(), QStringLiteral("38%"));   // 37.5 rounds away from zero
-    bar->SetMax(8);                                        // same maximum: position kept
+    QCOMPARE(p->PercentText(), QStringLiteral("38%")); // 37.5 rounds away from zero
+    bar->SetMax(8); // same maximum: position kept
     QCOMPARE(bar->Position(), 3);
-    bar->SetMax(16);                                       // a new maximum starts at 0
+    bar->SetMax(16); // a new maximum starts at 0
     QCOMPARE(bar->Position(), 0);
     QCOMPARE(p->PercentText(), QStringLiteral("0%"));
     bar->SetPosition(16);
@@ -299,7 +296,8 @@ void TestProgressBarVx::header_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("plain") << QStringLiteral("Please wait") << QStringLiteral("Probíhá: Please wait");
     QTest::newRow("has Probíhá") << QStringLiteral("Probíhá načítání") << QStringLiteral("Probíhá načítání");
-    QTest::newRow("Probíhá inside") << QStringLiteral("Teď Probíhá výpočet") << QStringLiteral("Teď Probíhá výpočet");
+    QTest::newRow("Probíhá inside") << QStringLiteral("Teď Probíhá výpočet")
+                                    << QStringLiteral("Teď Probíhá výpočet");
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -343,11 +341,11 @@ void TestProgressBarVx::cancelByClick()
     QVERIFY(bar->DoStep());
     QTest::mouseClick(form->btnCancel, Qt::LeftButton);
     QVERIFY(bar->Storno());
-    QVERIFY(!form->isVisible());          // hidden, not freed
+    QVERIFY(!form->isVisible()); // hidden, not freed
     QVERIFY(form->btnCancel->isEnabled());
     clock.now += 1000;
     QVERIFY(!bar->DoStep());
-    QVERIFY(!bar->DoStep());              // and stays cancelled
+    QVERIFY(!bar->DoStep()); // and stays cancelled
     // A new loop clears it.
     bar->InitValue(10, QString(), QString(), true, -1, -1, tsTrue);
     QVERIFY(!bar->Storno());
@@ -364,7 +362,7 @@ void TestProgressBarVx::escCancels()
     auto without = makeBar(10, tsTrue, false);
     QTest::keyClick(without->ProgressBarForm()->btnCancel, Qt::Key_Escape);
     QVERIFY(!without->Storno());
-    QVERIFY(without->Visible());          // Esc does not close the window
+    QVERIFY(without->Visible()); // Esc does not close the window
 }
 
 // The window manager's close box: Storno when Cancel is offered, else nothing; the loop and
@@ -377,7 +375,7 @@ void TestProgressBarVx::closeBoxCancelsLikeStorno()
     QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(withRow->DoStep());
-    form->windowHandle()->close();   // as the window manager's close box does
+    form->windowHandle()->close(); // as the window manager's close box does
     QVERIFY(withRow->Storno());
     QVERIFY(!form->isVisible());
     clock.now += 100;
@@ -429,19 +427,18 @@ void TestProgressBarVx::repaintThrottle()
     auto bar = makeBar(1000, tsTrue, true);
     TfProgressBarFormVx* form = bar->ProgressBarForm();
     clock.now += 100;
-    bar->DoStep();   // repaint and pump now; the next 50 ms pass without one
+    bar->DoStep(); // repaint and pump now; the next 50 ms pass without one
     postClick(form->btnCancel);
     clock.now += 49;
     QVERIFY(bar->DoStep());
     QVERIFY(!bar->Storno());
     clock.now += 1;
-    QVERIFY(!bar->DoStep());   // 50 ms: the pump runs and takes the click
+    QVERIFY(!bar->DoStep()); // 50 ms: the pump runs and takes the click
 }
 
 namespace {
 // A controller that lives in a panel of a form.
-class TEmbeddedBar : public TProgressBarVx
-{
+class TEmbeddedBar : public TProgressBarVx {
 public:
     static QWidget* owner;
     static QWidget* panel;
@@ -478,7 +475,8 @@ void TestProgressBarVx::embedded()
         QCOMPARE(panel->height(), form->height());
         QCOMPARE(form->panelBtnCancel->parentWidget(), form);
         // The button fitted to its caption, its margins either side and 5 pixels.
-        QCOMPARE(form->panelBtnCancel->width(), CaptionTextWidth(QStringLiteral("Storno"), form->btnCancel) + 35 + 2 * 3 + 5);
+        QCOMPARE(form->panelBtnCancel->width(),
+            CaptionTextWidth(QStringLiteral("Storno"), form->btnCancel) + 35 + 2 * 3 + 5);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QTest::mouseClick(form->btnCancel, Qt::LeftButton);
@@ -501,7 +499,8 @@ void TestProgressBarVx::tableDump()
     dump.Dump(source.get(), target.get());
     QCOMPARE(target->recordCount(), 100);
     QCOMPARE(watcher.shows, 1);
-    QCOMPARE(watcher.header, QStringLiteral("Probíhá: ") + ResStr(ResVxEnglish::LoadingData) + QStringLiteral(" - AWB"));
+    QCOMPARE(watcher.header,
+        QStringLiteral("Probíhá: ") + ResStr(ResVxEnglish::LoadingData) + QStringLiteral(" - AWB"));
     QCOMPARE(watcher.caption, ResStr(ResVxEnglish::PleaseWait));
     QCOMPARE(watcher.max, 100.0);
     // The copier freed its controller and with it the window.
@@ -528,8 +527,8 @@ void TestProgressBarVx::tableDump()
 void TestProgressBarVx::taskBarSignal()
 {
     // Under dbus-run-session (the CTest case "_dbus") the bus must be there.
-    const bool busExpected =
-        qEnvironmentVariableIsSet("KV_EXPECT_SESSION_BUS") || QDBusConnection::sessionBus().isConnected();
+    const bool busExpected
+        = qEnvironmentVariableIsSet("KV_EXPECT_SESSION_BUS") || QDBusConnection::sessionBus().isConnected();
     if (!busExpected) {
         // No session bus: the launcher entry is left alone and nothing fails.
         auto bar = makeBar(4, tsTrue);
@@ -538,10 +537,11 @@ void TestProgressBarVx::taskBarSignal()
         QVERIFY(bar->TaskProgressBar());
         return;
     }
-    QDBusConnection listener = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tst-listener"));
+    QDBusConnection listener
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tst-listener"));
     QVERIFY(listener.isConnected());
-    QVERIFY(listener.connect(QString(), QString(), TWin7TaskProgressBar::LauncherInterface(), QStringLiteral("Update"),
-                             this, SLOT(onUpdate(QDBusMessage))));
+    QVERIFY(listener.connect(QString(), QString(), TWin7TaskProgressBar::LauncherInterface(),
+        QStringLiteral("Update"), this, SLOT(onUpdate(QDBusMessage))));
     updates.clear();
     {
         // A short loop leaves the launcher's bar hidden.
@@ -565,7 +565,7 @@ void TestProgressBarVx::taskBarSignal()
             QVERIFY(bar->DoStep());
         }
         QTRY_VERIFY(!updates.isEmpty()
-                    && launcherProps(updates.last()).value(QStringLiteral("progress"), -1.0).toDouble() == 1.0);
+            && launcherProps(updates.last()).value(QStringLiteral("progress"), -1.0).toDouble() == 1.0);
     }
     // Freeing the controller hides the launcher's bar.
     QTRY_VERIFY(!launcherProps(updates.last()).value(QStringLiteral("progress-visible"), true).toBool());

@@ -21,8 +21,7 @@ QFont PixelFont(int px)
 
 } // namespace
 
-class TestScaleVx : public QObject
-{
+class TestScaleVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -67,7 +66,7 @@ private Q_SLOTS:
 
     void scaledValueOutOfRangeRaises()
     {
-        QCOMPARE(TScaleVx::ScaledValue(11, 144, 96), 17);   // 16.5 rounds away from zero
+        QCOMPARE(TScaleVx::ScaledValue(11, 144, 96), 17); // 16.5 rounds away from zero
         QCOMPARE(TScaleVx::ScaledValue(-11, 144, 96), -17);
         QVERIFY_THROWS_EXCEPTION(ERangeError, TScaleVx::ScaledValue(2000000000, 144, 96));
     }
@@ -104,7 +103,7 @@ private Q_SLOTS:
         auto* panel = new QWidget(&root);
         panel->setGeometry(120, 20, 150, 100);
         panel->setFont(PixelFont(14));
-        auto* label = new QLabel(QStringLiteral("x"), panel);   // follows the panel's font
+        auto* label = new QLabel(QStringLiteral("x"), panel); // follows the panel's font
         label->setGeometry(3, 4, 7, 10);
 
         TScaleVx s(&root);
@@ -168,7 +167,7 @@ private Q_SLOTS:
         TScaleVx::ScaleControl(&root, 120, {&QGroupBox::staticMetaObject});
         QCOMPARE(box->geometry(), QRect(10, 10, 60, 60));
         QCOMPARE(inner->geometry(), QRect(5, 5, 20, 20));
-        QCOMPARE(other->geometry(), QRect(3, 100, 25, 13));   // bottom 90 -> 113
+        QCOMPARE(other->geometry(), QRect(3, 100, 25, 13)); // bottom 90 -> 113
     }
 
     void hookFlagsAreHonoured()

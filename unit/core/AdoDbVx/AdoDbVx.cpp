@@ -56,7 +56,9 @@ void TAdoConnectionVx::GetTableNames(QStringList& List, TTypDB TypDb, TTableType
 
 // ---- TADODataSetVx ----
 
-TADODataSetVx::TADODataSetVx(QObject* owner) : TADODataSet(owner) {}
+TADODataSetVx::TADODataSetVx(QObject* owner) : TADODataSet(owner)
+{
+}
 
 FieldDef TADODataSetVx::ColumnFieldDef(const FieldDef& column) const
 {
@@ -75,8 +77,8 @@ void TADODataSetVx::CheckKeyFields(const QString& KeyFields) const
 bool TADODataSetVx::Locate(const QString& KeyFields, const Value& KeyValues, LocateOptions Options)
 {
     CheckKeyFields(KeyFields);
-    const bool indexed = Options == 0 && !FIndexField.isEmpty() && readOnly() && active() && !KeyValues.isArray()
-        && findField(KeyFields) == findField(FIndexField);
+    const bool indexed = Options == 0 && !FIndexField.isEmpty() && readOnly() && active()
+        && !KeyValues.isArray() && findField(KeyFields) == findField(FIndexField);
     if (!indexed)
         return locate(KeyFields, KeyValues, Options);
     // The index narrows the search to the records with that key text; locate decides.

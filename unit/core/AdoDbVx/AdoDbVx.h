@@ -12,8 +12,7 @@
 enum TTableTypeVx { ttTable, ttSystemTable, ttView, ttLocalTempTable };
 using TTableTypesVx = EnumSet<TTableTypeVx>;
 
-class TAdoConnectionVx : public TADOConnection
-{
+class TAdoConnectionVx : public TADOConnection {
 public:
     explicit TAdoConnectionVx(QObject* owner = nullptr);
 
@@ -42,8 +41,7 @@ private:
     bool FCommitTransVxProbehl = false;
 };
 
-class TADODataSetVx : public TADODataSet
-{
+class TADODataSetVx : public TADODataSet {
 public:
     explicit TADODataSetVx(QObject* owner = nullptr);
 
@@ -58,7 +56,7 @@ public:
     void CreateIndex(const QString& AFieldName);
     bool HasIndex(const QString& AFieldName) const;
 
-    void OpenCursorHook() override {}
+    void OpenCursorHook() override { }
 
 protected:
     FieldDef ColumnFieldDef(const FieldDef& column) const override;

@@ -30,25 +30,23 @@ enum class TAdoDriver { SQLite, PostgreSQL, SqlServer, Jet };
 // What a failure was, as the driver's codes tell it.
 enum class TAdoFailure {
     Other,
-    Timeout,          // the command time-out ran out (ours: SQLite interrupt, PostgreSQL 57014 not cancelled by us)
-    Cancelled,        // we cancelled the statement (Esc in the wait window)
-    ConnectionLost,   // the server ended the connection, or it could not be made
+    Timeout, // the command time-out ran out (ours: SQLite interrupt, PostgreSQL 57014 not cancelled by us)
+    Cancelled, // we cancelled the statement (Esc in the wait window)
+    ConnectionLost, // the server ended the connection, or it could not be made
 };
 
 // One entry of a connection's error collection (the errors of its last failure).
-struct TAdoErrorInfo
-{
-    QString SqlState;     // PostgreSQL and ODBC: the five-character SQLSTATE
-    int NativeError = 0;  // SQLite: the result code; ODBC: the server's error number
+struct TAdoErrorInfo {
+    QString SqlState; // PostgreSQL and ODBC: the five-character SQLSTATE
+    int NativeError = 0; // SQLite: the result code; ODBC: the server's error number
     QString Description;
 };
 
 // A failed database operation.
-class EAdoError : public Exception
-{
+class EAdoError : public Exception {
 public:
-    explicit EAdoError(const QString& message, TAdoFailure failure = TAdoFailure::Other, QString sqlState = {},
-                       int nativeError = 0);
+    explicit EAdoError(const QString& message, TAdoFailure failure = TAdoFailure::Other,
+        QString sqlState = {}, int nativeError = 0);
     QString className() const override { return QStringLiteral("EAdoError"); }
     TAdoFailure Failure() const noexcept { return FFailure; }
     const QString& SqlState() const noexcept { return FSqlState; }
@@ -61,11 +59,10 @@ private:
 };
 
 // Where a connection string leads.
-struct TAdoTarget
-{
+struct TAdoTarget {
     TAdoDriver Driver = TAdoDriver::SQLite;
-    QString QtDriver;        // "QSQLITE", "QPSQL", "QODBC"; empty for Jet
-    QString DatabaseName;    // SQLite: the file or ":memory:"; PostgreSQL: the database; ODBC: the driver string
+    QString QtDriver; // "QSQLITE", "QPSQL", "QODBC"; empty for Jet
+    QString DatabaseName; // SQLite: the file or ":memory:"; PostgreSQL: the database; ODBC: the driver string
     QString HostName;
     int Port = -1;
     QString UserName;
@@ -82,13 +79,12 @@ struct TAdoTarget
 // An unknown provider raises EAdoError.
 TAdoTarget ParseAdoConnectionString(const QString& connectionString);
 // The ODBC driver string for a SQL Server target (values in braces where they need them).
-QString OdbcConnectString(const QString& server, int port, const QString& database, const QString& user,
-                          const QString& password);
+QString OdbcConnectString(
+    const QString& server, int port, const QString& database, const QString& user, const QString& password);
 
 // The columns and rows of a result, read into memory (the recordset an asynchronous fetch
 // hands over).
-struct TAdoRecordset
-{
+struct TAdoRecordset {
     QList<FieldDef> Fields;
     std::vector<std::vector<Value>> Rows;
 };
@@ -97,8 +93,7 @@ using TAdoRecordsetPtr = std::shared_ptr<TAdoRecordset>;
 // Where the rows of a query go while the driver reads them: first the columns, then each row
 // (values in column order, in the form of the column's field), so that a reader can keep them
 // without copying.
-class TAdoRowSink
-{
+class TAdoRowSink {
 public:
     virtual ~TAdoRowSink() = default;
     // rowCount: the number of rows that will come when the driver knows it, else -1.
@@ -112,14 +107,13 @@ public:
 void CheckSqlIdentifier(const QString& name);
 bool IsSqlIdentifier(const QString& name);
 
-class TADOConnection : public QObject
-{
+class TADOConnection : public QObject {
 public:
     explicit TADOConnection(QObject* owner = nullptr);
     ~TADOConnection() override;
 
     QString ConnectionString() const { return FConnectionString; }
-    void SetConnectionString(const QString& value);   // closes an open connection
+    void SetConnectionString(const QString& value); // closes an open connection
     // Seconds a statement may run (0: no limit); data sets take it as their default.
     int CommandTimeout() const { return FCommandTimeout; }
     void SetCommandTimeout(int seconds) { FCommandTimeout = seconds; }
@@ -153,8 +147,8 @@ public:
     // Raises the failure of a statement run on this connection, classified (see TAdoFailure)
     // and recorded in Errors(). timedOut/cancelled: what the run's own watch saw.
     [[noreturn]] void RaiseQueryError(const QSqlQuery& query, bool timedOut, bool cancelled);
-    [[noreturn]] void RaiseError(const QString& message, TAdoFailure failure, const QString& sqlState,
-                                 int nativeError);
+    [[noreturn]] void RaiseError(
+        const QString& message, TAdoFailure failure, const QString& sqlState, int nativeError);
     void ClearErrors() { FErrors.clear(); }
 
 private:
@@ -164,7 +158,7 @@ private:
     TAdoTarget FTarget;
     QString FQtName;
     int FCommandTimeout = 30;
-    bool FTracking = false;   // our own record of an open transaction
+    bool FTracking = false; // our own record of an open transaction
     QList<TAdoErrorInfo> FErrors;
     std::unique_ptr<TAdoNative> FNative;
 };
@@ -177,8 +171,7 @@ enum TCursorType { ctOpenForwardOnly, ctStatic };
 // target (table and key column) posting a record writes it back: an UPDATE by key for an edited
 // record, an INSERT for a new one, whose key the database may generate (it is read back into
 // the key field).
-class TADODataSet : public DataSet
-{
+class TADODataSet : public DataSet {
 public:
     explicit TADODataSet(QObject* owner = nullptr);
     ~TADODataSet() override;
@@ -186,7 +179,7 @@ public:
     TADOConnection* Connection() const { return FConnection; }
     void SetConnection(TADOConnection* connection);
     const QString& CommandText() const { return FCommandText; }
-    void SetCommandText(const QString& sql);   // closes an open data set
+    void SetCommandText(const QString& sql); // closes an open data set
     // Seconds; 30 at creation, the connection's when one is set.
     int CommandTimeout() const { return FCommandTimeout; }
     void SetCommandTimeout(int seconds) { FCommandTimeout = seconds; }
@@ -219,13 +212,13 @@ public:
     TAdoRowSink* RowSink() const { return FRowSink; }
 
     // Called when the cursor opens, before the rows are read (does nothing here).
-    virtual void OpenCursorHook() {}
+    virtual void OpenCursorHook() { }
 
 protected:
     // The field a result column gets.
     virtual FieldDef ColumnFieldDef(const FieldDef& column) const { return column; }
     // After the rows of an open were read.
-    virtual void RowsLoaded() {}
+    virtual void RowsLoaded() { }
     void writeRecord(bool inserting) override;
     void eraseRecord() override;
 

@@ -37,8 +37,8 @@ QString OdbcValue(const QString& v)
 
 } // namespace
 
-QString OdbcConnectString(const QString& server, int port, const QString& database, const QString& user,
-                          const QString& password)
+QString OdbcConnectString(
+    const QString& server, int port, const QString& database, const QString& user, const QString& password)
 {
     QStringList parts{QStringLiteral("DRIVER={FreeTDS}"), QStringLiteral("SERVER=") + OdbcValue(server)};
     if (port > 0)
@@ -74,8 +74,8 @@ TAdoTarget ParseAdoConnectionString(const QString& cs)
         t.Port = ok ? port : 5432;
         t.DatabaseName = Entry(cs, "Initial Catalog");
     } else if (provider.contains(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive)
-               || provider.contains(QLatin1String("SQLNCLI"), Qt::CaseInsensitive)
-               || provider.contains(QLatin1String("MSOLEDBSQL"), Qt::CaseInsensitive)) {
+        || provider.contains(QLatin1String("SQLNCLI"), Qt::CaseInsensitive)
+        || provider.contains(QLatin1String("MSOLEDBSQL"), Qt::CaseInsensitive)) {
         t.Driver = TAdoDriver::SqlServer;
         t.QtDriver = QStringLiteral("QODBC");
         // "server,port" as SQL Server writes it.
@@ -90,9 +90,10 @@ TAdoTarget ParseAdoConnectionString(const QString& cs)
         }
         t.HostName = server;
         t.Port = port;
-        t.DatabaseName = OdbcConnectString(server, port, Entry(cs, "Initial Catalog"), t.UserName, t.Password);
+        t.DatabaseName
+            = OdbcConnectString(server, port, Entry(cs, "Initial Catalog"), t.UserName, t.Password);
     } else if (provider.contains(QLatin1String("Microsoft.Jet"), Qt::CaseInsensitive)
-               || provider.contains(QLatin1String("Microsoft.ACE"), Qt::CaseInsensitive)) {
+        || provider.contains(QLatin1String("Microsoft.ACE"), Qt::CaseInsensitive)) {
         t.Driver = TAdoDriver::Jet;
         t.DatabaseName = source;
     } else {
@@ -103,7 +104,8 @@ TAdoTarget ParseAdoConnectionString(const QString& cs)
 
 bool IsSqlIdentifier(const QString& name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
     return re.match(name).hasMatch();
 }
 
@@ -163,9 +165,10 @@ void TADOConnection::Open()
     FErrors.clear();
     FTarget = ParseAdoConnectionString(FConnectionString);
     if (FTarget.Driver == TAdoDriver::Jet)
-        RaiseError(QStringLiteral("The Microsoft Jet (Access) database provider is not available on this system: "
-                                  "use SQLite or PostgreSQL"),
-                   TAdoFailure::Other, {}, 0);
+        RaiseError(
+            QStringLiteral("The Microsoft Jet (Access) database provider is not available on this system: "
+                           "use SQLite or PostgreSQL"),
+            TAdoFailure::Other, {}, 0);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(FTarget.QtDriver, FQtName);
         db.setDatabaseName(FTarget.DatabaseName);
@@ -187,7 +190,7 @@ void TADOConnection::Open()
             const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
             RaiseError(text.trimmed().isEmpty() ? QStringLiteral("The database connection could not be made")
                                                 : text.trimmed(),
-                       TAdoFailure::ConnectionLost, e.nativeErrorCode(), 0);
+                TAdoFailure::ConnectionLost, e.nativeErrorCode(), 0);
         }
         FNative = std::make_unique<TAdoNative>(FTarget.Driver, db);
     }
@@ -221,12 +224,13 @@ int TADOConnection::BeginTrans()
     CheckConnected();
     FErrors.clear();
     if (InTransaction())
-        RaiseError(QStringLiteral("A transaction is already open on this connection"), TAdoFailure::Other, {}, 0);
+        RaiseError(
+            QStringLiteral("A transaction is already open on this connection"), TAdoFailure::Other, {}, 0);
     QSqlDatabase db = Database();
     if (!db.transaction()) {
         const QSqlError e = db.lastError();
         RaiseError(e.text(), FNative->ConnectionBad() ? TAdoFailure::ConnectionLost : TAdoFailure::Other,
-                   e.nativeErrorCode(), 0);
+            e.nativeErrorCode(), 0);
     }
     FTracking = true;
     return 1;
@@ -244,7 +248,7 @@ void TADOConnection::CommitTrans()
         Database().rollback();
         FTracking = false;
         RaiseError(QStringLiteral("The transaction was rolled back: a statement in it had failed"),
-                   TAdoFailure::Other, QStringLiteral("25P02"), 0);
+            TAdoFailure::Other, QStringLiteral("25P02"), 0);
     }
     QSqlDatabase db = Database();
     const bool ok = db.commit();
@@ -252,7 +256,7 @@ void TADOConnection::CommitTrans()
     if (!ok) {
         const QSqlError e = db.lastError();
         RaiseError(e.text(), FNative->ConnectionBad() ? TAdoFailure::ConnectionLost : TAdoFailure::Other,
-                   e.nativeErrorCode(), 0);
+            e.nativeErrorCode(), 0);
     }
 }
 
@@ -268,7 +272,7 @@ void TADOConnection::RollbackTrans()
     if (!ok) {
         const QSqlError e = db.lastError();
         RaiseError(e.text(), FNative->ConnectionBad() ? TAdoFailure::ConnectionLost : TAdoFailure::Other,
-                   e.nativeErrorCode(), 0);
+            e.nativeErrorCode(), 0);
     }
 }
 
@@ -279,8 +283,8 @@ int TADOConnection::Execute(const QString& sql, const ValueList& params, int tim
     return FNative->Exec(*this, sql, params, timeoutSeconds < 0 ? FCommandTimeout : timeoutSeconds);
 }
 
-void TADOConnection::RaiseError(const QString& message, TAdoFailure failure, const QString& sqlState,
-                                int nativeError)
+void TADOConnection::RaiseError(
+    const QString& message, TAdoFailure failure, const QString& sqlState, int nativeError)
 {
     TAdoErrorInfo info;
     info.SqlState = sqlState;
@@ -311,11 +315,12 @@ void TADOConnection::RaiseQueryError(const QSqlQuery& query, bool timedOut, bool
     else if (timedOut || (FTarget.Driver == TAdoDriver::PostgreSQL && sqlState == QLatin1String("57014")))
         failure = TAdoFailure::Timeout;
     else if (closed || sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01")
-             || sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03")
-             || (FTarget.Driver == TAdoDriver::SqlServer && native == 11))
+        || sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03")
+        || (FTarget.Driver == TAdoDriver::SqlServer && native == 11))
         failure = TAdoFailure::ConnectionLost;
     if (text.isEmpty())
-        text = failure == TAdoFailure::ConnectionLost ? QStringLiteral("The connection to the database was lost")
-                                                      : QStringLiteral("The statement failed");
+        text = failure == TAdoFailure::ConnectionLost
+            ? QStringLiteral("The connection to the database was lost")
+            : QStringLiteral("The statement failed");
     RaiseError(text, failure, sqlState, native);
 }

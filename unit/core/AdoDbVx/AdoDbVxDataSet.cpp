@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <utility>
 
-TADODataSet::TADODataSet(QObject* owner) : DataSet(owner) {}
+TADODataSet::TADODataSet(QObject* owner) : DataSet(owner)
+{
+}
 
 TADODataSet::~TADODataSet() = default;
 
@@ -37,10 +39,9 @@ void TADODataSet::SetRecordset(TAdoRecordsetPtr recordset)
 // the data set's row sink): the data set opens when the columns are known (fields made when it
 // has none), each row moves into a record, and anyone listening hears of the open once the rows
 // are in. Abandon() closes the data set again after a failure or a cancel.
-class TADODataSet::RowLoader : public TAdoRowSink
-{
+class TADODataSet::RowLoader : public TAdoRowSink {
 public:
-    explicit RowLoader(TADODataSet& dataSet) : m_ds(dataSet) {}
+    explicit RowLoader(TADODataSet& dataSet) : m_ds(dataSet) { }
     RowLoader(const RowLoader&) = delete;
     RowLoader& operator=(const RowLoader&) = delete;
 
@@ -136,7 +137,8 @@ void TADODataSet::open()
             rs->Rows.clear();
         } else {
             if (!FConnection)
-                throw EAdoError(QStringLiteral("%1: Missing Connection or ConnectionString").arg(objectName()));
+                throw EAdoError(
+                    QStringLiteral("%1: Missing Connection or ConnectionString").arg(objectName()));
             if (!FConnection->Connected())
                 FConnection->Open();
             OpenCursorHook();
@@ -200,10 +202,12 @@ void TADODataSet::writeRecord(bool inserting)
         QString sql;
         if (FConnection->Driver() == TAdoDriver::SqlServer)
             sql = QStringLiteral("INSERT INTO %1 (%2) OUTPUT INSERTED.%3 VALUES (%4)")
-                      .arg(FUpdateTable, columns.join(QStringLiteral(", ")), FUpdateKey, places.join(QStringLiteral(", ")));
+                      .arg(FUpdateTable, columns.join(QStringLiteral(", ")), FUpdateKey,
+                          places.join(QStringLiteral(", ")));
         else
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                      .arg(FUpdateTable, columns.join(QStringLiteral(", ")), places.join(QStringLiteral(", ")), FUpdateKey);
+                      .arg(FUpdateTable, columns.join(QStringLiteral(", ")),
+                          places.join(QStringLiteral(", ")), FUpdateKey);
         TAdoRunWatch watch;
         watch.TimeoutSeconds = FCommandTimeout;
         const TAdoRecordsetPtr rs = FConnection->Native().Query(*FConnection, sql, values, watch);
@@ -215,12 +219,13 @@ void TADODataSet::writeRecord(bool inserting)
     QStringList sets;
     for (const QString& c : std::as_const(columns))
         sets << c + QStringLiteral(" = ?");
-    values << value(currentIndex(), key);   // the key as stored, before this edit
+    values << value(currentIndex(), key); // the key as stored, before this edit
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                             .arg(FUpdateTable, sets.join(QStringLiteral(", ")), FUpdateKey);
     if (FConnection->Native().Exec(*FConnection, sql, values, FCommandTimeout) == 0)
-        throw EAdoError(QStringLiteral("Row cannot be located for updating. Some values may have been changed "
-                                       "since it was last read."));
+        throw EAdoError(
+            QStringLiteral("Row cannot be located for updating. Some values may have been changed "
+                           "since it was last read."));
 }
 
 void TADODataSet::eraseRecord()
@@ -230,6 +235,7 @@ void TADODataSet::eraseRecord()
     if (!FConnection)
         throw EAdoError(QStringLiteral("%1: Missing Connection or ConnectionString").arg(objectName()));
     const Field* key = fieldByName(FUpdateKey);
-    FConnection->Native().Exec(*FConnection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(FUpdateTable, FUpdateKey),
-                               {key->value()}, FCommandTimeout);
+    FConnection->Native().Exec(*FConnection,
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(FUpdateTable, FUpdateKey), {key->value()},
+        FCommandTimeout);
 }

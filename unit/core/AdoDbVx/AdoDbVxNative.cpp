@@ -109,15 +109,17 @@ FieldDef FromDeclaredType(const QString& name, const QString& declared, int meta
         return FieldDef(name, ftBoolean);
     if (t.contains(QLatin1String("INT")))
         return FieldDef(name, ftInteger);
-    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT"))) {
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB"))
+        || t.contains(QLatin1String("TEXT"))) {
         const qsizetype open = t.indexOf(QLatin1Char('('));
         const int size = open > 0 ? t.mid(open + 1, t.indexOf(QLatin1Char(')')) - open - 1).toInt() : 0;
         return FromQtType(name, QMetaType::QString, size);
     }
     if (t.contains(QLatin1String("BLOB")))
         return FieldDef(name, ftBlob);
-    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB"))
-        || t.contains(QLatin1String("NUM")) || t.contains(QLatin1String("DEC")))
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA"))
+        || t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("NUM"))
+        || t.contains(QLatin1String("DEC")))
         return FieldDef(name, ftFloat);
     if (t == QLatin1String("DATE"))
         return FieldDef(name, ftDate);
@@ -184,8 +186,7 @@ Value PgValue(const PGresult* r, int row, int col, FieldType type)
 
 // statement_timeout set for one statement and restored afterwards. Inside a transaction that
 // the statement spoils the restore fails; the rollback then undoes the SET itself.
-class PgTimeoutScope
-{
+class PgTimeoutScope {
 public:
     PgTimeoutScope(PGconn* pg, int seconds, const QString& restoreTo) : m_pg(pg), m_restore(restoreTo)
     {
@@ -213,8 +214,7 @@ private:
 
 // A progress handler for the statements run while it lives: interrupts at the deadline, and
 // calls the watch's poll about every 100 ms (cancelling when it says so).
-class SqliteWatchScope
-{
+class SqliteWatchScope {
 public:
     SqliteWatchScope(sqlite3* db, const TAdoRunWatch& watch) : m_db(db), m_poll(watch.Poll)
     {
@@ -265,10 +265,9 @@ private:
 };
 
 // Keeps the rows of a query as a recordset.
-class RecordsetSink : public TAdoRowSink
-{
+class RecordsetSink : public TAdoRowSink {
 public:
-    explicit RecordsetSink(TAdoRecordset& rs) : m_rs(rs) {}
+    explicit RecordsetSink(TAdoRecordset& rs) : m_rs(rs) { }
     void Columns(const QList<FieldDef>& fields, int rowCount) override
     {
         m_rs.Fields = fields;
@@ -284,7 +283,7 @@ private:
 bool RunQtQuery(QSqlQuery& q, const QString& sql, const ValueList& params)
 {
     if (params.isEmpty())
-        return q.exec(sql);   // caller SQL runs as written: nothing in it is a placeholder
+        return q.exec(sql); // caller SQL runs as written: nothing in it is a placeholder
     if (!q.prepare(sql))
         return false;
     for (const Value& p : params)
@@ -413,8 +412,8 @@ bool TAdoNative::ConnectionBad() const
     return false;
 }
 
-TAdoRecordsetPtr TAdoNative::Query(TADOConnection& connection, const QString& sql, const ValueList& params,
-                                   const TAdoRunWatch& watch)
+TAdoRecordsetPtr TAdoNative::Query(
+    TADOConnection& connection, const QString& sql, const ValueList& params, const TAdoRunWatch& watch)
 {
     auto rs = std::make_shared<TAdoRecordset>();
     RecordsetSink sink(*rs);
@@ -422,7 +421,7 @@ TAdoRecordsetPtr TAdoNative::Query(TADOConnection& connection, const QString& sq
 }
 
 bool TAdoNative::Query(TADOConnection& connection, const QString& sql, const ValueList& params,
-                       const TAdoRunWatch& watch, TAdoRowSink& sink)
+    const TAdoRunWatch& watch, TAdoRowSink& sink)
 {
     // A watched fetch on PostgreSQL runs through libpq's asynchronous calls, so that it can
     // be cancelled; parameters are only in statements the library builds, which run through Qt.
@@ -432,7 +431,7 @@ bool TAdoNative::Query(TADOConnection& connection, const QString& sql, const Val
 }
 
 bool TAdoNative::QueryQt(TADOConnection& connection, const QString& sql, const ValueList& params,
-                         const TAdoRunWatch& watch, TAdoRowSink& sink)
+    const TAdoRunWatch& watch, TAdoRowSink& sink)
 {
     const PgTimeoutScope pgTimeout(static_cast<PGconn*>(PgConn()), watch.TimeoutSeconds, FPgDefaultTimeout);
     SqliteWatchScope sqliteWatch(static_cast<sqlite3*>(SqliteDb()), watch);
@@ -450,8 +449,8 @@ bool TAdoNative::QueryQt(TADOConnection& connection, const QString& sql, const V
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
         const char* declared = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
-        fields.append(AdoColumnDef(f.name(), f.metaType().id(), f.length(),
-                                   declared ? QString::fromUtf8(declared) : QString()));
+        fields.append(AdoColumnDef(
+            f.name(), f.metaType().id(), f.length(), declared ? QString::fromUtf8(declared) : QString()));
         types.push_back(fields.last().type);
     }
     const int n = int(types.size());
@@ -465,7 +464,7 @@ bool TAdoNative::QueryQt(TADOConnection& connection, const QString& sql, const V
             sink.Row(std::move(row));
         }
     } catch (...) {
-        q.finish();   // a reader that refused a row leaves the connection ready for the next statement
+        q.finish(); // a reader that refused a row leaves the connection ready for the next statement
         throw;
     }
     if (q.lastError().isValid()) {
@@ -479,14 +478,14 @@ bool TAdoNative::QueryQt(TADOConnection& connection, const QString& sql, const V
     return true;
 }
 
-bool TAdoNative::QueryPgAsync(TADOConnection& connection, const QString& sql, const TAdoRunWatch& watch,
-                              TAdoRowSink& sink)
+bool TAdoNative::QueryPgAsync(
+    TADOConnection& connection, const QString& sql, const TAdoRunWatch& watch, TAdoRowSink& sink)
 {
     auto* pg = static_cast<PGconn*>(PgConn());
     const PgTimeoutScope pgTimeout(pg, watch.TimeoutSeconds, FPgDefaultTimeout);
     if (!PQsendQuery(pg, sql.toUtf8().constData()))
         connection.RaiseError(QString::fromUtf8(PQerrorMessage(pg)).trimmed(),
-                              PQstatus(pg) == CONNECTION_BAD ? TAdoFailure::ConnectionLost : TAdoFailure::Other, {}, 0);
+            PQstatus(pg) == CONNECTION_BAD ? TAdoFailure::ConnectionLost : TAdoFailure::Other, {}, 0);
     bool cancelled = false;
     bool broken = false;
     auto lastPoll = Clock::now();
@@ -526,25 +525,31 @@ bool TAdoNative::QueryPgAsync(TADOConnection& connection, const QString& sql, co
         } else
             PQclear(r);
     }
-    struct Free
-    {
+    struct Free {
         PGresult*& a;
         PGresult*& b;
-        ~Free() { PQclear(a); PQclear(b); }
+        ~Free()
+        {
+            PQclear(a);
+            PQclear(b);
+        }
     } free{rows, error};
     if (cancelled)
         return false;
     if (error || broken || !rows) {
-        const QString state = error ? QString::fromLatin1(PQresultErrorField(error, PG_DIAG_SQLSTATE)) : QString();
-        const QString text = QString::fromUtf8(error ? PQresultErrorMessage(error) : PQerrorMessage(pg)).trimmed();
+        const QString state
+            = error ? QString::fromLatin1(PQresultErrorField(error, PG_DIAG_SQLSTATE)) : QString();
+        const QString text
+            = QString::fromUtf8(error ? PQresultErrorMessage(error) : PQerrorMessage(pg)).trimmed();
         TAdoFailure failure = TAdoFailure::Other;
         if (state == QLatin1String("57014"))
             failure = TAdoFailure::Timeout;
         else if (PQstatus(pg) == CONNECTION_BAD || state.startsWith(QLatin1String("08"))
-                 || state.startsWith(QLatin1String("57P")))
+            || state.startsWith(QLatin1String("57P")))
             failure = TAdoFailure::ConnectionLost;
-        connection.RaiseError(text.isEmpty() ? QStringLiteral("The connection to the database was lost") : text,
-                              failure, state, 0);
+        connection.RaiseError(
+            text.isEmpty() ? QStringLiteral("The connection to the database was lost") : text, failure, state,
+            0);
     }
     const int cols = PQnfields(rows);
     QList<FieldDef> fields;
@@ -565,7 +570,8 @@ bool TAdoNative::QueryPgAsync(TADOConnection& connection, const QString& sql, co
     return true;
 }
 
-int TAdoNative::Exec(TADOConnection& connection, const QString& sql, const ValueList& params, int timeoutSeconds)
+int TAdoNative::Exec(
+    TADOConnection& connection, const QString& sql, const ValueList& params, int timeoutSeconds)
 {
     TAdoRunWatch watch;
     watch.TimeoutSeconds = timeoutSeconds;

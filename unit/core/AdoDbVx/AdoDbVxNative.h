@@ -16,14 +16,12 @@
 #include <functional>
 
 // Watches a running statement.
-struct TAdoRunWatch
-{
-    int TimeoutSeconds = 0;          // 0: no limit
-    std::function<bool()> Poll;      // about every 100 ms while it runs; true cancels it
+struct TAdoRunWatch {
+    int TimeoutSeconds = 0; // 0: no limit
+    std::function<bool()> Poll; // about every 100 ms while it runs; true cancels it
 };
 
-class TAdoNative
-{
+class TAdoNative {
 public:
     TAdoNative(TAdoDriver driver, QSqlDatabase db);
     ~TAdoNative();
@@ -37,25 +35,26 @@ public:
     bool ConnectionBad() const;
 
     // Runs a query and reads its rows; nullptr when the watch cancelled it.
-    TAdoRecordsetPtr Query(TADOConnection& connection, const QString& sql, const ValueList& params,
-                           const TAdoRunWatch& watch);
+    TAdoRecordsetPtr Query(
+        TADOConnection& connection, const QString& sql, const ValueList& params, const TAdoRunWatch& watch);
     // Runs a query and hands each row to the sink as it is read; false when the watch cancelled
     // it (the sink may have had some of the rows).
-    bool Query(TADOConnection& connection, const QString& sql, const ValueList& params, const TAdoRunWatch& watch,
-               TAdoRowSink& sink);
+    bool Query(TADOConnection& connection, const QString& sql, const ValueList& params,
+        const TAdoRunWatch& watch, TAdoRowSink& sink);
     // Runs a statement; the number of rows it changed.
     int Exec(TADOConnection& connection, const QString& sql, const ValueList& params, int timeoutSeconds);
 
 private:
-    bool QueryQt(TADOConnection& connection, const QString& sql, const ValueList& params, const TAdoRunWatch& watch,
-                 TAdoRowSink& sink);
-    bool QueryPgAsync(TADOConnection& connection, const QString& sql, const TAdoRunWatch& watch, TAdoRowSink& sink);
+    bool QueryQt(TADOConnection& connection, const QString& sql, const ValueList& params,
+        const TAdoRunWatch& watch, TAdoRowSink& sink);
+    bool QueryPgAsync(
+        TADOConnection& connection, const QString& sql, const TAdoRunWatch& watch, TAdoRowSink& sink);
     void* PgConn() const;
     void* SqliteDb() const;
 
     TAdoDriver FDriver;
     QSqlDatabase FDb;
-    QString FPgDefaultTimeout;   // the session's statement_timeout when we connected
+    QString FPgDefaultTimeout; // the session's statement_timeout when we connected
 };
 
 // Value conversion between our values and Qt's. A text is taken over from the variant, not

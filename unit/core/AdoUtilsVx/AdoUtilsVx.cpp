@@ -24,19 +24,21 @@ TAdoQuestion& Question()
 }
 
 // Without the visual side a fetch waits without a window.
-class TNoWaitWindow : public IAdoWaitWindow
-{
+class TNoWaitWindow : public IAdoWaitWindow {
 public:
-    void Pump() override {}
+    void Pump() override { }
     bool Abort() const override { return false; }
 };
 
 const QStringList& TimeoutTexts()
 {
     static const QStringList texts{
-        QStringLiteral("Timeout expired."),      QStringLiteral("Časový limit vypršel"),
-        QStringLiteral("Vypršel časový limit dotazu"), QStringLiteral("Časový limit uplynul"),
-        QStringLiteral("Časový limit dotazu uplynul"), QStringLiteral("Query timeout expired"),
+        QStringLiteral("Timeout expired."),
+        QStringLiteral("Časový limit vypršel"),
+        QStringLiteral("Vypršel časový limit dotazu"),
+        QStringLiteral("Časový limit uplynul"),
+        QStringLiteral("Časový limit dotazu uplynul"),
+        QStringLiteral("Query timeout expired"),
     };
     return texts;
 }
@@ -88,11 +90,13 @@ QString AdoTimeoutTitle()
 
 QString AdoTimeoutText()
 {
-    return QStringLiteral(
-        "Vypršel časový limit dotazu.<br>Buď je operace příliš složitá nebo je přetížený server nebo zpomalená "
-        "síť.<br>Také se může jednat o problém na serveru.<br>Pokud nejde o problém sítě nebo serveru, kontaktujte "
-        "prosím technickou podporu.<br><br>Chcete zkusit opakovat operaci s dvojnásobným časovým limitem<br>nebo "
-        "chcete operaci zrušit?");
+    return QStringLiteral("Vypršel časový limit dotazu.<br>Buď je operace příliš složitá nebo je přetížený "
+                          "server nebo zpomalená "
+                          "síť.<br>Také se může jednat o problém na serveru.<br>Pokud nejde o problém sítě "
+                          "nebo serveru, kontaktujte "
+                          "prosím technickou podporu.<br><br>Chcete zkusit opakovat operaci s dvojnásobným "
+                          "časovým limitem<br>nebo "
+                          "chcete operaci zrušit?");
 }
 
 QStringList AdoTimeoutButtons()
@@ -102,8 +106,8 @@ QStringList AdoTimeoutButtons()
 
 // ---- query data sets ----
 
-std::unique_ptr<TADODataSetVx> CreateAdoQuery(const QString& SQL, bool Open, bool ReadOnly, TADOConnection* Connection,
-                                              TLogVx* Log, int CommandTimeout, bool Async, const QString& AText)
+std::unique_ptr<TADODataSetVx> CreateAdoQuery(const QString& SQL, bool Open, bool ReadOnly,
+    TADOConnection* Connection, TLogVx* Log, int CommandTimeout, bool Async, const QString& AText)
 {
     auto ds = std::make_unique<TADODataSetVx>();
     if (ReadOnly)
@@ -124,12 +128,12 @@ std::unique_ptr<TADODataSetVx> CreateAdoQuery(const QString& SQL, bool Open, boo
         ds->SetCommandTimeout(Connection->CommandTimeout());
     ds->disableControls();
     if (Open)
-        OpenAdoDataSet(ds.get(), Connection, Async, AText, false, Log);   // a failure frees ds on its way out
+        OpenAdoDataSet(ds.get(), Connection, Async, AText, false, Log); // a failure frees ds on its way out
     return ds;
 }
 
 void OpenAdoDataSet(DataSet* ADataSet, TADOConnection* Connection, bool Async, const QString& AText,
-                    bool KeyEscapeBreak, TLogVx* Log)
+    bool KeyEscapeBreak, TLogVx* Log)
 {
     auto* ado = dynamic_cast<TADODataSet*>(ADataSet);
     auto* command = dynamic_cast<IAdoCommandDataSet*>(ADataSet);
@@ -146,10 +150,11 @@ void OpenAdoDataSet(DataSet* ADataSet, TADOConnection* Connection, bool Async, c
             if (Async && IsMainThread()) {
                 // The in-memory table fetches asynchronously through its own AsyncFetch setting.
                 if (!ado)
-                    throw EAssertionFailed(QStringLiteral("Pouzij AdoMD.AsyncFetch"), QStringLiteral("AdoUtilsVx"),
-                                           __LINE__);
+                    throw EAssertionFailed(
+                        QStringLiteral("Pouzij AdoMD.AsyncFetch"), QStringLiteral("AdoUtilsVx"), __LINE__);
                 TAdoRecordsetPtr rs;
-                TAsyncFetchObject::GetRecordSet(sql, Connection, AText, KeyEscapeBreak, ado->CommandTimeout(), rs);
+                TAsyncFetchObject::GetRecordSet(
+                    sql, Connection, AText, KeyEscapeBreak, ado->CommandTimeout(), rs);
                 if (rs)
                     ado->SetRecordset(rs);
             } else if (ado) {
@@ -173,8 +178,8 @@ void OpenAdoDataSet(DataSet* ADataSet, TADOConnection* Connection, bool Async, c
                 LogSqlError(false, sql, Log);
                 RethrowHandled();
             }
-            const bool silent =
-                IsConnectionError(Connection, GetDatabaseKind(Connection ? Connection->ConnectionString() : QString()), e);
+            const bool silent = IsConnectionError(
+                Connection, GetDatabaseKind(Connection ? Connection->ConnectionString() : QString()), e);
             LogSqlError(silent, sql, Log);
             RethrowHandled();
         }
@@ -182,15 +187,15 @@ void OpenAdoDataSet(DataSet* ADataSet, TADOConnection* Connection, bool Async, c
 }
 
 void TAsyncFetchObject::GetRecordSet(const QString& SQL, TADOConnection* Connection, const QString& AText,
-                                     bool KeyEscapeBreak, int CommandTimeout, TAdoRecordsetPtr& Recordset)
+    bool KeyEscapeBreak, int CommandTimeout, TAdoRecordsetPtr& Recordset)
 {
     Recordset = nullptr;
     if (!Connection)
         throw EAdoError(QStringLiteral("Missing Connection or ConnectionString"));
     if (!Connection->Connected())
         Connection->Open();
-    std::unique_ptr<IAdoWaitWindow> wait =
-        WaitWindowFactory() ? WaitWindowFactory()(AText) : std::make_unique<TNoWaitWindow>();
+    std::unique_ptr<IAdoWaitWindow> wait
+        = WaitWindowFactory() ? WaitWindowFactory()(AText) : std::make_unique<TNoWaitWindow>();
     // Polled about every 100 ms while the statement runs on the caller's connection: the wait
     // window stays painted, and Esc (when allowed) cancels the statement on the server.
     TAdoRunWatch watch;
@@ -230,7 +235,8 @@ bool IsConnectionError(TADOConnection* Connection, TTypDB Kind, const std::excep
         return true;
     const auto* ex = dynamic_cast<const Exception*>(&E);
     const QString msg = ex ? ex->message() : QString::fromUtf8(E.what());
-    if (msg.contains(QStringLiteral("Došlo k obecné chybě sítě")) || msg.contains(QStringLiteral("Neúspěšné připojení")))
+    if (msg.contains(QStringLiteral("Došlo k obecné chybě sítě"))
+        || msg.contains(QStringLiteral("Neúspěšné připojení")))
         return true;
     if (!Connection)
         return false;
@@ -239,7 +245,8 @@ bool IsConnectionError(TADOConnection* Connection, TTypDB Kind, const std::excep
         if (info.SqlState.startsWith(QLatin1String("08")) || info.SqlState == QLatin1String("57P01")
             || info.SqlState == QLatin1String("57P02") || info.SqlState == QLatin1String("57P03"))
             return true;
-        if ((Kind == tdMSSQL && info.NativeError == 11) || (Kind == tdMSJet && info.NativeError == kJetConnectionLost))
+        if ((Kind == tdMSSQL && info.NativeError == 11)
+            || (Kind == tdMSJet && info.NativeError == kJetConnectionLost))
             return true;
     }
     return Connection->Connected() && Connection->Native().ConnectionBad();
@@ -349,10 +356,11 @@ void PrefixUnicodeLiterals(QString& SQL)
 
 QString MsSqlTempTablesSql()
 {
-    return QStringLiteral(
-        "SELECT   name = SUBSTRING(t.name, 1, CHARINDEX('___', t.name)-1),   t.[object_id] FROM tempdb.sys.tables AS t "
-        "WHERE t.name LIKE '#%[_][_][_]%'   AND t.[object_id] =   OBJECT_ID('tempdb..' + SUBSTRING(t.name, 1, "
-        "CHARINDEX('___', t.name)-1))");
+    return QStringLiteral("SELECT   name = SUBSTRING(t.name, 1, CHARINDEX('___', t.name)-1),   t.[object_id] "
+                          "FROM tempdb.sys.tables AS t "
+                          "WHERE t.name LIKE '#%[_][_][_]%'   AND t.[object_id] =   OBJECT_ID('tempdb..' + "
+                          "SUBSTRING(t.name, 1, "
+                          "CHARINDEX('___', t.name)-1))");
 }
 
 QList<TAdoTableRow> ReadAdoTableCatalogue(TADOConnection* Connection)
@@ -362,20 +370,21 @@ QList<TAdoTableRow> ReadAdoTableCatalogue(TADOConnection* Connection)
     switch (Connection->Driver()) {
     case TAdoDriver::PostgreSQL:
         // The session's own temporary schema only; other sessions' temporary tables are not ours.
-        sql = QStringLiteral(
-            "SELECT c.relname, CASE WHEN n.oid = pg_my_temp_schema() THEN 'LOCAL TEMPORARY' "
-            "WHEN n.nspname IN ('pg_catalog', 'information_schema') THEN 'SYSTEM TABLE' "
-            "WHEN c.relkind IN ('v', 'm') THEN 'VIEW' ELSE 'TABLE' END "
-            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "WHERE c.relkind IN ('r', 'p', 'v', 'm') AND (n.oid = pg_my_temp_schema() "
-            "OR n.nspname IN ('pg_catalog', 'information_schema') OR n.nspname = ANY (current_schemas(false))) "
-            "ORDER BY 1");
+        sql = QStringLiteral("SELECT c.relname, CASE WHEN n.oid = pg_my_temp_schema() THEN 'LOCAL TEMPORARY' "
+                             "WHEN n.nspname IN ('pg_catalog', 'information_schema') THEN 'SYSTEM TABLE' "
+                             "WHEN c.relkind IN ('v', 'm') THEN 'VIEW' ELSE 'TABLE' END "
+                             "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             "WHERE c.relkind IN ('r', 'p', 'v', 'm') AND (n.oid = pg_my_temp_schema() "
+                             "OR n.nspname IN ('pg_catalog', 'information_schema') OR n.nspname = ANY "
+                             "(current_schemas(false))) "
+                             "ORDER BY 1");
         break;
     case TAdoDriver::SQLite:
-        sql = QStringLiteral(
-            "SELECT name, CASE WHEN name LIKE 'sqlite\\_%' ESCAPE '\\' THEN 'SYSTEM TABLE' "
-            "WHEN type = 'view' THEN 'VIEW' ELSE 'TABLE' END FROM sqlite_master WHERE type IN ('table', 'view') "
-            "UNION ALL SELECT name, 'LOCAL TEMPORARY' FROM sqlite_temp_master WHERE type = 'table' ORDER BY 1");
+        sql = QStringLiteral("SELECT name, CASE WHEN name LIKE 'sqlite\\_%' ESCAPE '\\' THEN 'SYSTEM TABLE' "
+                             "WHEN type = 'view' THEN 'VIEW' ELSE 'TABLE' END FROM sqlite_master WHERE type "
+                             "IN ('table', 'view') "
+                             "UNION ALL SELECT name, 'LOCAL TEMPORARY' FROM sqlite_temp_master WHERE type = "
+                             "'table' ORDER BY 1");
         break;
     default: {
         const QSqlDatabase db = Connection->Database();
@@ -403,7 +412,8 @@ void AddAdoTableNames(const QList<TAdoTableRow>& Rows, TTypDB TypDb, TTableTypes
         if ((r.Type == QLatin1String("TABLE") && Types.contains(ttTable))
             || (r.Type == QLatin1String("VIEW") && Types.contains(ttView))
             || (r.Type == QLatin1String("SYSTEM TABLE") && Types.contains(ttSystemTable))
-            || (r.Type == QLatin1String("LOCAL TEMPORARY") && Types.contains(ttLocalTempTable) && TypDb != tdMSSQL))
+            || (r.Type == QLatin1String("LOCAL TEMPORARY") && Types.contains(ttLocalTempTable)
+                && TypDb != tdMSSQL))
             List.append(r.Name);
     }
 }
@@ -413,7 +423,8 @@ void GetAdoTableNames(TADOConnection* Connection, TTypDB TypDb, QStringList& Lis
     if (!Connection)
         throw EAssertionFailed(QStringLiteral("Connection"), QStringLiteral("AdoUtilsVx"), __LINE__);
     if (!Connection->Connected())
-        throw EAssertionFailed(QStringLiteral("Connection.Connected"), QStringLiteral("AdoUtilsVx"), __LINE__);
+        throw EAssertionFailed(
+            QStringLiteral("Connection.Connected"), QStringLiteral("AdoUtilsVx"), __LINE__);
     List.clear();
     AddAdoTableNames(ReadAdoTableCatalogue(Connection), TypDb, Types, List);
     if (Types.contains(ttLocalTempTable) && TypDb == tdMSSQL)
@@ -425,7 +436,8 @@ void GetTempTableNames(TADOConnection* Connection, QStringList& List)
     if (!Connection)
         throw EAssertionFailed(QStringLiteral("Connection"), QStringLiteral("AdoUtilsVx"), __LINE__);
     if (!Connection->Connected())
-        throw EAssertionFailed(QStringLiteral("Connection.Connected"), QStringLiteral("AdoUtilsVx"), __LINE__);
+        throw EAssertionFailed(
+            QStringLiteral("Connection.Connected"), QStringLiteral("AdoUtilsVx"), __LINE__);
     if (Connection->Driver() == TAdoDriver::SqlServer) {
         const auto q = CreateAdoQuery(MsSqlTempTablesSql(), true, true, Connection);
         for (int r = 0; r < q->recordCount(); ++r)

@@ -21,8 +21,7 @@ class TLogVx;
 // ---- hooks of the visual side ----
 
 // The wait window of an asynchronous fetch.
-class IAdoWaitWindow
-{
+class IAdoWaitWindow {
 public:
     virtual ~IAdoWaitWindow() = default;
     // One round of the window's restricted message pump, and one step of its indicator.
@@ -32,24 +31,24 @@ public:
 };
 using TAdoWaitWindowFactory = std::function<std::unique_ptr<IAdoWaitWindow>(const QString& text)>;
 // A question with freely captioned buttons; the index of the pressed button (-1: none).
-using TAdoQuestion = std::function<int(const QString& title, const QString& text, const QStringList& buttons)>;
+using TAdoQuestion
+    = std::function<int(const QString& title, const QString& text, const QStringList& buttons)>;
 void SetAdoWaitWindowFactory(TAdoWaitWindowFactory factory);
 void SetAdoQuestion(TAdoQuestion question);
 
 // The retry question's texts.
-QString AdoTimeoutTitle();     // "Časový limit vypršel."
+QString AdoTimeoutTitle(); // "Časový limit vypršel."
 QString AdoTimeoutText();
-QStringList AdoTimeoutButtons();   // "Opakovat akci", "Zrušit "
+QStringList AdoTimeoutButtons(); // "Opakovat akci", "Zrušit "
 
 // A data set that reads its command itself (the in-memory table over a query): OpenAdoDataSet
 // opens it through this.
-class IAdoCommandDataSet
-{
+class IAdoCommandDataSet {
 public:
     virtual ~IAdoCommandDataSet() = default;
-    virtual QString AdoCommandText() const = 0;   // every line of its command
-    virtual TADODataSet* AdoDataSet() const = 0;  // the internal query data set (its time-out doubles)
-    virtual void OpenFromAdo() = 0;               // opens in the ordinary way
+    virtual QString AdoCommandText() const = 0; // every line of its command
+    virtual TADODataSet* AdoDataSet() const = 0; // the internal query data set (its time-out doubles)
+    virtual void OpenFromAdo() = 0; // opens in the ordinary way
 };
 
 // ---- the routines ----
@@ -57,9 +56,9 @@ public:
 // A query data set for SQL on the connection (read-only lock when asked), opened when asked
 // through OpenAdoDataSet. CommandTimeout < 1: the connection's. On SQL Server string literals
 // get their N prefix. When opening fails the data set is freed and the error passes on.
-std::unique_ptr<TADODataSetVx> CreateAdoQuery(const QString& SQL, bool Open, bool ReadOnly, TADOConnection* Connection,
-                                              TLogVx* Log = nullptr, int CommandTimeout = 0, bool Async = false,
-                                              const QString& AText = {});
+std::unique_ptr<TADODataSetVx> CreateAdoQuery(const QString& SQL, bool Open, bool ReadOnly,
+    TADOConnection* Connection, TLogVx* Log = nullptr, int CommandTimeout = 0, bool Async = false,
+    const QString& AText = {});
 
 // Opens a TADODataSet, or reads the command of an IAdoCommandDataSet; asynchronously behind the
 // wait window when Async is set on the main thread. A time-out on the main thread outside a
@@ -67,16 +66,15 @@ std::unique_ptr<TADODataSetVx> CreateAdoQuery(const QString& SQL, bool Open, boo
 // logged (not for a lost connection) and put into the bug report, and pass on unchanged.
 // Esc with KeyEscapeBreak leaves the data set closed without an error.
 void OpenAdoDataSet(DataSet* ADataSet, TADOConnection* Connection, bool Async, const QString& AText,
-                    bool KeyEscapeBreak, TLogVx* Log);
+    bool KeyEscapeBreak, TLogVx* Log);
 
-class TAsyncFetchObject
-{
+class TAsyncFetchObject {
 public:
     // Runs SQL on the caller's own connection behind the wait window (its transaction, its
     // temporary tables and in-memory database are seen) and hands back the rows; Recordset is
     // nullptr when the user broke off with Esc (KeyEscapeBreak). CommandTimeout: seconds, 0 none.
     static void GetRecordSet(const QString& SQL, TADOConnection* Connection, const QString& AText,
-                             bool KeyEscapeBreak, int CommandTimeout, TAdoRecordsetPtr& Recordset);
+        bool KeyEscapeBreak, int CommandTimeout, TAdoRecordsetPtr& Recordset);
 };
 
 // A time-out text of the providers occurs in Msg (case-sensitive).
@@ -104,8 +102,7 @@ void PrefixUnicodeLiterals(QString& SQL);
 
 // One row of a catalogue: a name and its ADO table type ("TABLE", "VIEW", "SYSTEM TABLE",
 // "LOCAL TEMPORARY").
-struct TAdoTableRow
-{
+struct TAdoTableRow {
     QString Name;
     QString Type;
 };

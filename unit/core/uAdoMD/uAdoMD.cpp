@@ -21,7 +21,7 @@ const QString kUnit = QStringLiteral("uAdoMD");
 
 int CompareOne(const Value& a, const Value& b, FieldType type)
 {
-    if (a.isEmptyOrNull() || b.isEmptyOrNull())   // nulls first
+    if (a.isEmptyOrNull() || b.isEmptyOrNull()) // nulls first
         return int(b.isEmptyOrNull()) - int(a.isEmptyOrNull());
     if (IsIntegerFieldType(type)) {
         const int64_t x = a.toInt64(), y = b.toInt64();
@@ -54,7 +54,8 @@ Value& TMemRec::operator[](const QString& fieldName)
 
 // ---- creation and the query ----
 
-TAdoMD::TAdoMD(QObject* AOwner) : DatabaseMemTable(AOwner), FAdoDataSet(std::make_unique<TADODataSetVx>()), FTreeList(*this)
+TAdoMD::TAdoMD(QObject* AOwner)
+    : DatabaseMemTable(AOwner), FAdoDataSet(std::make_unique<TADODataSetVx>()), FTreeList(*this)
 {
     FAdoDataSet->SetCursorType(ctOpenForwardOnly);
     // The internal data set's lock follows the setting at creation only.
@@ -68,8 +69,8 @@ TAdoMD::~TAdoMD()
     FAdoDataSet->close();
 }
 
-std::unique_ptr<TAdoMD> TAdoMD::CreateAdoMD(const QString& ASql, TADOConnection* AAdoConnection, bool OpenDataSet,
-                                            TLogVx* Log, int TimeOut)
+std::unique_ptr<TAdoMD> TAdoMD::CreateAdoMD(
+    const QString& ASql, TADOConnection* AAdoConnection, bool OpenDataSet, TLogVx* Log, int TimeOut)
 {
     auto md = std::make_unique<TAdoMD>();
     md->SetADOConnection(AAdoConnection);
@@ -81,7 +82,7 @@ std::unique_ptr<TAdoMD> TAdoMD::CreateAdoMD(const QString& ASql, TADOConnection*
         md->FAdoDataSet->SetCommandTimeout(AAdoConnection->CommandTimeout());
     if (OpenDataSet) {
         ControlsDisabled disabled(*md);
-        OpenAdoDataSet(md.get(), AAdoConnection, false, QString(), false, Log);   // a failure frees md
+        OpenAdoDataSet(md.get(), AAdoConnection, false, QString(), false, Log); // a failure frees md
     }
     return md;
 }
@@ -122,8 +123,8 @@ void TAdoMD::RunQuery(const QString& sql)
     FAdoDataSet->SetCommandText(sql);
     if (!FAdoDataSet->Connection())
         Fail(QStringLiteral("Na komponentě %1 není connection").arg(objectName()), __LINE__);
-    OpenAdoDataSet(FAdoDataSet.get(), FAdoDataSet->Connection(), FAsyncFetch, FAsyncFetchText, FKeyEscapeBreakOpening,
-                   nullptr);
+    OpenAdoDataSet(FAdoDataSet.get(), FAdoDataSet->Connection(), FAsyncFetch, FAsyncFetchText,
+        FKeyEscapeBreakOpening, nullptr);
     if (fieldCount() == 0 && FAdoDataSet->active())
         addFields(FAdoDataSet->fieldDefs());
 }
@@ -134,8 +135,7 @@ void TAdoMD::RunQuery(const QString& sql)
 // that fails or is abandoned leaves nothing, not even fields made from its columns; a failure
 // of our own (a handler that raised) is kept and raised once the query is over, as the query
 // itself did not fail.
-class TAdoMD::RowReader : public TAdoRowSink
-{
+class TAdoMD::RowReader : public TAdoRowSink {
 public:
     explicit RowReader(TAdoMD& table) : m_table(table), m_start(table.recordCount())
     {
@@ -227,7 +227,7 @@ void TAdoMD::open()
             throw;
         }
         if (!FAdoDataSet->active())
-            reader.Abandon();   // an abandoned fetch keeps nothing
+            reader.Abandon(); // an abandoned fetch keeps nothing
         try {
             reader.RaiseFailure();
         } catch (...) {
@@ -238,7 +238,7 @@ void TAdoMD::open()
         RunQuery(AdoCommandText());
     }
     if (fieldCount() == 0)
-        return;   // an abandoned fetch of a table that has no fields yet: it stays closed
+        return; // an abandoned fetch of a table that has no fields yet: it stays closed
     MemTable::open();
     LoadRecords();
     if (IsSorted() && !FTreeList.Active() && !FCustomCompare)
@@ -373,8 +373,8 @@ void TAdoMD::StoreRecord(TMemRec& rec)
     }
 }
 
-Bookmark TAdoMD::RefreshRecord(const QString& Where, TADODataSet* ADataSetSrc, bool PouzeAktualniZaznam, Bookmark ARec,
-                               bool AfterUpdateLocateRec)
+Bookmark TAdoMD::RefreshRecord(const QString& Where, TADODataSet* ADataSetSrc, bool PouzeAktualniZaznam,
+    Bookmark ARec, bool AfterUpdateLocateRec)
 {
     if (!active())
         return 0;
@@ -400,7 +400,8 @@ Bookmark TAdoMD::RefreshRecord(const QString& Where, TADODataSet* ADataSetSrc, b
             if (const Field* s = f->isCalculated() ? nullptr : source->findField(f->fieldName()))
                 map.emplace_back(f->index(), s->index());
         const int from = PouzeAktualniZaznam ? std::max(source->currentIndex(), 0) : 0;
-        const int to = PouzeAktualniZaznam ? std::min(from + 1, source->recordCount()) : source->recordCount();
+        const int to
+            = PouzeAktualniZaznam ? std::min(from + 1, source->recordCount()) : source->recordCount();
         for (int r = from; r < to; ++r) {
             const Value id = source->value(r, QStringLiteral("id"));
             TMemRec rec;
@@ -428,7 +429,8 @@ Bookmark TAdoMD::RefreshRecord(const QString& Where, TADODataSet* ADataSetSrc, b
 
 void TAdoMD::RefreshRecordAktual()
 {
-    RefreshRecord(QStringLiteral("id=%1").arg(fieldByName(QStringLiteral("id"))->asInteger()), nullptr, false, 0, true);
+    RefreshRecord(
+        QStringLiteral("id=%1").arg(fieldByName(QStringLiteral("id"))->asInteger()), nullptr, false, 0, true);
 }
 
 void TAdoMD::LocateId(const Value& id)
@@ -535,8 +537,7 @@ int TAdoMD::CompareValues(const std::vector<Value>& a, const std::vector<Value>&
 // so that the comparisons of the sort are plain ones (a stable sort, as the table's own).
 std::vector<int> TAdoMD::SortedOrder() const
 {
-    struct Column
-    {
+    struct Column {
         bool text;
         bool descending;
         std::vector<QString> texts;
@@ -548,7 +549,8 @@ std::vector<int> TAdoMD::SortedOrder() const
     std::vector<Column> columns;
     for (const SortKey& k : FSortKeys) {
         const FieldType type = field(k.field)->dataType();
-        Column col{!IsNumericFieldType(type) && !IsDateTimeFieldType(type) && type != ftBoolean, k.descending, {}, {}, {}, {}};
+        Column col{!IsNumericFieldType(type) && !IsDateTimeFieldType(type) && type != ftBoolean, k.descending,
+            {}, {}, {}, {}};
         col.nulls.resize(size_t(n));
         const bool integer = IsIntegerFieldType(type);
         if (col.text)
@@ -581,13 +583,17 @@ std::vector<int> TAdoMD::SortedOrder() const
             int cmp = 0;
             const bool na = c.nulls[size_t(a)], nb = c.nulls[size_t(b)];
             if (na || nb)
-                cmp = int(nb) - int(na);   // nulls first
+                cmp = int(nb) - int(na); // nulls first
             else if (c.text)
                 cmp = c.texts[size_t(a)].compare(c.texts[size_t(b)]);
             else if (!c.integers.empty())
-                cmp = c.integers[size_t(a)] < c.integers[size_t(b)] ? -1 : (c.integers[size_t(b)] < c.integers[size_t(a)] ? 1 : 0);
+                cmp = c.integers[size_t(a)] < c.integers[size_t(b)]
+                    ? -1
+                    : (c.integers[size_t(b)] < c.integers[size_t(a)] ? 1 : 0);
             else
-                cmp = c.numbers[size_t(a)] < c.numbers[size_t(b)] ? -1 : (c.numbers[size_t(b)] < c.numbers[size_t(a)] ? 1 : 0);
+                cmp = c.numbers[size_t(a)] < c.numbers[size_t(b)]
+                    ? -1
+                    : (c.numbers[size_t(b)] < c.numbers[size_t(a)] ? 1 : 0);
             if (cmp != 0)
                 return c.descending ? cmp > 0 : cmp < 0;
         }
@@ -609,7 +615,8 @@ void TAdoMD::SetSortOrder(const QString& order)
         const QStringList words = part.simplified().split(QLatin1Char(' '));
         if (words.isEmpty() || words.first().isEmpty())
             continue;
-        const bool desc = words.size() > 1 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        const bool desc
+            = words.size() > 1 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
         keys.append({fieldByName(words.first())->index(), desc});
     }
     FSortOrder = order;
@@ -638,14 +645,16 @@ void TAdoMD::CustomSort(const TCompareRecords& Compare, const QVariant& ParamSor
     FCustomParam = ParamSort;
     if (FTreeList.Active())
         RaiseInternalError(QString());
-    sort([this](const std::vector<Value>& x, const std::vector<Value>& y) { return CompareValues(x, y) < 0; });
+    sort(
+        [this](const std::vector<Value>& x, const std::vector<Value>& y) { return CompareValues(x, y) < 0; });
 }
 
 bool TAdoMD::IsInSortedPlace(int index) const
 {
     if (index < 0 || index >= recordCount())
         Fail(QStringLiteral("IsInSortedPlace"), __LINE__);
-    return (index == 0 || Compare(index - 1, index) <= 0) && (index == recordCount() - 1 || Compare(index, index + 1) <= 0);
+    return (index == 0 || Compare(index - 1, index) <= 0)
+        && (index == recordCount() - 1 || Compare(index, index + 1) <= 0);
 }
 
 bool TAdoMD::RecNeedsSort(Bookmark Rec) const
@@ -720,7 +729,8 @@ void TAdoMD::SetTreeListProp(bool AFullBuildCheck)
     if (FTreeList.Active())
         return;
     const auto has = [this](const QString& name) {
-        return std::any_of(FIndexDefs.begin(), FIndexDefs.end(), [&](const TIndexDef& d) { return d.Name == name; });
+        return std::any_of(
+            FIndexDefs.begin(), FIndexDefs.end(), [&](const TIndexDef& d) { return d.Name == name; });
     };
     if (!has(QStringLiteral("IndexId")))
         FIndexDefs.append({QStringLiteral("IndexId"), QStringLiteral("Id")});
@@ -803,7 +813,8 @@ void TAdoMDTreeList::Rebuild()
     }
     const auto sortSiblings = [this](QList<int>& list) {
         if (FTable.IsSorted())
-            std::stable_sort(list.begin(), list.end(), [this](int a, int b) { return FTable.Compare(a, b) < 0; });
+            std::stable_sort(
+                list.begin(), list.end(), [this](int a, int b) { return FTable.Compare(a, b) < 0; });
     };
     sortSiblings(top);
     for (auto& list : children)
@@ -910,8 +921,7 @@ void TAdoMD::InstantReadLeave()
 QString TAdoMD::LineOf(int recordIndex)
 {
     InstantReadEnter(recordIndex);
-    struct Leave
-    {
+    struct Leave {
         TAdoMD* t;
         ~Leave() { t->InstantReadLeave(); }
     } leave{this};
@@ -969,8 +979,7 @@ void TAdoMD::append()
 void TAdoMD::cancel()
 {
     FCancelling = true;
-    struct Reset
-    {
+    struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{FCancelling};

@@ -27,9 +27,8 @@ class TJclSimpleXMLElem;
 class TLogVx;
 
 // A memory record being filled or re-read: its values in field order.
-struct TMemRec
-{
-    Bookmark Rec = 0;             // 0 while the record is not in the table yet
+struct TMemRec {
+    Bookmark Rec = 0; // 0 while the record is not in the table yet
     std::vector<Value> Values;
     const TAdoMD* Table = nullptr;
     Value& operator[](const QString& fieldName);
@@ -38,10 +37,9 @@ struct TMemRec
 // The tree of records by "id" and "IdMaster" over the table. All nodes are expanded: the
 // table's records stand in tree order (each node before its children, siblings in the table's
 // sort order or their earlier order).
-class TAdoMDTreeList
-{
+class TAdoMDTreeList {
 public:
-    explicit TAdoMDTreeList(TAdoMD& table) : FTable(table) {}
+    explicit TAdoMDTreeList(TAdoMD& table) : FTable(table) { }
     bool Active() const { return FActive; }
     void SetActive(bool on);
     bool DefaultNodeExpanded = true;
@@ -62,20 +60,19 @@ private:
     bool FActive = false;
 };
 
-class TAdoMD : public DatabaseMemTable, public IAdoCommandDataSet, public ILookupTreeListVx
-{
+class TAdoMD : public DatabaseMemTable, public IAdoCommandDataSet, public ILookupTreeListVx {
 public:
     using TReadRecordEhEvent = std::function<void(TAdoMD& MemTableData, TMemRec& MemRec)>;
     // Negative when Rec1 sorts before Rec2.
-    using TCompareRecords =
-        std::function<int(const std::vector<Value>& Rec1, const std::vector<Value>& Rec2, const QVariant& ParamSort)>;
+    using TCompareRecords = std::function<int(
+        const std::vector<Value>& Rec1, const std::vector<Value>& Rec2, const QVariant& ParamSort)>;
 
     explicit TAdoMD(QObject* AOwner = nullptr);
     ~TAdoMD() override;
 
     // A table for the query (opened at once with OpenDataSet); TimeOut < 1: the connection's.
-    static std::unique_ptr<TAdoMD> CreateAdoMD(const QString& ASql, TADOConnection* AAdoConnection, bool OpenDataSet,
-                                               TLogVx* Log = nullptr, int TimeOut = 0);
+    static std::unique_ptr<TAdoMD> CreateAdoMD(const QString& ASql, TADOConnection* AAdoConnection,
+        bool OpenDataSet, TLogVx* Log = nullptr, int TimeOut = 0);
 
     // ---- the query ----
     TADOConnection* ADOConnection() const { return FADOConnection; }
@@ -115,8 +112,8 @@ public:
     void ReadRecordAfterAll();
     // Re-reads records from the database ("where " + Where merged into the command) or from a
     // source data set into memory, each into its sorted place; the last record handled.
-    Bookmark RefreshRecord(const QString& Where, TADODataSet* ADataSetSrc = nullptr, bool PouzeAktualniZaznam = false,
-                           Bookmark ARec = 0, bool AfterUpdateLocateRec = false);
+    Bookmark RefreshRecord(const QString& Where, TADODataSet* ADataSetSrc = nullptr,
+        bool PouzeAktualniZaznam = false, Bookmark ARec = 0, bool AfterUpdateLocateRec = false);
     void RefreshRecordAktual();
     // Writes the current record to the database table by its key column (names checked as
     // identifiers, the key bound); a key the database generated comes back into the record.
@@ -136,7 +133,7 @@ public:
     void ZatridZaznam(Bookmark Rec);
     bool RecNeedsSort(Bookmark Rec) const;
     void RebuildCache();
-    virtual void RebuildCacheHook() {}
+    virtual void RebuildCacheHook() { }
 
     // ---- tree list ----
     TAdoMDTreeList& TreeList() { return FTreeList; }
@@ -144,8 +141,7 @@ public:
     // The lookup combo box searches through here: the tree list's locate when it is active,
     // else the table's.
     bool TreeListLocate(const QString& KeyFields, const Value& KeyValues, LocateOptions Options);
-    struct TIndexDef
-    {
+    struct TIndexDef {
         QString Name;
         QString Fields;
     };
@@ -169,9 +165,9 @@ public:
     bool InstantReadMode() const { return !FInstantRead.empty(); }
 
     // ---- the data set's operations with this table's additions ----
-    void append();            // from browse the table first goes to its last record
-    void cancel();            // Cancelling is set meanwhile
-    void enableControls();    // reports a table left in edit state
+    void append(); // from browse the table first goes to its last record
+    void cancel(); // Cancelling is set meanwhile
+    void enableControls(); // reports a table left in edit state
 
     // IAdoCommandDataSet
     QString AdoCommandText() const override { return FCommandText.join(QLatin1Char('\n')); }
@@ -179,7 +175,8 @@ public:
 
     // ILookupTreeListVx: the lookup combo box searches through the tree list while it is active.
     bool LookupTreeListActive() const override { return FTreeList.Active(); }
-    bool LookupTreeListLocate(const QString& KeyFields, const Value& KeyValues, LocateOptions Options) override
+    bool LookupTreeListLocate(
+        const QString& KeyFields, const Value& KeyValues, LocateOptions Options) override
     {
         return FTreeList.Locate(KeyFields, KeyValues, Options);
     }
@@ -192,8 +189,7 @@ private:
     class RowReader;
     // Our field for each field of a source, by name: (ours, the source's); Same when every field
     // of ours comes from the same place of the source, so that a row is taken as it is.
-    struct SourceFields
-    {
+    struct SourceFields {
         std::vector<std::pair<int, int>> Map;
         bool Same = false;
     };
@@ -226,8 +222,7 @@ private:
     TCompareRecords FCustomCompare;
     QVariant FCustomParam;
     QString FSortOrder;
-    struct SortKey
-    {
+    struct SortKey {
         int field;
         bool descending;
     };
@@ -235,6 +230,6 @@ private:
     std::unique_ptr<TADODataSetVx> FAdoDataSet;
     TAdoMDTreeList FTreeList;
     QList<TIndexDef> FIndexDefs;
-    QHash<QString, QString> FOrigins;   // field name -> origin
+    QHash<QString, QString> FOrigins; // field name -> origin
     std::vector<std::unique_ptr<RecordScope>> FInstantRead;
 };

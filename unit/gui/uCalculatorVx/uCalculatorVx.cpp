@@ -92,8 +92,7 @@ void TCalculatorLook::Assign(const TCalculatorLook& source)
     // One change report for the whole copy.
     auto onChange = std::move(OnChange);
     const bool changed = FButtonBevel != source.FButtonBevel || FButtonColor != source.FButtonColor
-        || FButtonBevelColor != source.FButtonBevelColor
-        || FButtonColorSpecial != source.FButtonColorSpecial
+        || FButtonBevelColor != source.FButtonBevelColor || FButtonColorSpecial != source.FButtonColorSpecial
         || !(FDisplayAppearance == source.FDisplayAppearance) || !(FFill == source.FFill);
     FButtonBevel = source.FButtonBevel;
     FButtonColor = source.FButtonColor;
@@ -108,18 +107,17 @@ void TCalculatorLook::Assign(const TCalculatorLook& source)
 
 // ---- Control ----
 
-TCalculatorVx::TCalculatorVx(QWidget* parent)
-    : QWidget(parent)
+TCalculatorVx::TCalculatorVx(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(50, 50);
 
     if (ColorScheme) {
-        FCalculatorLook.SetButtonColor(SchemeColor(&TColorSchemeVx::CalcDigitButtons,
-                                                   FCalculatorLook.ButtonColor()));
-        FCalculatorLook.SetButtonColorSpecial(SchemeColor(&TColorSchemeVx::CalcOtherButtons,
-                                                          FCalculatorLook.ButtonColorSpecial()));
+        FCalculatorLook.SetButtonColor(
+            SchemeColor(&TColorSchemeVx::CalcDigitButtons, FCalculatorLook.ButtonColor()));
+        FCalculatorLook.SetButtonColorSpecial(
+            SchemeColor(&TColorSchemeVx::CalcOtherButtons, FCalculatorLook.ButtonColorSpecial()));
         if (IsColorSet(ColorScheme->CalcBackground)) {
             TCalculatorFillVx fill = FCalculatorLook.Fill();
             fill.Color = fill.ColorTo = ColorScheme->CalcBackground;
@@ -183,13 +181,22 @@ void TCalculatorVx::PressButton(int index)
 QString TCalculatorVx::DisplayLineText(const TDisplayRec& line) const
 {
     const int digits = std::clamp(Precision(), 0, MaxPrecision);
-    return Format(QStringLiteral("%.*n"), {digits, line.Value}) + QLatin1Char(' ')
-        + OperatorChar(line.Op) + (line.Percent ? QLatin1Char('%') : QLatin1Char(' '));
+    return Format(QStringLiteral("%.*n"), {digits, line.Value}) + QLatin1Char(' ') + OperatorChar(line.Op)
+        + (line.Percent ? QLatin1Char('%') : QLatin1Char(' '));
 }
 
-int TCalculatorVx::ButtonWidth() const { return (width() - 4) / 5 - 2; }
-int TCalculatorVx::ButtonHeight() const { return (height() - 4) / 6 - 2; }
-int TCalculatorVx::DisplayHeight() const { return (height() - 4) / 3 - 2; }
+int TCalculatorVx::ButtonWidth() const
+{
+    return (width() - 4) / 5 - 2;
+}
+int TCalculatorVx::ButtonHeight() const
+{
+    return (height() - 4) / 6 - 2;
+}
+int TCalculatorVx::DisplayHeight() const
+{
+    return (height() - 4) / 3 - 2;
+}
 
 QRect TCalculatorVx::ButtonHitRect(int index) const
 {
@@ -240,7 +247,7 @@ int TCalculatorVx::ButtonForKey(int key, Qt::KeyboardModifiers mods)
     }
     switch (key) {
     case Qt::Key_Period:
-    case Qt::Key_Comma: return cbDecimal;   // also the keypad decimal key, which sends either
+    case Qt::Key_Comma: return cbDecimal; // also the keypad decimal key, which sends either
     case Qt::Key_Delete: return cbClear;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -396,8 +403,7 @@ void TCalculatorVx::PaintButtons(QPainter& p) const
         }
         p.setPen(text);
         const QRect textRect = down ? r.translated(1, 1) : r;
-        p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
-                   CalculatorButton(i).Caption.trimmed());
+        p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, CalculatorButton(i).Caption.trimmed());
     }
 }
 
@@ -405,7 +411,7 @@ void TCalculatorVx::PaintDisplay(QPainter& p)
 {
     const QList<TDisplayRec>& lines = DisplayLines();
     KV_ASSERT(lines.size() <= TCalculatorStateVx::MaxDisplayLines,
-              QStringLiteral("uCalculatorVx: more than 3 tape lines"));
+        QStringLiteral("uCalculatorVx: more than 3 tape lines"));
     const QRect display = DisplayRect();
     TDisplayAppearance appearance = FCalculatorLook.DisplayAppearance();
     PaintFill(p, display, appearance.Fill);
@@ -423,5 +429,5 @@ void TCalculatorVx::PaintDisplay(QPainter& p)
     p.setPen(ColorToQColor(appearance.FontColor));
     for (int i = 0; i < lines.size(); ++i)
         p.drawText(DisplayLineRect(i), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                   DisplayLineText(lines[i]));
+            DisplayLineText(lines[i]));
 }

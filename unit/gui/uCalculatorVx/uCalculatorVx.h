@@ -21,15 +21,13 @@ enum TOperator { opNull, opEq, opAdd, opSub, opMul, opDiv };
 QChar OperatorChar(TOperator op);
 
 // One tape line.
-struct TDisplayRec
-{
+struct TDisplayRec {
     TOperator Op = opNull;
     double Value = 0;
     bool Percent = false;
 };
 
-struct TCalculatorButtonDetail
-{
+struct TCalculatorButtonDetail {
     QString Caption;
     int Col;
     int Row;
@@ -39,16 +37,22 @@ inline constexpr int CalculatorButtonCount = 19;
 inline constexpr quint8 NoCalculatorButton = 255;
 // Button indexes beyond the digits 0..9.
 enum TCalculatorButtonVx : int {
-    cbAdd = 10, cbSub = 11, cbMul = 12, cbDiv = 13, cbSign = 14,
-    cbDecimal = 15, cbClear = 16, cbEquals = 17, cbPercent = 18
+    cbAdd = 10,
+    cbSub = 11,
+    cbMul = 12,
+    cbDiv = 13,
+    cbSign = 14,
+    cbDecimal = 15,
+    cbClear = 16,
+    cbEquals = 17,
+    cbPercent = 18
 };
 // The button table: caption ("7 ") and its cell in a grid of 5 columns and 4 button rows.
 const TCalculatorButtonDetail& CalculatorButton(int index);
 
 // The arithmetic and the tape. Every result is a finite double: a division by zero and a
 // result beyond the double range both give 0.
-class TCalculatorStateVx
-{
+class TCalculatorStateVx {
 public:
     TCalculatorStateVx();
 
@@ -86,8 +90,7 @@ private:
 
 // A background fill: a vertical gradient from Color to ColorTo (ColorTo clNone: plain Color),
 // framed in BorderColor when that is set.
-struct TCalculatorFillVx
-{
+struct TCalculatorFillVx {
     TColor Color = clNone;
     TColor ColorTo = clNone;
     int Opacity = 255;
@@ -97,8 +100,7 @@ struct TCalculatorFillVx
 };
 
 // The display's fill and font.
-struct TDisplayAppearance
-{
+struct TDisplayAppearance {
     TCalculatorFillVx Fill;
     QFont Font;
     TColor FontColor = clBlack;
@@ -114,8 +116,7 @@ struct TDisplayAppearance
 };
 
 // Colours, fills and fonts of the calculator. Every setter reports a change through OnChange.
-class TCalculatorLook
-{
+class TCalculatorLook {
 public:
     TCalculatorLook();
 
@@ -145,8 +146,7 @@ public:
     std::function<void()> OnChange;
 
 private:
-    template <class T>
-    void Change(T& field, const T& value)
+    template <class T> void Change(T& field, const T& value)
     {
         if (field == value)
             return;
@@ -170,25 +170,22 @@ private:
 inline constexpr int CalculatorStyleCount = 16;
 
 // Colour tones of a themed program (SetColorTones).
-struct TColorToneVx
-{
+struct TColorToneVx {
     TColor Color = clNone;
     TColor ColorTo = clNone;
     TColor BorderColor = clNone;
     TColor TextColor = clNone;
 };
-struct TColorTonesVx
-{
-    TColorToneVx Background;   // the control's fill and border
-    TColorToneVx Foreground;   // the display
-    TColorToneVx Selected;     // digit buttons and the button text
-    TColorToneVx Hover;        // the other buttons
+struct TColorTonesVx {
+    TColorToneVx Background; // the control's fill and border
+    TColorToneVx Foreground; // the display
+    TColorToneVx Selected; // digit buttons and the button text
+    TColorToneVx Hover; // the other buttons
 };
 
 using TValueChangedEvent = std::function<void(QObject* Sender, double Value)>;
 
-class TCalculatorVx : public QWidget, public IFormControlVx
-{
+class TCalculatorVx : public QWidget, public IFormControlVx {
     Q_OBJECT
 
 public:
@@ -228,8 +225,8 @@ public:
     bool IsFocusedLook() const { return FFocused; }
 
     // Geometry at the current size.
-    QRect ButtonRect(int index) const;       // drawn rectangle
-    QRect ButtonHitRect(int index) const;    // hit-test rectangle
+    QRect ButtonRect(int index) const; // drawn rectangle
+    QRect ButtonHitRect(int index) const; // hit-test rectangle
     QRect DisplayRect() const;
     QRect DisplayLineRect(int line) const;
     // The first button whose hit rectangle holds the point, NoCalculatorButton when none.
@@ -252,8 +249,8 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    void Changed();             // invalidates the picture and repaints
-    void ApplySize();           // fonts follow the control's size
+    void Changed(); // invalidates the picture and repaints
+    void ApplySize(); // fonts follow the control's size
     void RebuildCache();
     void PaintButtons(QPainter& p) const;
     void PaintDisplay(QPainter& p);

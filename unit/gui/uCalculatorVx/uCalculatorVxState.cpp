@@ -11,12 +11,24 @@ namespace {
 const std::array<TCalculatorButtonDetail, CalculatorButtonCount>& ButtonTable()
 {
     static const std::array<TCalculatorButtonDetail, CalculatorButtonCount> table = {{
-        {QStringLiteral("0 "), 0, 3}, {QStringLiteral("1 "), 0, 2}, {QStringLiteral("2 "), 1, 2},
-        {QStringLiteral("3 "), 2, 2}, {QStringLiteral("4 "), 0, 1}, {QStringLiteral("5 "), 1, 1},
-        {QStringLiteral("6 "), 2, 1}, {QStringLiteral("7 "), 0, 0}, {QStringLiteral("8 "), 1, 0},
-        {QStringLiteral("9 "), 2, 0}, {QStringLiteral("+ "), 3, 0}, {QStringLiteral("- "), 3, 1},
-        {QStringLiteral("* "), 3, 2}, {QStringLiteral("/ "), 3, 3}, {QStringLiteral("+/- "), 1, 3},
-        {QStringLiteral(". "), 2, 3}, {QStringLiteral("C "), 4, 2}, {QStringLiteral("= "), 4, 3},
+        {QStringLiteral("0 "), 0, 3},
+        {QStringLiteral("1 "), 0, 2},
+        {QStringLiteral("2 "), 1, 2},
+        {QStringLiteral("3 "), 2, 2},
+        {QStringLiteral("4 "), 0, 1},
+        {QStringLiteral("5 "), 1, 1},
+        {QStringLiteral("6 "), 2, 1},
+        {QStringLiteral("7 "), 0, 0},
+        {QStringLiteral("8 "), 1, 0},
+        {QStringLiteral("9 "), 2, 0},
+        {QStringLiteral("+ "), 3, 0},
+        {QStringLiteral("- "), 3, 1},
+        {QStringLiteral("* "), 3, 2},
+        {QStringLiteral("/ "), 3, 3},
+        {QStringLiteral("+/- "), 1, 3},
+        {QStringLiteral(". "), 2, 3},
+        {QStringLiteral("C "), 4, 2},
+        {QStringLiteral("= "), 4, 3},
         {QStringLiteral("% "), 4, 1},
     }};
     return table;
@@ -30,7 +42,7 @@ double Finite(long double v)
 }
 
 // Largest mantissa that a double holds exactly.
-constexpr double ExactMantissa = 9007199254740992.0;   // 2^53
+constexpr double ExactMantissa = 9007199254740992.0; // 2^53
 // Largest power of ten that a double holds exactly.
 constexpr double ExactPowerOfTen = 1e22;
 
@@ -186,7 +198,7 @@ void TCalculatorStateVx::ApplyPending()
     }
     FFloat = Finite(prevval);
     if (FFloat == 0)
-        prevval = 0;   // an overflow left nothing to continue from
+        prevval = 0; // an overflow left nothing to continue from
     newval = true;
 }
 

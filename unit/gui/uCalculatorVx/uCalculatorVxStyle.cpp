@@ -6,12 +6,11 @@
 
 namespace {
 
-struct TCalculatorStyleRec
-{
+struct TCalculatorStyleRec {
     TColor Button;
     TColor Back;
     TColor BackTo;
-    int DisplayOpacity;   // of the white display fill
+    int DisplayOpacity; // of the white display fill
     TColor Font;
 };
 
@@ -56,8 +55,7 @@ void TCalculatorVx::SetComponentStyle(int AStyle)
 void TCalculatorVx::SetColorTones(const TColorTonesVx& ATones)
 {
     TCalculatorLook look = FCalculatorLook;
-    look.SetFill({ATones.Background.Color, ATones.Background.ColorTo, 255,
-                  ATones.Background.BorderColor});
+    look.SetFill({ATones.Background.Color, ATones.Background.ColorTo, 255, ATones.Background.BorderColor});
     TDisplayAppearance display = look.DisplayAppearance();
     display.Fill = {ATones.Foreground.Color, ATones.Foreground.ColorTo, 255, clNone};
     look.SetDisplayAppearance(display);

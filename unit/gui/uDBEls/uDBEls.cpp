@@ -62,10 +62,9 @@ bool TSpecRowVx::HoldsKey(const Value& key) const
 
 // ---- links ----
 
-class TCustomDBEls::DataLinkEls : public DataLink
-{
+class TCustomDBEls::DataLinkEls : public DataLink {
 public:
-    explicit DataLinkEls(TCustomDBEls* c) : m_c(c) {}
+    explicit DataLinkEls(TCustomDBEls* c) : m_c(c) { }
 
 protected:
     void activeChanged() override { m_c->RefreshDataFields(); }
@@ -87,10 +86,9 @@ private:
     TCustomDBEls* m_c;
 };
 
-class TCustomDBEls::ListLinkEls : public DataLink
-{
+class TCustomDBEls::ListLinkEls : public DataLink {
 public:
-    explicit ListLinkEls(TCustomDBEls* c) : m_c(c) {}
+    explicit ListLinkEls(TCustomDBEls* c) : m_c(c) { }
     // Searches the list: through the tree list of a list that keeps one while it is active.
     bool Locate(const QString& KeyFields, const Value& KeyValues, LocateOptions Options)
     {
@@ -105,7 +103,7 @@ public:
 protected:
     void activeChanged() override { m_c->RefreshListFields(); }
     void layoutChanged() override { m_c->RefreshListFields(); }
-    void dataSetChanged() override {}   // the list's own moves change nothing here
+    void dataSetChanged() override { } // the list's own moves change nothing here
 
 private:
     TCustomDBEls* m_c;
@@ -114,7 +112,8 @@ private:
 // ---- creation ----
 
 TCustomDBEls::TCustomDBEls(QWidget* AOwner)
-    : QLineEdit(AOwner), FDataLink(std::make_unique<DataLinkEls>(this)),
+    : QLineEdit(AOwner),
+      FDataLink(std::make_unique<DataLinkEls>(this)),
       FListLink(std::make_unique<ListLinkEls>(this))
 {
     FLookupSource = std::make_unique<DataSource>(static_cast<DataSet*>(nullptr));
@@ -143,7 +142,7 @@ TCustomDBEls::TCustomDBEls(QWidget* AOwner)
         b->setAutoRepeat(true);
         b->hide();
         connect(b, &QToolButton::clicked, this, [this, prior] {
-            SelectNextValue(prior);   // only while the data can go into edit
+            SelectNextValue(prior); // only while the data can go into edit
         });
         return b;
     };
@@ -158,7 +157,7 @@ TCustomDBEls::TCustomDBEls(QWidget* AOwner)
         }
         if (FInternalTextSetting)
             return;
-        FModified = true;   // edited text is written back like a chosen key
+        FModified = true; // edited text is written back like a chosen key
         if (OnChange)
             OnChange(*this);
     });
@@ -176,7 +175,10 @@ TCustomDBEls::~TCustomDBEls()
 
 // ---- binding ----
 
-DataSource* TCustomDBEls::GetDataSource() const { return FDataLink->dataSource(); }
+DataSource* TCustomDBEls::GetDataSource() const
+{
+    return FDataLink->dataSource();
+}
 
 void TCustomDBEls::SetDataSource(DataSource* source)
 {
@@ -192,9 +194,15 @@ void TCustomDBEls::SetDataField(const QString& name)
     RefreshDataFields();
 }
 
-DataSource* TCustomDBEls::ListSource() const { return FLookupMode ? nullptr : FListSource.data(); }
+DataSource* TCustomDBEls::ListSource() const
+{
+    return FLookupMode ? nullptr : FListSource.data();
+}
 
-DataSet* TCustomDBEls::ListDataSet() const { return FListLink->dataSet(); }
+DataSet* TCustomDBEls::ListDataSet() const
+{
+    return FListLink->dataSet();
+}
 
 void TCustomDBEls::CheckNotLookupMode() const
 {
@@ -276,7 +284,10 @@ void TCustomDBEls::SetDbReadOnly(bool v)
     ApplyEditReadOnly();
 }
 
-Field* TCustomDBEls::GetField() const { return FDataFields.value(0); }
+Field* TCustomDBEls::GetField() const
+{
+    return FDataFields.value(0);
+}
 
 void TCustomDBEls::SetStyle(TDBLookupComboboxEhStyle style)
 {
@@ -293,7 +304,7 @@ void TCustomDBEls::ClearDataProps()
         FDataFieldName.clear();
         FKeyFieldName.clear();
         FListFieldName.clear();
-        RefreshDataFields();   // leaves the lookup mode
+        RefreshDataFields(); // leaves the lookup mode
         FListSource = nullptr;
         FListLink->setDataSource(nullptr);
         RefreshListFields();
@@ -305,14 +316,14 @@ void TCustomDBEls::UpdateKeyTextMode()
 {
     if (FLockUpdateKeyTextIndependent)
         return;
-    FKeyTextIndependent = !GetDataSource() && FDataFieldName.isEmpty() && !ListSource() && FListFieldName.isEmpty()
-        && KeyField().isEmpty();
+    FKeyTextIndependent = !GetDataSource() && FDataFieldName.isEmpty() && !ListSource()
+        && FListFieldName.isEmpty() && KeyField().isEmpty();
 }
 
 void TCustomDBEls::ApplyEditReadOnly()
 {
-    const bool writable = FStyle == csDropDownEh && !FReadOnly && (!GetDataSource() || FDataLink->editing()
-                                                                   || (GetDataSource() && GetDataSource()->autoEdit()));
+    const bool writable = FStyle == csDropDownEh && !FReadOnly
+        && (!GetDataSource() || FDataLink->editing() || (GetDataSource() && GetDataSource()->autoEdit()));
     setReadOnly(!writable);
     // The text of a list-style control is no place for an I-beam.
     setCursor(FStyle == csDropDownListEh ? Qt::ArrowCursor : Qt::IBeamCursor);
@@ -398,8 +409,9 @@ void TCustomDBEls::RefreshListFields()
         } else {
             if (FListFields.isEmpty())
                 FListFields = FKeyFields;
-            FListField = FListFieldIndex >= 0 && FListFieldIndex < FListFields.size() ? FListFields[FListFieldIndex]
-                                                                                       : FListFields.value(0);
+            FListField = FListFieldIndex >= 0 && FListFieldIndex < FListFields.size()
+                ? FListFields[FListFieldIndex]
+                : FListFields.value(0);
         }
         FListActive = FListField != nullptr;
     }
@@ -420,7 +432,8 @@ void TCustomDBEls::RefreshListFields()
             SetInternalText(FListField->displayText());
             RefreshTextEditInfo();
         } else {
-            const Field* bound = FDataLink->dataSet() ? FDataLink->dataSet()->findField(FDataFieldName) : nullptr;
+            const Field* bound
+                = FDataLink->dataSet() ? FDataLink->dataSet()->findField(FDataFieldName) : nullptr;
             SetInternalText(bound ? bound->asString() : QString());
             FEditInfo->setText(EmptyInfoText());
         }
@@ -467,7 +480,8 @@ void TCustomDBEls::LoadFromData()
         if (SpecRowTakesKey()) {
             SetInternalText(FDropDownBox.SpecRow.CellText(FListFieldIndex));
         } else if (!LocateKey()) {
-            const Field* bound = FDataLink->dataSet() ? FDataLink->dataSet()->findField(FDataFieldName) : nullptr;
+            const Field* bound
+                = FDataLink->dataSet() ? FDataLink->dataSet()->findField(FDataFieldName) : nullptr;
             SetInternalText(bound ? bound->asString() : QString());
         } else {
             SetInternalText(FListField->displayText());
@@ -576,7 +590,8 @@ void TCustomDBEls::RefreshTextEditInfo()
     if (!ds || !ds->active())
         return;
     // Without a named field the info edit stays empty.
-    FEditInfo->setText(FKeyFieldEditInfo.isEmpty() ? QString() : ds->fieldByName(FKeyFieldEditInfo)->displayText());
+    FEditInfo->setText(
+        FKeyFieldEditInfo.isEmpty() ? QString() : ds->fieldByName(FKeyFieldEditInfo)->displayText());
 }
 
 QString TCustomDBEls::EmptyInfoText() const
@@ -595,7 +610,8 @@ bool TCustomDBEls::KeyValueFitsKeyFields(int FieldCount, const Value& V)
 bool TCustomDBEls::LocateKey()
 {
     DataSet* ds = FListLink->dataSet();
-    if (FKeyValue.isNull() || !ds || !ds->active() || !KeyValueFitsKeyFields(int(FKeyFields.size()), FKeyValue))
+    if (FKeyValue.isNull() || !ds || !ds->active()
+        || !KeyValueFitsKeyFields(int(FKeyFields.size()), FKeyValue))
         return false;
     return FListLink->Locate(FKeyFieldName, FKeyValue, loCaseInsensitive);
 }
@@ -603,7 +619,8 @@ bool TCustomDBEls::LocateKey()
 bool TCustomDBEls::LocateKeyInSource(DataSource* source)
 {
     DataSet* ds = source ? source->dataSet() : nullptr;
-    if (!ds || FKeyValue.isNull() || !ds->active() || !KeyValueFitsKeyFields(int(FKeyFields.size()), FKeyValue))
+    if (!ds || FKeyValue.isNull() || !ds->active()
+        || !KeyValueFitsKeyFields(int(FKeyFields.size()), FKeyValue))
         return false;
     if (auto* tree = dynamic_cast<ILookupTreeListVx*>(ds); tree && tree->LookupTreeListActive())
         return tree->LookupTreeListLocate(FKeyFieldName, FKeyValue, 0);
@@ -716,8 +733,8 @@ void TCustomDBEls::UpdateData()
     }
     if (DataIndependent()) {
         // Unbound: the control keeps the value; free text that is in no record stays text.
-        FDataIndependentValueAsText = FListActive && !LocateKey() && !text().isEmpty() && FStyle == csDropDownEh
-                                      && !FDropDownBox.SpecRow.Visible;
+        FDataIndependentValueAsText = FListActive && !LocateKey() && !text().isEmpty()
+            && FStyle == csDropDownEh && !FDropDownBox.SpecRow.Visible;
         // Free text that found its record keeps that record's key (the value of a free-text
         // control without a bound field would be nothing).
         if (FDataIndependentValueAsText)
@@ -764,7 +781,8 @@ bool TCustomDBEls::LocateListText(const QString& Str, bool PartialKey)
         int found = -1;
         for (int i = 0; i < ds->recordCount() && found < 0; ++i) {
             const QString t = ds->displayText(i, FListField);
-            if (PartialKey ? t.startsWith(Str, Qt::CaseInsensitive) : t.compare(Str, Qt::CaseInsensitive) == 0)
+            if (PartialKey ? t.startsWith(Str, Qt::CaseInsensitive)
+                           : t.compare(Str, Qt::CaseInsensitive) == 0)
                 found = i;
         }
         if (found < 0) {
@@ -823,7 +841,7 @@ void TCustomDBEls::SelectNextValue(bool IsPrior)
 {
     if (!CanModifyValue(true) || !FListLink->active() || !FListActive)
         return;
-    FDataIndependentValueAsText = false;   // a chosen record replaces typed text
+    FDataIndependentValueAsText = false; // a chosen record replaces typed text
     DataSet* ds = FListLink->dataSet();
     if (LocateKey())
         ds->moveBy(IsPrior ? -1 : 1);

@@ -49,11 +49,10 @@ enum TDropDownAlignVx { daLeft, daRight, daCenter };
 enum TEditButtonStyleVx { ebsDropDownVx, ebsUpDownVx };
 
 // The special row of the drop-down (a row standing for a value that is not in the list).
-struct TSpecRowVx
-{
+struct TSpecRowVx {
     bool Visible = false;
-    QString CellsText;               // the texts of the row's cells, separated by ";"
-    Value RowValue;                  // the key it stands for
+    QString CellsText; // the texts of the row's cells, separated by ";"
+    Value RowValue; // the key it stands for
     QKeySequence ShortCut;
     bool ShowIfNotInKeyList = false;
     QString CellText(int index) const;
@@ -61,24 +60,22 @@ struct TSpecRowVx
 };
 
 // The drop-down's settings.
-struct TLookupComboboxDropDownBoxVx
-{
+struct TLookupComboboxDropDownBoxVx {
     TDropDownAlignVx Align = daLeft;
     bool AutoDrop = false;
     bool AutoFitColWidths = true;
-    QPointer<DataSource> ListSource;    // a list of its own while the control has the focus
+    QPointer<DataSource> ListSource; // a list of its own while the control has the focus
     int Rows = 7;
     bool ShowTitles = false;
     bool Sizable = false;
     TSpecRowVx SpecRow;
-    int Width = 0;                      // -1: fits the columns; below 1: the control's width
+    int Width = 0; // -1: fits the columns; below 1: the control's width
 };
 
 // How one cell of the drop-down list looks; a cell-parameter handler may change it.
-struct TDropDownCellParamsVx
-{
+struct TDropDownCellParamsVx {
     Field* Column = nullptr;
-    int RecordIndex = -1;   // the list data set's record; -1 for the special row
+    int RecordIndex = -1; // the list data set's record; -1 for the special row
     bool Selected = false;
     QFont Font;
     QColor Background;
@@ -86,8 +83,7 @@ struct TDropDownCellParamsVx
 };
 
 // The info edit right of the text.
-class TEditEls : public QLineEdit
-{
+class TEditEls : public QLineEdit {
     Q_OBJECT
 public:
     explicit TEditEls(TCustomDBEls* owner);
@@ -101,8 +97,7 @@ private:
 };
 
 // The drop-down grid: the list fields of the list data set, one row per record.
-class TPopupDataGridVx : public QTableView
-{
+class TPopupDataGridVx : public QTableView {
     Q_OBJECT
 public:
     explicit TPopupDataGridVx(TCustomDBEls* owner);
@@ -112,7 +107,7 @@ public:
     // The special row shown above the records (nullptr: none).
     void SetSpecRow(const TSpecRowVx* specRow);
     bool SpecRowShown() const;
-    void SetRowCount(int rows);      // the height for this many rows of records
+    void SetRowCount(int rows); // the height for this many rows of records
     int RowCountShown() const { return m_rows; }
     int RowHeightVx() const;
     // The grid row of a record and the record of a grid row (-1: the special row or none).
@@ -145,22 +140,23 @@ private:
     bool m_userResized = false;
 };
 
-class TCustomDBEls : public QLineEdit, public IFormControlVx, public IScalableVx
-{
+class TCustomDBEls : public QLineEdit, public IFormControlVx, public IScalableVx {
     Q_OBJECT
 
 public:
     using TNotifyEvent = std::function<void(TCustomDBEls& Sender)>;
     using TCloseUpEvent = std::function<void(TCustomDBEls& Sender, bool Accept)>;
-    using TNotInListEvent = std::function<void(TCustomDBEls& Sender, const QString& NewText, bool& RecheckInList)>;
+    using TNotInListEvent
+        = std::function<void(TCustomDBEls& Sender, const QString& NewText, bool& RecheckInList)>;
     // Writing the value back: a handler that sets Handled does the writing itself.
     using TUpdateDataEvent = std::function<void(TCustomDBEls& Sender, bool& Handled)>;
     using TGetCellParamsEvent = std::function<void(TCustomDBEls& Sender, TDropDownCellParamsVx& Params)>;
     // Draws over a cell of the drop-down list after its own drawing.
-    using TDrawColumnCellEvent = std::function<void(TCustomDBEls& Sender, QPainter& Painter, const QRect& Rect,
-                                                    Field* Column, int RecordIndex, bool Selected)>;
+    using TDrawColumnCellEvent = std::function<void(TCustomDBEls& Sender, QPainter& Painter,
+        const QRect& Rect, Field* Column, int RecordIndex, bool Selected)>;
     // Whether a column title of the drop-down list acts as a button (off unless set).
-    using TCheckButtonEvent = std::function<void(TCustomDBEls& Sender, int ACol, Field* Column, bool& Enabled)>;
+    using TCheckButtonEvent
+        = std::function<void(TCustomDBEls& Sender, int ACol, Field* Column, bool& Enabled)>;
     using TTitleBtnClickEvent = std::function<void(TCustomDBEls& Sender, int ACol, Field* Column)>;
 
     explicit TCustomDBEls(QWidget* AOwner = nullptr);
@@ -185,7 +181,7 @@ public:
     void SetListFieldIndex(int index);
     const QString& KeyFieldEditInfo() const { return FKeyFieldEditInfo; }
     void SetKeyFieldEditInfo(const QString& name);
-    Field* GetField() const;   // the first data field or nullptr
+    Field* GetField() const; // the first data field or nullptr
     void ClearDataProps();
 
     // ---- value ----
@@ -297,20 +293,20 @@ private:
     bool LocateKeyInSource(DataSource* source);
     void RepointListLink();
     void CheckNotLookupMode() const;
-    bool SpecRowTakesKey();   // the special row stands for the key (holds it, or the key is in no record)
+    bool SpecRowTakesKey(); // the special row stands for the key (holds it, or the key is in no record)
     void SpecRowChanged();
     void SearchWholeText(const QString& text, int caret);
     void LayoutButtons();
     void UpdateKeyTextMode();
     void ApplyEditReadOnly();
     void LoadFromData();
-    bool EditData();   // the bound data set into edit (true when it is or goes there)
+    bool EditData(); // the bound data set into edit (true when it is or goes there)
     void AssignKeyValue(const Value& V);
     void KeyValueChanged();
     void RefreshEditInfo();
     void SetInternalText(const QString& text);
     void SelectCompletion(const QString& typed);
-    Value ListKeyValue() const;   // the key of the list data set's current record
+    Value ListKeyValue() const; // the key of the list data set's current record
     void UpdateInfoLayout();
     bool AnyMasterRequired() const;
     void TypedCharacter(QChar c, QKeyEvent* e);
@@ -356,13 +352,12 @@ private:
     bool FDataIndependentValueAsText = false;
     bool FModified = false;
     bool FReadOnly = false;
-    bool FSearching = false;   // OnChange is held back while a search sets the text
+    bool FSearching = false; // OnChange is held back while a search sets the text
 };
 
 // The published lookup combo box of the forms.
-class TDBEls : public TCustomDBEls
-{
+class TDBEls : public TCustomDBEls {
     Q_OBJECT
 public:
-    explicit TDBEls(QWidget* AOwner = nullptr) : TCustomDBEls(AOwner) {}
+    explicit TDBEls(QWidget* AOwner = nullptr) : TCustomDBEls(AOwner) { }
 };

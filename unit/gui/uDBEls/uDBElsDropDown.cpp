@@ -21,7 +21,10 @@
 
 namespace {
 constexpr int kButtonWidth = 17;
-bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool IsEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 } // namespace
 
 // ---- info edit ----
@@ -61,8 +64,7 @@ void TEditEls::keyPressEvent(QKeyEvent* e)
 // ---- drop-down grid ----
 
 // The list's rows: the special row first when it is shown, then the records.
-class TPopupDataGridVx::Model : public QAbstractTableModel
-{
+class TPopupDataGridVx::Model : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
     void Set(DataSet* ds, const QList<Field*>& fields)
@@ -110,10 +112,12 @@ private:
 
 // Draws the cells: the control's cell-parameter handler chooses font and colours, the special
 // row stands out on the alternate base colour, and the draw handler may paint over a cell.
-class TPopupDataGridVx::Delegate : public QStyledItemDelegate
-{
+class TPopupDataGridVx::Delegate : public QStyledItemDelegate {
 public:
-    Delegate(TPopupDataGridVx* grid, TCustomDBEls* owner) : QStyledItemDelegate(grid), m_grid(grid), m_owner(owner) {}
+    Delegate(TPopupDataGridVx* grid, TCustomDBEls* owner)
+        : QStyledItemDelegate(grid), m_grid(grid), m_owner(owner)
+    {
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -126,7 +130,8 @@ public:
         params.RecordIndex = record;
         params.Selected = selected;
         params.Font = opt.font;
-        params.Background = record < 0 ? opt.palette.color(QPalette::AlternateBase) : opt.palette.color(QPalette::Base);
+        params.Background
+            = record < 0 ? opt.palette.color(QPalette::AlternateBase) : opt.palette.color(QPalette::Base);
         params.FontColor = opt.palette.color(QPalette::Text);
         const QColor baseBackground = params.Background;
         const QColor baseText = params.FontColor;
@@ -141,7 +146,8 @@ public:
         QStyledItemDelegate::paint(painter, opt, index);
         if (m_owner->OnDropDownBoxDrawColumnCell) {
             painter->save();
-            m_owner->OnDropDownBoxDrawColumnCell(*m_owner, *painter, opt.rect, params.Column, record, selected);
+            m_owner->OnDropDownBoxDrawColumnCell(
+                *m_owner, *painter, opt.rect, params.Column, record, selected);
             painter->restore();
         }
     }
@@ -202,9 +208,9 @@ void TPopupDataGridVx::TitleClicked(int section)
         m_owner->OnDropDownBoxTitleBtnClick(*m_owner, section, column);
     QHeaderView* header = horizontalHeader();
     const Qt::SortOrder order = header->isSortIndicatorShown() && header->sortIndicatorSection() == section
-                                        && header->sortIndicatorOrder() == Qt::AscendingOrder
-                                    ? Qt::DescendingOrder
-                                    : Qt::AscendingOrder;
+            && header->sortIndicatorOrder() == Qt::AscendingOrder
+        ? Qt::DescendingOrder
+        : Qt::AscendingOrder;
     header->setSortIndicatorShown(true);
     header->setSortIndicator(section, order);
     if (m_owner->OnDropDownBoxSortMarkingChanged)
@@ -268,7 +274,8 @@ void TPopupDataGridVx::SetCurrentRecord(int record, bool toTop)
     setCurrentIndex(index);
     selectRow(row);
     // Opening and searching show the key's row at the top; otherwise it is kept in view.
-    scrollTo(index, toTop || !isVisible() ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
+    scrollTo(
+        index, toTop || !isVisible() ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
 }
 
 void TPopupDataGridVx::keyPressEvent(QKeyEvent* e)
@@ -284,8 +291,9 @@ void TPopupDataGridVx::keyPressEvent(QKeyEvent* e)
         m_owner->CloseUp(false);
         return;
     }
-    if (e->key() == Qt::Key_Backspace || (!e->text().isEmpty() && e->text().at(0).unicode() >= 32
-                                           && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))) {
+    if (e->key() == Qt::Key_Backspace
+        || (!e->text().isEmpty() && e->text().at(0).unicode() >= 32
+            && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))) {
         QApplication::sendEvent(m_owner, e);
         return;
     }
@@ -311,10 +319,13 @@ void TPopupDataGridVx::hideEvent(QHideEvent* e)
     QTableView::hideEvent(e);
     // Closed by a click beside it: the list closes without taking a row.
     if (m_owner->ListVisible())
-        QMetaObject::invokeMethod(m_owner, [o = QPointer<TCustomDBEls>(m_owner)] {
-            if (o && o->ListVisible())
-                o->CloseUp(false);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_owner,
+            [o = QPointer<TCustomDBEls>(m_owner)] {
+                if (o && o->ListVisible())
+                    o->CloseUp(false);
+            },
+            Qt::QueuedConnection);
 }
 
 // ---- drop-down and close-up ----
@@ -391,11 +402,12 @@ void TCustomDBEls::CloseUp(bool Accept)
     FListVisible = false;
     FDataList->hide();
     if (FDataList->UserResized()) {
-        const int titles = FDataList->horizontalHeader()->isHidden() ? 0 : FDataList->horizontalHeader()->height();
+        const int titles
+            = FDataList->horizontalHeader()->isHidden() ? 0 : FDataList->horizontalHeader()->height();
         const int spec = FDataList->SpecRowShown() ? 1 : 0;
-        FDropDownBox.Rows = qMax(1, (FDataList->height() - titles - 2 * FDataList->frameWidth())
-                                            / qMax(1, FDataList->RowHeightVx())
-                                        - spec);
+        FDropDownBox.Rows = qMax(1,
+            (FDataList->height() - titles - 2 * FDataList->frameWidth()) / qMax(1, FDataList->RowHeightVx())
+                - spec);
         FDropDownBox.Width = FDataList->width();
     }
     FDataList->SetList(nullptr, {});
@@ -481,7 +493,8 @@ void TCustomDBEls::keyPressEvent(QKeyEvent* e)
         selectAll();
         return;
     }
-    if (FListActive && (key == Qt::Key_Up || key == Qt::Key_Down) && mods == Qt::NoModifier && !FListVisible) {
+    if (FListActive && (key == Qt::Key_Up || key == Qt::Key_Down) && mods == Qt::NoModifier
+        && !FListVisible) {
         if (CanModifyValue(true)) {
             SelectNextValue(key == Qt::Key_Up);
             return;
@@ -665,14 +678,14 @@ void TCustomDBEls::mouseMoveEvent(QMouseEvent* e)
         const QPoint at = area->mapFromGlobal(e->globalPosition().toPoint());
         if (area->rect().contains(at)) {
             QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), e->globalPosition(), Qt::LeftButton,
-                              Qt::LeftButton, e->modifiers());
+                Qt::LeftButton, e->modifiers());
             QApplication::sendEvent(area, &press);
             e->accept();
             return;
         }
     }
     if (FStyle == csDropDownListEh) {
-        e->accept();   // no text selection by dragging in a list-style control
+        e->accept(); // no text selection by dragging in a list-style control
         return;
     }
     QLineEdit::mouseMoveEvent(e);
@@ -685,7 +698,8 @@ void TCustomDBEls::contextMenuEvent(QContextMenuEvent* e)
 
 void TCustomDBEls::wheelEvent(QWheelEvent* e)
 {
-    if (FListVisible || (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) || FReadOnly) {
+    if (FListVisible || (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        || FReadOnly) {
         QLineEdit::wheelEvent(e);
         return;
     }

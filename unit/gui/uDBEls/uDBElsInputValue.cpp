@@ -10,8 +10,7 @@ namespace {
 
 // Sizes that follow the box's width, which the dialog gives it after building it: the info edit
 // starts at a quarter of the width, the drop-down list is a multiple of the width.
-class WidthFollower : public QObject
-{
+class WidthFollower : public QObject {
 public:
     WidthFollower(TCustomDBEls* box, Currency factor) : QObject(box), m_box(box), m_factor(factor)
     {
@@ -35,7 +34,8 @@ private:
     Currency m_factor;
 };
 
-QWidget* CreateLookupBox(QWidget* AParent, const TInputValueParamLookup& AParam, const Value& AValue, bool AAllowNull)
+QWidget* CreateLookupBox(
+    QWidget* AParent, const TInputValueParamLookup& AParam, const Value& AValue, bool AAllowNull)
 {
     auto* box = new TDBEls(AParent);
     box->SetStyle(TDBLookupComboboxEhStyle(AParam.Style));
@@ -64,7 +64,8 @@ void TCustomDBEls::InstallInputValueLookupHook()
 {
     TInputValueLookupHook hook;
     hook.Create = CreateLookupBox;
-    hook.IsLookup = [](const QWidget* AControl) { return qobject_cast<const TCustomDBEls*>(AControl) != nullptr; };
+    hook.IsLookup
+        = [](const QWidget* AControl) { return qobject_cast<const TCustomDBEls*>(AControl) != nullptr; };
     hook.KeyValue = [](QWidget* AControl) { return qobject_cast<TCustomDBEls*>(AControl)->KeyValue(); };
     hook.Text = [](QWidget* AControl) { return qobject_cast<TCustomDBEls*>(AControl)->text(); };
     SetInputValueLookupHook(std::move(hook));

@@ -12,7 +12,10 @@
 
 // ---- TColumnEh ----
 
-TColumnEh::TColumnEh(TCustomDBGridVx* grid, QString fieldName) : m_grid(grid), m_fieldName(std::move(fieldName)) {}
+TColumnEh::TColumnEh(TCustomDBGridVx* grid, QString fieldName)
+    : m_grid(grid), m_fieldName(std::move(fieldName))
+{
+}
 
 Field* TColumnEh::field() const
 {
@@ -74,7 +77,7 @@ void TCustomDBGridVx::Link::updateData()
     const QModelIndex index = m_grid->currentIndex();
     const QString text = m_grid->m_delegate->EditorValue(editor);
     if (index.isValid() && text != index.data(Qt::EditRole).toString())
-        m_grid->m_model->setData(index, text, Qt::EditRole);   // a refused text stops the post
+        m_grid->m_model->setData(index, text, Qt::EditRole); // a refused text stops the post
 }
 
 void TCustomDBGridVx::Link::editingChanged()
@@ -88,8 +91,12 @@ void TCustomDBGridVx::Link::editingChanged()
 // ---- grid ----
 
 TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
-    : QTableView(AOwner), m_link(std::make_unique<Link>(this)), m_model(new TableModel(this)),
-      m_delegate(new Delegate(this)), m_title(new Title(this)), m_footer(new Footer(this)),
+    : QTableView(AOwner),
+      m_link(std::make_unique<Link>(this)),
+      m_model(new TableModel(this)),
+      m_delegate(new Delegate(this)),
+      m_title(new Title(this)),
+      m_footer(new Footer(this)),
       m_indicator(new Indicator(this))
 {
     setHorizontalHeader(m_title);
@@ -157,8 +164,8 @@ void TCustomDBGridVx::report(std::exception_ptr error)
         // Raised again from a queued call, so that it reaches the application's exception
         // handler without unwinding through Qt's frames.
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [error = std::current_exception()] { std::rethrow_exception(error); },
-            Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [error = std::current_exception()] { std::rethrow_exception(error); }, Qt::QueuedConnection);
     }
 }
 
@@ -166,10 +173,10 @@ void TCustomDBGridVx::Assign(const QObject* Source)
 {
     const auto* src = qobject_cast<const TCustomDBGridVx*>(Source);
     if (!src)
-        throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2")
-                                .arg(Source ? QString::fromLatin1(Source->metaObject()->className())
-                                            : QStringLiteral("nil"),
-                                     QString::fromLatin1(metaObject()->className())));
+        throw EConvertError(
+            QStringLiteral("Cannot assign a %1 to a %2")
+                .arg(Source ? QString::fromLatin1(Source->metaObject()->className()) : QStringLiteral("nil"),
+                    QString::fromLatin1(metaObject()->className())));
     m_allowedOperations = src->m_allowedOperations;
     SetColor(src->Color());
     SetDataSource(src->GetDataSource());
@@ -427,12 +434,9 @@ TIndicatorMarkVx TCustomDBGridVx::IndicatorMark(int row) const
     if (!ds || !ds->active() || row < 0 || row != m_model->currentRow())
         return imNoneVx;
     switch (ds->state()) {
-    case dsEdit:
-        return imEditVx;
-    case dsInsert:
-        return imInsertVx;
-    default:
-        return imCurrentVx;
+    case dsEdit: return imEditVx;
+    case dsInsert: return imInsertVx;
+    default: return imCurrentVx;
     }
 }
 
@@ -510,9 +514,9 @@ void TCustomDBGridVx::followDataSet(int row)
         return;
     const QModelIndex idx = m_model->index(row, section);
     if (currentIndex() != idx)
-        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect
-                                                   | ((m_options & dgRowSelect) ? QItemSelectionModel::Rows
-                                                                                : QItemSelectionModel::NoUpdate));
+        selectionModel()->setCurrentIndex(idx,
+            QItemSelectionModel::ClearAndSelect
+                | ((m_options & dgRowSelect) ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     // A hidden grid is laid out when it is shown: scrolling now would lay out every time its
     // data set is reloaded (a window fills its lists before it opens).
     if (isVisible())
@@ -553,15 +557,20 @@ void TCustomDBGridVx::currentChanged(const QModelIndex& current, const QModelInd
     const int dsRow = m_model->currentRow();
     if (current.isValid() && dsRow >= 0 && dsRow != current.row()) {
         // The data set refused to move (its post failed): show where the cursor is.
-        QMetaObject::invokeMethod(this, [this] { followDataSet(m_model->currentRow()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { followDataSet(m_model->currentRow()); }, Qt::QueuedConnection);
         return;
     }
     if (current.isValid() && previous.isValid() && current.column() != previous.column()
         && (m_options & dgAlwaysShowEditor) && !FDocasneVypnout_AlwaysShowEditor && !InplaceEditorVisible())
-        QMetaObject::invokeMethod(this, [this] {
-            if ((m_options & dgAlwaysShowEditor) && !FDocasneVypnout_AlwaysShowEditor && !InplaceEditorVisible())
-                ShowCellEditor();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if ((m_options & dgAlwaysShowEditor) && !FDocasneVypnout_AlwaysShowEditor
+                    && !InplaceEditorVisible())
+                    ShowCellEditor();
+            },
+            Qt::QueuedConnection);
     m_footer->update();
 }
 
@@ -584,18 +593,15 @@ bool TCustomDBGridVx::FormKeepsKey(int key, Qt::KeyboardModifiers mods) const
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return true;
+    case Qt::Key_Enter: return true;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return (m_options & dgTabs) != 0;
+    case Qt::Key_Backtab: return (m_options & dgTabs) != 0;
     case Qt::Key_Escape: {
         // A row being edited keeps Esc: the grid cancels the edit, the form stays open.
         const DataSet* ds = dataSet();
         return !m_incSearch.isEmpty() || FPrubezneVyhledavani || (ds && ds->active() && ds->isEditing());
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -678,13 +684,14 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
             if (DropDown())
                 return;
         } catch (...) {
-            report(std::current_exception());   // a cell text that is no number: no calculator
+            report(std::current_exception()); // a cell text that is no number: no calculator
             return;
         }
     }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+        && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
         if (InplaceEditorVisible())
-            return;   // the editor's own Enter, passed up: it must not reach a default button
+            return; // the editor's own Enter, passed up: it must not reach a default button
         if ((m_optionsEh & dghEnterAsTab) && !(mods & Qt::ShiftModifier)) {
             NextColumn();
             return;

@@ -38,18 +38,35 @@ enum TLocateTextOptionEh : int { ltoCaseInsensitiveEh = 1, ltoAllFieldsEh = 2 };
 using TLocateTextOptionsEh = int;
 
 enum TDBGridOption : unsigned {
-    dgEditing = 1u << 0, dgAlwaysShowEditor = 1u << 1, dgTitles = 1u << 2, dgIndicator = 1u << 3,
-    dgColumnResize = 1u << 4, dgColLines = 1u << 5, dgRowLines = 1u << 6, dgTabs = 1u << 7,
-    dgRowSelect = 1u << 8, dgAlwaysShowSelection = 1u << 9, dgConfirmDelete = 1u << 10,
-    dgCancelOnExit = 1u << 11, dgMultiSelect = 1u << 12,
+    dgEditing = 1u << 0,
+    dgAlwaysShowEditor = 1u << 1,
+    dgTitles = 1u << 2,
+    dgIndicator = 1u << 3,
+    dgColumnResize = 1u << 4,
+    dgColLines = 1u << 5,
+    dgRowLines = 1u << 6,
+    dgTabs = 1u << 7,
+    dgRowSelect = 1u << 8,
+    dgAlwaysShowSelection = 1u << 9,
+    dgConfirmDelete = 1u << 10,
+    dgCancelOnExit = 1u << 11,
+    dgMultiSelect = 1u << 12,
 };
 using TDBGridOptions = unsigned;
 
 enum TDBGridEhOption : unsigned {
-    dghFixed3D = 1u << 0, dghHighlightFocus = 1u << 1, dghClearSelection = 1u << 2,
-    dghDialogFind = 1u << 3, dghColumnResize = 1u << 4, dghColumnMove = 1u << 5,
-    dghExtendVertLines = 1u << 6, dghIncSearch = 1u << 7, dghPreferIncSearch = 1u << 8,
-    dghRowHighlight = 1u << 9, dghEnterAsTab = 1u << 10, dghAutoSortMarking = 1u << 11,
+    dghFixed3D = 1u << 0,
+    dghHighlightFocus = 1u << 1,
+    dghClearSelection = 1u << 2,
+    dghDialogFind = 1u << 3,
+    dghColumnResize = 1u << 4,
+    dghColumnMove = 1u << 5,
+    dghExtendVertLines = 1u << 6,
+    dghIncSearch = 1u << 7,
+    dghPreferIncSearch = 1u << 8,
+    dghRowHighlight = 1u << 9,
+    dghEnterAsTab = 1u << 10,
+    dghAutoSortMarking = 1u << 11,
 };
 using TDBGridEhOptions = unsigned;
 
@@ -58,27 +75,34 @@ using TDBGridEhOptions = unsigned;
 enum TIndicatorMarkVx { imNoneVx, imCurrentVx, imEditVx, imInsertVx };
 
 enum TDataGridOperationEh : unsigned {
-    alopInsertEh = 1, alopUpdateEh = 2, alopDeleteEh = 4, alopAppendEh = 8,
+    alopInsertEh = 1,
+    alopUpdateEh = 2,
+    alopDeleteEh = 4,
+    alopAppendEh = 8,
 };
 using TDataGridOperationsEh = unsigned;
 
 // What RestoreColumnsLayoutIniVx applies.
 enum TColumnEhRestoreParam : int {
-    crpColIndexEh = 1, crpColWidthsEh = 2, crpSortMarkerEh = 4, crpColVisibleEh = 8,
-    crpDropDownRowsEh = 16, crpDropDownWidthEh = 32, crpRowPanelColPlacementEh = 64,
+    crpColIndexEh = 1,
+    crpColWidthsEh = 2,
+    crpSortMarkerEh = 4,
+    crpColVisibleEh = 8,
+    crpDropDownRowsEh = 16,
+    crpDropDownWidthEh = 32,
+    crpRowPanelColPlacementEh = 64,
 };
 using TColumnEhRestoreParams = int;
 
 // One column of the grid, bound to a field by name.
-class TColumnEh
-{
+class TColumnEh {
 public:
     TColumnEh(TCustomDBGridVx* grid, QString fieldName);
 
     TCustomDBGridVx* Grid() const { return m_grid; }
     const QString& FieldName() const { return m_fieldName; }
-    Field* field() const;   // nullptr without a data set or such field
-    int Index() const;      // position among the grid's columns
+    Field* field() const; // nullptr without a data set or such field
+    int Index() const; // position among the grid's columns
 
     // Title: the field's display label unless set; "A|B" is a two-level caption.
     QString TitleCaption() const;
@@ -87,7 +111,7 @@ public:
     void SetWidth(int width);
     bool Visible() const { return m_visible; }
     void SetVisible(bool visible);
-    bool ReadOnly() const;  // the column's own flag, or a read-only / calculated field
+    bool ReadOnly() const; // the column's own flag, or a read-only / calculated field
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
     QStringList PickList;
@@ -99,14 +123,15 @@ public:
     int SortIndex = 0;
     TColumnButtonStyleEh ButtonStyle = cbsAuto;
     TFooterValueTypeEh FooterValueType = fvtNon;
-    QString FooterText;     // fvtStaticText
+    QString FooterText; // fvtStaticText
     bool ZobrazitKalkulator() const { return m_zobrazitKalkulator; }
     void SetZobrazitKalkulator(bool v) { m_zobrazitKalkulator = v; }
     // The column's button action (ellipsis columns).
     std::function<void(TColumnEh& column, bool& handled)> OnEditButtonClick;
     // After a value was written into the column's field from outside the editor (the pop-up
     // calculator): the text, the value, whether the text counts, and whether it was handled.
-    std::function<void(TCustomDBGridVx& Grid, const QString& Text, Value& AValue, bool& UseText, bool& Handled)>
+    std::function<void(
+        TCustomDBGridVx& Grid, const QString& Text, Value& AValue, bool& UseText, bool& Handled)>
         OnUpdateData;
 
 private:
@@ -118,19 +143,18 @@ private:
     bool m_visible = true;
     bool m_readOnly = false;
     bool m_zobrazitKalkulator = false;
-    int m_section = -1;     // the model column showing the field; -1 when not shown
+    int m_section = -1; // the model column showing the field; -1 when not shown
 };
 
 // The text comparison of the incremental search and the find dialog: upper-cased in the
 // user's locale with ltoCaseInsensitiveEh; the field text loses its accents when the searched
 // text has none, so "Zluty" finds "Žlutý" while "Žlu" finds only texts with the accent.
 bool LocateTextMatchesVx(const QString& fieldText, const QString& searchText, TLocateTextOptionsEh options,
-                         TLocateTextMatchTypeEh matching);
+    TLocateTextMatchTypeEh matching);
 // Whether any character of S is an accented letter of the library's alphabet.
 bool TextHasDiacritics(const QString& S);
 
-class TCustomDBGridVx : public QTableView, public IFormControlVx, public IGridColorsVx
-{
+class TCustomDBGridVx : public QTableView, public IFormControlVx, public IGridColorsVx {
     Q_OBJECT
 public:
     using TOnCanEditModify = std::function<void(TCustomDBGridVx& Sender, TColumnEh& Column, bool& Enabled)>;
@@ -147,21 +171,21 @@ public:
     void Assign(const QObject* Source);
 
     // ---- data ----
-    DataSource* GetDataSource() const;   // nullptr also after the data source was destroyed
+    DataSource* GetDataSource() const; // nullptr also after the data source was destroyed
     void SetDataSource(DataSource* source);
     DataSet* dataSet() const;
     TableModel* Model() const { return m_model; }
 
     // ---- columns ----
     int ColumnCount() const { return int(m_columns.size()); }
-    TColumnEh* Column(int index) const;   // nullptr outside
+    TColumnEh* Column(int index) const; // nullptr outside
     // Replaces the automatic columns (one per visible field) by a list of the form's own.
     TColumnEh* AddColumn(const QString& fieldName);
-    void ClearColumns();   // back to automatic columns
-    TColumnEh* GetFieldColumn(const QString& FieldName) const;   // locale case-insensitive
-    int FindColumn(const QString& FieldName) const;              // A-Z case-insensitive; -1
+    void ClearColumns(); // back to automatic columns
+    TColumnEh* GetFieldColumn(const QString& FieldName) const; // locale case-insensitive
+    int FindColumn(const QString& FieldName) const; // A-Z case-insensitive; -1
     TColumnEh* FindColumn(const Field* F) const;
-    int SelectedIndex() const;   // the current column; -1 when none
+    int SelectedIndex() const; // the current column; -1 when none
     void SetSelectedIndex(int index);
     QList<TColumnEh*> VisibleColumns() const;
     // Pushes order, widths and visibility of the columns to the view.
@@ -208,7 +232,7 @@ public:
     bool InMouseDown() const { return FInMouseDown; }
     int TopRow() const;
     void SetTopRow(int row);
-    int Row() const;   // current data row; -1 when none
+    int Row() const; // current data row; -1 when none
     // The mark of the indicator column beside a data row.
     TIndicatorMarkVx IndicatorMark(int row) const;
     int VisibleRowCount() const;
@@ -216,14 +240,14 @@ public:
 
     // ---- operations ----
     int RestoreColumnsLayoutIniVx(const QString& IniFileName, const QString& Section,
-                                  TColumnEhRestoreParams RestoreParams, int AActualFontHeight);
-    int RestoreColumnsLayoutIniVx(IniFile& Ini, const QString& Section, TColumnEhRestoreParams RestoreParams,
-                                  int AActualFontHeight);
+        TColumnEhRestoreParams RestoreParams, int AActualFontHeight);
+    int RestoreColumnsLayoutIniVx(
+        IniFile& Ini, const QString& Section, TColumnEhRestoreParams RestoreParams, int AActualFontHeight);
     void BeginUpdateVx();
     void EndUpdateVx();
     int RowHeightVx();
     int GetTitleHeightVx() const { return m_defaultRowHeight; }
-    void CenterRecord() {}
+    void CenterRecord() { }
     void SafeMoveTopVx(int ATop);
     void CheckOutsideVisibleArea();
     int ReCalcColumnWidth(int AOldWidth, int AOldFontSize, const QString& AOldFontName) const;
@@ -243,7 +267,7 @@ public:
     // display texts; ltdAllEh from the first row, ltdDownEh / ltdUpEh from the row after /
     // before the current one. Moves the cursor to the found row.
     bool LocateText(const QString& Text, TLocateTextOptionsEh Options, TLocateTextDirectionEh Direction,
-                    TLocateTextMatchTypeEh Matching);
+        TLocateTextMatchTypeEh Matching);
     // The incremental search text ("" when none runs).
     const QString& IncSearchText() const { return m_incSearch; }
     void StopIncSearch() { m_incSearch.clear(); }
@@ -335,7 +359,7 @@ private:
     void fitColumns();
     void syncColumnsFromHeader();
     int findTextRow(const QString& text, TLocateTextOptionsEh options, TLocateTextMatchTypeEh matching,
-                    int start, int step) const;
+        int start, int step) const;
     QString rowText(int row, const Field* f) const;
     bool editorValueIsEmpty(const TColumnEh& column, int key) const;
     void handleEmptyCellKey(TColumnEh& column, int key, bool& move, bool& handled);
@@ -379,11 +403,11 @@ private:
     int m_updateLock = 0;
     bool m_applyingLayout = false;
     bool m_following = false;
-    bool m_rowsChanging = false;   // the model is inserting or removing rows
-    bool m_scrollOnShow = false;   // the current row moved while hidden: scroll to it when shown
+    bool m_rowsChanging = false; // the model is inserting or removing rows
+    bool m_scrollOnShow = false; // the current row moved while hidden: scroll to it when shown
     QPointer<QWidget> m_editor;
-    bool m_editStartedInEditor = false;   // the editor's first key put the record into edit state
-    QString m_inputError;                 // a typing mistake waiting to be shown
+    bool m_editStartedInEditor = false; // the editor's first key put the record into edit state
+    QString m_inputError; // a typing mistake waiting to be shown
     bool m_showingInputError = false;
     QString m_incSearch;
     QString m_lastFindText;
@@ -393,9 +417,8 @@ private:
 };
 
 // The published grid of the forms (nothing of its own beyond publishing).
-class TDBGridVx : public TCustomDBGridVx
-{
+class TDBGridVx : public TCustomDBGridVx {
     Q_OBJECT
 public:
-    explicit TDBGridVx(QWidget* AOwner = nullptr) : TCustomDBGridVx(AOwner) {}
+    explicit TDBGridVx(QWidget* AOwner = nullptr) : TCustomDBGridVx(AOwner) { }
 };

@@ -41,8 +41,8 @@ QString TCustomDBGridVx::Delegate::EditorValue(const QWidget* editor)
     return EditorText(editor);
 }
 
-QWidget* TCustomDBGridVx::Delegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                                 const QModelIndex& index) const
+QWidget* TCustomDBGridVx::Delegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     Q_UNUSED(option);
     TColumnEh* col = nullptr;
@@ -78,18 +78,18 @@ void TCustomDBGridVx::Delegate::setEditorData(QWidget* editor, const QModelIndex
         combo->setCurrentIndex(combo->findText(text));
     else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (line->isModified())
-            return;   // the record entering edit state must not take back what was typed
+            return; // the record entering edit state must not take back what was typed
         line->setText(text);
         line->setModified(false);
     }
 }
 
-void TCustomDBGridVx::Delegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                             const QModelIndex& index) const
+void TCustomDBGridVx::Delegate::setModelData(
+    QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     const QString text = EditorText(editor);
     if (text == index.data(Qt::EditRole).toString())
-        return;   // nothing typed: the record does not enter edit state
+        return; // nothing typed: the record does not enter edit state
     try {
         model->setData(index, text, Qt::EditRole);
     } catch (...) {
@@ -98,8 +98,8 @@ void TCustomDBGridVx::Delegate::setModelData(QWidget* editor, QAbstractItemModel
     }
 }
 
-void TCustomDBGridVx::Delegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                      const QModelIndex& index) const
+void TCustomDBGridVx::Delegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
@@ -115,7 +115,7 @@ void TCustomDBGridVx::Delegate::paint(QPainter* painter, const QStyleOptionViewI
             opt.state &= ~QStyle::State_Selected;
     }
     QColor background = opt.backgroundBrush.style() == Qt::NoBrush ? m_grid->palette().color(QPalette::Base)
-                                                                    : opt.backgroundBrush.color();
+                                                                   : opt.backgroundBrush.color();
     const QColor before = background;
     m_grid->ApplyCellParams(index.column(), opt.font, background);
     if (background != before)
@@ -263,8 +263,8 @@ void TCustomDBGridVx::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdi
         // The typed text was refused: the editor stays with the text and the focus, and the
         // clerk is told why (after this event, not inside the editor's own key handling).
         editor->setFocus();
-        QMetaObject::invokeMethod(this, [this, e = QPointer<QWidget>(editor)] { showInputError(e); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, e = QPointer<QWidget>(editor)] { showInputError(e); }, Qt::QueuedConnection);
         return;
     }
     QTableView::closeEditor(editor, hint);
@@ -368,7 +368,7 @@ void TCustomDBGridVx::EditorKey(QWidget* editor, int key, Qt::KeyboardModifiers 
             handled = DropDown();
         } catch (...) {
             handled = true;
-            report(std::current_exception());   // a cell text that is no number: no calculator
+            report(std::current_exception()); // a cell text that is no number: no calculator
         }
         return;
     }
@@ -404,7 +404,7 @@ bool TCustomDBGridVx::pickListKey(QComboBox* combo, int key, Qt::KeyboardModifie
         handled = true;
         return true;
     }
-    return open;   // other keys of an open list are the list's own
+    return open; // other keys of an open list are the list's own
 }
 
 void TCustomDBGridVx::escapeInEditor(QWidget* editor)
@@ -529,7 +529,8 @@ void TCustomDBGridVx::handleEmptyCellKey(TColumnEh& column, int key, bool& move,
 
 void TCustomDBGridVx::KeyNextColumn(int& Key, Qt::KeyboardModifiers Shift)
 {
-    if (!(m_options & dgAlwaysShowEditor) || FDocasneVypnout_AlwaysShowEditor || (Shift & Qt::ControlModifier))
+    if (!(m_options & dgAlwaysShowEditor) || FDocasneVypnout_AlwaysShowEditor
+        || (Shift & Qt::ControlModifier))
         return;
     if (!IsEnter(Key) && Key != Qt::Key_Space)
         return;

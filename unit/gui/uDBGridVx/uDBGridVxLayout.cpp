@@ -97,7 +97,7 @@ void TCustomDBGridVx::updateFooterGeometry()
 {
     const int h = m_footerRowCount * verticalHeader()->defaultSectionSize();
     setViewportMargins(verticalHeader()->isVisible() ? verticalHeader()->width() : 0,
-                       m_title->isVisible() ? m_title->height() : 0, 0, h);
+        m_title->isVisible() ? m_title->height() : 0, 0, h);
     if (h <= 0) {
         m_footer->hide();
         return;
@@ -179,17 +179,16 @@ bool WordInt(const QString& s, int n, int& out)
 } // namespace
 
 int TCustomDBGridVx::RestoreColumnsLayoutIniVx(const QString& IniFileName, const QString& Section,
-                                               TColumnEhRestoreParams RestoreParams, int AActualFontHeight)
+    TColumnEhRestoreParams RestoreParams, int AActualFontHeight)
 {
     IniFile ini(IniFileName);
     return RestoreColumnsLayoutIniVx(ini, Section, RestoreParams, AActualFontHeight);
 }
 
-int TCustomDBGridVx::RestoreColumnsLayoutIniVx(IniFile& Ini, const QString& Section,
-                                               TColumnEhRestoreParams RestoreParams, int AActualFontHeight)
+int TCustomDBGridVx::RestoreColumnsLayoutIniVx(
+    IniFile& Ini, const QString& Section, TColumnEhRestoreParams RestoreParams, int AActualFontHeight)
 {
-    struct Finish
-    {
+    struct Finish {
         TCustomDBGridVx* g;
         bool autoFit;
         ~Finish()
@@ -213,7 +212,8 @@ int TCustomDBGridVx::RestoreColumnsLayoutIniVx(IniFile& Ini, const QString& Sect
     int count = 0;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         TColumnEh& c = *m_columns[i];
-        const QString value = Ini.readString(Section, QStringLiteral("%1.%2").arg(objectName(), c.FieldName()));
+        const QString value
+            = Ini.readString(Section, QStringLiteral("%1.%2").arg(objectName(), c.FieldName()));
         if (value.isEmpty())
             continue;
         ++count;
@@ -226,14 +226,14 @@ int TCustomDBGridVx::RestoreColumnsLayoutIniVx(IniFile& Ini, const QString& Sect
                 present = present || collator.compare(t, text) == 0;
             if (!present) {
                 auto at = std::lower_bound(order.begin(), order.end(), text,
-                                           [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+                    [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
                 order.insert(at, text);
             }
         }
         int w = c.m_width;
         if (RestoreParams & crpColWidthsEh) {
             WordInt(value, 2, w);
-            c.m_width = qMax(0, MulDiv(w, AActualFontHeight, -12));   // a stored negative width counts as 0
+            c.m_width = qMax(0, MulDiv(w, AActualFontHeight, -12)); // a stored negative width counts as 0
         }
         if (RestoreParams & crpSortMarkerEh) {
             int m = c.SortMarker;
@@ -364,7 +364,7 @@ double TCustomDBGridVx::FooterValue(int columnIndex) const
     double sum = 0;
     for (int r = 0; r < ds->recordCount(); ++r) {
         if (r == current && !inserting)
-            continue;   // its pending edit counts instead
+            continue; // its pending edit counts instead
         const Value v = ds->value(r, f);
         if (!v.isEmptyOrNull())
             sum += v.toDouble();
@@ -432,7 +432,7 @@ void TCustomDBGridVx::Indicator::paintSection(QPainter* painter, const QRect& re
     painter->setRenderHint(QPainter::Antialiasing);
     const QColor ink = palette().color(QPalette::ButtonText);
     const QPointF c = QRectF(rect).center();
-    const qreal u = qMin(rect.width(), rect.height()) / 12.0;   // one unit of the 12-pixel column
+    const qreal u = qMin(rect.width(), rect.height()) / 12.0; // one unit of the 12-pixel column
     switch (mark) {
     case imCurrentVx: {
         QPainterPath arrow;
@@ -466,8 +466,7 @@ void TCustomDBGridVx::Indicator::paintSection(QPainter* painter, const QRect& re
         }
         break;
     }
-    case imNoneVx:
-        break;
+    case imNoneVx: break;
     }
     painter->restore();
 }

@@ -9,10 +9,9 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
-class TCustomDBGridVx::Link : public DataLink
-{
+class TCustomDBGridVx::Link : public DataLink {
 public:
-    explicit Link(TCustomDBGridVx* grid) : m_grid(grid) {}
+    explicit Link(TCustomDBGridVx* grid) : m_grid(grid) { }
 
 protected:
     void dataEvent(DataEvent event, const DataEventInfo& info) override;
@@ -26,32 +25,30 @@ private:
 };
 
 // Line edit of a cell: keeps the form's navigation keys and Esc while it is shown.
-class TDBGridInplaceEditVx : public QLineEdit, public IFormControlVx
-{
+class TDBGridInplaceEditVx : public QLineEdit, public IFormControlVx {
 public:
-    explicit TDBGridInplaceEditVx(QWidget* parent) : QLineEdit(parent) {}
+    explicit TDBGridInplaceEditVx(QWidget* parent) : QLineEdit(parent) { }
     bool FormKeepsKey(int, Qt::KeyboardModifiers) const override { return true; }
     bool FormBlocksEscClose() const override { return true; }
 };
 
 // Pick-list editor of a cell.
-class TDBGridPickListVx : public QComboBox, public IFormControlVx
-{
+class TDBGridPickListVx : public QComboBox, public IFormControlVx {
 public:
-    explicit TDBGridPickListVx(QWidget* parent) : QComboBox(parent) {}
+    explicit TDBGridPickListVx(QWidget* parent) : QComboBox(parent) { }
     bool FormKeepsKey(int, Qt::KeyboardModifiers) const override { return true; }
     bool FormBlocksEscClose() const override { return true; }
 };
 
-class TCustomDBGridVx::Delegate : public QStyledItemDelegate
-{
+class TCustomDBGridVx::Delegate : public QStyledItemDelegate {
 public:
-    explicit Delegate(TCustomDBGridVx* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
+    explicit Delegate(TCustomDBGridVx* grid) : QStyledItemDelegate(grid), m_grid(grid) { }
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(
+        QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The text an editor holds.
     static QString EditorValue(const QWidget* editor);
     // While set, an editor losing the focus neither commits nor closes (a typing mistake is
@@ -65,10 +62,9 @@ private:
     TCustomDBGridVx* m_grid;
 };
 
-class TCustomDBGridVx::Title : public QHeaderView
-{
+class TCustomDBGridVx::Title : public QHeaderView {
 public:
-    explicit Title(TCustomDBGridVx* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+    explicit Title(TCustomDBGridVx* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) { }
     QSize sizeHint() const override;
 
 protected:
@@ -80,10 +76,9 @@ private:
 
 // The indicator column: an arrow beside the current row, a pencil while it is edited, a star
 // while it is inserted; no row numbers.
-class TCustomDBGridVx::Indicator : public QHeaderView
-{
+class TCustomDBGridVx::Indicator : public QHeaderView {
 public:
-    explicit Indicator(TCustomDBGridVx* grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid) {}
+    explicit Indicator(TCustomDBGridVx* grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid) { }
     QSize sizeHint() const override;
 
 protected:
@@ -93,10 +88,9 @@ private:
     TCustomDBGridVx* m_grid;
 };
 
-class TCustomDBGridVx::Footer : public QWidget
-{
+class TCustomDBGridVx::Footer : public QWidget {
 public:
-    explicit Footer(TCustomDBGridVx* grid) : QWidget(grid), m_grid(grid) {}
+    explicit Footer(TCustomDBGridVx* grid) : QWidget(grid), m_grid(grid) { }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -24,7 +24,7 @@ bool TextHasDiacritics(const QString& S)
 }
 
 bool LocateTextMatchesVx(const QString& fieldText, const QString& searchText, TLocateTextOptionsEh options,
-                         TLocateTextMatchTypeEh matching)
+    TLocateTextMatchTypeEh matching)
 {
     QString field = fieldText;
     QString search = searchText;
@@ -36,13 +36,10 @@ bool LocateTextMatchesVx(const QString& fieldText, const QString& searchText, TL
     if (!TextHasDiacritics(search))
         field = RemoveDiacritics(field);
     switch (matching) {
-    case ltmWholeEh:
-        return field == search;
-    case ltmFromBegingEh:
-        return field.startsWith(search);
+    case ltmWholeEh: return field == search;
+    case ltmFromBegingEh: return field.startsWith(search);
     case ltmAnyPartEh:
-    default:
-        return field.contains(search);
+    default: return field.contains(search);
     }
 }
 
@@ -52,11 +49,11 @@ QString TCustomDBGridVx::rowText(int row, const Field* f) const
     const int rec = m_model->recordIndex(row);
     if (rec >= 0)
         return ds->displayText(rec, f);
-    return row == ds->currentRow() ? f->displayText() : QString();   // the pending insert
+    return row == ds->currentRow() ? f->displayText() : QString(); // the pending insert
 }
 
-int TCustomDBGridVx::findTextRow(const QString& text, TLocateTextOptionsEh options, TLocateTextMatchTypeEh matching,
-                                 int start, int step) const
+int TCustomDBGridVx::findTextRow(const QString& text, TLocateTextOptionsEh options,
+    TLocateTextMatchTypeEh matching, int start, int step) const
 {
     DataSet* ds = dataSet();
     if (!ds || !ds->active() || text.isEmpty())
@@ -76,8 +73,8 @@ int TCustomDBGridVx::findTextRow(const QString& text, TLocateTextOptionsEh optio
     return -1;
 }
 
-bool TCustomDBGridVx::LocateText(const QString& Text, TLocateTextOptionsEh Options, TLocateTextDirectionEh Direction,
-                                 TLocateTextMatchTypeEh Matching)
+bool TCustomDBGridVx::LocateText(const QString& Text, TLocateTextOptionsEh Options,
+    TLocateTextDirectionEh Direction, TLocateTextMatchTypeEh Matching)
 {
     const int current = Row();
     int start = 0, step = 1;
@@ -117,15 +114,14 @@ bool TCustomDBGridVx::incSearchKey(QKeyEvent* e)
         return true;
     }
     moveToRow(row);
-    m_incSearch = text;   // after the move, which clears a search of its own
+    m_incSearch = text; // after the move, which clears a search of its own
     return true;
 }
 
 // ---- find dialog ----
 
 namespace {
-class TDBGridFindDialogVx : public TFormVx
-{
+class TDBGridFindDialogVx : public TFormVx {
 public:
     explicit TDBGridFindDialogVx(QWidget* owner) : TFormVx(owner)
     {
@@ -139,7 +135,7 @@ public:
         Matching = new QComboBox(this);
         Matching->setObjectName(QStringLiteral("cbMatching"));
         Matching->addItems({QStringLiteral("Any part of field"), QStringLiteral("Whole field"),
-                            QStringLiteral("Beginning of field")});
+            QStringLiteral("Beginning of field")});
         CaseInsensitive = new QCheckBox(QStringLiteral("Case insensitive"), this);
         CaseInsensitive->setObjectName(QStringLiteral("chkCaseInsensitive"));
         auto* find = new QPushButton(QStringLiteral("Find"), this);
@@ -147,7 +143,7 @@ public:
         find->setDefault(true);
         auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
         cancel->setObjectName(QStringLiteral("btnCancel"));
-        cancel->setProperty("Cancel", true);   // Esc closes the dialog
+        cancel->setProperty("Cancel", true); // Esc closes the dialog
         lay->addWidget(new QLabel(QStringLiteral("Text to find:"), this), 0, 0);
         lay->addWidget(Text, 0, 1, 1, 2);
         lay->addWidget(new QLabel(QStringLiteral("Find in:"), this), 1, 0);

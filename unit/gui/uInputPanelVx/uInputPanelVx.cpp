@@ -47,11 +47,12 @@ QString RandomLetters()
 
 // Where a hosted panel was: its parent, its spot in the parent's layout (kept by a stand-in),
 // its size and visibility.
-class PanelPlace
-{
+class PanelPlace {
 public:
     explicit PanelPlace(QWidget* panel)
-        : m_panel(panel), m_parent(panel->parentWidget()), m_geometry(panel->geometry()),
+        : m_panel(panel),
+          m_parent(panel->parentWidget()),
+          m_geometry(panel->geometry()),
           m_hidden(panel->isHidden())
     {
         if (m_parent && m_parent->layout() && m_parent->layout()->indexOf(panel) >= 0) {
@@ -198,8 +199,8 @@ bool TfInputPanelVx::Open(QWidget* APanel, const TInputPanelParam& AInputPanelPa
 }
 
 bool TfInputPanelVx::Open(QWidget* APanel, QWidget* AActiveControl, const QString& ACaption, bool BtnVyber,
-                          int ALeft, int ATop, TFormBorderStyle ABorderStyle,
-                          const TCloseEventInputPanel& ACloseEvent, const QString& AImage16Name)
+    int ALeft, int ATop, TFormBorderStyle ABorderStyle, const TCloseEventInputPanel& ACloseEvent,
+    const QString& AImage16Name)
 {
     TInputPanelParam p;
     p.ActiveControl = AActiveControl;
@@ -297,7 +298,7 @@ void TfInputPanelVx::PlaceAtSender()
         senderWidget = w;
     } else {
         throw EAssertionFailed(QStringLiteral("The sender of an input panel must be a control"),
-                               QStringLiteral("uInputPanelVx"), __LINE__);
+            QStringLiteral("uInputPanelVx"), __LINE__);
     }
     FInputPanelParam.Left = pt.x();
     FInputPanelParam.Top = pt.y();
@@ -374,7 +375,8 @@ TfInputPanelPopup::TfInputPanelPopup(QWidget* AOwner) : TfInputPanelVx(AOwner)
     SetBorderStyle(bsNone);
 }
 
-bool TfInputPanelPopup::Open(QObject* ASender, QWidget* APanel, bool BtnVyber, const TCloseEventInputPanel& ACloseEvent)
+bool TfInputPanelPopup::Open(
+    QObject* ASender, QWidget* APanel, bool BtnVyber, const TCloseEventInputPanel& ACloseEvent)
 {
     TInputPanelParam p;
     p.Sender = ASender;

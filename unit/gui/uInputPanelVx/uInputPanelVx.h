@@ -14,12 +14,10 @@
 class QFrame;
 class QPushButton;
 
-
 // Cover the active form with a fade overlay while the dialog is open.
-struct TFadeFormParam
-{
+struct TFadeFormParam {
     bool ZobrazitFadeForm = false;
-    int AlphaBlend = 0;   // 0 to 255
+    int AlphaBlend = 0; // 0 to 255
 };
 
 // Called when the dialog closes, with the close action and the result.
@@ -28,28 +26,26 @@ using TCloseEventInputPanel = std::function<void(QObject* Sender, TCloseAction& 
 enum TBorderIconVx : int { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
 using TBorderIconsVx = int;
 
-struct TInputPanelParam
-{
-    TInputPanelParam();   // the fade alpha comes from the colour scheme when one is set
+struct TInputPanelParam {
+    TInputPanelParam(); // the fade alpha comes from the colour scheme when one is set
 
-    QWidget* ActiveControl = nullptr;   // focused when the dialog opens
-    QObject* Sender = nullptr;          // the control that asked (placement)
+    QWidget* ActiveControl = nullptr; // focused when the dialog opens
+    QObject* Sender = nullptr; // the control that asked (placement)
     QString Caption;
-    bool BtnVyber = false;              // OK and "Zrušit"; otherwise one OK button
-    int Left = -1;                      // screen position; used only when Left > 0
+    bool BtnVyber = false; // OK and "Zrušit"; otherwise one OK button
+    int Left = -1; // screen position; used only when Left > 0
     int Top = -1;
     TFormBorderStyle BorderStyle = bsSingle;
     TCloseEventInputPanel CloseEvent;
     TCloseEventInputPanel CloseEventRef;
-    QString BtnOKCaption;               // replaces both OK captions when not empty
+    QString BtnOKCaption; // replaces both OK captions when not empty
     TFadeFormParam FadeForm;
     TBorderIconsVx BorderIcons = biSystemMenu;
-    QString Image16Name;                // bitmap resource shown as the dialog's icon
-    bool SchovatPanelBtn = false;       // hide the button strip
+    QString Image16Name; // bitmap resource shown as the dialog's icon
+    bool SchovatPanelBtn = false; // hide the button strip
 };
 
-class TfInputPanelVx : public TFormVx
-{
+class TfInputPanelVx : public TFormVx {
     Q_OBJECT
 
 public:
@@ -59,8 +55,8 @@ public:
     // Shows APanel in a modal dialog; true when the user confirmed.
     static bool Open(QWidget* APanel, const TInputPanelParam& AInputPanelParam);
     static bool Open(QWidget* APanel, QWidget* AActiveControl, const QString& ACaption, bool BtnVyber = false,
-                     int ALeft = -1, int ATop = -1, TFormBorderStyle ABorderStyle = bsSingle,
-                     const TCloseEventInputPanel& ACloseEvent = {}, const QString& AImage16Name = {});
+        int ALeft = -1, int ATop = -1, TFormBorderStyle ABorderStyle = bsSingle,
+        const TCloseEventInputPanel& ACloseEvent = {}, const QString& AImage16Name = {});
 
     // The designed controls.
     QFrame* PanelBtn = nullptr;
@@ -105,14 +101,14 @@ private:
     void ApplyBorderStyle(TFormBorderStyle style, TBorderIconsVx icons);
 };
 
-class TfInputPanelPopup : public TfInputPanelVx
-{
+class TfInputPanelPopup : public TfInputPanelVx {
     Q_OBJECT
 
 public:
     explicit TfInputPanelPopup(QWidget* AOwner = nullptr);
 
-    static bool Open(QObject* ASender, QWidget* APanel, bool BtnVyber, const TCloseEventInputPanel& ACloseEvent = {});
+    static bool Open(
+        QObject* ASender, QWidget* APanel, bool BtnVyber, const TCloseEventInputPanel& ACloseEvent = {});
     static bool Open(QObject* ASender, QWidget* APanel, TInputPanelParam AInputPanelParam);
 
     void ApplySchemeColor() override;

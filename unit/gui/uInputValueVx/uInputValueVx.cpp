@@ -75,7 +75,7 @@ TInputValue* TInputValueList::Insert(int AIndex, std::unique_ptr<TInputValue> AV
 void TInputValueList::Sort()
 {
     std::stable_sort(FItems.begin(), FItems.end(),
-                     [](const auto& a, const auto& b) { return a->OrderIndex < b->OrderIndex; });
+        [](const auto& a, const auto& b) { return a->OrderIndex < b->OrderIndex; });
 }
 
 // ---- TfInputValueVx --------------------------------------------------------------------------
@@ -85,7 +85,7 @@ TfInputValueVx::TfInputValueVx(QWidget* AOwner) : TFormVx(AOwner)
     setObjectName(QStringLiteral("fInputValueVx"));
     SetBorderStyle(bsSingle);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
     SetKeyPreview(true);
     if (QWidget* active = QApplication::activeWindow())
         setWindowIcon(active->windowIcon());
@@ -104,7 +104,7 @@ TfInputValueVx::TfInputValueVx(QWidget* AOwner) : TFormVx(AOwner)
     FLabHint = new QLabel(QStringLiteral("HINT"), FPanel1);
     FLabHint->setObjectName(QStringLiteral("labHint"));
     FLabHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    FLabHint->setWordWrap(true);   // a long hint takes a second line beside the buttons
+    FLabHint->setWordWrap(true); // a long hint takes a second line beside the buttons
     FLabHint->hide();
     auto* panel2 = new QWidget(FPanel1);
     panel2->setObjectName(QStringLiteral("Panel2"));
@@ -147,8 +147,7 @@ TfInputValueVx::~TfInputValueVx()
 }
 
 TInputValue* TfInputValueVx::Add(const QString& ADisplayLabel, const ::Value& AValue, int AValueType,
-                                 QChar APasswordChar, QWidget* AWC, int AMaxLength, int AIndex,
-                                 TInputValueParam* AParam)
+    QChar APasswordChar, QWidget* AWC, int AMaxLength, int AIndex, TInputValueParam* AParam)
 {
     auto v = std::make_unique<TInputValue>();
     v->DisplayLabel = ADisplayLabel;
@@ -212,8 +211,8 @@ void TfInputValueVx::NastavSortIndex(const StringArray& Names)
     // Shift held: the captions show the order, so that a developer can see it.
     if (IsShiftDown())
         for (int i = 0; i < FList.Count(); ++i)
-            FList[i]->DisplayLabel = QString::number(FList[i]->OrderIndex) + QStringLiteral(". ")
-                + FList[i]->DisplayLabel;
+            FList[i]->DisplayLabel
+                = QString::number(FList[i]->OrderIndex) + QStringLiteral(". ") + FList[i]->DisplayLabel;
 }
 
 void TfInputValueVx::ClearForm(QWidget* keep)
@@ -260,7 +259,8 @@ void TfInputValueVx::ComputeColumns()
     }
     FLeftControl = ScaleValue(9) + maxCaption + ScaleValue(10);
     const int x = ScaleValue(25) + FLeftCaption;
-    const int width = maxCaption + maxControl > maxLine ? ScaleValue(15) + x + maxCaption + maxControl : x + maxLine;
+    const int width
+        = maxCaption + maxControl > maxLine ? ScaleValue(15) + x + maxCaption + maxControl : x + maxLine;
     SetFormSize(width, FFormHeight);
 }
 
@@ -401,7 +401,8 @@ void TfInputValueVx::ReadValues()
             continue;
         QString label = v.DisplayLabel;
         label.remove(QLatin1Char(':'));
-        ShowMessageBox(QStringLiteral("Hodnota není zadaná.\r\nPole: \"%1\"").arg(label), MB_OK | MB_ICONHAND);
+        ShowMessageBox(
+            QStringLiteral("Hodnota není zadaná.\r\nPole: \"%1\"").arg(label), MB_OK | MB_ICONHAND);
         TrySetFocus(v.wc);
         throw EAbort(QString());
     }

@@ -38,89 +38,83 @@ class TfInputValueVx;
 
 // The special value type codes.
 enum TInputValueTypeCode : int {
-    ivtRadioGroup = -1,      // one of several texts: the selected index
-    ivtText = -2,            // a line of text only
-    ivtButton = -3,          // a push button across the row
-    ivtGap = -4,             // an empty gap
-    ivtCurrencyProc = -6,    // an amount or a percentage: [amount, is percentage]
-    ivtLookup = -7,          // a record from a list (lookup combo box): its key value
-    ivtFolder = -8,          // a folder: the text with a trailing separator
-    ivtFile = -9,            // a file: the file name
-    ivtComboBox = -10,       // a text from a list with keys: the key
-    ivtColor = -11,          // a colour: the colour as an integer
+    ivtRadioGroup = -1, // one of several texts: the selected index
+    ivtText = -2, // a line of text only
+    ivtButton = -3, // a push button across the row
+    ivtGap = -4, // an empty gap
+    ivtCurrencyProc = -6, // an amount or a percentage: [amount, is percentage]
+    ivtLookup = -7, // a record from a list (lookup combo box): its key value
+    ivtFolder = -8, // a folder: the text with a trailing separator
+    ivtFile = -9, // a file: the file name
+    ivtComboBox = -10, // a text from a list with keys: the key
+    ivtColor = -11, // a colour: the colour as an integer
 };
 
 // The size and wrapping of a row's caption or control; -1 means "not given".
-struct TPoloha
-{
+struct TPoloha {
     int Height = -1;
     int Width = -1;
     bool WordWrap = false;
 };
 
 // Type-specific settings of a value; owned by the caller, not by the value.
-class TInputValueParam
-{
+class TInputValueParam {
 public:
     virtual ~TInputValueParam();
 };
 
 // Code -1: the choices.
-class TInputValueParamRadioGroup : public TInputValueParam
-{
+class TInputValueParamRadioGroup : public TInputValueParam {
 public:
-    explicit TInputValueParamRadioGroup(StringArray AItems) : Items(std::move(AItems)) {}
+    explicit TInputValueParamRadioGroup(StringArray AItems) : Items(std::move(AItems)) { }
     StringArray Items;
 };
 
 // Code -7: the lookup combo box's settings.
-class TInputValueParamLookup : public TInputValueParam
-{
+class TInputValueParamLookup : public TInputValueParam {
 public:
     int Style = 0;
     QString KeyFieldEditInfo;
     QString KeyField;
     QString ListField;
     DataSource* ListSource = nullptr;
-    Currency DropDownWidthFactor;   // drop-down width as a multiple of the box's; <= 0 keeps the default
+    Currency DropDownWidthFactor; // drop-down width as a multiple of the box's; <= 0 keeps the default
 };
 
 // Code -10: the texts shown and the keys behind them.
-class TInputValueParamComboBox : public TInputValueParam
-{
+class TInputValueParamComboBox : public TInputValueParam {
 public:
     StringArray Items;
     StringArray KeyItems;
-    Value Reserved;                 // carried, never read
+    Value Reserved; // carried, never read
     Currency DropDownWidthFactor;
 };
 
 // The click of a text edit's ellipsis button.
 using TEditButtonEvent = std::function<void(QWidget* Sender)>;
 
-class TInputValue
-{
+class TInputValue {
 public:
-    QString Name;                   // key for FindName / NastavSortIndex; the control's object name
-    QString DisplayLabel;           // the row's caption
-    ::Value Value;                  // the starting value; after a confirmed close the value read back
+    QString Name; // key for FindName / NastavSortIndex; the control's object name
+    QString DisplayLabel; // the row's caption
+    ::Value Value; // the starting value; after a confirmed close the value read back
     int ValueType = 0;
     bool AllowNull = false;
     QString Hint;
-    QPointer<QWidget> wc;           // the row's control (given by the caller or built)
-    QPointer<QLabel> LabelControl;  // the caption label that was built
-    QString Jednotka;               // unit text right of a number edit
+    QPointer<QWidget> wc; // the row's control (given by the caller or built)
+    QPointer<QLabel> LabelControl; // the caption label that was built
+    QString Jednotka; // unit text right of a number edit
     TPoloha PolohaCaption;
     TPoloha PolohaControl;
-    bool OddelovatPred = false;     // a 3-pixel gap above the row
+    bool OddelovatPred = false; // a 3-pixel gap above the row
     QChar PasswordChar;
     bool Enabled = true;
     int Tag = -1;
     int MaxLength = 0;
     TEditButtonEvent EditButtonEvent;
-    QFont::Weight FontWeight = QFont::Normal;   // caption font style: bold ...
-    bool FontItalic = false;                    // ... italic
-    bool FontUnderline = false;                 // ... underlined
+    QFont::Weight FontWeight = QFont::Normal; // caption font style: bold ...
+    bool FontItalic = false; // ... italic
+    bool FontUnderline = false; // ... underlined
     int OrderIndex = 0;
     TInputValueParam* Param = nullptr;
 
@@ -130,8 +124,7 @@ public:
 };
 
 // An owning list of values.
-class TInputValueList
-{
+class TInputValueList {
 public:
     int Count() const { return int(FItems.size()); }
     TInputValue* operator[](int i) const { return FItems.at(size_t(i)).get(); }
@@ -148,12 +141,11 @@ private:
 
 // The lookup combo box's part of the dialog (code -7). The lookup combo box unit registers
 // one; without it, a lookup row is an internal error.
-struct TInputValueLookupHook
-{
+struct TInputValueLookupHook {
     // Builds the box as a child of AParent with the parameter's settings and the value as its
     // key value; with AAllowNull the drop-down's special row "Vše" is shown.
-    std::function<QWidget*(QWidget* AParent, const TInputValueParamLookup& AParam, const ::Value& AValue,
-                           bool AAllowNull)>
+    std::function<QWidget*(
+        QWidget* AParent, const TInputValueParamLookup& AParam, const ::Value& AValue, bool AAllowNull)>
         Create;
     // Whether AControl is such a box, its key value, and its text.
     std::function<bool(const QWidget* AControl)> IsLookup;
@@ -165,8 +157,7 @@ struct TInputValueLookupHook
 TInputValueLookupHook SetInputValueLookupHook(TInputValueLookupHook AHook);
 const TInputValueLookupHook& InputValueLookupHook();
 
-class TfInputValueVx : public TFormVx
-{
+class TfInputValueVx : public TFormVx {
     Q_OBJECT
 
 public:
@@ -175,8 +166,8 @@ public:
 
     // A new value with the defaults, inserted at AIndex (-1 appends).
     TInputValue* Add(const QString& ADisplayLabel, const ::Value& AValue, int AValueType,
-                     QChar APasswordChar = QChar(), QWidget* AWC = nullptr, int AMaxLength = 0,
-                     int AIndex = -1, TInputValueParam* AParam = nullptr);
+        QChar APasswordChar = QChar(), QWidget* AWC = nullptr, int AMaxLength = 0, int AIndex = -1,
+        TInputValueParam* AParam = nullptr);
     // Builds the rows (index -1: all, after the column computation; else the row at index)
     // and sizes the dialog.
     virtual void InitForm(int index);
@@ -213,7 +204,7 @@ public:
     int LeftControl() const { return FLeftControl; }
 
     QScrollArea* ScrollBox1() const { return FScrollBox; }
-    QWidget* Rows() const { return FRows; }   // the scroll box's client
+    QWidget* Rows() const { return FRows; } // the scroll box's client
     QLabel* labHint() const { return FLabHint; }
     QPushButton* btnOK() const { return FBtnOK; }
     QPushButton* btnClose() const { return FBtnClose; }
@@ -266,8 +257,8 @@ private:
     QPushButton* FBtnClose = nullptr;
     QScrollArea* FScrollBox = nullptr;
     QWidget* FRows = nullptr;
-    QList<QWidget*> FTabOrder;   // the rows' controls in tab order
-    QPointer<QWidget> FFirstFocus;   // the first row's control that can take the focus
+    QList<QWidget*> FTabOrder; // the rows' controls in tab order
+    QPointer<QWidget> FFirstFocus; // the first row's control that can take the focus
     QMetaObject::Connection FFocusConnection;
 };
 

@@ -28,18 +28,29 @@ QIcon EllipsisIcon(const QFont& AFont, const QColor& AColor)
     return QIcon(pm);
 }
 
-struct NamedColor
-{
+struct NamedColor {
     const char* name;
     QRgb rgb;
 };
 
 // The platform's standard colours, in its order.
 constexpr NamedColor kStandardColors[] = {
-    {"Black", 0x000000}, {"Maroon", 0x800000}, {"Green", 0x008000}, {"Olive", 0x808000},
-    {"Navy", 0x000080},  {"Purple", 0x800080}, {"Teal", 0x008080},  {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},   {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
-    {"Blue", 0x0000FF},  {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF}, {"White", 0xFFFFFF},
+    {"Black", 0x000000},
+    {"Maroon", 0x800000},
+    {"Green", 0x008000},
+    {"Olive", 0x808000},
+    {"Navy", 0x000080},
+    {"Purple", 0x800080},
+    {"Teal", 0x008080},
+    {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0},
+    {"Red", 0xFF0000},
+    {"Lime", 0x00FF00},
+    {"Yellow", 0xFFFF00},
+    {"Blue", 0x0000FF},
+    {"Fuchsia", 0xFF00FF},
+    {"Aqua", 0x00FFFF},
+    {"White", 0xFFFFFF},
 };
 
 QIcon ColorIcon(const QColor& AColor)
@@ -58,7 +69,8 @@ QIcon ColorIcon(const QColor& AColor)
 
 TButtonEditVx::TButtonEditVx(QWidget* AParent) : QLineEdit(AParent)
 {
-    FButton = addAction(EllipsisIcon(font(), palette().color(QPalette::WindowText)), QLineEdit::TrailingPosition);
+    FButton
+        = addAction(EllipsisIcon(font(), palette().color(QPalette::WindowText)), QLineEdit::TrailingPosition);
     FButton->setToolTip(QStringLiteral("..."));
     connect(FButton, &QAction::triggered, this, [this] { ClickButton(); });
 }
@@ -137,7 +149,7 @@ TColorComboBoxVx::TColorComboBoxVx(QWidget* AParent) : QComboBox(AParent)
         const QColor color(c.rgb);
         addItem(ColorIcon(color), QString::fromLatin1(c.name), ColorToInt(color));
     }
-    addItem(QString());   // the colour dialog's item, captioned by SetColorDialogText
+    addItem(QString()); // the colour dialog's item, captioned by SetColorDialogText
     setMaxVisibleItems(20);
     connect(this, &QComboBox::activated, this, &TColorComboBoxVx::OnActivated);
 }
@@ -156,7 +168,7 @@ int TColorComboBoxVx::ColorValue() const
 
 int TColorComboBoxVx::AddCustomColor(int AColor)
 {
-    const int at = count() - 1;   // before the dialog's item
+    const int at = count() - 1; // before the dialog's item
     ++FCustomCount;
     insertItem(at, ColorIcon(IntToColor(AColor)), FNewColorText + QString::number(FCustomCount), AColor);
     return at;

@@ -13,8 +13,7 @@
 class QLabel;
 
 // A one-line edit with an ellipsis button at its right end.
-class TButtonEditVx : public QLineEdit
-{
+class TButtonEditVx : public QLineEdit {
     Q_OBJECT
 
 public:
@@ -32,8 +31,7 @@ private:
 };
 
 // A folder edit: the button opens the folder choice (FileDialogs) starting at the text.
-class TDirectoryEditVx : public TButtonEditVx
-{
+class TDirectoryEditVx : public TButtonEditVx {
     Q_OBJECT
 
 public:
@@ -42,8 +40,7 @@ public:
 
 // A file-name edit: the button opens the file choice starting at the text. With AddQuotes a
 // name with blanks is shown in double quotes; the input dialog switches it off.
-class TFilenameEditVx : public TButtonEditVx
-{
+class TFilenameEditVx : public TButtonEditVx {
     Q_OBJECT
 
 public:
@@ -64,8 +61,7 @@ QColor IntToColor(int AColor);
 // A colour combo box: the standard colours by name and, last, the item that opens the colour
 // dialog ("Vlastní..."). A colour that is not in the list joins it as a custom item named
 // NewColorText and its number.
-class TColorComboBoxVx : public QComboBox
-{
+class TColorComboBoxVx : public QComboBox {
     Q_OBJECT
 
 public:
@@ -92,8 +88,7 @@ private:
 // The office check box of a yes-or-no row. With a side panel (a label right of it), the
 // panel shows "<vše>" while the mouse is over a grey (undecided) box, and a click that makes
 // the box grey writes it there too.
-class TInputCheckBoxVx : public TAdvOfficeCheckBoxVx
-{
+class TInputCheckBoxVx : public TAdvOfficeCheckBoxVx {
     Q_OBJECT
 
 public:

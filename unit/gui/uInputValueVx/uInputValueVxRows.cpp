@@ -71,8 +71,10 @@ void SetDropDownWidth(QComboBox* ABox, Currency AFactor)
 
 [[noreturn]] void WrongControl(const QWidget* AControl)
 {
-    KV_ASSERT(false, QStringLiteral("Unknown control class: %1")
-                         .arg(AControl ? QString::fromLatin1(AControl->metaObject()->className()) : QStringLiteral("nil")));
+    KV_ASSERT(false,
+        QStringLiteral("Unknown control class: %1")
+            .arg(
+                AControl ? QString::fromLatin1(AControl->metaObject()->className()) : QStringLiteral("nil")));
     RaiseInternalError(QString());
 }
 
@@ -165,8 +167,7 @@ QString ControlText(const QWidget* AControl)
         if (!isLookup)
             WrongControl(wc);
         return hook.KeyValue(wc);
-    case ivtFolder:
-        return ::Value(IncludeTrailingDelimiter(ControlText(wc), false));
+    case ivtFolder: return ::Value(IncludeTrailingDelimiter(ControlText(wc), false));
     case ivtFile: {
         auto* f = qobject_cast<TFilenameEditVx*>(wc);
         return ::Value(f ? f->FileName() : ControlText(wc).trimmed());
@@ -185,10 +186,8 @@ QString ControlText(const QWidget* AControl)
     }
     case ivtText:
     case ivtButton:
-    case ivtGap:
-        return ::Value::null();
-    default:
-        RaiseInternalError(QString());
+    case ivtGap: return ::Value::null();
+    default: RaiseInternalError(QString());
     }
 }
 
@@ -310,7 +309,8 @@ QWidget* TfInputValueVx::CreateControl(TInputValue& v, int I, int& Y)
         auto* e = new TEditValue(FRows);
         e->SetEditValueType(code == varInteger ? evtInteger : code == varDouble ? evtFloat : evtCurrency);
         if (code == varCurrency)
-            e->SetText(FormatCurr(QStringLiteral("0.00"), v.Value.isEmptyOrNull() ? Currency() : v.Value.toCurrency()));
+            e->SetText(FormatCurr(
+                QStringLiteral("0.00"), v.Value.isEmptyOrNull() ? Currency() : v.Value.toCurrency()));
         else
             e->SetText(v.Value.toString());
         e->SetPasswordChar(v.PasswordChar);
@@ -331,7 +331,8 @@ QWidget* TfInputValueVx::CreateControl(TInputValue& v, int I, int& Y)
     case varUString: {
         if (tallText) {
             auto* group = new QGroupBox(v.DisplayLabel, FRows);
-            group->setGeometry(FLeftCaption, FAktualTopCaption, v.PolohaControl.Width, v.PolohaControl.Height);
+            group->setGeometry(
+                FLeftCaption, FAktualTopCaption, v.PolohaControl.Width, v.PolohaControl.Height);
             auto* layout = new QVBoxLayout(group);
             layout->setContentsMargins(4, 2, 4, 4);
             auto* memo = new QPlainTextEdit(group);
@@ -386,7 +387,7 @@ QWidget* TfInputValueVx::CreateControl(TInputValue& v, int I, int& Y)
             try {
                 d->setDate(v.Value);
             } catch (const std::exception&) {
-                d->clear();   // a value that is no date leaves the edit empty
+                d->clear(); // a value that is no date leaves the edit empty
             }
         }
         placeEdit(d);
@@ -411,17 +412,14 @@ QWidget* TfInputValueVx::CreateControl(TInputValue& v, int I, int& Y)
             // The group is one stop of the tab order: its chosen button (the first when none is).
             if (selected >= 0 && i != selected)
                 b->setFocusPolicy(Qt::NoFocus);
-            connect(b, &QRadioButton::toggled, b, [b](bool on) {
-                b->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
-            });
+            connect(b, &QRadioButton::toggled, b,
+                [b](bool on) { b->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus); });
         }
         group->show();
         Y += ScaleValue(8) + height;
         return group;
     }
-    case ivtText:
-        Y += v.PolohaControl.Height;
-        return nullptr;
+    case ivtText: Y += v.PolohaControl.Height; return nullptr;
     case ivtButton: {
         v.AllowNull = true;
         auto* b = new QPushButton(v.DisplayLabel, FRows);
@@ -501,7 +499,6 @@ QWidget* TfInputValueVx::CreateControl(TInputValue& v, int I, int& Y)
         placeEdit(c);
         return c;
     }
-    default:
-        RaiseInternalError(QString());
+    default: RaiseInternalError(QString());
     }
 }

@@ -28,7 +28,10 @@ constexpr int kStatusBarHeight = 19;
 
 const QString InvalidIntegerText = QStringLiteral("'%s' is not a valid integer value");
 
-bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool IsEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 // The calculator's double as money: round(value x 10000), halves to even.
 Currency ResultAsCurrency(double value)
@@ -48,7 +51,10 @@ Currency TextAsCurrency(const QString& text)
     return c;
 }
 
-bool HasFraction(const Currency& v) { return v.raw() % Currency::Scale != 0; }
+bool HasFraction(const Currency& v)
+{
+    return v.raw() % Currency::Scale != 0;
+}
 
 Field* SelectedField(const TCustomDBGridVx* grid)
 {
@@ -152,9 +158,8 @@ TfPopupCalculatorVx::TfPopupCalculatorVx(QWidget* AOwner) : TfInputPanelPopup(AO
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, PanelHlavni, 1);
 
     // The first panel closes without taking the result, a second one (when there is one) takes it.
-    AdvOfficeStatusBar1->OnPanelClick = [this](int index) {
-        CloseForm(index == 0 ? TCloseReason::Cancel : TCloseReason::Confirm);
-    };
+    AdvOfficeStatusBar1->OnPanelClick
+        = [this](int index) { CloseForm(index == 0 ? TCloseReason::Cancel : TCloseReason::Confirm); };
     setFocusProxy(CalculatorVx);
 }
 
@@ -169,7 +174,7 @@ bool TfPopupCalculatorVx::IgnoreKeyDown(QWidget* WC, int Key)
 
 bool TfPopupCalculatorVx::DoPopup(Currency& Value, int X, int Y)
 {
-    AfterConstruction();   // scaled to the user DPI before the size is set
+    AfterConstruction(); // scaled to the user DPI before the size is set
     Init();
     SetPosition(poDesigned);
     HidePanelBtn();
@@ -226,7 +231,7 @@ bool TfPopupCalculatorVx::Popup(DbNumberEdit* NumberEdit)
         if (!current.isNull())
             v = Currency::fromDouble(current.toDouble());
     } catch (const Exception&) {
-        v = Currency();   // an unreadable value counts 0
+        v = Currency(); // an unreadable value counts 0
     }
     const QPoint at = NumberEdit->mapToGlobal(QPoint(0, NumberEdit->height()));
     if (!Popup(v, at.x(), at.y()))
@@ -251,7 +256,8 @@ bool TfPopupCalculatorVx::CanShow(const TCustomDBGridVx* Grid)
     if (f->isNumeric())
         return col->KeyList.isEmpty();
     // A text column that shows a number field of the same data set (its origin).
-    const Field* origin = f->origin().isEmpty() || !f->dataSet() ? nullptr : f->dataSet()->findField(f->origin());
+    const Field* origin
+        = f->origin().isEmpty() || !f->dataSet() ? nullptr : f->dataSet()->findField(f->origin());
     return origin && origin->isNumeric();
 }
 
@@ -313,8 +319,7 @@ bool TfPopupCalculatorVx::Popup(TEditValue* EditValue)
     if (TEditValue::HasCalculatorPopup())
         return EditValue->PopupCalculator();
     InstallEditValueHook();
-    struct Restore
-    {
+    struct Restore {
         ~Restore() { TEditValue::SetCalculatorPopup({}); }
     } restore;
     return EditValue->PopupCalculator();
@@ -322,9 +327,8 @@ bool TfPopupCalculatorVx::Popup(TEditValue* EditValue)
 
 void TfPopupCalculatorVx::InstallEditValueHook()
 {
-    TEditValue::SetCalculatorPopup([](TEditValue&, Currency& AValue, const QPoint& At) {
-        return Popup(AValue, At.x(), At.y());
-    });
+    TEditValue::SetCalculatorPopup(
+        [](TEditValue&, Currency& AValue, const QPoint& At) { return Popup(AValue, At.x(), At.y()); });
 }
 
 // ---- by class ----

@@ -22,8 +22,7 @@ class TEditValue;
 
 // A status bar of text panels (centred texts, fixed widths, the last one fills the rest).
 // A click on a panel reports its index.
-class TStatusBarVx : public QWidget
-{
+class TStatusBarVx : public QWidget {
     Q_OBJECT
 
 public:
@@ -33,7 +32,7 @@ public:
     int PanelCount() const { return int(m_texts.size()); }
     QString PanelText(int index) const { return m_texts.value(index); }
     QRect PanelRect(int index) const;
-    int PanelAt(const QPoint& pt) const;   // -1 outside the panels
+    int PanelAt(const QPoint& pt) const; // -1 outside the panels
 
     std::function<void(int index)> OnPanelClick;
 
@@ -48,8 +47,7 @@ private:
     QList<int> m_widths;
 };
 
-class TfPopupCalculatorVx : public TfInputPanelPopup
-{
+class TfPopupCalculatorVx : public TfInputPanelPopup {
     Q_OBJECT
 
 public:

@@ -11,20 +11,24 @@
 namespace {
 
 // Width of the arrow part of a drop-down button.
-int ArrowWidth() { return ScaleValue(14); }
+int ArrowWidth()
+{
+    return ScaleValue(14);
+}
 
 } // namespace
 
-struct TToolBarVx::Layout
-{
-    QList<QRect> rects;       // one per entry; empty for skipped entries
-    QList<QWidget*> wraps;    // row ends found by wrapping
+struct TToolBarVx::Layout {
+    QList<QRect> rects; // one per entry; empty for skipped entries
+    QList<QWidget*> wraps; // row ends found by wrapping
     int rows = 0;
     int height = 0;
 };
 
 TToolBarVx::TToolBarVx(QWidget* parent)
-    : QWidget(parent), FGradientEndColor(DefaultGradientEndColor()), FButtonWidth(ScaleValue(23)),
+    : QWidget(parent),
+      FGradientEndColor(DefaultGradientEndColor()),
+      FButtonWidth(ScaleValue(23)),
       FButtonHeight(ScaleValue(22))
 {
     resize(150, 29);
@@ -40,13 +44,13 @@ TToolBarVx::~TToolBarVx()
     if (FInMenuLoop)
         CancelMenu();
     if (MainMenuToolBar == this)
-        MainMenuToolBar = nullptr;  // no dangling bar for the menu tracking
-    GiveBackTempMenu();  // lent menu items go home even when the closed notice never ran
+        MainMenuToolBar = nullptr; // no dangling bar for the menu tracking
+    GiveBackTempMenu(); // lent menu items go home even when the closed notice never ran
     for (QWidget* w : std::as_const(FButtons))
         if (auto* b = qobject_cast<TToolButtonVx*>(w))
             b->FToolBar = nullptr;
     FButtons.clear();
-    FUpdateCount = 1;  // children are freed next: no more layout
+    FUpdateCount = 1; // children are freed next: no more layout
 }
 
 TToolButtonVx* TToolBarVx::Button(int index) const
@@ -107,7 +111,8 @@ TToolButtonVx* TToolBarVx::FindButtonFromCaption(const QString& ACaption) const
 {
     for (QWidget* w : FButtons)
         if (auto* b = qobject_cast<TToolButtonVx*>(w))
-            if (QString::localeAwareCompare(QLocale().toLower(b->Caption()), QLocale().toLower(ACaption)) == 0)
+            if (QString::localeAwareCompare(QLocale().toLower(b->Caption()), QLocale().toLower(ACaption))
+                == 0)
                 return b;
     return nullptr;
 }
@@ -166,7 +171,11 @@ void TToolBarVx::SetShowCaptions(bool value)
     Rebuild();
 }
 
-void TToolBarVx::SetList(bool value) { FList = value; Rebuild(); }
+void TToolBarVx::SetList(bool value)
+{
+    FList = value;
+    Rebuild();
+}
 void TToolBarVx::SetAllowTextButtons(bool value)
 {
     FAllowTextButtons = value;
@@ -174,35 +183,95 @@ void TToolBarVx::SetAllowTextButtons(bool value)
         FList = true;
     Rebuild();
 }
-void TToolBarVx::SetFlat(bool value) { FFlat = value; Rebuild(); }
-void TToolBarVx::SetTransparent(bool value) { FTransparent = value; update(); }
-void TToolBarVx::SetWrapable(bool value) { FWrapable = value; RepositionButtons(0); }
-void TToolBarVx::SetIndent(int value) { FIndent = value; RepositionButtons(0); }
-void TToolBarVx::SetHideClippedButtons(bool value) { FHideClippedButtons = value; RepositionButtons(0); }
-void TToolBarVx::SetAutoSizeBar(bool value) { FAutoSizeBar = value; RepositionButtons(0); }
+void TToolBarVx::SetFlat(bool value)
+{
+    FFlat = value;
+    Rebuild();
+}
+void TToolBarVx::SetTransparent(bool value)
+{
+    FTransparent = value;
+    update();
+}
+void TToolBarVx::SetWrapable(bool value)
+{
+    FWrapable = value;
+    RepositionButtons(0);
+}
+void TToolBarVx::SetIndent(int value)
+{
+    FIndent = value;
+    RepositionButtons(0);
+}
+void TToolBarVx::SetHideClippedButtons(bool value)
+{
+    FHideClippedButtons = value;
+    RepositionButtons(0);
+}
+void TToolBarVx::SetAutoSizeBar(bool value)
+{
+    FAutoSizeBar = value;
+    RepositionButtons(0);
+}
 
 void TToolBarVx::SetEdgeBorders(TEdgeBorders value)
 {
     FEdgeBorders = value;
-    setContentsMargins(value & ebLeft ? 2 : 0, value & ebTop ? 2 : 0, value & ebRight ? 2 : 0,
-                       value & ebBottom ? 2 : 0);
+    setContentsMargins(
+        value & ebLeft ? 2 : 0, value & ebTop ? 2 : 0, value & ebRight ? 2 : 0, value & ebBottom ? 2 : 0);
     RepositionButtons(0);
 }
 
-void TToolBarVx::SetColor(TColor value) { FColor = value; update(); }
-void TToolBarVx::SetDrawingStyle(TTBDrawingStyle value) { FDrawingStyle = value; update(); }
-void TToolBarVx::SetGradientStartColor(TColor value) { FGradientStartColor = value; update(); }
-void TToolBarVx::SetGradientEndColor(TColor value) { FGradientEndColor = value; update(); }
-void TToolBarVx::SetGradientDirection(TGradientDirection value) { FGradientDirection = value; update(); }
+void TToolBarVx::SetColor(TColor value)
+{
+    FColor = value;
+    update();
+}
+void TToolBarVx::SetDrawingStyle(TTBDrawingStyle value)
+{
+    FDrawingStyle = value;
+    update();
+}
+void TToolBarVx::SetGradientStartColor(TColor value)
+{
+    FGradientStartColor = value;
+    update();
+}
+void TToolBarVx::SetGradientEndColor(TColor value)
+{
+    FGradientEndColor = value;
+    update();
+}
+void TToolBarVx::SetGradientDirection(TGradientDirection value)
+{
+    FGradientDirection = value;
+    update();
+}
 void TToolBarVx::SetGradientDrawingOptions(TTBGradientDrawingOptions value)
 {
     FGradientDrawingOptions = value;
     update();
 }
-void TToolBarVx::SetHotTrackColor(TColor value) { FHotTrackColor = value; update(); }
-void TToolBarVx::SetImages(const QList<QIcon>& value) { FImages = value; Rebuild(); }
-void TToolBarVx::SetDisabledImages(const QList<QIcon>& value) { FDisabledImages = value; update(); }
-void TToolBarVx::SetHotImages(const QList<QIcon>& value) { FHotImages = value; update(); }
+void TToolBarVx::SetHotTrackColor(TColor value)
+{
+    FHotTrackColor = value;
+    update();
+}
+void TToolBarVx::SetImages(const QList<QIcon>& value)
+{
+    FImages = value;
+    Rebuild();
+}
+void TToolBarVx::SetDisabledImages(const QList<QIcon>& value)
+{
+    FDisabledImages = value;
+    update();
+}
+void TToolBarVx::SetHotImages(const QList<QIcon>& value)
+{
+    FHotImages = value;
+    update();
+}
 
 void TToolBarVx::SetHotItem(int index)
 {
@@ -251,7 +320,8 @@ int TToolBarVx::EntryWidth(QWidget* w) const
         return b->FCell.width();
     int width = b->FCell.width();
     if (b->AutoSize() && FShowCaptions) {
-        const int text = QFontMetrics(font()).horizontalAdvance(QString(b->Caption()).remove(QLatin1Char('&')));
+        const int text
+            = QFontMetrics(font()).horizontalAdvance(QString(b->Caption()).remove(QLatin1Char('&')));
         const int image = FImages.isEmpty() ? 0 : 16;
         width = FList ? image + text + 8 : qMax(image, text) + 8;
     }
@@ -291,7 +361,8 @@ TToolBarVx::Layout TToolBarVx::ComputeLayout(int width) const
                         end = j;
                 if (end < 0)
                     for (int j = i - 1; j >= rowStart && end < 0; --j)
-                        if (EntryVisible(FButtons[j]) && !isSep(j) && qobject_cast<TToolButtonVx*>(FButtons[j]))
+                        if (EntryVisible(FButtons[j]) && !isSep(j)
+                            && qobject_cast<TToolButtonVx*>(FButtons[j]))
                             end = j;
                 if (end >= 0 && !rowEnd(end)) {
                     lay.wraps.append(FButtons[end]);

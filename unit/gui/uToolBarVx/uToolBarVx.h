@@ -26,36 +26,46 @@ enum TGradientDirection { gdHorizontal, gdVertical };
 enum TTBGradientDrawingOption { gdoHotTrack = 0x01, gdoGradient = 0x02 };
 using TTBGradientDrawingOptions = int;
 enum TCustomDrawStateFlag {
-    cdsSelected = 0x01, cdsGrayed = 0x02, cdsDisabled = 0x04, cdsChecked = 0x08, cdsFocused = 0x10,
-    cdsDefault = 0x20, cdsHot = 0x40, cdsMarked = 0x80, cdsIndeterminate = 0x100
+    cdsSelected = 0x01,
+    cdsGrayed = 0x02,
+    cdsDisabled = 0x04,
+    cdsChecked = 0x08,
+    cdsFocused = 0x10,
+    cdsDefault = 0x20,
+    cdsHot = 0x40,
+    cdsMarked = 0x80,
+    cdsIndeterminate = 0x100
 };
 using TCustomDrawState = int;
 enum TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase };
-enum TTBCustomDrawFlag { tbNoEdges = 0x01, tbHiliteHotTrack = 0x02, tbNoOffset = 0x04, tbNoMark = 0x08,
-                         tbNoEtchedEffect = 0x10 };
+enum TTBCustomDrawFlag {
+    tbNoEdges = 0x01,
+    tbHiliteHotTrack = 0x02,
+    tbNoOffset = 0x04,
+    tbNoMark = 0x08,
+    tbNoEtchedEffect = 0x10
+};
 using TTBCustomDrawFlags = int;
 enum TEdgeBorder { ebLeft = 0x01, ebTop = 0x02, ebRight = 0x04, ebBottom = 0x08 };
 using TEdgeBorders = int;
 
 using TNotifyEventVx = std::function<void(TToolBarVx* Sender)>;
 using TTBCustomDrawEvent = std::function<void(TToolBarVx* Sender, const QRect& ARect, bool& DefaultDraw)>;
-using TTBAdvancedCustomDrawEvent =
-    std::function<void(TToolBarVx* Sender, const QRect& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;
+using TTBAdvancedCustomDrawEvent
+    = std::function<void(TToolBarVx* Sender, const QRect& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;
 using TTBCustomizeQueryEvent = std::function<void(TToolBarVx* Sender, int Index, bool& Allow)>;
 using TTBButtonEvent = std::function<void(TToolBarVx* Sender, TToolButtonVx* Button)>;
-using TTBCustomDrawBtnEventVx =
-    std::function<void(TToolBarVx* Sender, TToolButtonVx* Button, TCustomDrawState State, bool& DefaultDraw)>;
-using TTBAdvancedCustomDrawBtnEventVx =
-    std::function<void(TToolBarVx* Sender, TToolButtonVx* Button, TCustomDrawState State,
-                       TCustomDrawStage Stage, TTBCustomDrawFlags& Flags, bool& DefaultDraw)>;
+using TTBCustomDrawBtnEventVx = std::function<void(
+    TToolBarVx* Sender, TToolButtonVx* Button, TCustomDrawState State, bool& DefaultDraw)>;
+using TTBAdvancedCustomDrawBtnEventVx = std::function<void(TToolBarVx* Sender, TToolButtonVx* Button,
+    TCustomDrawState State, TCustomDrawStage Stage, TTBCustomDrawFlags& Flags, bool& DefaultDraw)>;
 using TTBNewButtonEventVx = std::function<void(TToolBarVx* Sender, int Index, TToolButtonVx*& Button)>;
 using TNotifyEventActualHeight = std::function<void(int value)>;
 
 // Ties a button to an action: caption, hint, enabled and visible state always; the check state
 // only for a checkable action whose state equals the button's Down; the image index (the action's
 // "ImageIndex" property) only while it equals the button's.
-class TToolButtonActionLink : public QObject
-{
+class TToolButtonActionLink : public QObject {
 public:
     TToolButtonActionLink(TToolButtonVx* client, QAction* action);
     QAction* Action() const { return FAction; }
@@ -63,15 +73,14 @@ public:
     bool IsImageIndexLinked() const;
     void SetChecked(bool value);
     void SetImageIndex(int value);
-    void Update();  // copies the action's state to the client
+    void Update(); // copies the action's state to the client
 
 private:
     TToolButtonVx* FClient;
     QPointer<QAction> FAction;
 };
 
-class TToolButtonVx : public QWidget
-{
+class TToolButtonVx : public QWidget {
     Q_OBJECT
     friend class TToolBarVx;
 
@@ -80,7 +89,7 @@ public:
     ~TToolButtonVx() override;
 
     TToolBarVx* ToolBar() const { return FToolBar; }
-    int Index() const;  // position in the bar's list, -1 without a bar
+    int Index() const; // position in the bar's list, -1 without a bar
 
     QString Caption() const { return FCaption; }
     void SetCaption(const QString& value);
@@ -136,7 +145,7 @@ protected:
     void leaveEvent(QEvent* e) override;
 
 private:
-    void Changed();  // sends the changed state to the bar
+    void Changed(); // sends the changed state to the bar
     void CopyMenuItem();
     bool InArrow(const QPoint& p) const;
 
@@ -161,8 +170,7 @@ private:
     TToolButtonActionLink* FActionLink = nullptr;
 };
 
-class TToolBarVx : public QWidget
-{
+class TToolBarVx : public QWidget {
     Q_OBJECT
     friend class TToolButtonVx;
 
@@ -173,7 +181,7 @@ public:
     // ---- entries ----
     int ButtonCount() const { return int(FButtons.size()); }
     QWidget* Buttons(int index) const { return FButtons.value(index); }
-    TToolButtonVx* Button(int index) const;  // the entry as a button, or nullptr
+    TToolButtonVx* Button(int index) const; // the entry as a button, or nullptr
     int IndexOf(const QWidget* control) const { return int(FButtons.indexOf(const_cast<QWidget*>(control))); }
     void MoveButton(int from, int to);
     TToolButtonVx* FindButtonFromCaption(const QString& ACaption) const;
@@ -231,15 +239,15 @@ public:
     void SetDisabledImages(const QList<QIcon>& value);
     const QList<QIcon>& HotImages() const { return FHotImages; }
     void SetHotImages(const QList<QIcon>& value);
-    static TColor DefaultGradientEndColor();  // clBtnFace darkened by 25
+    static TColor DefaultGradientEndColor(); // clBtnFace darkened by 25
 
     // ---- custom drawing ----
     virtual bool DrawGradientBar(QPainter& p, const QRect& ARect);
-    virtual bool DrawGradientButton(QPainter& p, TToolButtonVx* Button, TCustomDrawState State,
-                                    TTBCustomDrawFlags& Flags);
+    virtual bool DrawGradientButton(
+        QPainter& p, TToolButtonVx* Button, TCustomDrawState State, TTBCustomDrawFlags& Flags);
     virtual bool DoCustomDraw(const QRect& ARect, TCustomDrawStage Stage);
-    virtual bool DoCustomDrawButton(TToolButtonVx* Button, TCustomDrawState State, TCustomDrawStage Stage,
-                                    TTBCustomDrawFlags& Flags);
+    virtual bool DoCustomDrawButton(
+        TToolButtonVx* Button, TCustomDrawState State, TCustomDrawStage Stage, TTBCustomDrawFlags& Flags);
     virtual bool HasCustomDrawing(const QObject* Target, TCustomDrawStage Stage) const;
 
     // ---- customisation (layout saved in the user's ini file) ----
@@ -256,14 +264,14 @@ public:
     static void SetCustomizeFolder(const QString& folder);
     virtual bool CanInsertAt(int Index);
     virtual bool CanDeleteAt(int Index);
-    void BeginCustomize();            // saves the layout (unless restoring), fires OnCustomizing
-    void EndCustomize();              // fires OnCustomized
-    void ResetCustomize();            // restores the layout saved at the start, fires OnCustomizeReset
-    bool CustomizeDelete(int Index);  // asks CanDeleteAt, fires OnCustomizeDelete
-    TToolButtonVx* CustomizeInsert(int Index);  // asks CanInsertAt, OnCustomizeNewButton, OnCustomizeAdded
+    void BeginCustomize(); // saves the layout (unless restoring), fires OnCustomizing
+    void EndCustomize(); // fires OnCustomized
+    void ResetCustomize(); // restores the layout saved at the start, fires OnCustomizeReset
+    bool CustomizeDelete(int Index); // asks CanDeleteAt, fires OnCustomizeDelete
+    TToolButtonVx* CustomizeInsert(int Index); // asks CanInsertAt, OnCustomizeNewButton, OnCustomizeAdded
     bool CustomizeMove(int From, int To);
-    void SaveLayout();                // writes the layout under CustomizeKeyName / CustomizeValueName
-    bool RestoreLayout();             // False when nothing was saved
+    void SaveLayout(); // writes the layout under CustomizeKeyName / CustomizeValueName
+    bool RestoreLayout(); // False when nothing was saved
 
     // ---- menus ----
     QMenu* Menu() const { return FMenu; }
@@ -305,7 +313,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    static constexpr int DropdownClosedEvent = QEvent::User + 0x1400;  // the drop-down-closed notice
+    static constexpr int DropdownClosedEvent = QEvent::User + 0x1400; // the drop-down-closed notice
     struct Layout;
     void InsertEntry(QWidget* control);
     void RemoveEntry(QWidget* control);

@@ -60,7 +60,7 @@ TToolButtonVx::TToolButtonVx(TToolBarVx* bar) : QWidget(bar)
     resize(FCell);
     setAttribute(Qt::WA_Hover);
     if (bar) {
-        bar->InsertEntry(this);  // the constructor is complete enough now for the bar to see a button
+        bar->InsertEntry(this); // the constructor is complete enough now for the bar to see a button
         FCell = bar->CellSize();
         bar->ButtonChanged(this, false);
     }
@@ -133,11 +133,31 @@ void TToolButtonVx::SetCellWidth(int value)
     Changed();
 }
 
-void TToolButtonVx::SetGrouped(bool value) { FGrouped = value; Changed(); }
-void TToolButtonVx::SetImageIndex(int value) { FImageIndex = value; Changed(); }
-void TToolButtonVx::SetIndeterminate(bool value) { FIndeterminate = value; Changed(); }
-void TToolButtonVx::SetMarked(bool value) { FMarked = value; Changed(); }
-void TToolButtonVx::SetWrap(bool value) { FWrap = value; Changed(); }
+void TToolButtonVx::SetGrouped(bool value)
+{
+    FGrouped = value;
+    Changed();
+}
+void TToolButtonVx::SetImageIndex(int value)
+{
+    FImageIndex = value;
+    Changed();
+}
+void TToolButtonVx::SetIndeterminate(bool value)
+{
+    FIndeterminate = value;
+    Changed();
+}
+void TToolButtonVx::SetMarked(bool value)
+{
+    FMarked = value;
+    Changed();
+}
+void TToolButtonVx::SetWrap(bool value)
+{
+    FWrap = value;
+    Changed();
+}
 
 void TToolButtonVx::SetButtonVisible(bool value)
 {
@@ -245,5 +265,13 @@ void TToolButtonVx::mouseReleaseEvent(QMouseEvent* e)
         Click();
 }
 
-void TToolButtonVx::enterEvent(QEnterEvent*) { FMouseIn = true; update(); }
-void TToolButtonVx::leaveEvent(QEvent*) { FMouseIn = false; update(); }
+void TToolButtonVx::enterEvent(QEnterEvent*)
+{
+    FMouseIn = true;
+    update();
+}
+void TToolButtonVx::leaveEvent(QEvent*)
+{
+    FMouseIn = false;
+    update();
+}

@@ -23,8 +23,8 @@ const QString SeparatorId = QStringLiteral("-");
 QString TToolBarVx::CustomizeFileName()
 {
     const QString folder = CustomizeFolder().isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
-                               : CustomizeFolder();
+        ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+        : CustomizeFolder();
     return QDir(folder).filePath(QStringLiteral("ToolBars.ini"));
 }
 
@@ -64,7 +64,8 @@ void TToolBarVx::SaveLayout()
 {
     QStringList entries;
     for (QWidget* w : std::as_const(FButtons))
-        entries << QString::fromLatin1(QUrl::toPercentEncoding(EntryId(w))) + (EntryVisible(w) ? QString() : QStringLiteral(":h"));
+        entries << QString::fromLatin1(QUrl::toPercentEncoding(EntryId(w)))
+                + (EntryVisible(w) ? QString() : QStringLiteral(":h"));
     QDir().mkpath(QFileInfo(CustomizeFileName()).absolutePath());
     IniFile ini(CustomizeFileName());
     ini.writeString(FCustomizeKeyName, FCustomizeValueName, entries.join(QLatin1Char(',')));
@@ -75,8 +76,8 @@ bool TToolBarVx::RestoreLayout()
     IniFile ini(CustomizeFileName());
     if (!ini.valueExists(FCustomizeKeyName, FCustomizeValueName))
         return false;
-    const QStringList entries = ini.readString(FCustomizeKeyName, FCustomizeValueName)
-                                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList entries
+        = ini.readString(FCustomizeKeyName, FCustomizeValueName).split(QLatin1Char(','), Qt::SkipEmptyParts);
     FRestoring = true;
     QList<QWidget*> rest = FButtons;
     QList<QWidget*> order;
@@ -84,7 +85,8 @@ bool TToolBarVx::RestoreLayout()
     ++FUpdateCount;
     for (const QString& entry : entries) {
         const bool hidden = entry.endsWith(QLatin1String(":h"));
-        const QString id = QUrl::fromPercentEncoding(entry.left(hidden ? entry.size() - 2 : entry.size()).toLatin1());
+        const QString id
+            = QUrl::fromPercentEncoding(entry.left(hidden ? entry.size() - 2 : entry.size()).toLatin1());
         QWidget* found = nullptr;
         for (QWidget* w : std::as_const(rest))
             if (EntryId(w) == id) {
@@ -99,7 +101,7 @@ bool TToolBarVx::RestoreLayout()
             found = sep;
         }
         if (!found)
-            continue;  // a saved entry that no longer exists
+            continue; // a saved entry that no longer exists
         rest.removeOne(found);
         order << found;
         visible << !hidden;

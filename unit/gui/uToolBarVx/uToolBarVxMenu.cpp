@@ -20,10 +20,9 @@ TMenuItemPainterVx* ToolBarMenuPainter = nullptr;
 namespace {
 
 // One menu is tracked at a time in the process.
-struct MenuTracking
-{
-    QPointer<TToolBarVx> trackedBar;  // the bar whose drop-down is open
-    QPointer<TToolBarVx> loopBar;     // the bar in the menu mode
+struct MenuTracking {
+    QPointer<TToolBarVx> trackedBar; // the bar whose drop-down is open
+    QPointer<TToolBarVx> loopBar; // the bar in the menu mode
     int buttonIndex = -1;
     QPoint lastMousePos;
     bool stillModal = false;
@@ -160,7 +159,8 @@ void TToolBarVx::ClickButton(TToolButtonVx* button)
 {
     QPointer<TToolButtonVx> target = button;
     QMetaObject::invokeMethod(
-        this, [this, target] {
+        this,
+        [this, target] {
             if (target && target->ToolBar() == this)
                 CheckMenuDropdown(target);
         },
@@ -221,7 +221,8 @@ bool TToolBarVx::CheckMenuDropdown(TToolButtonVx* Button)
         pt.rx() += Button->width();
     FMenuDropped = true;
     Button->update();
-    const QScreen* screen = QGuiApplication::screenAt(pt) ? QGuiApplication::screenAt(pt) : QGuiApplication::primaryScreen();
+    const QScreen* screen
+        = QGuiApplication::screenAt(pt) ? QGuiApplication::screenAt(pt) : QGuiApplication::primaryScreen();
     if (screen && pt.y() + ScaleValue(20) * int(FTempMenu->actions().size()) > screen->geometry().height())
         pt.ry() -= Button->height();
 
@@ -313,12 +314,8 @@ bool TToolBarVx::MenuFilter(QObject* watched, QEvent* event)
             t.trackedBar->CancelMenu();
         return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        FMenuResult = true;
-        return false;
-    case Qt::Key_Escape:
-        t.stillModal = true;
-        return false;
+    case Qt::Key_Enter: FMenuResult = true; return false;
+    case Qt::Key_Escape: t.stillModal = true; return false;
     case Qt::Key_Right: {
         QAction* a = menu->activeAction();
         if (a && a->menu())
@@ -337,8 +334,7 @@ bool TToolBarVx::MenuFilter(QObject* watched, QEvent* event)
             return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -401,9 +397,7 @@ void TToolBarVx::CancelMenu()
 bool TToolBarVx::LoopFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ApplicationDeactivate:
-        CancelMenu();
-        return false;
+    case QEvent::ApplicationDeactivate: CancelMenu(); return false;
     case QEvent::MouseButtonPress: {
         // a press outside the bar ends the mode, as losing the mouse capture does
         auto* w = qobject_cast<QWidget*>(watched);
@@ -417,10 +411,8 @@ bool TToolBarVx::LoopFilter(QObject* watched, QEvent* event)
         keyPressEvent(static_cast<QKeyEvent*>(event));
         return true;
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-        return !FMenuDropped;
-    default:
-        return false;
+    case QEvent::ShortcutOverride: return !FMenuDropped;
+    default: return false;
     }
 }
 
@@ -443,9 +435,7 @@ void TToolBarVx::keyPressEvent(QKeyEvent* e)
     switch (e->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Alt:
-    case Qt::Key_F10:
-        CancelMenu();
-        break;
+    case Qt::Key_F10: CancelMenu(); break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Down:
@@ -491,7 +481,8 @@ bool TToolBarVx::CanEnterMenuMode() const
 TToolButtonVx* TToolBarVx::ButtonForAccel(QChar c) const
 {
     for (QWidget* w : FButtons)
-        if (auto* b = qobject_cast<TToolButtonVx*>(w); b && b->ButtonVisible() && Accelerator(b->Caption()) == c)
+        if (auto* b = qobject_cast<TToolButtonVx*>(w);
+            b && b->ButtonVisible() && Accelerator(b->Caption()) == c)
             return b;
     return nullptr;
 }

@@ -26,8 +26,8 @@ bool TToolBarVx::HasCustomDrawing(const QObject* Target, TCustomDrawStage Stage)
 {
     if (Target == this)
         return Stage == cdPrePaint
-                   ? bool(OnCustomDraw || OnAdvancedCustomDraw || OnCustomDrawButton || OnAdvancedCustomDrawButton)
-                   : bool(OnAdvancedCustomDraw || OnAdvancedCustomDrawButton);
+            ? bool(OnCustomDraw || OnAdvancedCustomDraw || OnCustomDrawButton || OnAdvancedCustomDrawButton)
+            : bool(OnAdvancedCustomDraw || OnAdvancedCustomDrawButton);
     if (qobject_cast<const TToolButtonVx*>(Target))
         return Stage == cdPrePaint ? bool(OnCustomDrawButton || OnAdvancedCustomDrawButton)
                                    : bool(OnAdvancedCustomDrawButton);
@@ -44,8 +44,8 @@ bool TToolBarVx::DoCustomDraw(const QRect& ARect, TCustomDrawStage Stage)
     return defaultDraw;
 }
 
-bool TToolBarVx::DoCustomDrawButton(TToolButtonVx* Button, TCustomDrawState State, TCustomDrawStage Stage,
-                                    TTBCustomDrawFlags& Flags)
+bool TToolBarVx::DoCustomDrawButton(
+    TToolButtonVx* Button, TCustomDrawState State, TCustomDrawStage Stage, TTBCustomDrawFlags& Flags)
 {
     bool defaultDraw = true;
     if (Stage == cdPrePaint && OnCustomDrawButton)
@@ -58,7 +58,8 @@ bool TToolBarVx::DoCustomDrawButton(TToolButtonVx* Button, TCustomDrawState Stat
 bool TToolBarVx::DrawGradientBar(QPainter& p, const QRect& ARect)
 {
     if (FGradientDrawingOptions & gdoGradient) {
-        QLinearGradient g(ARect.topLeft(), FGradientDirection == gdVertical ? ARect.bottomLeft() : ARect.topRight());
+        QLinearGradient g(
+            ARect.topLeft(), FGradientDirection == gdVertical ? ARect.bottomLeft() : ARect.topRight());
         g.setColorAt(0, ColorToQColor(FGradientStartColor));
         g.setColorAt(1, ColorToQColor(FGradientEndColor));
         p.fillRect(ARect, g);
@@ -89,15 +90,16 @@ void TToolBarVx::paintEvent(QPaintEvent*)
         DoCustomDraw(r, cdPostPaint);
 }
 
-bool TToolBarVx::DrawGradientButton(QPainter& p, TToolButtonVx* Button, TCustomDrawState State,
-                                    TTBCustomDrawFlags& Flags)
+bool TToolBarVx::DrawGradientButton(
+    QPainter& p, TToolButtonVx* Button, TCustomDrawState State, TTBCustomDrawFlags& Flags)
 {
     const QRect r = Button->rect();
     if (FGradientDrawingOptions & gdoGradient) {
         // the cell shows the part of the bar's gradient behind it
         const QRect bar = Button->geometry();
-        QLinearGradient g(-bar.topLeft(), FGradientDirection == gdVertical ? QPoint(-bar.left(), height() - bar.top())
-                                                                           : QPoint(width() - bar.left(), -bar.top()));
+        QLinearGradient g(-bar.topLeft(),
+            FGradientDirection == gdVertical ? QPoint(-bar.left(), height() - bar.top())
+                                             : QPoint(width() - bar.left(), -bar.top()));
         g.setColorAt(0, ColorToQColor(FGradientStartColor));
         g.setColorAt(1, ColorToQColor(FGradientEndColor));
         p.fillRect(r, g);
@@ -166,8 +168,8 @@ void TToolButtonVx::paintEvent(QPaintEvent*)
         content.setRight(content.right() - arrowW);
     }
     const QList<QIcon>& images = !isEnabled() && !bar->DisabledImages().isEmpty() ? bar->DisabledImages()
-                                 : (state & cdsHot) && !bar->HotImages().isEmpty() ? bar->HotImages()
-                                                                                   : bar->Images();
+        : (state & cdsHot) && !bar->HotImages().isEmpty()                         ? bar->HotImages()
+                                                                                  : bar->Images();
     const bool caption = bar->ShowCaptions() && !FCaption.isEmpty();
     if (FImageIndex >= 0 && FImageIndex < images.size()) {
         const int side = qMin(content.height() - (caption && !bar->List() ? fontMetrics().height() : 0), 16);
@@ -175,7 +177,8 @@ void TToolButtonVx::paintEvent(QPaintEvent*)
         if (caption && bar->List())
             img.moveTopLeft(QPoint(content.left(), content.center().y() - side / 2));
         else
-            img.moveCenter(QPoint(content.center().x(), caption ? content.top() + side / 2 : content.center().y()));
+            img.moveCenter(
+                QPoint(content.center().x(), caption ? content.top() + side / 2 : content.center().y()));
         images[FImageIndex].paint(&p, img, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
         if (caption) {
             if (bar->List())
@@ -186,7 +189,8 @@ void TToolButtonVx::paintEvent(QPaintEvent*)
     }
     if (caption) {
         p.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : ColorToQColor(clGrayText));
-        const QString text = fontMetrics().elidedText(FCaption, Qt::ElideRight, content.width(), Qt::TextShowMnemonic);
+        const QString text
+            = fontMetrics().elidedText(FCaption, Qt::ElideRight, content.width(), Qt::TextShowMnemonic);
         p.drawText(content, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, text);
     }
     if (bar->HasCustomDrawing(this, cdPostPaint))

@@ -68,18 +68,19 @@ QPair<int, int> InkColumns(const QImage& img, const QRect& r, const QColor& ink)
 }
 
 // A point on a button's face clear of bevel and caption.
-QPoint FacePoint(const QRect& r) { return QPoint(r.left() + 3, r.bottom() - 2); }
-
-struct SchemeScope
+QPoint FacePoint(const QRect& r)
 {
+    return QPoint(r.left() + 3, r.bottom() - 2);
+}
+
+struct SchemeScope {
     TColorSchemeVx scheme;
     SeamScope installed = ReplaceForScope(ColorScheme, &scheme);
 };
 
 } // namespace
 
-class TestCalculatorVx : public QObject
-{
+class TestCalculatorVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -107,8 +108,7 @@ private Q_SLOTS:
         QTest::newRow("point first") << ".5" << 0.5 << "0.50   ";
         QTest::newRow("decimals") << "1.25" << 1.25 << "0.00   |1.25   ";
         QTest::newRow("point after a result") << "2+3=.5" << 0.5 << "3.00 + |5.00 = |0.50   ";
-        QTest::newRow("point after a result, computed on") << "2+3=.5+1=" << 1.5
-                                                           << "0.50   |1.00 + |1.50 = ";
+        QTest::newRow("point after a result, computed on") << "2+3=.5+1=" << 1.5 << "0.50   |1.00 + |1.50 = ";
         QTest::newRow("point after operator") << "5+.5=" << 5.5 << "5.00   |0.50 + |5.50 = ";
         QTest::newRow("second point restarts the tenths") << "1.5.5" << 2.0 << "0.00   |2.00   ";
         QTest::newRow("digit after sign keeps sign") << "5s3" << -53.0 << "0.00   |-53.00   ";
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QTest::keyClick(&calc, Qt::Key_5, Qt::KeypadModifier);
         QCOMPARE(calc.FloatValue(), 1.5);
         QCOMPARE(calc.DisplayLineText(calc.DisplayLines().last()),
-                 QStringLiteral("1") + formatSettings().decimalSeparator + QStringLiteral("50   "));
+            QStringLiteral("1") + formatSettings().decimalSeparator + QStringLiteral("50   "));
         calc.SetAutoPrecision(true);
         calc.SetFloatValue(0.25);
         QCOMPARE(calc.Precision(), 2);
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QTest::keyClick(&calc, Qt::Key_2, Qt::KeypadModifier);
         QTest::keyClick(&calc, Qt::Key_Plus, Qt::KeypadModifier);
         QTest::keyClick(&calc, Qt::Key_3, Qt::KeypadModifier);
-        QTest::keyClick(&calc, Qt::Key_5);                       // top row: nothing
+        QTest::keyClick(&calc, Qt::Key_5); // top row: nothing
         QTest::keyClick(&calc, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(calc.FloatValue(), 3.0);
         QCOMPARE(changes, 3);
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QCOMPARE(calc.FloatValue(), 5.0);
         QCOMPARE(reported, 5.0);
         QCOMPARE(changes, 4);
-        QTest::keyClick(&calc, Qt::Key_P);                       // no pending operation
+        QTest::keyClick(&calc, Qt::Key_P); // no pending operation
         QCOMPARE(changes, 5);
         QCOMPARE(reported, 5.0);
 
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QCOMPARE(img.pixelColor(FacePoint(calc.ButtonRect(7))), QColor(0, 128, 0));
         QCOMPARE(img.pixelColor(FacePoint(calc.ButtonRect(cbClear))), QColor(0, 0, 255));
         QCOMPARE(img.pixelColor(calc.ButtonHitRect(cbClear).topLeft() - QPoint(0, 33)),
-                 QColor(128, 0, 0));   // the empty cell above "%" is background
+            QColor(128, 0, 0)); // the empty cell above "%" is background
         QCOMPARE(img.pixelColor(calc.DisplayRect().topLeft() + QPoint(2, 2)), QColor(255, 255, 0));
     }
 
@@ -461,7 +461,7 @@ private Q_SLOTS:
         img = calc.grab().toImage();
         const auto longText = InkColumns(img, calc.DisplayLineRect(2), ink);
         QVERIFY(longText.first >= 0 && longText.first < shortText.first);
-        QCOMPARE(longText.second, shortText.second);   // same right edge ("=" then a blank)
+        QCOMPARE(longText.second, shortText.second); // same right edge ("=" then a blank)
     }
 
     void focusFrame()
@@ -477,9 +477,9 @@ private Q_SLOTS:
         QCOMPARE(blackOnTopRow(), 0);
         QTest::mouseClick(&calc, Qt::LeftButton, {}, calc.DisplayRect().center());
         QVERIFY(blackOnTopRow() > 0);
-        calc.setFocusPolicy(Qt::NoFocus);   // no tab stop: no frame
+        calc.setFocusPolicy(Qt::NoFocus); // no tab stop: no frame
         calc.update();
-        calc.SetPrecision(3);               // a change rebuilds the picture
+        calc.SetPrecision(3); // a change rebuilds the picture
         QCOMPARE(blackOnTopRow(), 0);
     }
 
@@ -496,7 +496,7 @@ private Q_SLOTS:
         QCOMPARE(calc.CalculatorLook().ButtonColor(), clRed);
         QVERIFY(!calc.CalculatorLook().ButtonBevel());
         const QImage img = calc.grab().toImage();
-        QCOMPARE(img.pixelColor(calc.ButtonRect(3).topLeft()), QColor(255, 0, 0));   // no bevel
+        QCOMPARE(img.pixelColor(calc.ButtonRect(3).topLeft()), QColor(255, 0, 0)); // no bevel
         QCOMPARE(img.pixelColor(FacePoint(calc.ButtonRect(cbDiv))), QColor(0, 0, 128));
         QCOMPARE(img.pixelColor(QPoint(1, 1)), QColor(0, 128, 128));
     }
@@ -533,7 +533,7 @@ private Q_SLOTS:
         QCOMPARE(img.pixelColor(calc.ButtonRect(4).topLeft()), QColor(0, 128, 0));
         QCOMPARE(img.pixelColor(FacePoint(calc.ButtonRect(cbMul))), QColor(0, 0, 128));
         QCOMPARE(img.pixelColor(calc.DisplayRect().topLeft() + QPoint(2, 2)), QColor(255, 255, 0));
-        QCOMPARE(img.pixelColor(QPoint(0, 0)), QColor(0, 255, 0));     // the border
+        QCOMPARE(img.pixelColor(QPoint(0, 0)), QColor(0, 255, 0)); // the border
         QCOMPARE(img.pixelColor(QPoint(1, 100)), QColor(128, 0, 0));
     }
 

@@ -25,13 +25,13 @@
 
 namespace {
 
-struct ListFixture
-{
-    explicit ListFixture(const QStringList& names = {QStringLiteral("Abcd"), QStringLiteral("Abxy"),
-                                                     QStringLiteral("Beta"), QStringLiteral("Čert")})
+struct ListFixture {
+    explicit ListFixture(const QStringList& names
+        = {QStringLiteral("Abcd"), QStringLiteral("Abxy"), QStringLiteral("Beta"), QStringLiteral("Čert")})
         : list({FieldDef("Id", ftInteger), FieldDef("Name", ftString, 30), FieldDef("City", ftString, 30)}),
           listSource(&list),
-          data({FieldDef("Firma", ftInteger).asRequired(), FieldDef("Note", ftString, 10)}), dataSource(&data)
+          data({FieldDef("Firma", ftInteger).asRequired(), FieldDef("Note", ftString, 10)}),
+          dataSource(&data)
     {
         list.open();
         int id = 1;
@@ -75,8 +75,7 @@ struct ListFixture
 };
 
 // A list that answers key searches through its tree list.
-class TreeListTable : public MemTable, public ILookupTreeListVx
-{
+class TreeListTable : public MemTable, public ILookupTreeListVx {
 public:
     using MemTable::MemTable;
     bool TreeActive = true;
@@ -112,8 +111,7 @@ TSpecRowVx SpecRow(const QString& cells, const Value& value, bool visible = true
 
 } // namespace
 
-class tst_uDBEls : public QObject
-{
+class tst_uDBEls : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -171,9 +169,8 @@ private Q_SLOTS:
     void searchIsByDisplayText()
     {
         ListFixture f;
-        f.list.fieldByName(QStringLiteral("Name"))->onGetText = [](Field& s, QString& text, bool) {
-            text = QStringLiteral("#") + s.asString();
-        };
+        f.list.fieldByName(QStringLiteral("Name"))->onGetText
+            = [](Field& s, QString& text, bool) { text = QStringLiteral("#") + s.asString(); };
         f.show();
         QTest::keyClicks(f.combo, QStringLiteral("#b"));
         QCOMPARE(f.combo->text(), QStringLiteral("#Beta"));
@@ -183,7 +180,7 @@ private Q_SLOTS:
     void deleteClearsTheKey()
     {
         ListFixture f;
-        f.bind();   // the bound field is required
+        f.bind(); // the bound field is required
         f.show();
         QCOMPARE(f.combo->text(), QStringLiteral("Abxy"));
         f.combo->selectAll();
@@ -230,7 +227,8 @@ private Q_SLOTS:
         QTest::keyClick(f.combo, Qt::Key(key));
         QVERIFY(!f.combo->ListVisible());
         QCOMPARE(f.combo->KeyValue(), Value(expected));
-        QCOMPARE(f.combo->text(), f.list.displayText(expected - 1, f.list.fieldByName(QStringLiteral("Name"))));
+        QCOMPARE(
+            f.combo->text(), f.list.displayText(expected - 1, f.list.fieldByName(QStringLiteral("Name"))));
     }
 
     void wholeNumberKeyRefusesSigns_data()
@@ -255,7 +253,7 @@ private Q_SLOTS:
     {
         ListFixture f;
         f.show();
-        QCOMPARE(f.combo->EditInfo()->text(), QStringLiteral("--"));   // no key yet
+        QCOMPARE(f.combo->EditInfo()->text(), QStringLiteral("--")); // no key yet
         f.combo->SetKeyValue(Value(3));
         QCOMPARE(f.combo->EditInfo()->text(), QStringLiteral("City Beta"));
         f.combo->SetKeyValue(Value(42));
@@ -328,7 +326,7 @@ private Q_SLOTS:
         f.combo->DropDown();
         TPopupDataGridVx* grid = f.combo->PopupGrid();
         const int rowH = grid->RowHeightVx();
-        grid->resize(380, 10 * rowH + 2 * grid->frameWidth());   // as the size grip does
+        grid->resize(380, 10 * rowH + 2 * grid->frameWidth()); // as the size grip does
         f.combo->CloseUp(false);
         QCOMPARE(f.combo->DropDownBox().Rows, 10);
         QCOMPARE(f.combo->DropDownBox().Width, 380);
@@ -350,7 +348,7 @@ private Q_SLOTS:
         QTest::keyClick(grid, Qt::Key_Down);
         QTest::keyClick(grid, Qt::Key_Escape);
         QVERIFY(!f.combo->ListVisible());
-        QCOMPARE(f.combo->KeyValue(), Value(1));   // Esc takes nothing
+        QCOMPARE(f.combo->KeyValue(), Value(1)); // Esc takes nothing
 
         QTest::keyClick(f.combo, Qt::Key_F4);
         QTest::keyClick(grid, Qt::Key_Down);
@@ -367,7 +365,7 @@ private Q_SLOTS:
         ListFixture f;
         f.combo->DropDownBox().AutoDrop = true;
         f.show();
-        QTest::keyClick(f.combo, 'b');   // AutoDrop opens the list and searches
+        QTest::keyClick(f.combo, 'b'); // AutoDrop opens the list and searches
         QVERIFY(f.combo->ListVisible());
         QCOMPARE(f.combo->KeyValue(), Value(3));
         QCOMPARE(f.combo->PopupGrid()->CurrentRecord(), 2);
@@ -382,9 +380,9 @@ private Q_SLOTS:
         QTest::mouseClick(f.combo, Qt::LeftButton, {}, QPoint(10, f.combo->height() / 2));
         QVERIFY(f.combo->ListVisible());
         QTest::mouseClick(f.combo, Qt::LeftButton, {}, QPoint(10, f.combo->height() / 2));
-        QVERIFY(!f.combo->ListVisible());   // the next click closes it without taking a row
+        QVERIFY(!f.combo->ListVisible()); // the next click closes it without taking a row
         QVERIFY(f.combo->KeyValue().isNull());
-        QTest::mouseClick(f.combo->EditInfo(), Qt::LeftButton);   // the info edit opens it too
+        QTest::mouseClick(f.combo->EditInfo(), Qt::LeftButton); // the info edit opens it too
         QVERIFY(f.combo->ListVisible());
         f.combo->CloseUp(false);
     }
@@ -430,9 +428,9 @@ private Q_SLOTS:
         QCOMPARE(f.combo->KeyValue(), Value(3));
         f.combo->setText(QStringLiteral("Gamma"));
         QTest::keyClick(f.combo, 'x');
-        QVERIFY(f.combo->KeyValue().isNull());   // text in no record: no key
+        QVERIFY(f.combo->KeyValue().isNull()); // text in no record: no key
         QCOMPARE(f.combo->text(), QStringLiteral("Gammax"));
-        QVERIFY(f.combo->ControlValue().isNull());   // an unbound control has no value to give
+        QVERIFY(f.combo->ControlValue().isNull()); // an unbound control has no value to give
     }
 
     void twoKeyFields_data()
@@ -441,13 +439,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("found");
         QTest::newRow("two values") << Value(ValueList{Value(2), Value(QStringLiteral("B"))}) << true;
         QTest::newRow("one value") << Value(2) << false;
-        QTest::newRow("three values") << Value(ValueList{Value(2), Value(QStringLiteral("B")), Value(1)}) << false;
+        QTest::newRow("three values")
+            << Value(ValueList{Value(2), Value(QStringLiteral("B")), Value(1)}) << false;
     }
     void twoKeyFields()
     {
         QFETCH(Value, key);
         QFETCH(bool, found);
-        MemTable list({FieldDef("Id", ftInteger), FieldDef("Kind", ftString, 2), FieldDef("Name", ftString, 20)});
+        MemTable list(
+            {FieldDef("Id", ftInteger), FieldDef("Kind", ftString, 2), FieldDef("Name", ftString, 20)});
         list.open();
         list.appendRecord({Value(1), Value(QStringLiteral("A")), Value(QStringLiteral("One"))});
         list.appendRecord({Value(2), Value(QStringLiteral("B")), Value(QStringLiteral("Two"))});
@@ -511,19 +511,20 @@ private Q_SLOTS:
             QCOMPARE(grid->model()->rowCount(), 5);
             QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("<žádná>"));
             QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("Abcd"));
-            QCOMPARE(grid->CurrentRecord(), 1);   // the key's record, under the special row
+            QCOMPARE(grid->CurrentRecord(), 1); // the key's record, under the special row
             if (how == QLatin1String("keys")) {
                 QTest::keyClick(grid, Qt::Key_Up);
                 QTest::keyClick(grid, Qt::Key_Up);
                 QVERIFY(grid->SpecRowSelected());
                 QTest::keyClick(grid, Qt::Key_Return);
             } else {
-                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(0, 0)).center());
             }
             QVERIFY(!f.combo->ListVisible());
         }
         QCOMPARE(f.combo->text(), QStringLiteral("<žádná>"));
-        QCOMPARE(f.combo->KeyValue(), Value(0));   // the special row's value is a key of its own
+        QCOMPARE(f.combo->KeyValue(), Value(0)); // the special row's value is a key of its own
         QCOMPARE(f.combo->EditInfo()->text(), QStringLiteral("bez firmy"));
         f.next->setFocus();
         QCOMPARE(f.data.fieldByName(QStringLiteral("Firma"))->value(), Value(0));
@@ -570,7 +571,8 @@ private Q_SLOTS:
 
     void listRowsAreColouredByTheStyling()
     {
-        MemTable list({FieldDef("Id", ftInteger), FieldDef("Name", ftString, 20), FieldDef("FontColor", ftString, 20)});
+        MemTable list(
+            {FieldDef("Id", ftInteger), FieldDef("Name", ftString, 20), FieldDef("FontColor", ftString, 20)});
         list.open();
         list.appendRecord({Value(1), Value(QStringLiteral("Černá")), Value()});
         list.appendRecord({Value(2), Value(QStringLiteral("Červená")), Value(QStringLiteral("clRed"))});
@@ -586,10 +588,10 @@ private Q_SLOTS:
         StyleComponents(&host);
         QVERIFY(combo->OnDropDownBoxGetCellParams);
         QStringList drawn;
-        combo->OnDropDownBoxDrawColumnCell = [&drawn](TCustomDBEls&, QPainter&, const QRect&, Field* column, int record,
-                                                      bool) {
-            drawn << QStringLiteral("%1:%2").arg(column->fieldName()).arg(record);
-        };
+        combo->OnDropDownBoxDrawColumnCell
+            = [&drawn](TCustomDBEls&, QPainter&, const QRect&, Field* column, int record, bool) {
+                  drawn << QStringLiteral("%1:%2").arg(column->fieldName()).arg(record);
+              };
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         combo->setFocus();
@@ -597,9 +599,9 @@ private Q_SLOTS:
         TPopupDataGridVx* grid = combo->PopupGrid();
         const QImage img = grid->viewport()->grab().toImage();
         const auto cell = [&](int row) { return grid->visualRect(grid->model()->index(row, 0)); };
-        QVERIFY(CountPixels(img, cell(2), QColor(Qt::red)) > 5);    // "Červená" in red
+        QVERIFY(CountPixels(img, cell(2), QColor(Qt::red)) > 5); // "Červená" in red
         QCOMPARE(CountPixels(img, cell(1), QColor(Qt::red)), 0);
-        QCOMPARE(CountPixels(img, cell(3), QColor(Qt::red)), 0);    // a text that names no colour
+        QCOMPARE(CountPixels(img, cell(3), QColor(Qt::red)), 0); // a text that names no colour
         // The special row stands out on its own background.
         const QColor alt = grid->palette().color(QPalette::AlternateBase);
         QVERIFY(CountPixels(img, cell(0), alt) > cell(0).width() * cell(0).height() / 2);
@@ -640,9 +642,8 @@ private Q_SLOTS:
         f.combo->SetListField(QStringLiteral("Name;City"));
         f.combo->DropDownBox().ShowTitles = true;
         QStringList log;
-        f.combo->OnDropDownBoxCheckButton = [&](TCustomDBEls&, int col, Field*, bool& on) {
-            on = enabled && col == 1;
-        };
+        f.combo->OnDropDownBoxCheckButton
+            = [&](TCustomDBEls&, int col, Field*, bool& on) { on = enabled && col == 1; };
         f.combo->OnDropDownBoxTitleBtnClick = [&](TCustomDBEls&, int col, Field* column) {
             log << QStringLiteral("click %1 %2").arg(col).arg(column->fieldName());
         };
@@ -653,8 +654,8 @@ private Q_SLOTS:
         QVERIFY(header->isVisible());
         const QPoint title(header->sectionViewportPosition(1) + 5, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
-        const QStringList expected =
-            enabled ? QStringList{QStringLiteral("click 1 City"), QStringLiteral("marks")} : QStringList();
+        const QStringList expected
+            = enabled ? QStringList{QStringLiteral("click 1 City"), QStringLiteral("marks")} : QStringList();
         QCOMPARE(log, expected);
         QCOMPARE(header->isSortIndicatorShown(), enabled);
         f.combo->CloseUp(false);
@@ -684,7 +685,8 @@ private Q_SLOTS:
         QVERIFY(!f.combo->EditButton()->isVisible());
         QVERIFY(f.combo->UpButton()->isVisible() && f.combo->DownButton()->isVisible());
         QVERIFY(f.combo->UpButton()->geometry().bottom() < f.combo->DownButton()->geometry().top());
-        QTest::mouseClick(half == QLatin1String("up") ? f.combo->UpButton() : f.combo->DownButton(), Qt::LeftButton);
+        QTest::mouseClick(
+            half == QLatin1String("up") ? f.combo->UpButton() : f.combo->DownButton(), Qt::LeftButton);
         QCOMPARE(f.combo->KeyValue(), Value(expected));
         QVERIFY(!f.combo->ListVisible());
         f.next->setFocus();
@@ -702,8 +704,8 @@ private Q_SLOTS:
         TPopupDataGridVx* grid = f.combo->PopupGrid();
         const QPoint inList = grid->visualRect(grid->model()->index(2, 0)).center();
         const QPoint global = grid->viewport()->mapToGlobal(inList);
-        QMouseEvent move(QEvent::MouseMove, QPointF(f.combo->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(f.combo->mapFromGlobal(global)), QPointF(global),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(f.combo, &move);
         QCOMPARE(grid->CurrentRecord(), 2);
         QVERIFY(f.combo->ListVisible());
@@ -723,7 +725,7 @@ private Q_SLOTS:
         QVERIFY(f.combo->ListVisible());
         QTest::mouseDClick(f.combo, Qt::LeftButton, {}, at);
         QTest::mouseRelease(f.combo, Qt::LeftButton, {}, at);
-        QVERIFY(f.combo->ListVisible());   // the first press opened it; the double click changes nothing
+        QVERIFY(f.combo->ListVisible()); // the first press opened it; the double click changes nothing
         f.combo->CloseUp(false);
     }
 
@@ -737,9 +739,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("selLength");
         QTest::addColumn<QString>("text");
         QTest::addColumn<Value>("key");
-        QTest::newRow("free text: the rest is a record") << int(csDropDownEh) << "Betax" << 4 << 1 << "Beta" << Value(3);
-        QTest::newRow("free text: the rest is no record") << int(csDropDownEh) << "Beta" << 2 << 2 << "Be" << Value::null();
-        QTest::newRow("list style: nothing is cut") << int(csDropDownListEh) << "Beta" << 2 << 2 << "Beta" << Value(3);
+        QTest::newRow("free text: the rest is a record")
+            << int(csDropDownEh) << "Betax" << 4 << 1 << "Beta" << Value(3);
+        QTest::newRow("free text: the rest is no record")
+            << int(csDropDownEh) << "Beta" << 2 << 2 << "Be" << Value::null();
+        QTest::newRow("list style: nothing is cut")
+            << int(csDropDownListEh) << "Beta" << 2 << 2 << "Beta" << Value(3);
     }
     void cutSearchesTheRest()
     {
@@ -769,10 +774,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("commit");
         QTest::addColumn<QString>("text");
         QTest::addColumn<Value>("key");
-        QTest::newRow("list style, a whole name") << int(csDropDownListEh) << "čert" << "Čert" << Value(4);
-        QTest::newRow("list style, a part finds nothing") << int(csDropDownListEh) << "Be" << "Abcd" << Value(1);
-        QTest::newRow("free text, a whole name") << int(csDropDownEh) << "beta" << "Beta" << Value(3);
-        QTest::newRow("free text, no record") << int(csDropDownEh) << "Zeta" << "Zeta" << Value::null();
+        QTest::newRow("list style, a whole name") << int(csDropDownListEh) << "čert"
+                                                  << "Čert" << Value(4);
+        QTest::newRow("list style, a part finds nothing") << int(csDropDownListEh) << "Be"
+                                                          << "Abcd" << Value(1);
+        QTest::newRow("free text, a whole name") << int(csDropDownEh) << "beta"
+                                                 << "Beta" << Value(3);
+        QTest::newRow("free text, no record") << int(csDropDownEh) << "Zeta"
+                                              << "Zeta" << Value::null();
     }
     void committedInputReplacesTheSelection()
     {
@@ -801,7 +810,7 @@ private Q_SLOTS:
         f.show();
         QTest::keyClicks(f.combo, QStringLiteral("Gamma"));
         QVERIFY(f.combo->KeyValue().isNull());
-        f.next->setFocus();   // leaving writes the value
+        f.next->setFocus(); // leaving writes the value
         QVERIFY(f.combo->DataIndependentValueAsText());
         QCOMPARE(f.combo->GetValue(), Value(QStringLiteral("Gamma")));
         QCOMPARE(f.combo->text(), QStringLiteral("Gamma"));
@@ -844,7 +853,7 @@ private Q_SLOTS:
 
     void keyValueSetInsideOnUpdateData()
     {
-        ListFixture f;   // unbound: setting the key writes back at once, but not from inside the handler
+        ListFixture f; // unbound: setting the key writes back at once, but not from inside the handler
         int calls = 0;
         f.combo->OnUpdateData = [&calls](TCustomDBEls& sender, bool& handled) {
             ++calls;
@@ -863,9 +872,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("set");
         QTest::addColumn<QString>("text");
         QTest::addColumn<Value>("key");
-        QTest::newRow("list style, a name") << int(csDropDownListEh) << "beta" << "Beta" << Value(3);
-        QTest::newRow("list style, no name") << int(csDropDownListEh) << "Zeta" << "Abcd" << Value(1);
-        QTest::newRow("free text, no name") << int(csDropDownEh) << "Zeta" << "Zeta" << Value::null();
+        QTest::newRow("list style, a name") << int(csDropDownListEh) << "beta"
+                                            << "Beta" << Value(3);
+        QTest::newRow("list style, no name") << int(csDropDownListEh) << "Zeta"
+                                             << "Abcd" << Value(1);
+        QTest::newRow("free text, no name") << int(csDropDownEh) << "Zeta"
+                                            << "Zeta" << Value::null();
     }
     void textSetterSearches()
     {
@@ -906,8 +918,8 @@ private Q_SLOTS:
     {
         ListFixture f;
         MemTable data({FieldDef("Firma", ftInteger),
-                       FieldDef("FirmaName", ftString, 30)
-                           .asLookup(&f.list, QStringLiteral("Firma"), QStringLiteral("Id"), QStringLiteral("Name"))});
+            FieldDef("FirmaName", ftString, 30)
+                .asLookup(&f.list, QStringLiteral("Firma"), QStringLiteral("Id"), QStringLiteral("Name"))});
         data.open();
         data.appendRecord({Value(3)});
         data.first();
@@ -920,7 +932,7 @@ private Q_SLOTS:
         QVERIFY(combo->LookupMode());
         QCOMPARE(combo->KeyField(), QString());
         QCOMPARE(combo->ListSource(), nullptr);
-        QCOMPARE(combo->text(), QStringLiteral("Beta"));   // the result field, put first in the list
+        QCOMPARE(combo->text(), QStringLiteral("Beta")); // the result field, put first in the list
         QCOMPARE(combo->EditInfo()->text(), QStringLiteral("City Beta"));
         try {
             combo->SetKeyField(QStringLiteral("Id"));
@@ -934,13 +946,14 @@ private Q_SLOTS:
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Up);
         QCOMPARE(combo->text(), QStringLiteral("Abxy"));
-        f.next->setFocus();   // leaving writes the key field; the lookup field follows it
+        f.next->setFocus(); // leaving writes the key field; the lookup field follows it
         QCOMPARE(data.fieldByName(QStringLiteral("Firma"))->asInteger(), 2);
         QCOMPARE(data.fieldByName(QStringLiteral("FirmaName"))->asString(), QStringLiteral("Abxy"));
         combo->setFocus();
         combo->DropDown();
         QCOMPARE(combo->PopupGrid()->model()->columnCount(), 2);
-        QCOMPARE(combo->PopupGrid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+        QCOMPARE(
+            combo->PopupGrid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
         combo->CloseUp(false);
         // Bound to a plain field again, the control leaves the lookup mode.
         combo->SetDataField(QStringLiteral("Firma"));
@@ -951,7 +964,8 @@ private Q_SLOTS:
     void dropDownListOfItsOwnWhileFocused()
     {
         ListFixture f;
-        MemTable few({FieldDef("Id", ftInteger), FieldDef("Name", ftString, 30), FieldDef("City", ftString, 30)});
+        MemTable few(
+            {FieldDef("Id", ftInteger), FieldDef("Name", ftString, 30), FieldDef("City", ftString, 30)});
         few.open();
         few.appendRecord({Value(4), Value(QStringLiteral("Čert")), Value(QStringLiteral("Peklo"))});
         DataSource fewSource(&few);
@@ -983,7 +997,7 @@ private Q_SLOTS:
         src.reset();
         QCOMPARE(f.combo->ListSource(), nullptr);
         QVERIFY(!f.combo->ListActive());
-        f.combo->DropDown();   // nothing to open
+        f.combo->DropDown(); // nothing to open
         QVERIFY(!f.combo->ListVisible());
     }
 
@@ -999,10 +1013,12 @@ private Q_SLOTS:
         TAdoConnectionVx c;
         c.SetConnectionString(AdoTestDatabases::sqlite());
         c.Open();
-        c.Execute(QStringLiteral("CREATE TABLE firmy (Id INTEGER PRIMARY KEY, IdMaster INT, Name VARCHAR(40))"));
+        c.Execute(
+            QStringLiteral("CREATE TABLE firmy (Id INTEGER PRIMARY KEY, IdMaster INT, Name VARCHAR(40))"));
         c.Execute(QStringLiteral("INSERT INTO firmy VALUES (1, NULL, 'Spedice'), (2, 1, 'Sklad Brno'), "
                                  "(3, NULL, 'Letiště'), (4, 1, 'Sklad Praha')"));
-        auto md = TAdoMD::CreateAdoMD(QStringLiteral("SELECT Id, IdMaster, Name FROM firmy ORDER BY Id"), &c, true);
+        auto md = TAdoMD::CreateAdoMD(
+            QStringLiteral("SELECT Id, IdMaster, Name FROM firmy ORDER BY Id"), &c, true);
         if (tree)
             md->SetTreeListProp(true);
         QCOMPARE(md->LookupTreeListActive(), tree);
@@ -1021,7 +1037,7 @@ private Q_SLOTS:
         QCOMPARE(combo->KeyValue(), Value(3));
         QCOMPARE(combo->text(), QStringLiteral("Letiště"));
         QCOMPARE(combo->selectedText(), QStringLiteral("tiště"));
-        QTest::keyClick(combo, Qt::Key_Up);   // the tree keeps a node's children under it
+        QTest::keyClick(combo, Qt::Key_Up); // the tree keeps a node's children under it
         QCOMPARE(combo->text(), tree ? QStringLiteral("Sklad Praha") : QStringLiteral("Sklad Brno"));
     }
 

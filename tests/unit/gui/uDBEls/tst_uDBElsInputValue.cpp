@@ -21,8 +21,7 @@
 namespace {
 
 // The hook the program installs at start, for the length of one test.
-struct LookupHookScope
-{
+struct LookupHookScope {
     LookupHookScope() : previous(InputValueLookupHook()) { TDBEls::InstallInputValueLookupHook(); }
     ~LookupHookScope() { SetInputValueLookupHook(previous); }
     TInputValueLookupHook previous;
@@ -53,40 +52,39 @@ bool RunModal(TfInputValueVx& dlg, const std::function<void(TfInputValueVx&)>& d
 }
 
 // The lists: Id, Name, City.
-const QList<std::tuple<int, QString, QString>> kFirms{{1, "Alfa Cargo", "Praha"},
-                                                      {2, "Alpina", "Brno"},
-                                                      {3, "Beta Trans", "Ostrava"},
-                                                      {4, "Cesta", "Plzeň"}};
+const QList<std::tuple<int, QString, QString>> kFirms{
+    {1, "Alfa Cargo", "Praha"}, {2, "Alpina", "Brno"}, {3, "Beta Trans", "Ostrava"}, {4, "Cesta", "Plzeň"}};
 
 std::unique_ptr<DataSet> MemList()
 {
-    auto t = std::make_unique<MemTable>(
-        QList<FieldDef>{FieldDef("Id", ftInteger), FieldDef("Name", ftString, 40), FieldDef("City", ftString, 40)});
+    auto t = std::make_unique<MemTable>(QList<FieldDef>{
+        FieldDef("Id", ftInteger), FieldDef("Name", ftString, 40), FieldDef("City", ftString, 40)});
     t->open();
     for (const auto& [id, name, city] : kFirms)
         t->appendRecord({Value(id), Value(name), Value(city)});
     return t;
 }
 
-struct SqliteList
-{
+struct SqliteList {
     TAdoConnectionVx connection;
     std::unique_ptr<TAdoMD> table;
     SqliteList()
     {
         connection.SetConnectionString(AdoTestDatabases::sqlite());
         connection.Open();
-        connection.Execute(QStringLiteral("CREATE TABLE firmy (Id INTEGER PRIMARY KEY, Name VARCHAR(40), City VARCHAR(40))"));
+        connection.Execute(QStringLiteral(
+            "CREATE TABLE firmy (Id INTEGER PRIMARY KEY, Name VARCHAR(40), City VARCHAR(40))"));
         for (const auto& [id, name, city] : kFirms)
-            connection.Execute(QStringLiteral("INSERT INTO firmy (Id, Name, City) VALUES (?, ?, ?)"), {id, name, city});
-        table = TAdoMD::CreateAdoMD(QStringLiteral("SELECT Id, Name, City FROM firmy ORDER BY Name"), &connection, true);
+            connection.Execute(
+                QStringLiteral("INSERT INTO firmy (Id, Name, City) VALUES (?, ?, ?)"), {id, name, city});
+        table = TAdoMD::CreateAdoMD(
+            QStringLiteral("SELECT Id, Name, City FROM firmy ORDER BY Name"), &connection, true);
     }
 };
 
 } // namespace
 
-class tst_uDBElsInputValue : public QObject
-{
+class tst_uDBElsInputValue : public QObject {
     Q_OBJECT
 
 private:
@@ -98,8 +96,7 @@ private:
         QTest::addColumn<bool>("allowNull");
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<Value>("expected");
-        struct Case
-        {
+        struct Case {
             const char* name;
             const char* keys;
             bool allowNull;
@@ -111,17 +108,20 @@ private:
             {"prefix, Backspace widens it", "type:alp|bs|type:f|enter", false, true, Value(1)},
             // The dialog's navigation takes the arrows of a closed list: the focus moves on.
             {"Down with the list closed moves to OK", "down|enter", false, true, Value(3)},
-            {"F4, Down, Enter takes the row, Enter confirms", "f4|down|down|enter|enter", false, true, Value(4)},
+            {"F4, Down, Enter takes the row, Enter confirms", "f4|down|down|enter|enter", false, true,
+                Value(4)},
             {"Alt+Down, Esc closes the list only", "altdown|down|esc|enter", false, true, Value(3)},
             {"Delete clears the key of an optional row", "delete|enter", true, true, Value::null()},
-            {"Delete on a required row: refused, then the list's first row", "delete|ok|f4|down|enter|enter", false, true,
-             Value(1)},
+            {"Delete on a required row: refused, then the list's first row", "delete|ok|f4|down|enter|enter",
+                false, true, Value(1)},
             {"Esc with the list closed cancels", "type:c|esc", false, false, Value(3)},
-            {"the special row \"Vše\" stands for no key", "f4|home|up|enter|enter", true, true, Value::null()},
+            {"the special row \"Vše\" stands for no key", "f4|home|up|enter|enter", true, true,
+                Value::null()},
         };
         for (const char* list : {"memory", "sqlite"})
             for (const Case& c : cases)
-                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(list), QLatin1String(c.name))))
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(list), QLatin1String(c.name))))
                     << QString::fromLatin1(list) << QString::fromLatin1(c.keys) << c.allowNull << c.confirmed
                     << c.expected;
     }
@@ -156,7 +156,8 @@ private Q_SLOTS:
 
         TfInputValueVx dlg;
         dlg.setWindowTitle(QStringLiteral("Firma"));
-        TInputValue* v = dlg.Add(QStringLiteral("Firma:"), Value(3), ivtLookup, QChar(), nullptr, 0, -1, &param);
+        TInputValue* v
+            = dlg.Add(QStringLiteral("Firma:"), Value(3), ivtLookup, QChar(), nullptr, 0, -1, &param);
         v->AllowNull = allowNull;
         dlg.InitForm(-1);
         QString seenText;

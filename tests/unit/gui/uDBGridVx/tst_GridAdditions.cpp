@@ -18,8 +18,7 @@
 namespace {
 // A list of names as the main window shows them: read-only, row selection, incremental
 // search and the find dialog.
-struct ListFixture
-{
+struct ListFixture {
     ListFixture() : table({FieldDef("Name", ftString, 30), FieldDef("City", ftString, 30)}), source(&table)
     {
         table.open();
@@ -42,10 +41,10 @@ struct ListFixture
 };
 
 // The other-charges table: Code, Price and the pick list Agent as its last column.
-struct ChargesFixture
-{
+struct ChargesFixture {
     ChargesFixture()
-        : table({FieldDef("Code", ftString, 10), FieldDef("Price", ftFloat), FieldDef("Agent", ftString, 10)}),
+        : table(
+            {FieldDef("Code", ftString, 10), FieldDef("Price", ftFloat), FieldDef("Agent", ftString, 10)}),
           source(&table)
     {
         table.open();
@@ -53,7 +52,8 @@ struct ChargesFixture
         table.appendRecord({Value(QStringLiteral("FC")), Value(20.0), Value(QStringLiteral("Carrier"))});
         table.first();
         grid.SetDataSource(&source);
-        grid.GetFieldColumn(QStringLiteral("Agent"))->PickList = {QStringLiteral("Agent"), QStringLiteral("Carrier")};
+        grid.GetFieldColumn(QStringLiteral("Agent"))->PickList
+            = {QStringLiteral("Agent"), QStringLiteral("Carrier")};
         grid.resize(400, 300);
         grid.show();
         grid.setFocus();
@@ -70,8 +70,7 @@ struct ChargesFixture
 };
 
 // A grid on a base form that previews keys (Esc closes the form unless the grid keeps it).
-struct FormFixture
-{
+struct FormFixture {
     FormFixture() : table({FieldDef("Name", ftString, 20)}), source(&table)
     {
         table.open();
@@ -109,8 +108,7 @@ void ChooseInOpenList(TDBGridVx& grid, int item)
 }
 } // namespace
 
-class tst_GridAdditions : public QObject
-{
+class tst_GridAdditions : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void matching_data();
@@ -137,14 +135,22 @@ void tst_GridAdditions::matching_data()
     QTest::addColumn<int>("matching");
     QTest::addColumn<bool>("found");
     const int ci = ltoCaseInsensitiveEh;
-    QTest::newRow("plain finds accented") << "Zelený" << "Zeleny" << 0 << int(ltmWholeEh) << true;
-    QTest::newRow("accented does not find plain") << "Zeleny" << "Zelený" << 0 << int(ltmWholeEh) << false;
-    QTest::newRow("case-insensitive") << "ČESKÝ" << "cesky" << ci << int(ltmWholeEh) << true;
-    QTest::newRow("case matters without option") << "ČESKÝ" << "cesky" << 0 << int(ltmWholeEh) << false;
-    QTest::newRow("accent kept when searched") << "Český" << "Čes" << 0 << int(ltmFromBegingEh) << true;
-    QTest::newRow("accent required when searched") << "Cesky" << "Čes" << 0 << int(ltmFromBegingEh) << false;
-    QTest::newRow("any part") << "Žluťoučký kůň" << "kun" << ci << int(ltmAnyPartEh) << true;
-    QTest::newRow("from beginning only") << "Žluťoučký kůň" << "kun" << ci << int(ltmFromBegingEh) << false;
+    QTest::newRow("plain finds accented") << "Zelený"
+                                          << "Zeleny" << 0 << int(ltmWholeEh) << true;
+    QTest::newRow("accented does not find plain") << "Zeleny"
+                                                  << "Zelený" << 0 << int(ltmWholeEh) << false;
+    QTest::newRow("case-insensitive") << "ČESKÝ"
+                                      << "cesky" << ci << int(ltmWholeEh) << true;
+    QTest::newRow("case matters without option") << "ČESKÝ"
+                                                 << "cesky" << 0 << int(ltmWholeEh) << false;
+    QTest::newRow("accent kept when searched") << "Český"
+                                               << "Čes" << 0 << int(ltmFromBegingEh) << true;
+    QTest::newRow("accent required when searched") << "Cesky"
+                                                   << "Čes" << 0 << int(ltmFromBegingEh) << false;
+    QTest::newRow("any part") << "Žluťoučký kůň"
+                              << "kun" << ci << int(ltmAnyPartEh) << true;
+    QTest::newRow("from beginning only") << "Žluťoučký kůň"
+                                         << "kun" << ci << int(ltmFromBegingEh) << false;
 }
 
 void tst_GridAdditions::matching()
@@ -268,7 +274,7 @@ void tst_GridAdditions::enterOnLastLineAppendsOnlyWhenAllowed()
 void tst_GridAdditions::nextColumnSkipsReadOnlyHiddenAndRefused()
 {
     MemTable table({FieldDef("A", ftString, 5), FieldDef("B", ftString, 5), FieldDef("C", ftString, 5),
-                    FieldDef("D", ftString, 5), FieldDef("E", ftString, 5)});
+        FieldDef("D", ftString, 5), FieldDef("E", ftString, 5)});
     table.open();
     table.appendRecord({Value(QStringLiteral("1"))});
     table.appendRecord({Value(QStringLiteral("2"))});
@@ -279,7 +285,8 @@ void tst_GridAdditions::nextColumnSkipsReadOnlyHiddenAndRefused()
     grid.show();
     grid.GetFieldColumn(QStringLiteral("B"))->SetReadOnly(true);
     grid.GetFieldColumn(QStringLiteral("C"))->SetVisible(false);
-    grid.OnCanEditShow = [](TCustomDBGridVx&, TColumnEh& c, bool& enabled) { enabled = c.FieldName() != "D"; };
+    grid.OnCanEditShow
+        = [](TCustomDBGridVx&, TColumnEh& c, bool& enabled) { enabled = c.FieldName() != "D"; };
     grid.SetSelectedIndex(0);
     grid.NextColumn();
     QCOMPARE(grid.SelectedIndex(), 4);
@@ -324,9 +331,9 @@ void tst_GridAdditions::insertBringsTheEditorBack()
     f.grid.SetAlwaysShowEditor();
     f.toCell(1, "Agent");
     f.grid.SetDocasneVypnout_AlwaysShowEditor(true);
-    f.grid.NextColumn();   // last line: appends
+    f.grid.NextColumn(); // last line: appends
     QCOMPARE(f.table.state(), dsInsert);
-    QTRY_VERIFY(f.grid.InplaceEditorVisible());   // shown again in the first editable column
+    QTRY_VERIFY(f.grid.InplaceEditorVisible()); // shown again in the first editable column
     QCOMPARE(f.currentField(), QStringLiteral("Code"));
     QVERIFY(!f.grid.DocasneVypnout_AlwaysShowEditor());
 }

@@ -40,8 +40,7 @@ void Type(const QString& text)
 }
 
 // A goods table on a form that previews its keys, as the document forms do.
-struct GoodsForm
-{
+struct GoodsForm {
     GoodsForm() : table({FieldDef("PCS", ftInteger), FieldDef("Unit", ftString, 5)}), source(&table)
     {
         table.open();
@@ -65,7 +64,10 @@ struct GoodsForm
     {
         return grid->Model()->index(row, grid->Model()->columnOf(table.findField(QLatin1String(field))));
     }
-    QString value(int record, const char* field) const { return table.value(record, QLatin1String(field)).toString(); }
+    QString value(int record, const char* field) const
+    {
+        return table.value(record, QLatin1String(field)).toString();
+    }
     MemTable table;
     DataSource source;
     TFormVx form;
@@ -75,8 +77,7 @@ struct GoodsForm
 
 } // namespace
 
-class tst_GridKeyboardEntry : public QObject
-{
+class tst_GridKeyboardEntry : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void newLineTakesTheTypedValue_data();
@@ -163,7 +164,7 @@ void tst_GridKeyboardEntry::escapeCancelsTheLineBeforeTheFormCloses()
     if (insert)
         Key(Qt::Key_Insert);
     Type(QStringLiteral("9"));
-    Key(Qt::Key_Return);   // the cell's text goes into the line, which stays in edit
+    Key(Qt::Key_Return); // the cell's text goes into the line, which stays in edit
     QVERIFY(f.table.isEditing());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.grid));
     // Esc on the grid cancels the line; the form stays.

@@ -23,11 +23,11 @@ namespace {
 
 // The AWB form's goods lines in small: a grid and its navigator (Insert, Delete, Post, Cancel)
 // on a form that sees its keys first.
-class TGoodsForm : public TFormVx
-{
+class TGoodsForm : public TFormVx {
 public:
     TGoodsForm()
-        : table({FieldDef("Pieces", ftInteger), FieldDef("Weight", ftFloat), FieldDef("Description", ftString, 30)}),
+        : table({FieldDef("Pieces", ftInteger), FieldDef("Weight", ftFloat),
+            FieldDef("Description", ftString, 30)}),
           source(&table)
     {
         table.open();
@@ -52,7 +52,8 @@ public:
     void toCell(int row, const char* field)
     {
         grid->setFocus();
-        grid->setCurrentIndex(grid->Model()->index(row, grid->Model()->columnOf(table.findField(QLatin1String(field)))));
+        grid->setCurrentIndex(
+            grid->Model()->index(row, grid->Model()->columnOf(table.findField(QLatin1String(field)))));
         QApplication::processEvents();
     }
     double weight() const { return table.findField(QStringLiteral("Weight"))->asFloat(); }
@@ -83,11 +84,10 @@ void TypeText(const QString& text)
 
 } // namespace
 
-class tst_GridKeys : public QObject
-{
+class tst_GridKeys : public QObject {
     Q_OBJECT
 
-    QList<QString> m_reported;   // exceptions that reached the application's handler
+    QList<QString> m_reported; // exceptions that reached the application's handler
 
 private Q_SLOTS:
     void initTestCase()
@@ -165,7 +165,7 @@ private Q_SLOTS:
             postAfterKey = form.nav->Button(nbPost)->isEnabled();
             cancelAfterKey = form.nav->Button(nbCancel)->isEnabled();
             QCOMPARE(qobject_cast<QLineEdit*>(form.grid->InplaceEditor())->text(), QStringLiteral("x"));
-            form.nav->Button(nbCancel)->click();   // the clerk changes his mind
+            form.nav->Button(nbCancel)->click(); // the clerk changes his mind
             PressKeys({"Escape"});
         });
         form.ShowModal();
@@ -185,9 +185,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("leaveBy");
         // (No "K" in the typed text: K in a number cell opens the pop-up calculator.)
-        QTest::newRow("weight, Enter") << "Weight" << QString::fromUtf8("Novotný") << QString::fromUtf8("'Novotný' is not a valid floating point value") << "Return";
-        QTest::newRow("weight, Tab") << "Weight" << "12x" << "'12x' is not a valid floating point value" << "Tab";
-        QTest::newRow("pieces, Enter") << "Pieces" << "abc" << "'abc' is not a valid integer value" << "Return";
+        QTest::newRow("weight, Enter")
+            << "Weight" << QString::fromUtf8("Novotný")
+            << QString::fromUtf8("'Novotný' is not a valid floating point value") << "Return";
+        QTest::newRow("weight, Tab") << "Weight"
+                                     << "12x"
+                                     << "'12x' is not a valid floating point value"
+                                     << "Tab";
+        QTest::newRow("pieces, Enter") << "Pieces"
+                                       << "abc"
+                                       << "'abc' is not a valid integer value"
+                                       << "Return";
     }
 
     void textInANumberColumnIsAWarning()
@@ -219,7 +227,8 @@ private Q_SLOTS:
             // The window manager gives the form the activation back (offscreen has none).
             formWindow->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(formWindow));
-            editorFocused = editor && QTest::qWaitFor([&] { return QApplication::focusWidget() == editor; }, 2000);
+            editorFocused
+                = editor && QTest::qWaitFor([&] { return QApplication::focusWidget() == editor; }, 2000);
             if (editor) {
                 editor->selectAll();
                 Type("2");

@@ -15,17 +15,17 @@
 #include <memory>
 
 namespace {
-struct Fixture
-{
+struct Fixture {
     Fixture()
         : table({FieldDef("Name", ftString, 30), FieldDef("Weight", ftFloat), FieldDef("Code", ftString, 10),
-                 FieldDef("Note", ftString, 20)}),
+            FieldDef("Note", ftString, 20)}),
           source(&table)
     {
         table.open();
         table.appendRecord({Value(QStringLiteral("Alpha")), Value(1.5), Value(QStringLiteral("A")), Value()});
         table.appendRecord({Value(QStringLiteral("Beta")), Value(2.0), Value(QStringLiteral("B")), Value()});
-        table.appendRecord({Value(QStringLiteral("Gamma")), Value(3.25), Value(QStringLiteral("C")), Value()});
+        table.appendRecord(
+            {Value(QStringLiteral("Gamma")), Value(3.25), Value(QStringLiteral("C")), Value()});
         table.first();
         grid = std::make_unique<TDBGridVx>();
         grid->setObjectName(QStringLiteral("DBGridVx1"));
@@ -50,8 +50,7 @@ QStringList ColumnOrder(const TCustomDBGridVx& g)
 }
 } // namespace
 
-class tst_uDBGridVx : public QObject
-{
+class tst_uDBGridVx : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void showsEachRecordThroughItsOwnGetText();
@@ -121,9 +120,9 @@ void tst_uDBGridVx::editingThroughTheGridPosts()
     auto* editor = qobject_cast<QLineEdit*>(f.grid->InplaceEditor());
     QVERIFY(editor);
     editor->setText(QStringLiteral("Alef"));
-    QTest::keyClick(editor, Qt::Key_Return);   // the delegate commits from a queued call
+    QTest::keyClick(editor, Qt::Key_Return); // the delegate commits from a queued call
     QTRY_COMPARE(f.table.state(), dsEdit);
-    QCOMPARE(defaultClicks, 0);   // the editor's Enter is no dialog key
+    QCOMPARE(defaultClicks, 0); // the editor's Enter is no dialog key
     QVERIFY(!f.grid->InplaceEditorVisible());
     QTest::keyClick(f.grid.get(), Qt::Key_Down);
     QCOMPARE(f.table.state(), dsBrowse);
@@ -178,7 +177,8 @@ void tst_uDBGridVx::columnLookup()
     Fixture f;
     QCOMPARE(f.grid->FindColumn(QStringLiteral("weight")), 1);
     QCOMPARE(f.grid->FindColumn(QStringLiteral("Missing")), -1);
-    QCOMPARE(f.grid->FindColumn(f.table.findField(QStringLiteral("Code")))->FieldName(), QStringLiteral("Code"));
+    QCOMPARE(
+        f.grid->FindColumn(f.table.findField(QStringLiteral("Code")))->FieldName(), QStringLiteral("Code"));
     QCOMPARE(f.grid->GetFieldColumn(QStringLiteral("NOTE"))->Index(), 3);
     QVERIFY(!f.grid->GetFieldColumn(QStringLiteral("Missing")));
     QCOMPARE(f.grid->ReCalcColumnWidth(77, f.grid->font().pointSize(), QString()), 77);
@@ -210,7 +210,7 @@ void tst_uDBGridVx::assignCopiesTheListedProperties()
     QCOMPARE(other.AllowedOperations(), TDataGridOperationsEh(alopUpdateEh));
     QVERIFY(other.UseMultiTitle());
     QCOMPARE(other.RowHeight(), 30);
-    QVERIFY(!other.ReadOnly());   // not one of the copied properties
+    QVERIFY(!other.ReadOnly()); // not one of the copied properties
     QCOMPARE(other.ColumnCount(), 4);
     QObject plain;
     QVERIFY_THROWS_EXCEPTION(EConvertError, other.Assign(&plain));
@@ -228,8 +228,8 @@ void tst_uDBGridVx::restoreWidthsAndWords_data()
     QTest::newRow("same font") << "0 60 0 1" << all << -12 << 60 << true << 0;
     QTest::newRow("bigger font") << "0 60 0 1" << all << -16 << 80 << true << 0;
     QTest::newRow("smaller font") << "0 60 0 1" << all << -11 << 55 << true << 0;
-    QTest::newRow("only index and width") << "3,120,2,0" << (crpColIndexEh | crpColWidthsEh) << -12 << 120 << true
-                                          << 0;
+    QTest::newRow("only index and width")
+        << "3,120,2,0" << (crpColIndexEh | crpColWidthsEh) << -12 << 120 << true << 0;
     QTest::newRow("marker and visibility") << "3,120,2,0" << all << -12 << 120 << false << 2;
     QTest::newRow("separator runs") << " 2  ,, 80" << all << -12 << 80 << true << 0;
     QTest::newRow("not a number keeps") << "x y z" << all << -12 << 50 << true << 0;
@@ -260,16 +260,16 @@ void tst_uDBGridVx::restoreWidthsAndWords()
 void tst_uDBGridVx::restoreOrder_data()
 {
     QTest::addColumn<int>("frozen");
-    QTest::addColumn<QStringList>("keys");   // field=value pairs
+    QTest::addColumn<QStringList>("keys"); // field=value pairs
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("after a frozen column") << 1 << QStringList{"Code=1 64", "Note=0 64"}
-                                           << QStringList{"Name", "Note", "Code", "Weight"};
-    QTest::newRow("frozen keeps its place") << 1 << QStringList{"Name=3 64", "Weight=0 64"}
-                                            << QStringList{"Name", "Weight", "Code", "Note"};
-    QTest::newRow("positions sort as text") << 0 << QStringList{"Code=999", "Note=1000"}
-                                            << QStringList{"Note", "Code", "Name", "Weight"};
-    QTest::newRow("equal positions by name") << 0 << QStringList{"Note=2", "Code=2"}
-                                             << QStringList{"Code", "Note", "Name", "Weight"};
+    QTest::newRow("after a frozen column")
+        << 1 << QStringList{"Code=1 64", "Note=0 64"} << QStringList{"Name", "Note", "Code", "Weight"};
+    QTest::newRow("frozen keeps its place")
+        << 1 << QStringList{"Name=3 64", "Weight=0 64"} << QStringList{"Name", "Weight", "Code", "Note"};
+    QTest::newRow("positions sort as text")
+        << 0 << QStringList{"Code=999", "Note=1000"} << QStringList{"Note", "Code", "Name", "Weight"};
+    QTest::newRow("equal positions by name")
+        << 0 << QStringList{"Note=2", "Code=2"} << QStringList{"Code", "Note", "Name", "Weight"};
 }
 
 void tst_uDBGridVx::restoreOrder()
@@ -283,7 +283,7 @@ void tst_uDBGridVx::restoreOrder()
     IniFile ini(dir.filePath(QStringLiteral("layout.ini")));
     for (const QString& k : keys)
         ini.writeString(QStringLiteral("S"), QStringLiteral("DBGridVx1.") + k.section(QLatin1Char('='), 0, 0),
-                        k.section(QLatin1Char('='), 1));
+            k.section(QLatin1Char('='), 1));
     QCOMPARE(f.grid->RestoreColumnsLayoutIniVx(ini, QStringLiteral("S"), crpColIndexEh, -12), keys.size());
     QCOMPARE(ColumnOrder(*f.grid), order);
     // The view shows the same order.
@@ -300,8 +300,8 @@ void tst_uDBGridVx::restoreNegativeDropDownRowsRaisesAndUnwinds()
     QTemporaryDir dir;
     IniFile ini(dir.filePath(QStringLiteral("layout.ini")));
     ini.writeString(QStringLiteral("S"), QStringLiteral("DBGridVx1.Name"), QStringLiteral("0 64 0 1 0 -3"));
-    QVERIFY_THROWS_EXCEPTION(ERangeError,
-                             f.grid->RestoreColumnsLayoutIniVx(ini, QStringLiteral("S"), crpDropDownRowsEh, -12));
+    QVERIFY_THROWS_EXCEPTION(
+        ERangeError, f.grid->RestoreColumnsLayoutIniVx(ini, QStringLiteral("S"), crpDropDownRowsEh, -12));
     QCOMPARE(f.grid->UpdateLock(), 0);
     QVERIFY(f.grid->AutoFitColWidths());
 }
@@ -313,8 +313,8 @@ void tst_uDBGridVx::restoreWithoutFileResetsSortIndex()
     f.grid->Column(0)->SetWidth(70);
     QTemporaryDir dir;
     QCOMPARE(f.grid->RestoreColumnsLayoutIniVx(dir.filePath(QStringLiteral("none.ini")), QStringLiteral("S"),
-                                               crpSortMarkerEh | crpColWidthsEh, -16),
-             0);
+                 crpSortMarkerEh | crpColWidthsEh, -16),
+        0);
     QCOMPARE(f.grid->Column(0)->SortIndex, 0);
     QCOMPARE(f.grid->Column(0)->Width(), 70);
 }
@@ -359,7 +359,7 @@ void tst_uDBGridVx::currentRowOutsideTheVisibleRowsComesToTheTop()
     grid.SafeMoveTopVx(40);
     QCOMPARE(grid.TopRow(), 40);
     grid.setCurrentIndex(grid.Model()->index(41, 0));
-    grid.CheckOutsideVisibleArea();   // inside: stays
+    grid.CheckOutsideVisibleArea(); // inside: stays
     QCOMPARE(grid.TopRow(), 40);
     grid.SafeMoveTopVx(0);
     grid.CheckOutsideVisibleArea();
@@ -406,7 +406,8 @@ void tst_uDBGridVx::rowReachedWhileHiddenIsInViewWhenShown()
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QCOMPARE(grid.currentIndex().row(), row);
     const QRect cell = grid.visualRect(grid.currentIndex());
-    QVERIFY2(grid.viewport()->rect().contains(cell), qPrintable(QStringLiteral("row %1 at y %2").arg(row).arg(cell.y())));
+    QVERIFY2(grid.viewport()->rect().contains(cell),
+        qPrintable(QStringLiteral("row %1 at y %2").arg(row).arg(cell.y())));
 }
 
 QTEST_MAIN(tst_uDBGridVx)

@@ -15,8 +15,7 @@
 namespace {
 
 // Drives the first visible input panel dialog inside its modal loop.
-class WhenPanelShows
-{
+class WhenPanelShows {
 public:
     explicit WhenPanelShows(std::function<void(TfInputPanelVx&)> drive) : m_drive(std::move(drive))
     {
@@ -43,8 +42,7 @@ private:
 };
 
 // A window with a panel (an edit inside) in its layout, between two other widgets.
-struct Owner
-{
+struct Owner {
     Owner()
     {
         auto* lay = new QVBoxLayout(&window);
@@ -70,8 +68,7 @@ struct Owner
 
 } // namespace
 
-class tst_uInputPanelVx : public QObject
-{
+class tst_uInputPanelVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -152,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(!TfInputPanelVx::Open(o.panel, p));
         QVERIFY(stripHidden);
         QCOMPARE(client, QSize(180, 60));
-        QVERIFY(o.panel->isHidden());   // shown in the dialog, hidden again afterwards
+        QVERIFY(o.panel->isHidden()); // shown in the dialog, hidden again afterwards
         QCOMPARE(o.panel->parentWidget(), &o.window);
     }
 

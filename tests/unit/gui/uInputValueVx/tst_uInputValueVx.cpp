@@ -46,7 +46,7 @@ void RunModal(TfInputValueVx& dlg, const std::function<void(TfInputValueVx&)>& d
 {
     TModalRunnerScope scope([&](TFormVx& f) {
         auto* dp = qobject_cast<TfInputValueVx*>(&f);
-        if (!dp) {   // an unanswered message box
+        if (!dp) { // an unanswered message box
             f.Cancel();
             QFAIL("unexpected modal form");
         }
@@ -55,14 +55,13 @@ void RunModal(TfInputValueVx& dlg, const std::function<void(TfInputValueVx&)>& d
         QVERIFY(QTest::qWaitForWindowActive(&d));
         drive(d);
         if (d.isVisible())
-            d.Cancel();   // a failed check leaves the dialog open: close it so the test goes on
+            d.Cancel(); // a failed check leaves the dialog open: close it so the test goes on
     });
     dlg.ShowModal();
 }
 
 // A runner for InputRadioChoice, which makes its own dialog.
-struct ChoiceRunner
-{
+struct ChoiceRunner {
     std::function<void(TfInputValueVx&)> drive;
     TModalRunnerScope scope{[this](TFormVx& f) {
         auto* dp = qobject_cast<TfInputValueVx*>(&f);
@@ -86,15 +85,11 @@ QRadioButton* Radio(TfInputValueVx& d, int i)
 
 } // namespace
 
-class TestInputValueVx : public QObject
-{
+class TestInputValueVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
-    }
+    void initTestCase() { QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false); }
 
     void radioChoice_data()
     {
@@ -141,8 +136,8 @@ private Q_SLOTS:
             }
             QVERIFY(!d.isVisible());
         };
-        const bool result = InputRadioChoice(index, QStringLiteral("PDF\r\nHTML"), QStringLiteral("Export"),
-                                             QStringLiteral("Bill of Lading"));
+        const bool result = InputRadioChoice(
+            index, QStringLiteral("PDF\r\nHTML"), QStringLiteral("Export"), QStringLiteral("Bill of Lading"));
         QFETCH(bool, expResult);
         QFETCH(int, expIndex);
         QCOMPARE(result, expResult);
@@ -156,7 +151,8 @@ private Q_SLOTS:
             const int caption = QFontMetrics(d.font()).horizontalAdvance(QStringLiteral("Export"));
             QCOMPARE(d.Width(), 229 + caption);
             QCOMPARE(d.Height(), 169);
-            QCOMPARE(d.size(), QSize(d.Width() - TfInputValueVx::FrameWidth, d.Height() - TfInputValueVx::FrameHeight));
+            QCOMPARE(d.size(),
+                QSize(d.Width() - TfInputValueVx::FrameWidth, d.Height() - TfInputValueVx::FrameHeight));
             auto* group = d.Rows()->findChild<QGroupBox*>();
             QCOMPARE(group->height(), 70);
             QCOMPARE(group->title(), QStringLiteral("Export"));
@@ -165,7 +161,8 @@ private Q_SLOTS:
             d.Cancel();
         };
         int index = 0;
-        QVERIFY(!InputRadioChoice(index, QStringLiteral("PDF\r\nHTML"), QStringLiteral("Export"), QStringLiteral("X")));
+        QVERIFY(!InputRadioChoice(
+            index, QStringLiteral("PDF\r\nHTML"), QStringLiteral("Export"), QStringLiteral("X")));
     }
 
     void radioChoiceKeepsEmptyAndRepeatedItems()
@@ -180,7 +177,8 @@ private Q_SLOTS:
             QTest::mouseClick(d.btnOK(), Qt::LeftButton);
         };
         int index = 0;
-        QVERIFY(InputRadioChoice(index, QStringLiteral("A\r\n\r\nB\r\nA"), QStringLiteral("Pick"), QStringLiteral("X")));
+        QVERIFY(InputRadioChoice(
+            index, QStringLiteral("A\r\n\r\nB\r\nA"), QStringLiteral("Pick"), QStringLiteral("X")));
         QCOMPARE(index, 3);
     }
 
@@ -208,7 +206,7 @@ private Q_SLOTS:
             QCOMPARE(Focused(), d.List()[0]->wc.data());
             Key(Qt::Key_Return);
             closedByEnter = !d.isVisible();
-            if (!closedByEnter)   // Enter moved on to the next row
+            if (!closedByEnter) // Enter moved on to the next row
                 QCOMPARE(Focused(), d.List()[1]->wc.data());
         });
         QCOMPARE(closedByEnter, closes);
@@ -247,7 +245,7 @@ private Q_SLOTS:
         answers.answer(QStringLiteral("Hodnota není zadaná."), QStringLiteral("OK"));
         RunModal(dlg, [&](TfInputValueVx& d) {
             Key(Qt::Key_End);
-            QTest::keyClicks(Focused(), QStringLiteral("1"));   // 71
+            QTest::keyClicks(Focused(), QStringLiteral("1")); // 71
             QTest::mouseClick(d.btnOK(), Qt::LeftButton);
             QVERIFY(d.isVisible());
             QCOMPARE(Focused(), d.List()[1]->wc.data());
@@ -430,8 +428,10 @@ private Q_SLOTS:
     {
         FormatSettingsScope czech(CzechFormatSettings());
         TfInputValueVx dlg;
-        dlg.Add(QStringLiteral("Sleva:"), Value(ValueList{Value(Currency::fromInt(5)), Value(true)}), ivtCurrencyProc);
-        dlg.Add(QStringLiteral("Přirážka:"), Value(ValueList{Value(Currency::fromInt(2)), Value(false)}), ivtCurrencyProc);
+        dlg.Add(QStringLiteral("Sleva:"), Value(ValueList{Value(Currency::fromInt(5)), Value(true)}),
+            ivtCurrencyProc);
+        dlg.Add(QStringLiteral("Přirážka:"), Value(ValueList{Value(Currency::fromInt(2)), Value(false)}),
+            ivtCurrencyProc);
         dlg.InitForm(-1);
         auto* first = qobject_cast<TEditValue*>(dlg.List()[0]->wc.data());
         QCOMPARE(first->text(), QStringLiteral("5,00%"));
@@ -510,11 +510,13 @@ private Q_SLOTS:
         dlg.Add(QStringLiteral("Složka:"), QStringLiteral("/tmp/data"), ivtFolder);
         dlg.Add(QStringLiteral("Prázdná složka:"), QString(), ivtFolder)->AllowNull = true;
         dlg.Add(QStringLiteral("Soubor:"), QStringLiteral("  /tmp/a b.txt "), ivtFile);
-        dlg.Add(QStringLiteral("Doprava:"), QStringLiteral("S"), ivtComboBox, QChar(), nullptr, 0, -1, &combo);
+        dlg.Add(
+            QStringLiteral("Doprava:"), QStringLiteral("S"), ivtComboBox, QChar(), nullptr, 0, -1, &combo);
         dlg.Add(QStringLiteral("Barva:"), 0x0000FF, ivtColor);
         dlg.Add(QStringLiteral("Datum:"), Value::fromDateTime(45000), varDate);
         dlg.InitForm(-1);
-        QCOMPARE(qobject_cast<QComboBox*>(dlg.List()[3]->wc.data())->currentText(), QStringLiteral("Námořně"));
+        QCOMPARE(
+            qobject_cast<QComboBox*>(dlg.List()[3]->wc.data())->currentText(), QStringLiteral("Námořně"));
         auto* colour = qobject_cast<TColorComboBoxVx*>(dlg.List()[4]->wc.data());
         QCOMPARE(colour->currentText(), QStringLiteral("Red"));
         QCOMPARE(colour->itemText(colour->count() - 1), QStringLiteral("Vlastní..."));
@@ -652,7 +654,8 @@ private Q_SLOTS:
         for (int i = 0; i < 40; ++i)
             dlg.Add(QStringLiteral("Řádek %1:").arg(i), i, varInteger);
         dlg.InitForm(-1);
-        const int plainWidth = 25 + 9 + 15 + QFontMetrics(dlg.font()).horizontalAdvance(QStringLiteral("Řádek 10:")) + 180;
+        const int plainWidth
+            = 25 + 9 + 15 + QFontMetrics(dlg.font()).horizontalAdvance(QStringLiteral("Řádek 10:")) + 180;
         QCOMPARE(dlg.MaxHeight(), owner.frameGeometry().height());
         QCOMPARE(dlg.Height(), dlg.MaxHeight());
         QVERIFY(dlg.Width() >= plainWidth + 14);
@@ -661,7 +664,8 @@ private Q_SLOTS:
             // The last row comes into view when it gets the focus.
             d.List()[39]->wc->setFocus();
             QTest::qWait(10);
-            const QRect r(d.List()[39]->wc->mapTo(d.ScrollBox1()->viewport(), QPoint(0, 0)), d.List()[39]->wc->size());
+            const QRect r(
+                d.List()[39]->wc->mapTo(d.ScrollBox1()->viewport(), QPoint(0, 0)), d.List()[39]->wc->size());
             QVERIFY(d.ScrollBox1()->viewport()->rect().intersects(r));
             d.Cancel();
         });
@@ -696,7 +700,8 @@ private Q_SLOTS:
                 Key(Qt::Key_Tab);
                 seen << Focused();
             }
-            const QList<QWidget*> expected{d.List()[0]->wc, d.List()[1]->wc, d.List()[2]->wc, d.btnOK(), d.btnClose()};
+            const QList<QWidget*> expected{
+                d.List()[0]->wc, d.List()[1]->wc, d.List()[2]->wc, d.btnOK(), d.btnClose()};
             QCOMPARE(seen, expected);
             d.Cancel();
         });
@@ -727,7 +732,8 @@ private Q_SLOTS:
     {
         TfInputValueVx dlg;
         QWidget* sender = nullptr;
-        dlg.Add(QStringLiteral("Cesta:"), QString(), varString)->EditButtonEvent = [&](QWidget* w) { sender = w; };
+        dlg.Add(QStringLiteral("Cesta:"), QString(), varString)->EditButtonEvent
+            = [&](QWidget* w) { sender = w; };
         dlg.InitForm(-1);
         auto* edit = qobject_cast<TButtonEditVx*>(dlg.List()[0]->wc.data());
         QVERIFY(edit);
@@ -753,7 +759,8 @@ private Q_SLOTS:
             return static_cast<QWidget*>(box);
         };
         hook.IsLookup = [](const QWidget* w) { return w->objectName() == QLatin1String("lookup"); };
-        hook.KeyValue = [](QWidget* w) { return Value(static_cast<QComboBox*>(w)->currentText().toInt() * 10); };
+        hook.KeyValue
+            = [](QWidget* w) { return Value(static_cast<QComboBox*>(w)->currentText().toInt() * 10); };
         hook.Text = [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); };
         auto previous = SetInputValueLookupHook(hook);
         TfInputValueVx dlg;

@@ -30,8 +30,7 @@ namespace {
 
 // Drives the calculator once it is on screen inside its own modal loop; a calculator that the
 // driver leaves open is cancelled so that a failing check cannot hang the test.
-class WhenCalculatorShows
-{
+class WhenCalculatorShows {
 public:
     explicit WhenCalculatorShows(std::function<void(TfPopupCalculatorVx&)> drive) : m_drive(std::move(drive))
     {
@@ -93,13 +92,12 @@ std::function<void(TfPopupCalculatorVx&)> Compute(const QString& keys)
         KeypadKeys(focus, keys);
         QTest::keyClick(focus, Qt::Key_Return);
         if (!calc.isVisible())
-            return;   // Enter must stay inside: checked by the caller through Res
+            return; // Enter must stay inside: checked by the caller through Res
         QTest::keyClick(focus, Qt::Key_Return, Qt::ControlModifier);
     };
 }
 
-class TNumberForm : public TFormVx
-{
+class TNumberForm : public TFormVx {
     Q_OBJECT
 public:
     TNumberForm()
@@ -127,18 +125,19 @@ public:
 };
 
 // A grid over a table with a money, a whole-number and a text column, in a form with key preview.
-class TGridForm : public TFormVx
-{
+class TGridForm : public TFormVx {
     Q_OBJECT
 public:
     TGridForm()
-        : Table({FieldDef("Name", ftString, 20), FieldDef("Amount", ftCurrency), FieldDef("Pieces", ftInteger),
-                 FieldDef("Rate", ftFloat)}),
+        : Table({FieldDef("Name", ftString, 20), FieldDef("Amount", ftCurrency),
+            FieldDef("Pieces", ftInteger), FieldDef("Rate", ftFloat)}),
           Source(&Table)
     {
         Table.open();
-        Table.appendRecord({Value(QStringLiteral("Alpha")), Value(Currency::fromRaw(123456)), Value(3), Value(12.3456)});
-        Table.appendRecord({Value(QStringLiteral("Beta")), Value(Currency::fromInt(7)), Value(5), Value(2.0)});
+        Table.appendRecord(
+            {Value(QStringLiteral("Alpha")), Value(Currency::fromRaw(123456)), Value(3), Value(12.3456)});
+        Table.appendRecord(
+            {Value(QStringLiteral("Beta")), Value(Currency::fromInt(7)), Value(5), Value(2.0)});
         Table.first();
         auto* lay = new QVBoxLayout(this);
         Grid = new TDBGridVx(this);
@@ -159,7 +158,7 @@ public:
         QVERIFY(Grid->InplaceEditorVisible());
         Grid->InplaceEditor()->setFocus();
         QVERIFY(QApplication::focusWidget() == Grid->InplaceEditor()
-                || Grid->InplaceEditor()->isAncestorOf(QApplication::focusWidget()));
+            || Grid->InplaceEditor()->isAncestorOf(QApplication::focusWidget()));
     }
     QWidget* EditorFocus() const { return QApplication::focusWidget(); }
     MemTable Table;
@@ -167,15 +166,13 @@ public:
     TDBGridVx* Grid;
 };
 
-class ValueEditHookScope
-{
+class ValueEditHookScope {
 public:
     ValueEditHookScope() { TfPopupCalculatorVx::InstallEditValueHook(); }
     ~ValueEditHookScope() { TEditValue::SetCalculatorPopup({}); }
 };
 
-class UserDpiScope
-{
+class UserDpiScope {
 public:
     explicit UserDpiScope(int dpi) : m_old(TScreenVx::UserDPI()) { TScreenVx::SetUserDPI(dpi); }
     ~UserDpiScope() { TScreenVx::SetUserDPI(m_old); }
@@ -186,8 +183,7 @@ private:
 
 } // namespace
 
-class tst_uPopupCalculatorVx : public QObject
-{
+class tst_uPopupCalculatorVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -224,11 +220,16 @@ void tst_uPopupCalculatorVx::numberEditKeyOpensAndCtrlEnterWritesBack_data()
     QTest::addColumn<double>("startValue");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("result");
-    QTest::newRow("K, third rounded to four decimals") << "12,3456" << QChar('K') << 12.3456 << "1/3" << "0,3333";
-    QTest::newRow("k lower case") << "5" << QChar('k') << 5.0 << "2*4" << "8";
-    QTest::newRow("Space, empty edit starts at 0") << "" << QChar(' ') << 0.0 << "7-9" << "-2";
-    QTest::newRow("unreadable text starts at 0") << "1e" << QChar('K') << 0.0 << "1+1" << "2";
-    QTest::newRow("two thirds rounds up") << "" << QChar('K') << 0.0 << "2/3" << "0,6667";
+    QTest::newRow("K, third rounded to four decimals") << "12,3456" << QChar('K') << 12.3456 << "1/3"
+                                                       << "0,3333";
+    QTest::newRow("k lower case") << "5" << QChar('k') << 5.0 << "2*4"
+                                  << "8";
+    QTest::newRow("Space, empty edit starts at 0") << "" << QChar(' ') << 0.0 << "7-9"
+                                                   << "-2";
+    QTest::newRow("unreadable text starts at 0") << "1e" << QChar('K') << 0.0 << "1+1"
+                                                 << "2";
+    QTest::newRow("two thirds rounds up") << "" << QChar('K') << 0.0 << "2/3"
+                                          << "0,6667";
 }
 
 void tst_uPopupCalculatorVx::numberEditKeyOpensAndCtrlEnterWritesBack()
@@ -251,7 +252,7 @@ void tst_uPopupCalculatorVx::numberEditKeyOpensAndCtrlEnterWritesBack()
     QCOMPARE(calc.Geometry.topLeft(), form.Edit->mapToGlobal(QPoint(0, form.Edit->height())));
     QCOMPARE(calc.Geometry.size(), QSize(209, 250));
     QCOMPARE(form.Edit->text(), result);
-    QTRY_VERIFY(form.Edit->hasFocus());   // the activation comes back through the window system
+    QTRY_VERIFY(form.Edit->hasFocus()); // the activation comes back through the window system
 }
 
 void tst_uPopupCalculatorVx::enterStaysInsideTheCalculator()
@@ -277,7 +278,7 @@ void tst_uPopupCalculatorVx::enterStaysInsideTheCalculator()
     QCOMPARE(title, QStringLiteral("Kalkulačka"));
     QCOMPARE(status, QStringLiteral("Ctrl+Enter - vložit výsledek"));
     QCOMPARE(form.Edit->text(), QStringLiteral("42"));
-    QVERIFY(form.isVisible());   // Ctrl+Enter closed the calculator, not the form
+    QVERIFY(form.isVisible()); // Ctrl+Enter closed the calculator, not the form
 }
 
 void tst_uPopupCalculatorVx::leavingWithoutCtrlEnterChangesNothing_data()
@@ -301,8 +302,9 @@ void tst_uPopupCalculatorVx::leavingWithoutCtrlEnterChangesNothing()
         if (how == QLatin1String("esc"))
             QTest::keyClick(focus, Qt::Key_Escape);
         else if (how == QLatin1String("status"))
-            QTest::mouseClick(c.AdvOfficeStatusBar1, Qt::LeftButton, {}, c.AdvOfficeStatusBar1->PanelRect(0).center());
-        else   // the pop-up holds the mouse: a press beside it reaches it outside its rectangle
+            QTest::mouseClick(
+                c.AdvOfficeStatusBar1, Qt::LeftButton, {}, c.AdvOfficeStatusBar1->PanelRect(0).center());
+        else // the pop-up holds the mouse: a press beside it reaches it outside its rectangle
             QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(-20, c.height() / 2));
         closed = !c.isVisible();
     });
@@ -342,8 +344,7 @@ void tst_uPopupCalculatorVx::numberEditThatCannotTakeAValueNeverOpens()
 }
 
 namespace {
-class TNoCalculatorForm : public TNumberForm
-{
+class TNoCalculatorForm : public TNumberForm {
 public:
     bool CanShowCalculator(QWidget*) override { return false; }
 };
@@ -413,7 +414,7 @@ void tst_uPopupCalculatorVx::boundWholeNumberRefusesAFraction()
         WhenCalculatorShows calc(Compute(QStringLiteral("5/2")));
         QTest::keyClick(form.Edit, 'K');
         QVERIFY(dlg.done());
-        QCOMPARE(form.Edit->text(), QStringLiteral("4"));   // the user's number is not lost
+        QCOMPARE(form.Edit->text(), QStringLiteral("4")); // the user's number is not lost
         QCOMPARE(table.state(), dsBrowse);
     }
     WhenCalculatorShows calc(Compute(QStringLiteral("6/2")));
@@ -425,7 +426,7 @@ void tst_uPopupCalculatorVx::boundWholeNumberRefusesAFraction()
     QTest::keyClick(form.Edit, 'K');
     QCOMPARE(calc.Shown, 1);
     QCOMPARE(form.Edit->text(), QStringLiteral("3"));
-    QTest::keyClick(form.Edit, Qt::Key_Return, Qt::ControlModifier);   // the form stores and closes
+    QTest::keyClick(form.Edit, Qt::Key_Return, Qt::ControlModifier); // the form stores and closes
     QCOMPARE(table.fieldByName(QStringLiteral("Pieces"))->asInteger(), 3);
 }
 
@@ -436,15 +437,15 @@ void tst_uPopupCalculatorVx::gridCellTakesTheResultAsCurrencyText()
     Value updValue;
     bool updUseText = false, updHandled = true;
     int updCalls = 0;
-    form.Grid->Column(form.Grid->FindColumn(QStringLiteral("Rate")))->OnUpdateData =
-        [&](TCustomDBGridVx& grid, const QString& text, Value& value, bool& useText, bool& handled) {
-            QCOMPARE(&grid, static_cast<TCustomDBGridVx*>(form.Grid));
-            ++updCalls;
-            updText = text;
-            updValue = value;
-            updUseText = useText;
-            updHandled = handled;
-        };
+    form.Grid->Column(form.Grid->FindColumn(QStringLiteral("Rate")))->OnUpdateData
+        = [&](TCustomDBGridVx& grid, const QString& text, Value& value, bool& useText, bool& handled) {
+              QCOMPARE(&grid, static_cast<TCustomDBGridVx*>(form.Grid));
+              ++updCalls;
+              updText = text;
+              updValue = value;
+              updUseText = useText;
+              updHandled = handled;
+          };
     form.ShowWithEditor(QStringLiteral("Rate"));
     const QRect cell = form.Grid->visualRect(form.Grid->currentIndex());
     WhenCalculatorShows calc(Compute(QStringLiteral("1/3")));
@@ -452,7 +453,8 @@ void tst_uPopupCalculatorVx::gridCellTakesTheResultAsCurrencyText()
     QCOMPARE(calc.Shown, 1);
     QCOMPARE(calc.StartValue, 12.3456);
     // At the top left corner of the cell below the current one.
-    QCOMPARE(calc.Geometry.topLeft(), form.Grid->viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 1)));
+    QCOMPARE(
+        calc.Geometry.topLeft(), form.Grid->viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 1)));
     auto* editor = qobject_cast<QLineEdit*>(form.Grid->InplaceEditor());
     QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("0,3333"));
@@ -541,7 +543,7 @@ void tst_uPopupCalculatorVx::gridSpaceOpensOnlyAnEmptyListCell()
     {
         WhenCalculatorShows calc({});
         QTest::keyClick(form.EditorFocus(), Qt::Key_Space);
-        QCOMPARE(calc.Shown, 0);   // a cell holding text keeps Space (its list opens)
+        QCOMPARE(calc.Shown, 0); // a cell holding text keeps Space (its list opens)
     }
     combo->hidePopup();
     combo->setCurrentIndex(-1);

@@ -11,8 +11,14 @@
 namespace {
 
 // Top of an entry within the bar's client area (below the edge border).
-int Top(const TToolBarVx& bar, const QWidget* w) { return w->y() - bar.contentsRect().top(); }
-int Left(const TToolBarVx& bar, const QWidget* w) { return w->x() - bar.contentsRect().left(); }
+int Top(const TToolBarVx& bar, const QWidget* w)
+{
+    return w->y() - bar.contentsRect().top();
+}
+int Left(const TToolBarVx& bar, const QWidget* w)
+{
+    return w->x() - bar.contentsRect().left();
+}
 
 TToolButtonVx* AddButton(TToolBarVx& bar, const QString& name, TToolButtonStyle style = tbsButton)
 {
@@ -27,14 +33,14 @@ QStringList Order(const TToolBarVx& bar)
 {
     QStringList names;
     for (int i = 0; i < bar.ButtonCount(); ++i)
-        names << bar.Buttons(i)->objectName() + (bar.Button(i) && !bar.Button(i)->ButtonVisible() ? "(h)" : "");
+        names << bar.Buttons(i)->objectName()
+                + (bar.Button(i) && !bar.Button(i)->ButtonVisible() ? "(h)" : "");
     return names;
 }
 
 } // namespace
 
-class TestToolBarVx : public QObject
-{
+class TestToolBarVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -92,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(bar.FindButtonFromCaption("save as"), nullptr);
         QCOMPARE(bar.FindButtonFromCaption("&SAVE AS"), accel);
         QCOMPARE(bar.FindButtonFromCaption("Open"), nullptr);
-        QCOMPARE(bar.Buttons(0), edit);  // the non-button entry is in the list, yet skipped
+        QCOMPARE(bar.Buttons(0), edit); // the non-button entry is in the list, yet skipped
     }
 
     void actualHeight_data()
@@ -131,7 +137,7 @@ private Q_SLOTS:
         // 4 x 23 + 8 + 2 x 23 = 146 fits in 150; the seventh overflows and the separator ends the row
         QCOMPARE(Top(bar, sep), 0);
         QCOMPARE(Left(bar, tail[0]), 0);
-        QCOMPARE(Top(bar, tail[0]), 22 + 8);  // a flat bar adds the separator's whole width
+        QCOMPARE(Top(bar, tail[0]), 22 + 8); // a flat bar adds the separator's whole width
         QCOMPARE(Top(bar, tail[2]), 22 + 8);
         bar.SetFlat(false);
         QCOMPARE(Top(bar, tail[0]), 22 + 8 * 2 / 3);
@@ -142,13 +148,13 @@ private Q_SLOTS:
         QCOMPARE(Left(bar, tail[2]), 0);
         // an explicit wrap ends a row even when everything fits
         bar.resize(400, 29);
-        bar.SetIndent(0);  // a hidden bar gets no resize event: lay out now
+        bar.SetIndent(0); // a hidden bar gets no resize event: lay out now
         QCOMPARE(Top(bar, tail[2]), 0);
         tail[0]->SetWrap(true);
         QCOMPARE(Top(bar, tail[1]), 22);
         bar.SetWrapable(false);
         bar.resize(100, 29);
-        QCOMPARE(Top(bar, tail[2]), 22);  // no wrapping on width, only the explicit row end
+        QCOMPARE(Top(bar, tail[2]), 22); // no wrapping on width, only the explicit row end
     }
 
     void clippedButtonsHideOnRequest()
@@ -158,12 +164,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         auto* first = AddButton(bar, "a");
         auto* second = AddButton(bar, "b");
-        first->SetWrap(true);  // the second row lies below the bar's 29 pixels
+        first->SetWrap(true); // the second row lies below the bar's 29 pixels
         QVERIFY(second->isVisible());
         bar.SetHideClippedButtons(true);
         QVERIFY(!second->isVisible());
         QVERIFY(first->isVisible());
-        QVERIFY(second->ButtonVisible());  // hidden by the bar, not by the user
+        QVERIFY(second->ButtonVisible()); // hidden by the bar, not by the user
         bar.SetHideClippedButtons(false);
         QVERIFY(second->isVisible());
     }
@@ -175,7 +181,7 @@ private Q_SLOTS:
         auto* edit = new QLineEdit(&bar);
         QCoreApplication::processEvents();
         edit->resize(50, 12);
-        bar.SetIndent(0);  // relayout
+        bar.SetIndent(0); // relayout
         QCOMPARE(Left(bar, edit), 23);
         QCOMPARE(Top(bar, edit), 5);
         QCOMPARE(edit->height(), 12);
@@ -227,7 +233,7 @@ private Q_SLOTS:
         const QFontMetrics fm(bar.font());
         const int text = fm.horizontalAdvance(QStringLiteral("Save document"));
         QVERIFY2(save->width() >= text + (list ? 16 : 0) + 6, qPrintable(QString::number(save->width())));
-        QCOMPARE(print->width(), save->width());   // the native bar's even cells
+        QCOMPARE(print->width(), save->width()); // the native bar's even cells
         QVERIFY(save->height() >= (list ? qMax(16, fm.height()) : 16 + fm.height()) + 6);
         // The image is painted at its full 16 pixels with the caption whole beside or under it.
         bar.show();
@@ -266,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(b->Down());
         QVERIFY(!a->Down());
         QTest::mouseClick(b, Qt::LeftButton);
-        QVERIFY(b->Down());  // a group keeps one button down
+        QVERIFY(b->Down()); // a group keeps one button down
         b->SetAllowAllUp(true);
         QTest::mouseClick(b, Qt::LeftButton);
         QVERIFY(!b->Down());
@@ -322,7 +328,7 @@ private Q_SLOTS:
             QCOMPARE(deleted, 1);
             QVERIFY(bar.CustomizeMove(2, 0));
             QCOMPARE(Order(bar), QStringList({"print", "open", "", "save(h)"}));
-            bar.ResetCustomize();  // back to the layout at the start of customising
+            bar.ResetCustomize(); // back to the layout at the start of customising
             QCOMPARE(reset, 1);
             QCOMPARE(Order(bar), QStringList({"open", "save", "", "print"}));
             QVERIFY(bar.CustomizeMove(3, 0));

@@ -17,8 +17,7 @@ void CloseAllPopups()
 
 // Steps run from inside the menus' own event loops: each waits for its condition, then acts.
 // A script that does not finish in time closes every menu, so a fault fails instead of hanging.
-class Script : public QObject
-{
+class Script : public QObject {
 public:
     explicit Script(TToolBarVx* bar) : m_bar(bar)
     {
@@ -65,7 +64,10 @@ private:
     bool m_timedOut = false;
 };
 
-QMenu* Popup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+QMenu* Popup()
+{
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
 
 QStringList Texts(const QList<QAction*>& actions)
 {
@@ -76,8 +78,7 @@ QStringList Texts(const QList<QAction*>& actions)
 }
 
 // A window with a bar standing in for the main menu ("&File", "&Edit", "&Help") and an edit.
-struct MenuWindow
-{
+struct MenuWindow {
     QWidget win;
     QLineEdit* edit;
     TToolBarVx* bar;
@@ -116,8 +117,7 @@ struct MenuWindow
 
 } // namespace
 
-class TestToolBarVxMenu : public QObject
-{
+class TestToolBarVxMenu : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -143,18 +143,19 @@ private Q_SLOTS:
         b->SetDropdownMenu(&menu);
         QSignalSpy clicked(b, &TToolButtonVx::clicked);
 
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));  // the button part clicks
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5)); // the button part clicks
         QCOMPARE(clicked.count(), 1);
         QVERIFY(!menu.isVisible());
 
         Script s(bar);
-        s.when([&] { return Popup() == &menu; }, [&] {
-            QCOMPARE(bar->TempMenu(), &menu);
-            QVERIFY(bar->MenuDropped());
-            QVERIFY(menu.geometry().top() >= b->mapToGlobal(QPoint(0, b->height())).y() - 1);
-            menu.setActiveAction(one);
-            QTest::keyClick(&menu, Qt::Key_Return);
-        });
+        s.when([&] { return Popup() == &menu; },
+            [&] {
+                QCOMPARE(bar->TempMenu(), &menu);
+                QVERIFY(bar->MenuDropped());
+                QVERIFY(menu.geometry().top() >= b->mapToGlobal(QPoint(0, b->height())).y() - 1);
+                menu.setActiveAction(one);
+                QTest::keyClick(&menu, Qt::Key_Return);
+            });
         s.start();
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 4, b->height() / 2));
         QVERIFY(s.done());
@@ -162,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(clicked.count(), 1);
         QTRY_VERIFY(!bar->MenuDropped());
         QCOMPARE(bar->TempMenu(), nullptr);
-        QCOMPARE(menu.actions().size(), 1);  // the button's own menu is left alone
+        QCOMPARE(menu.actions().size(), 1); // the button's own menu is left alone
     }
 
     void buttonWithoutMenuDropsNothing()
@@ -174,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(!bar.CheckMenuDropdown(b));
         QVERIFY(!bar.CheckMenuDropdown(nullptr));
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
-        QCoreApplication::processEvents();  // the closed notice
+        QCoreApplication::processEvents(); // the closed notice
         QVERIFY(!bar.MenuDropped());
     }
 
@@ -203,7 +204,7 @@ private Q_SLOTS:
 
     void menuButtonLendsItsItems_data()
     {
-        QTest::addColumn<int>("mainBar");  // 0 none, 1 this bar, 2 another bar
+        QTest::addColumn<int>("mainBar"); // 0 none, 1 this bar, 2 another bar
         QTest::addColumn<QString>("expectedName");
         QTest::newRow("named bar") << 1 << "mOpen";
         QTest::newRow("no bar named") << 0 << "before";
@@ -230,15 +231,16 @@ private Q_SLOTS:
         bool ownerDrawn = false;
         TMenuItemPainterVx* usedPainter = nullptr;
         Script s(w.bar);
-        s.when([&] { return Popup() && Popup() == w.bar->TempMenu() && Popup()->activeAction(); }, [&] {
-            QCOMPARE(Texts(Popup()->actions()), QStringList({"Open", "Save"}));
-            QVERIFY(w.file->actions().isEmpty());         // lent to the drop-down
-            QCOMPARE(Popup()->activeAction(), w.open);    // the first item is selected
-            ownerDrawn = w.bar->TempMenu()->OwnerDraw();
-            usedPainter = w.bar->TempMenu()->Painter();
-            QVERIFY(!w.bar->CheckMenuDropdown(w.button(1)));  // no second drop-down at once
-            QTest::keyClick(Popup(), Qt::Key_Return);
-        });
+        s.when([&] { return Popup() && Popup() == w.bar->TempMenu() && Popup()->activeAction(); },
+            [&] {
+                QCOMPARE(Texts(Popup()->actions()), QStringList({"Open", "Save"}));
+                QVERIFY(w.file->actions().isEmpty()); // lent to the drop-down
+                QCOMPARE(Popup()->activeAction(), w.open); // the first item is selected
+                ownerDrawn = w.bar->TempMenu()->OwnerDraw();
+                usedPainter = w.bar->TempMenu()->Painter();
+                QVERIFY(!w.bar->CheckMenuDropdown(w.button(1))); // no second drop-down at once
+                QTest::keyClick(Popup(), Qt::Key_Return);
+            });
         s.start();
         QTest::mouseClick(w.button(0), Qt::LeftButton);
         QVERIFY(s.done());
@@ -249,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(opened.count(), 1);
         QCOMPARE(LastMenuItemName, expectedName);
         QTRY_VERIFY(!w.bar->MenuDropped());
-        QCOMPARE(Texts(w.file->actions()), QStringList({"Open", "Save"}));  // given back in order
+        QCOMPARE(Texts(w.file->actions()), QStringList({"Open", "Save"})); // given back in order
         QCOMPARE(w.bar->TempMenu(), nullptr);
     }
 
@@ -259,11 +261,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w.win));
         Script s(w.bar);
         s.when([&] { return Popup() && Popup()->activeAction(); },
-               [&] { QTest::keyClick(Popup(), Qt::Key_Escape); });
+            [&] { QTest::keyClick(Popup(), Qt::Key_Escape); });
         s.start();
         QVERIFY(w.bar->CheckMenuDropdown(w.button(0)));
         QVERIFY(s.done());
-        QVERIFY(w.file->actions().isEmpty());  // the closed notice has not run yet
+        QVERIFY(w.file->actions().isEmpty()); // the closed notice has not run yet
         delete w.bar;
         QCOMPARE(Texts(w.file->actions()), QStringList({"Open", "Save"}));
     }
@@ -274,24 +276,28 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w.win));
         QMenu* first = nullptr;
         Script s(w.bar);
-        s.when([&] { return Popup() && Popup()->actions().contains(w.about); }, [&] {
-            first = Popup();
-            QVERIFY(w.bar->InMenuLoop());
-            QVERIFY(!w.bar->TrackMenu(nullptr));  // already in the loop: nothing changes
-            QVERIFY(w.bar->InMenuLoop());
-            QTest::keyClick(Popup(), Qt::Key_Right);  // from the last button round to the first
-        });
-        s.when([&] { return Popup() && Popup()->actions().contains(w.open) && Popup()->activeAction(); }, [&] {
-            QTest::keyClick(Popup(), Qt::Key_Left);  // and back to the last
-        });
-        s.when([&] { return Popup() && Popup()->actions().contains(w.about) && Popup()->activeAction(); }, [&] {
-            QTest::keyClick(Popup(), Qt::Key_Escape);  // closes the menu, the mode goes on
-        });
-        s.when([&] { return !Popup() && !w.bar->MenuDropped(); }, [&] {
-            QVERIFY(w.bar->InMenuLoop());
-            QCOMPARE(w.bar->HotItem(), 2);
-            QTest::keyClick(w.edit, Qt::Key_Escape);  // keys go to the bar in the mode
-        });
+        s.when([&] { return Popup() && Popup()->actions().contains(w.about); },
+            [&] {
+                first = Popup();
+                QVERIFY(w.bar->InMenuLoop());
+                QVERIFY(!w.bar->TrackMenu(nullptr)); // already in the loop: nothing changes
+                QVERIFY(w.bar->InMenuLoop());
+                QTest::keyClick(Popup(), Qt::Key_Right); // from the last button round to the first
+            });
+        s.when([&] { return Popup() && Popup()->actions().contains(w.open) && Popup()->activeAction(); },
+            [&] {
+                QTest::keyClick(Popup(), Qt::Key_Left); // and back to the last
+            });
+        s.when([&] { return Popup() && Popup()->actions().contains(w.about) && Popup()->activeAction(); },
+            [&] {
+                QTest::keyClick(Popup(), Qt::Key_Escape); // closes the menu, the mode goes on
+            });
+        s.when([&] { return !Popup() && !w.bar->MenuDropped(); },
+            [&] {
+                QVERIFY(w.bar->InMenuLoop());
+                QCOMPARE(w.bar->HotItem(), 2);
+                QTest::keyClick(w.edit, Qt::Key_Escape); // keys go to the bar in the mode
+            });
         s.start();
         QVERIFY(!w.bar->TrackMenu(w.button(2)));
         QVERIFY(s.done());
@@ -306,18 +312,21 @@ private Q_SLOTS:
         MenuWindow w;
         QVERIFY(QTest::qWaitForWindowExposed(&w.win));
         Script s(w.bar);
-        s.when([&] { return Popup() && Popup()->actions().contains(w.open) && Popup()->activeAction(); }, [&] {
-            QMenu* popup = Popup();
-            const QPoint over = popup->mapFromGlobal(w.button(1)->mapToGlobal(w.button(1)->rect().center()));
-            QTest::mouseMove(popup, over);
-        });
-        s.when([&] { return Popup() && Popup()->actions().contains(w.copy); }, [&] {
-            QCOMPARE(Texts(w.file->actions()), QStringList({"Open", "Save"}));  // its items are back
-            QEvent deactivate(QEvent::ApplicationDeactivate);
-            QCoreApplication::sendEvent(qApp, &deactivate);
-            QVERIFY(!w.bar->InMenuLoop());  // leaving the application ends the mode
-            CloseAllPopups();
-        });
+        s.when([&] { return Popup() && Popup()->actions().contains(w.open) && Popup()->activeAction(); },
+            [&] {
+                QMenu* popup = Popup();
+                const QPoint over
+                    = popup->mapFromGlobal(w.button(1)->mapToGlobal(w.button(1)->rect().center()));
+                QTest::mouseMove(popup, over);
+            });
+        s.when([&] { return Popup() && Popup()->actions().contains(w.copy); },
+            [&] {
+                QCOMPARE(Texts(w.file->actions()), QStringList({"Open", "Save"})); // its items are back
+                QEvent deactivate(QEvent::ApplicationDeactivate);
+                QCoreApplication::sendEvent(qApp, &deactivate);
+                QVERIFY(!w.bar->InMenuLoop()); // leaving the application ends the mode
+                CloseAllPopups();
+            });
         s.start();
         w.bar->TrackMenu(w.button(0));
         QVERIFY(s.done());
@@ -341,15 +350,16 @@ private Q_SLOTS:
         QSignalSpy copied(w.copy, &QAction::triggered);
         Script s(w.bar);
         if (key != Qt::Key_E) {
-            s.when([&] { return w.bar->InMenuLoop(); }, [&] {
-                QCOMPARE(w.bar->HotItem(), 0);
-                QTest::keyClick(w.edit, Qt::Key_Right);
-                QCOMPARE(w.bar->HotItem(), 1);
-                QTest::keyClick(w.edit, Qt::Key_Down);  // drops the hot button's menu
-            });
+            s.when([&] { return w.bar->InMenuLoop(); },
+                [&] {
+                    QCOMPARE(w.bar->HotItem(), 0);
+                    QTest::keyClick(w.edit, Qt::Key_Right);
+                    QCOMPARE(w.bar->HotItem(), 1);
+                    QTest::keyClick(w.edit, Qt::Key_Down); // drops the hot button's menu
+                });
         }
         s.when([&] { return Popup() && Popup()->actions().contains(w.copy) && Popup()->activeAction(); },
-               [&] { QTest::keyClick(Popup(), Qt::Key_Return); });
+            [&] { QTest::keyClick(Popup(), Qt::Key_Return); });
         s.start();
         if (key == Qt::Key_Alt) {
             QTest::keyPress(w.edit, Qt::Key_Alt);
@@ -370,7 +380,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w.win));
         Script s(w.bar);
         s.when([&] { return Popup() && Popup()->activeAction(); },
-               [&] { QTest::keyClick(Popup(), Qt::Key_Alt); });
+            [&] { QTest::keyClick(Popup(), Qt::Key_Alt); });
         s.start();
         QVERIFY(!w.bar->TrackMenu(w.button(0)));
         QVERIFY(s.done());
@@ -393,7 +403,7 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_F10);
         QCoreApplication::processEvents();
         QVERIFY(!bar->InMenuLoop());
-        QTest::keyClick(edit, Qt::Key_P, Qt::AltModifier);  // the accelerator clicks a plain button
+        QTest::keyClick(edit, Qt::Key_P, Qt::AltModifier); // the accelerator clicks a plain button
         QCOMPARE(clicked.count(), 1);
     }
 };
