@@ -362,7 +362,9 @@ void TestFileUtilsVx::loadFileBytes()
 // test: no descriptor is left to open it with.
 void TestFileUtilsVx::loadFileBytesThatCannotBeOpened()
 {
-#ifdef Q_OS_UNIX
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the sanitizers' own checks need file descriptors while the limit is this tight");
+#elif defined(Q_OS_UNIX)
     const QString file = path("busy.kvf");
     writeBytes(file, "x");
     struct rlimit saved { };
