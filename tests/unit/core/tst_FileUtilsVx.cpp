@@ -16,6 +16,8 @@
 #include <cstring>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -362,29 +364,30 @@ void TestFileUtilsVx::loadFileBytes()
 // test: no descriptor is left to open it with.
 void TestFileUtilsVx::loadFileBytesThatCannotBeOpened()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("the sanitizers' own checks need file descriptors while the limit is this tight");
-#elif defined(Q_OS_UNIX)
-    const QString file = path("busy.kvf");
-    writeBytes(file, "x");
-    struct rlimit saved { };
-    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const int probe = ::open("/dev/null", O_RDONLY);
-    QVERIFY(probe >= 0);
-    ::close(probe);
-    struct rlimit tight = saved;
-    tight.rlim_cur = rlim_t(probe); // every lower descriptor is taken
-    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+#ifdef Q_OS_UNIX
+    const QString file = path("socket.kvf");
+    const QByteArray native = QFile::encodeName(file);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(size_t(native.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(s >= 0);
+    const bool bound = ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(s);
+    QVERIFY(bound);
     QString message;
     try {
         LoadFileBytes(file);
     } catch (const EFOpenError& e) {
         message = e.message();
     }
-    ::setrlimit(RLIMIT_NOFILE, &saved);
-    QCOMPARE(message, QStringLiteral("Cannot open file \"%1\". Too many open files").arg(file));
+    QFile probe(file); // the reason in the words QFile gives it
+    QVERIFY(!probe.open(QIODevice::ReadOnly));
+    QCOMPARE(message, QStringLiteral("Cannot open file \"%1\". %2").arg(file, probe.errorString()));
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, LoadTextFile(file));
 #else
-    QSKIP("needs a descriptor limit");
+    QSKIP("needs a socket file");
 #endif
 }
 
