@@ -7,6 +7,7 @@
 #include "core/CodePage.h"
 #include "AwbListTable.h"
 #include "data/MemTable.h"
+#include "SampleDocumentTables.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,33 +25,14 @@ struct Corpus {
     Corpus()
     {
         SetSystemCodePage(1250);
-        MemTable master(AwbMasterFieldDefs()), goods(AwbGoodsFieldDefs()), other(AwbOtherChargesFieldDefs()),
-            dim(AwbDimFieldDefs());
-        for (DataSet* ds : {static_cast<DataSet*>(&master), static_cast<DataSet*>(&goods),
-                 static_cast<DataSet*>(&other), static_cast<DataSet*>(&dim)})
-            ds->open();
-        master.append();
-        for (const auto& f : master.fields())
-            if (IsStringFieldType(f->dataType()))
-                f->setAsString(QStringLiteral("Žluťoučký kůň %1").arg(f->fieldName()).left(f->size()));
-        master.fieldByName("ppWeightCharge")->setAsCurrency(Currency::fromRaw(12345678));
-        master.post();
-        for (int i = 0; i < 3; ++i) {
-            goods.append();
-            goods.fieldByName("PCS")->setAsInteger(i + 1);
-            goods.fieldByName("Weight")->setAsCurrency(Currency::fromInt(10 * i));
-            goods.post();
-            dim.append();
-            dim.fieldByName("Pcs")->setAsInteger(1);
-            dim.fieldByName("Length")->setAsInteger(120);
-            dim.post();
-        }
+        SampleDocumentTables t;
+        t.awb.edit();
+        t.awb.fieldByName("ppWeightCharge")->setAsCurrency(Currency::fromRaw(12345678));
+        t.awb.post();
         for (int i = 0; i < kFiles; ++i) {
-            master.edit();
-            master.fieldByName("Identification")->setAsString(QStringLiteral("AWB-%1").arg(i));
-            master.post();
+            SampleDocumentTables::set(t.awb, "Identification", QStringLiteral("AWB-%1").arg(i));
             const QString name = QStringLiteral("awb%1.kvf").arg(i, 6, 10, QLatin1Char('0'));
-            AppendTextToFile(dir.filePath(name), WriteAwbDocument(master, goods, other, dim), true);
+            AppendTextToFile(dir.filePath(name), t.awbText(), true);
             names << name;
         }
     }

@@ -17,6 +17,7 @@
 #include "data/MemTable.h"
 #include "report/ReportResources.h"
 
+#include "SampleDocumentTables.h"
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -44,41 +45,13 @@ struct Corpus {
         const QString data = dir.path() + QStringLiteral("/data/");
         QDir().mkpath(data);
 
-        MemTable awb(AwbMasterFieldDefs()), goods(AwbGoodsFieldDefs()), other(AwbOtherChargesFieldDefs()),
-            dim(AwbDimFieldDefs()), fbl(FblMasterFieldDefs());
-        for (MemTable* t : {&awb, &goods, &other, &dim, &fbl})
-            t->open();
-        awb.append();
-        for (const auto& f : awb.fields())
-            if (IsStringFieldType(f->dataType()))
-                f->setAsString(QStringLiteral("Žluťoučký kůň %1").arg(f->fieldName()).left(f->size()));
-        awb.post();
-        for (int i = 0; i < 3; ++i) {
-            goods.append();
-            goods.fieldByName("PCS")->setAsInteger(i + 1);
-            goods.fieldByName("Weight")->setAsCurrency(Currency::fromInt(10 * i));
-            goods.post();
-            dim.append();
-            dim.fieldByName("Pcs")->setAsInteger(1);
-            dim.fieldByName("Length")->setAsInteger(120);
-            dim.post();
-        }
-        fbl.append();
-        for (const auto& f : fbl.fields())
-            if (IsStringFieldType(f->dataType()))
-                f->setAsString(QStringLiteral("Šumavské sklárny %1").arg(f->fieldName()).left(f->size()));
-        fbl.post();
+        SampleDocumentTables t;
         for (int i = 0; i < n; ++i) {
-            awb.edit();
-            awb.fieldByName("Identification")->setAsString(QStringLiteral("AWB-%1").arg(i));
-            awb.fieldByName("NameShipper")->setAsString(QStringLiteral("Žluťoučký kůň %1").arg(i));
-            awb.post();
-            fbl.edit();
-            fbl.fieldByName("blno")->setAsString(QStringLiteral("BL-%1").arg(i));
-            fbl.post();
-            write(data + QStringLiteral("awb%1.kvf").arg(i, 6, 10, QLatin1Char('0')),
-                WriteAwbDocument(awb, goods, other, dim));
-            write(data + QStringLiteral("fbl%1.kvf").arg(i, 6, 10, QLatin1Char('0')), WriteFblDocument(fbl));
+            SampleDocumentTables::set(t.awb, "Identification", QStringLiteral("AWB-%1").arg(i));
+            SampleDocumentTables::set(t.awb, "NameShipper", QStringLiteral("Žluťoučký kůň %1").arg(i));
+            SampleDocumentTables::set(t.fbl, "blno", QStringLiteral("BL-%1").arg(i));
+            write(data + QStringLiteral("awb%1.kvf").arg(i, 6, 10, QLatin1Char('0')), t.awbText());
+            write(data + QStringLiteral("fbl%1.kvf").arg(i, 6, 10, QLatin1Char('0')), t.fblText());
         }
     }
 
