@@ -6,6 +6,7 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
+#include "SeamScope.h"
 #include "ReportProgramFolder.h"
 #include "TestLocales.h"
 
@@ -162,31 +163,6 @@ QStringList Column(const MemTable& t, const char* field)
     return r;
 }
 
-// Czech numbers and the Windows code page the documents were written under.
-struct CzechScope {
-    FormatSettings saved = formatSettings();
-    int savedCodePage = SystemCodePage();
-    CzechScope()
-    {
-        formatSettings() = CzechFormatSettings();
-        SetSystemCodePage(1250);
-    }
-    ~CzechScope()
-    {
-        formatSettings() = saved;
-        SetSystemCodePage(savedCodePage);
-    }
-};
-
-struct KeyStateScope {
-    KeyState::Provider previous;
-    explicit KeyStateScope(Qt::KeyboardModifiers mods)
-        : previous(KeyState::setProvider([mods] { return mods; }))
-    {
-    }
-    ~KeyStateScope() { KeyState::setProvider(previous); }
-};
-
 struct FileDialogScope {
     FileDialogs::Provider previous;
     QList<FileDialogRequest> asked;
@@ -302,7 +278,7 @@ class tst_EndToEnd : public QObject {
 
 private:
     std::unique_ptr<Program> m_program;
-    std::unique_ptr<CzechScope> m_czech;
+    std::unique_ptr<CzechDocumentsScope> m_czech;
 
     // The main window on the data folder, shown on the page of a kind (0 AWB, 1 FBL).
     std::unique_ptr<TfAwbSezn> openMainWindow(int page)
@@ -332,7 +308,7 @@ private Q_SLOTS:
     void initTestCase() { InitApplication(*ApplicationObject::instance()); }
     void init()
     {
-        m_czech = std::make_unique<CzechScope>();
+        m_czech = std::make_unique<CzechDocumentsScope>();
         m_program = std::make_unique<Program>();
     }
     void cleanup()
@@ -806,7 +782,7 @@ private Q_SLOTS:
             if (!f.JvCheckBox1->isChecked())
                 Click(f.JvCheckBox1);
             {
-                KeyStateScope shift(Qt::ShiftModifier);
+                auto shift = InstallForScope(KeyState::setProvider, KeyState::Provider([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); }));
                 Click(f.BitBtn3);
             }
             ClickInto(f.ControlOf(QStringLiteral("HAWB")));

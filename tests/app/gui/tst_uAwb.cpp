@@ -6,6 +6,7 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
+#include "SeamScope.h"
 #include "FileUtilsVx.h"
 #include "ProgramFolderFixture.h"
 #include "SysUtilsVx.h"
@@ -158,31 +159,6 @@ struct PrintHookScope {
         };
     }
     ~PrintHookScope() { TTisk::PrintHook = previous; }
-};
-
-struct KeyStateScope {
-    KeyState::Provider previous;
-    explicit KeyStateScope(Qt::KeyboardModifiers mods)
-        : previous(KeyState::setProvider([mods] { return mods; }))
-    {
-    }
-    ~KeyStateScope() { KeyState::setProvider(previous); }
-};
-
-// Czech number settings and the Czech Windows code page of the documents.
-struct CzechScope {
-    FormatSettings saved = formatSettings();
-    int savedCodePage = SystemCodePage();
-    CzechScope()
-    {
-        formatSettings() = CzechFormatSettings();
-        SetSystemCodePage(1250);
-    }
-    ~CzechScope()
-    {
-        formatSettings() = saved;
-        SetSystemCodePage(savedCodePage);
-    }
 };
 
 QString Cell(const DataSet& ds, int record, const char* field)
@@ -360,7 +336,7 @@ void tst_uAwb::escInAGoodsRowBeingEditedCancelsTheRow()
 
 void tst_uAwb::windowsDocumentOpensWithEveryValueInPlace()
 {
-    CzechScope czech;
+    CzechDocumentsScope czech;
     const QString document = LoadTextFile(QStringLiteral(KV_TEST_DATA "/documents/awb160307_140559.kvf"));
     TfAwb form;
     Load(form, document);
@@ -407,7 +383,7 @@ void tst_uAwb::windowsDocumentOpensWithEveryValueInPlace()
 
 void tst_uAwb::changedGoodsLineIsSavedAndTheRestKept()
 {
-    CzechScope czech;
+    CzechDocumentsScope czech;
     const QString text = LoadTextFile(QStringLiteral(KV_TEST_DATA "/documents/awb160307_140559.kvf"));
     TfAwb reference;
     Load(reference, text);
@@ -638,7 +614,7 @@ void tst_uAwb::chargeTextThatIsNoNumberIsRefused()
 
 void tst_uAwb::priceBoxesFollowTypedAmountsWithoutPaymentMode()
 {
-    CzechScope czech;
+    CzechDocumentsScope czech;
     TfAwb form;
     Load(form, SmallDocument());
     DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
@@ -809,7 +785,8 @@ void tst_uAwb::printEntryPoints()
     QFETCH(QStringList, files);
     PrintHookScope hook;
     CaughtErrors errors;
-    KeyStateScope keys(shift ? Qt::ShiftModifier : Qt::NoModifier);
+    const Qt::KeyboardModifiers held = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    auto keys = InstallForScope(KeyState::setProvider, KeyState::Provider([held] { return held; }));
     TfAwb form;
     Load(form, SmallDocument());
     form.md1->edit();
