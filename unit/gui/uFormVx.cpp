@@ -136,9 +136,8 @@ QString FormFontFamily()
 
 Qt::WindowFlags DialogWindowFlags(bool ACloseBox)
 {
-    Q_UNUSED(ACloseBox);
-    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowCloseButtonHint;
+    const Qt::WindowFlags titleOnly = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    return ACloseBox ? titleOnly | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint : titleOnly;
 }
 
 void TFormVx::SetBorderStyle(TFormBorderStyle v)
