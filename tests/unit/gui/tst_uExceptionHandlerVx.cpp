@@ -258,9 +258,13 @@ private Q_SLOTS:
             TfExceptDlgVx::ShowException(e, nullptr, log);
         }
         QCOMPARE(runner.shown, 1);
-        QVERIFY2(details.startsWith(
-                     QStringLiteral("Exception class: EConvertError\n") + QString(78, QLatin1Char('-'))),
-            qPrintable(details));
+        // Without a thread the header names the address the exception was raised at.
+        const QStringList header = details.split(QLatin1Char('\n')).mid(0, 3);
+        QCOMPARE(header.value(0), QStringLiteral("Exception class: EConvertError"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Address: [0-9A-F]{16}$")).match(header.value(1)).hasMatch()
+                && header.value(1) != QStringLiteral("Address: 0000000000000000"),
+            qPrintable(header.value(1)));
+        QCOMPARE(header.value(2), QString(78, QLatin1Char('-')));
         QVERIFY2(details.contains(QLatin1String("ThrowFromReportedFunction")), qPrintable(details));
         QVERIFY2(details.contains(QLatin1String("System           : ")), qPrintable(details));
         QVERIFY2(details.contains(QLatin1String("Hierarchy of active controls:")), qPrintable(details));
