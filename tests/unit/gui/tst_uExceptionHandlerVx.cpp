@@ -211,6 +211,20 @@ private Q_SLOTS:
         QVERIFY(dlg.done());
     }
 
+    // A thread made by the library hands its escaping exception over by itself.
+    void debugThreadExceptionsAreTakenOver()
+    {
+        TExceptionHandlerVx h(false);
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("escaped."), QStringLiteral("OK"));
+        std::unique_ptr<QThread> thread
+            = CreateDebugThreadVx(QStringLiteral("Loader"), [] { throw EConvertError(QStringLiteral("escaped")); });
+        thread->start();
+        QVERIFY(thread->wait(5000));
+        QTRY_COMPARE(dlg.shown().size(), 1);
+        QVERIFY(dlg.done());
+    }
+
     void messageGetsOneFullStop_data()
     {
         QTest::addColumn<QString>("message");
