@@ -209,12 +209,9 @@ void TextToValue(FieldType type, const QString& s, Value& v)
         else
             v = Value::null();
     } else if (type == ftCurrency || type == ftBCD) {
-        // Fixed-point fields read the decimal text directly, so every value they can hold reads
-        // back exactly. A number beyond their range stays the float it is: the field refuses it
-        // when it is assigned, instead of taking 0 unnoticed.
-        const Currency exact = StrToCurrVx(s, false, false);
-        const double number = exact == Currency() ? StrToFloatVx(s, false, false) : 0.0;
-        v = std::fabs(number) >= 1 ? Value(number) : Value(exact);
+        // Fixed-point fields read the decimal text directly: every value they can hold reads
+        // back exactly, and one beyond their range is a bad number like any other.
+        v = Value(StrToCurrVx(s, false, false));
     } else if (isNumberType(type)) {
         v = Value(StrToFloatVx(s, false, false));
     } else if (isDateType(type)) {
