@@ -201,7 +201,8 @@ void setLineOffset(backtrace_state* state, StackFrame& frame)
         return;
     StackFrame start;
     findSourcePlace(state, entry, start);
-    if (start.line > 0 && start.line <= frame.line && start.function == frame.function && start.file == frame.file)
+    if (start.line > 0 && start.line <= frame.line && start.function == frame.function
+        && start.file == frame.file)
         frame.lineOffset = frame.line - start.line;
 }
 

@@ -216,7 +216,8 @@ void appendBytes(const QString& fileName, const QByteArray& bytes)
         O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         raiseSystemWriteError(fileName, errno);
-    file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    file.open(
+        fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
 #else
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         raiseWriteError(fileName, file.errorString());

@@ -217,8 +217,8 @@ private Q_SLOTS:
         TExceptionHandlerVx h(false);
         DialogAnswerer dlg;
         dlg.answer(QStringLiteral("escaped."), QStringLiteral("OK"));
-        std::unique_ptr<QThread> thread
-            = CreateDebugThreadVx(QStringLiteral("Loader"), [] { throw EConvertError(QStringLiteral("escaped")); });
+        std::unique_ptr<QThread> thread = CreateDebugThreadVx(
+            QStringLiteral("Loader"), [] { throw EConvertError(QStringLiteral("escaped")); });
         thread->start();
         QVERIFY(thread->wait(5000));
         QTRY_COMPARE(dlg.shown().size(), 1);
@@ -275,7 +275,8 @@ private Q_SLOTS:
         // Without a thread the header names the address the exception was raised at.
         const QStringList header = details.split(QLatin1Char('\n')).mid(0, 3);
         QCOMPARE(header.value(0), QStringLiteral("Exception class: EConvertError"));
-        QVERIFY2(QRegularExpression(QStringLiteral("^Address: [0-9A-F]{16}$")).match(header.value(1)).hasMatch()
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^Address: [0-9A-F]{16}$")).match(header.value(1)).hasMatch()
                 && header.value(1) != QStringLiteral("Address: 0000000000000000"),
             qPrintable(header.value(1)));
         QCOMPARE(header.value(2), QString(78, QLatin1Char('-')));
