@@ -163,6 +163,49 @@ backtrace_state* symbolState()
     return state;
 }
 
+// The function, file and line of the code at pc. With inlined code the callbacks come
+// innermost first: the last one names the real function and the line in it.
+void findSourcePlace(backtrace_state* state, uintptr_t pc, StackFrame& frame)
+{
+    backtrace_pcinfo(
+        state, pc,
+        [](void* data, uintptr_t, const char* file, int line, const char* function) -> int {
+            auto* place = static_cast<StackFrame*>(data);
+            if (function || file) {
+                place->function = demangle(function);
+                place->file = QString::fromUtf8(file ? file : "");
+                place->line = line;
+            }
+            return 0;
+        },
+        [](void*, const char*, int) {}, &frame);
+}
+
+// The frame's line counted from the line its function starts at, when the start is known and
+// lies in the same function and file. Code inlined from elsewhere has no such start, nor has a
+// part the compiler moved out of its function (a "[clone .cold]" symbol of its own).
+void setLineOffset(backtrace_state* state, StackFrame& frame)
+{
+    if (frame.line <= 0 || frame.offset == 0 || frame.offset > frame.address)
+        return;
+    const uintptr_t entry = frame.address - frame.offset;
+    QString symbol;
+    backtrace_syminfo(
+        state, entry,
+        [](void* data, uintptr_t, const char* symname, uintptr_t, uintptr_t) {
+            if (symname)
+                *static_cast<QString*>(data) = demangle(symname);
+        },
+        [](void*, const char*, int) {}, &symbol);
+    if (symbol != frame.function)
+        return;
+    StackFrame start;
+    findSourcePlace(state, entry, start);
+    if (start.line > 0 && start.line <= frame.line && start.function == frame.function
+        && start.file == frame.file)
+        frame.lineOffset = frame.line - start.line;
+}
+
 } // namespace
 
 // Every throw of the program passes here first, then goes on to the C++ runtime. The
@@ -179,8 +222,12 @@ extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destructo
 QString StackFrame::toString() const
 {
     QString s = function.isEmpty() ? QStringLiteral("??") : function;
-    if (line > 0)
-        s += QStringLiteral(" (Line %1, \"%2\")").arg(line).arg(file.section(QLatin1Char('/'), -1));
+    if (line > 0) {
+        s += QStringLiteral(" (Line %1, \"%2\"").arg(line).arg(file.section(QLatin1Char('/'), -1));
+        if (lineOffset >= 0)
+            s += QStringLiteral(" + %1").arg(lineOffset);
+        s += QLatin1Char(')');
+    }
     if (offset > 0)
         s += QStringLiteral(" + $%1").arg(QString::number(qulonglong(offset), 16).toUpper());
     return s;
@@ -213,21 +260,8 @@ QList<StackFrame> StackTrace::frames() const
         StackFrame f;
         f.address = addr;
         if (state) {
-            // A return address points after the call; the call itself is one byte back. With
-            // inlined code the callbacks come innermost first: the last one names the real
-            // function and the line in it.
-            backtrace_pcinfo(
-                state, addr - 1,
-                [](void* data, uintptr_t, const char* file, int line, const char* function) -> int {
-                    auto* frame = static_cast<StackFrame*>(data);
-                    if (function || file) {
-                        frame->function = demangle(function);
-                        frame->file = QString::fromUtf8(file ? file : "");
-                        frame->line = line;
-                    }
-                    return 0;
-                },
-                [](void*, const char*, int) {}, &f);
+            // A return address points after the call; the call itself is one byte back.
+            findSourcePlace(state, addr - 1, f);
             backtrace_syminfo(
                 state, addr - 1,
                 [](void* data, uintptr_t pc, const char* symname, uintptr_t symval, uintptr_t) {
@@ -239,6 +273,7 @@ QList<StackFrame> StackTrace::frames() const
                     frame->offset = pc + 1 - symval;
                 },
                 [](void*, const char*, int) {}, &f);
+            setLineOffset(state, f);
         }
         if (f.function.isEmpty()) {
             // No symbol table entry (a shared library's local symbol): ask the dynamic linker.

@@ -19,8 +19,10 @@ struct StackFrame {
     QString file; // source file; empty without debug information
     int line = 0;
     uintptr_t offset = 0; // address minus the start of its function (0 when unknown)
+    int lineOffset = -1; // line minus the line its function starts at (-1 when unknown)
 
-    // "function (Line 12, "file.cpp") + $1A": no module name and no raw address.
+    // "function (Line 12, "file.cpp" + 3) + $1A", the line offset only when known: no module
+    // name and no raw address.
     QString toString() const;
 };
 

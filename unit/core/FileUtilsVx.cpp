@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -32,9 +33,16 @@ const char* const TextCopyFailed = "Chyba kopírování souboru.";
 
 const QString CrLf = QStringLiteral("\r\n");
 
-[[noreturn]] void raiseWriteError(const QString& fileName, const QString& reason)
+// The error carries the system's error number where one is known, so that a caller can tell a
+// file held by someone else (EAGAIN, EBUSY) from a lasting fault.
+[[noreturn]] void raiseWriteError(const QString& fileName, const QString& reason, int code = 0)
 {
-    throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
+    throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason), code);
+}
+
+[[noreturn]] void raiseSystemWriteError(const QString& fileName, int error)
+{
+    raiseWriteError(fileName, qt_error_string(error), error);
 }
 
 // Writes all of bytes to an unbuffered file. A write the system cut short is carried on, so that
@@ -46,7 +54,7 @@ void writeAll(QFile& file, const QString& target, const QByteArray& bytes)
     while (done < bytes.size()) {
         const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
         if (written <= 0)
-            raiseWriteError(target, file.errorString());
+            raiseWriteError(target, file.errorString(), errno);
         done += written;
     }
 }
@@ -92,16 +100,18 @@ class ReplacingFile {
 public:
     explicit ReplacingFile(const QString& fileName) : m_target(followLinks(fileName))
     {
+        int openError = 0;
         for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
             m_file.setFileName(m_target
                 + QStringLiteral(".~%1").arg(
                     QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
             m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+            openError = errno;
             if (!m_file.isOpen() && !QFileInfo::exists(m_file.fileName()))
                 break; // not a name clash: the folder is missing or closed to us
         }
         if (!m_file.isOpen())
-            raiseWriteError(m_target, m_file.errorString());
+            raiseWriteError(m_target, m_file.errorString(), openError);
 #ifdef Q_OS_UNIX
         ::flock(m_file.handle(), LOCK_EX);
         try {
@@ -131,14 +141,14 @@ public:
     {
 #ifdef Q_OS_UNIX
         if (::fsync(m_file.handle()) != 0)
-            raiseWriteError(m_target, QString::fromLocal8Bit(std::strerror(errno)));
+            raiseSystemWriteError(m_target, errno);
 #endif
         // Renamed while still open and locked: a listing in between must not take it for the
         // leftover of a killed save.
         std::error_code ec;
         std::filesystem::rename(toPath(m_file.fileName()), toPath(m_target), ec);
         if (ec)
-            raiseWriteError(m_target, QString::fromStdString(ec.message()));
+            raiseWriteError(m_target, QString::fromStdString(ec.message()), ec.value());
         m_committed = true;
         m_file.close();
     }
@@ -155,7 +165,7 @@ private:
             // Only a privileged user may give a file away; the saving user owns it then.
         }
         if (::fchmod(fd, (old.st_mode & 07777) | S_IWUSR) != 0)
-            raiseWriteError(m_target, QString::fromLocal8Bit(std::strerror(errno)));
+            raiseSystemWriteError(m_target, errno);
     }
 #endif
 
@@ -199,8 +209,19 @@ void writeWholeFile(const QString& fileName, const QByteArray& bytes)
 void appendBytes(const QString& fileName, const QByteArray& bytes)
 {
     QFile file(fileName);
+#ifdef Q_OS_UNIX
+    // Opened without waiting: a file another process holds for itself (a lease) fails at once
+    // with EAGAIN, a sharing violation the caller may try again.
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0)
+        raiseSystemWriteError(fileName, errno);
+    file.open(
+        fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+#else
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         raiseWriteError(fileName, file.errorString());
+#endif
     writeAll(file, fileName, bytes);
     file.close();
 }
@@ -217,7 +238,7 @@ QByteArray fileHead(const QString& fileName, int size)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        raiseWriteError(fileName, file.errorString());
+        raiseWriteError(fileName, file.errorString(), errno);
     return file.read(size);
 }
 
@@ -345,9 +366,9 @@ QString withCrLfLineBreaks(const QString& text)
 }
 
 #ifdef Q_OS_UNIX
-// open(2) for reading. An ASCII name (every document's) is narrowed on the stack; others are
-// encoded as QFile encodes them.
-int openForReading(const QString& fileName)
+// open(2) for reading, with further flags. An ASCII name (every document's) is narrowed on the
+// stack; others are encoded as QFile encodes them.
+int openForReading(const QString& fileName, int flags = 0)
 {
     char narrow[512];
     const qsizetype n = fileName.size();
@@ -358,10 +379,36 @@ int openForReading(const QString& fileName)
             narrow[i] = char(u[i]);
         if (i == n) {
             narrow[n] = '\0';
-            return ::open(narrow, O_RDONLY | O_CLOEXEC);
+            return ::open(narrow, O_RDONLY | O_CLOEXEC | flags);
         }
     }
-    return ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    return ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | flags);
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// Whether fd is the file's only open descriptor, of any process: the exclusive use a file
+// opened with no sharing would have.
+bool HeldOnlyByUs(int fd)
+{
+#ifdef Q_OS_LINUX
+    // A write lease is granted only then. Someone opening the file in the moment it is held
+    // waits for it to be given back; the notice that sends us goes to a signal ignored unless
+    // handled.
+    ::fcntl(fd, F_SETSIG, SIGURG);
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        return true;
+    }
+    if (errno == EAGAIN || errno == EBUSY)
+        return false;
+#endif
+    // No lease to be had (a file of another owner, a file system without them): an exclusive
+    // lock is the test left.
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (free)
+        ::flock(fd, LOCK_UN);
+    return free;
 }
 #endif
 
@@ -371,7 +418,7 @@ void AppendTextToFile(const QString& fileName, const QString& text, bool deleteF
 {
     const QFileInfo info(fileName);
     if (info.isDir())
-        raiseWriteError(fileName, QStringLiteral("Is a directory"));
+        raiseWriteError(fileName, QStringLiteral("Is a directory"), EISDIR);
     if (deleteFirst || !info.exists() || info.size() == 0)
         writeWholeFile(fileName, EncodeTextForFile(text));
     else
@@ -499,12 +546,10 @@ bool IsFileLocked(const QString& fileName)
     if (!info.exists() || info.isDir())
         return true;
 #ifdef Q_OS_UNIX
-    const int fd = openForReading(fileName);
+    const int fd = openForReading(fileName, O_NONBLOCK); // a lease of another process: held
     if (fd < 0)
         return true;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    if (!locked)
-        ::flock(fd, LOCK_UN);
+    const bool locked = !HeldOnlyByUs(fd);
     ::close(fd);
     return locked;
 #else

@@ -116,7 +116,7 @@ void GetReport(uint8_t options, ThreadIdVx threadId, QStringList* strings, const
 {
     if (!strings)
         throw EAssertionFailed(
-            QStringLiteral("Assertion failed: Strings"), QStringLiteral("SysUtilsVx"), __LINE__);
+            QStringLiteral("Assertion failed: Strings"), QStringLiteral("SysUtilsVx"), 974);
     strings->clear();
     if (options & ReportStack)
         addStack(threadId, *strings);

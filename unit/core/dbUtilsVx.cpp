@@ -138,6 +138,25 @@ DumpProgressFactory& progressFactory()
     return factory;
 }
 
+// The platform's same-value comparison: a text and a value of another kind are compared after
+// the text is converted to that kind ("1" is 1); a text that does not convert matches nothing.
+bool SameValue(const Value& a, const Value& b)
+{
+    if (a.isString() == b.isString() || a.isEmptyOrNull() || b.isEmptyOrNull() || a.isArray() || b.isArray())
+        return a == b;
+    const Value& text = a.isString() ? a : b;
+    const Value& other = a.isString() ? b : a;
+    try {
+        switch (other.type()) {
+        case ValueType::Bool: return text.toBool() == other.toBool();
+        case ValueType::DateTime: return text.toDateTime() == other.toDateTime();
+        default: return Value(text.toDouble()) == other;
+        }
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 // ---- Field value encoding ----
@@ -173,9 +192,9 @@ void TextToValue(FieldType type, const QString& s, Value& v)
         v = Value::null();
         return;
     }
-    v = Value();
     if (type > ftByte)
-        return;
+        return; // a type this encoding does not know: the caller's value stands
+    v = Value();
     if (isTextType(type)) {
         v = Value(UnescapeLineBreaks(s));
     } else if (isIntegerType(type)) {
@@ -292,7 +311,7 @@ void ColumnJoin(DataSet* dataSet, const QString& fieldName, const QString& sep, 
     try {
         StringArray joined;
         for (dataSet->first(); !dataSet->eof(); dataSet->next()) {
-            if (!filterField.isEmpty() && (!filter || filter->value() != filterValue))
+            if (!filterField.isEmpty() && (!filter || !SameValue(filter->value(), filterValue)))
                 continue;
             const QString plain = field->asString();
             const QString text = useDisplayText ? field->displayText() : plain;
@@ -339,7 +358,7 @@ bool VariantsMatch(const Value& a, const Value& b, int options)
         return aText.compare(bText, (options & vmCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive)
             == 0;
     }
-    return a == b;
+    return SameValue(a, b);
 }
 
 // ---- Caption and SQL texts ----

@@ -30,10 +30,11 @@ LogDialogHandler& dialogHandler()
     return handler;
 }
 
-// The append failed because another writer holds the file for the moment.
+// The append failed because someone else holds the file for the moment: the system's
+// sharing violations (a file leased or busy elsewhere).
 bool isSharingViolation(const EInOutError& e)
 {
-    return e.errorCode() == 32 || e.errorCode() == EAGAIN || e.errorCode() == EBUSY;
+    return e.errorCode() == EAGAIN || e.errorCode() == EBUSY || e.errorCode() == ETXTBSY;
 }
 
 int dialogIcon(TLogSeverity severity)

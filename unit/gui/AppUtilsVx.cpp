@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
@@ -32,10 +31,9 @@ QScreen* monitorOf(QScreen* monitor)
 {
     if (monitor)
         return monitor;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(w))
-            return w->screen();
-    return QGuiApplication::primaryScreen();
+    if (QWidget* main = TFormVx::MainForm())
+        return main->screen();
+    return nullptr; // no main form: no monitor to classify
 }
 
 // Halves to the even neighbour, whatever the floating-point rounding mode.

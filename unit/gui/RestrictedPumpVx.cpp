@@ -3,6 +3,7 @@
 #include "uExceptionHandlerVx.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -37,8 +38,9 @@ bool IsHeldBack(const QEvent* e)
 // Installed on the application for its lifetime.
 class RestrictedPumpFilter : public QObject {
 public:
-    RestrictedPumpFilter(QWidget* window, const std::function<bool(const QMouseEvent&)>& mayPass)
-        : m_window(window), m_mayPass(mayPass)
+    RestrictedPumpFilter(
+        QWidget* window, const std::function<bool(const QMouseEvent&)>& mayPass, TOtherWindowKeys keys)
+        : m_window(window), m_mayPass(mayPass), m_keys(keys)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -57,12 +59,26 @@ protected:
         }
         if (belongsToWindow(obj) || !IsHeldBack(e))
             return false;
+        if (m_keys == TOtherWindowKeys::KeyDownPasses && e->type() == QEvent::KeyPress)
+            return passKeyDown(obj, *static_cast<QKeyEvent*>(e));
         if (m_mayPass && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease))
             return !m_mayPass(*static_cast<QMouseEvent*>(e));
         return true;
     }
 
 private:
+    // The key acts (cursor keys, Delete, function keys) but types nothing: its character would be
+    // input of its own, and that stays held back.
+    static bool passKeyDown(QObject* obj, const QKeyEvent& e)
+    {
+        if (e.text().isEmpty())
+            return false;
+        QKeyEvent bare(QEvent::KeyPress, e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(),
+            e.nativeModifiers(), QString(), e.isAutoRepeat(), e.count(), e.device());
+        QCoreApplication::sendEvent(obj, &bare);
+        return true;
+    }
+
     bool belongsToWindow(QObject* obj) const
     {
         if (auto* w = qobject_cast<QWidget*>(obj))
@@ -74,12 +90,14 @@ private:
 
     QWidget* m_window;
     const std::function<bool(const QMouseEvent&)>& m_mayPass;
+    TOtherWindowKeys m_keys;
 };
 
 } // namespace
 
-void ProcessEventsRestrictedTo(QWidget* window, const std::function<bool(const QMouseEvent&)>& mayPass)
+void ProcessEventsRestrictedTo(
+    QWidget* window, const std::function<bool(const QMouseEvent&)>& mayPass, TOtherWindowKeys keys)
 {
-    const RestrictedPumpFilter filter(window, mayPass);
+    const RestrictedPumpFilter filter(window, mayPass, keys);
     QCoreApplication::processEvents();
 }

@@ -132,13 +132,15 @@ QStringList TUserDlg::ExpandedMessage() const
     QStringList lines = FMessage;
     for (QString& line : lines)
         for (const QString& param : FParams) {
-            const QString key = QLatin1Char(':') + NameOf(param).toUpper();
+            const QString key = QLatin1Char(':') + NameOf(param);
             const QString value = ValueOf(param);
             if (key.size() < 2)
                 continue;
             qsizetype from = 0;
             for (;;) {
-                const qsizetype at = line.toUpper().indexOf(key, from);
+                // Matched in place: an upper-cased copy can be longer than the line ("ß" gives
+                // "SS") and its positions would not fit the line.
+                const qsizetype at = line.indexOf(key, from, Qt::CaseInsensitive);
                 if (at < 0)
                     break;
                 line.replace(at, key.size(), value);
@@ -468,7 +470,7 @@ int TUserDlg::Show(int ATop, int ALeft)
         Frm->setPalette(pal);
         Frm->setAutoFillBackground(true);
     }
-    // Without an Escape button the close box does nothing (only a button closes the window).
+    // Without an Escape button there is no close box: only a button closes the window.
     Frm->setWindowFlags(DialogWindowFlags(FButtonEscape != -1));
     Frm->AllowCloseBox = FButtonEscape != -1;
     if (ATop != 0) {

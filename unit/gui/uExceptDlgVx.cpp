@@ -2,6 +2,8 @@
 
 #include "AppUtilsVx.h"
 #include "core/AppInfo.h"
+#include "core/Format.h"
+#include "core/StackTrace.h"
 #include "gui/SystemSound.h"
 
 #include <QApplication>
@@ -137,6 +139,9 @@ void TfExceptDlgVx::ShowExceptionWith(const std::function<TfExceptDlgVx*()>& cre
     LogMessage.clear();
     if (FExceptDlg)
         return;
+    // Where the exception was raised: the innermost frame of the stack its throw recorded.
+    const std::optional<StackTrace> stack = Thread ? std::nullopt : LastExceptionStack();
+    const uintptr_t address = stack && !stack->isEmpty() ? stack->addresses().front() : 0;
     // Owned here; ExceptDlg names it only while it exists.
     std::unique_ptr<TfExceptDlgVx> dlg(create());
     FExceptDlg = dlg.get();
@@ -153,6 +158,8 @@ void TfExceptDlgVx::ShowExceptionWith(const std::function<TfExceptDlgVx*()>& cre
     dlg->DetailsMemo->appendPlainText(QStringLiteral("Exception class: %1").arg(E.className()));
     if (Thread)
         dlg->DetailsMemo->appendPlainText(QStringLiteral("Thread: %1").arg(Thread->Name));
+    else
+        dlg->DetailsMemo->appendPlainText(Format(QStringLiteral("Address: %p"), {Value(qint64(address))}));
     dlg->AddSeparatorLine();
 
     const ApplicationObject* app = ApplicationObject::instance();

@@ -189,6 +189,17 @@ void HandOverThreadException(const QString& threadName)
         app, [app, thread] { app->handleThreadException(thread); }, Qt::QueuedConnection);
 }
 
+std::unique_ptr<QThread> CreateDebugThreadVx(const QString& threadName, std::function<void()> body)
+{
+    return std::unique_ptr<QThread>(QThread::create([threadName, body = std::move(body)] {
+        try {
+            body();
+        } catch (...) {
+            HandOverThreadException(threadName);
+        }
+    }));
+}
+
 // ---- TExceptionHandlerVx ------------------------------------------------------------------
 
 TExceptionHandlerVx::TExceptionHandlerVx(bool ATerminateOnError) : FTerminateOnError(ATerminateOnError)

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QString>
 #include <exception>
+#include <QThread>
 #include <functional>
+#include <memory>
 
 // A thread whose exception reaches the user-interface thread, with that exception.
 struct TDebugThreadVx {
@@ -71,6 +73,10 @@ private:
 // Hands the exception being handled on a worker thread to the user-interface thread, where it
 // is shown as the application object shows unhandled exceptions. Call it inside a catch block.
 void HandOverThreadException(const QString& threadName);
+
+// A worker thread whose exceptions are taken over: one that escapes body goes to the
+// user-interface thread as HandOverThreadException sends it, named threadName. Not started.
+std::unique_ptr<QThread> CreateDebugThreadVx(const QString& threadName, std::function<void()> body);
 
 // The calling thread's identifier as the exception tracking keys its stacks.
 ThreadIdVx CurrentThreadIdVx();

@@ -139,12 +139,10 @@ std::unique_ptr<TfFormInfo> TfFormInfo::CreateFormInfo(const QString& AText, boo
 
 void TfFormInfo::CenterOverMainForm()
 {
-    // Over the form that was active when the window came (its owner), else the main form,
-    // else the screen; again after every growth, so that the window stays centred.
+    // Over the main form, else the screen; again after every growth, so that the window stays
+    // centred.
     QRect over;
-    if (QWidget* owner = BylAktivniForm(); owner && owner != this && owner->isVisible())
-        over = owner->frameGeometry();
-    else if (QWidget* main = MainForm(); main && main != this && main->isVisible())
+    if (QWidget* main = MainForm(); main && main != this && main->isVisible())
         over = main->frameGeometry();
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         over = screen->availableGeometry();

@@ -29,7 +29,7 @@ public:
     void SetMax(int v);
     int Position() const { return FPosition; }
     void SetPosition(int v);
-    QColor ActiveSegmentColor = QColor(0x9F, 0x9E, 0xFF); // the platform colour 16752543
+    QColor ActiveSegmentColor = QColor(0x9F, 0x9F, 0xFF); // the platform colour 16752543
     QColor InactiveSegmentColor = QColor(0xC0, 0xC0, 0xC0); // silver
 
 protected:

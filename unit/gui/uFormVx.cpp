@@ -136,9 +136,8 @@ QString FormFontFamily()
 
 Qt::WindowFlags DialogWindowFlags(bool ACloseBox)
 {
-    Q_UNUSED(ACloseBox);
-    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowCloseButtonHint;
+    const Qt::WindowFlags titleOnly = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    return ACloseBox ? titleOnly | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint : titleOnly;
 }
 
 void TFormVx::SetBorderStyle(TFormBorderStyle v)
@@ -320,8 +319,16 @@ void TFormVx::InitComponent(QObject* Component)
             right->setToolTip(FormText(ResDalsi));
         return;
     }
-    if (auto* w = qobject_cast<QWidget*>(Component); w && ColorScheme)
-        ApplyGridColors(ColorScheme, w, true);
+    if (auto* w = qobject_cast<QWidget*>(Component); w && dynamic_cast<IGridColorsVx*>(w)) {
+        // A data grid draws its text with the screen settings' quality, also in a font of its
+        // own; a grid without one goes on taking the rest of its font from the form.
+        QFont quality = w->testAttribute(Qt::WA_SetFont) ? w->font() : QFont();
+        quality.setStyleStrategy(
+            TScreenVx::FontQuality() == fqClearType ? QFont::PreferAntialias : QFont::PreferDefault);
+        w->setFont(quality);
+        if (ColorScheme)
+            ApplyGridColors(ColorScheme, w, true);
+    }
 }
 
 void TFormVx::ApplySchemeColor()

@@ -46,10 +46,9 @@ QString FormFontFamily();
 // windows, menus and hints outside the forms have it too. Called once at start.
 void UseFormFont();
 
-// The window flags of a dialog border: a title, and the close box when ACloseBox; never a
-// minimise or maximise box. The close box is named in either case: X11 window managers take a
-// window that names no function (close, minimise, maximise) as one that allows them all. A
-// dialog without an Escape button ignores the close box.
+// The window flags of a dialog border: a title, and the system menu with the close box when
+// ACloseBox; never a minimise or maximise box. A title with no box at all is a window the user
+// can only move and resize (Qt tells X11 window managers exactly that for this combination).
 Qt::WindowFlags DialogWindowFlags(bool ACloseBox);
 
 // This unit's message table.

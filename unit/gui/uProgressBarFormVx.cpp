@@ -305,7 +305,7 @@ void TfProgressBarFormVx::UpdateHeight()
         h += kHeaderHeight;
     setFixedHeight(h);
     // The panel an embedded window lives in takes its height.
-    if (FEmbedded && parentWidget() && parentWidget()->layout() && parentWidget()->layout()->count() == 1)
+    if (FEmbedded && parentWidget())
         parentWidget()->setFixedHeight(h);
 }
 
@@ -351,12 +351,15 @@ void TfProgressBarFormVx::ProcessMessages()
 
 void TfProgressBarFormVx::RunRestrictedPump()
 {
-    // A click on the visible Cancel button gets through to it.
-    ProcessEventsRestrictedTo(this, [this](const QMouseEvent& me) {
-        const QPushButton* btn = btnCancel;
-        return btn->isVisible()
-            && QRect(btn->mapToGlobal(QPoint(0, 0)), btn->size()).contains(me.globalPosition().toPoint());
-    });
+    // A click on the visible Cancel button gets through to it; other windows keep their key-downs.
+    ProcessEventsRestrictedTo(
+        this,
+        [this](const QMouseEvent& me) {
+            const QPushButton* btn = btnCancel;
+            return btn->isVisible()
+                && QRect(btn->mapToGlobal(QPoint(0, 0)), btn->size()).contains(me.globalPosition().toPoint());
+        },
+        TOtherWindowKeys::KeyDownPasses);
 }
 
 void TfProgressBarFormVx::closeEvent(QCloseEvent* e)

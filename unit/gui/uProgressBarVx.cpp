@@ -30,6 +30,14 @@ private:
     return true;
 }();
 
+// The class to create must be set: the failure names this unit and its line.
+void RequireProgressBarClass()
+{
+    if (!ProgressBarClass)
+        throw EAssertionFailed(
+            QStringLiteral("ProgressBarClass is not set"), QStringLiteral("uProgressBarVx"), 163);
+}
+
 } // namespace
 
 // ---- The class ----
@@ -37,7 +45,7 @@ private:
 std::unique_ptr<TProgressBarVx> TProgressBarVxClass::CreateProgressBar(int AMax, const QString& AgbLabel,
     const QString& AFormCaption, bool AShowStorno, int ATop, int ALeft, TTristavovy AZobrazitForm) const
 {
-    KV_ASSERT(ProgressBarClass, QStringLiteral("ProgressBarClass is not set"));
+    RequireProgressBarClass();
     AbAssert(ProgressBarClass != &ProgressBarClassOf<TProgressBarVx>(),
         QStringLiteral("Nahraď TProgressBarVx proměnnou ProgressBarClass"));
     std::unique_ptr<TProgressBarVx> bar = m_factory();
@@ -51,7 +59,7 @@ std::unique_ptr<TProgressBarVx> TProgressBarVxClass::CreateProgressBar(int AMax,
 std::unique_ptr<TProgressBarVx> TProgressBarVx::CreateProgressBar(int AMax, const QString& AgbLabel,
     const QString& AFormCaption, bool AShowStorno, int ATop, int ALeft, TTristavovy AZobrazitForm)
 {
-    KV_ASSERT(ProgressBarClass, QStringLiteral("ProgressBarClass is not set"));
+    RequireProgressBarClass();
     return ProgressBarClass->CreateProgressBar(
         AMax, AgbLabel, AFormCaption, AShowStorno, ATop, ALeft, AZobrazitForm);
 }

@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 // Kept out of line so that they appear as frames of their own.
-constexpr int kThrowLine = __LINE__ + 4; // the line of the throw below
+constexpr int kThrowLine = __LINE__ + 6; // the line of the throw below
+constexpr int kFunctionLine = __LINE__ + 2; // the line the function starts at
+constexpr int kCallLine = __LINE__ + 5; // the line of the recursive call
 __attribute__((noinline)) void kvThrowingFunction(int depth)
 {
     if (depth == 0)
@@ -65,7 +67,18 @@ private Q_SLOTS:
         QCOMPARE(frames[1].function, QStringLiteral("kvThrowingFunction(int)"));
         QVERIFY(mentions(stack->lines(), QStringLiteral("tst_StackTrace::recordsThrowingFunction()")));
         QVERIFY(stack->lines()[0].startsWith(
-            QStringLiteral("kvThrowingFunction(int) (Line %1, \"tst_StackTrace.cpp\")").arg(kThrowLine)));
+            QStringLiteral("kvThrowingFunction(int) (Line %1, \"tst_StackTrace.cpp\"").arg(kThrowLine)));
+        // The line of the recursive call, also counted from the function's first line in the
+        // line table: its name, its brace or its first statement, as the compiler places the
+        // entry (the throw itself may sit in a part the optimiser moved out of the function).
+        const int offset = frames[1].lineOffset;
+        QVERIFY2(offset >= kCallLine - kFunctionLine - 2 && offset <= kCallLine - kFunctionLine,
+            qPrintable(QString::number(offset)));
+        QVERIFY2(frames[1].toString().startsWith(
+                     QStringLiteral("kvThrowingFunction(int) (Line %1, \"tst_StackTrace.cpp\" + %2) + $")
+                         .arg(kCallLine)
+                         .arg(offset)),
+            qPrintable(frames[1].toString()));
     }
 
     void recordsThrowsInsideLibraries()

@@ -310,7 +310,7 @@ void TestFieldEncoding::textToValue_data()
         QTest::addRow("%s time", loc)
             << l << int(ftTime) << "592358" << Value::fromDateTime(EncodeTime(23, 59, 58, 0));
         QTest::addRow("%s outside encoding", loc) << l << int(ftLargeint) << "5" << Value();
-        QTest::addRow("%s beyond ftByte", loc) << l << int(ftSingle) << "5" << Value();
+        QTest::addRow("%s beyond ftByte", loc) << l << int(ftSingle) << "5" << Value(QStringLiteral("stale"));
     }
 }
 

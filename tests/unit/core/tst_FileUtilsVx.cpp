@@ -13,6 +13,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <csignal>
 #include <cstring>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void includeTrailingDelimiter_data();
     void includeTrailingDelimiter();
     void isFileLocked();
+    void appendErrorCarriesSystemCode();
     void copySameFile();
     void copyReplacesTarget();
     void copyToMissingFolder();
@@ -459,6 +461,48 @@ void TestFileUtilsVx::isFileLocked()
     QVERIFY(IsFileLocked(file));
     ::close(fd);
     QVERIFY(!IsFileLocked(file));
+#endif
+    // Held while anyone has it open, a plain writer or reader without any lock included.
+    const QIODevice::OpenMode modes[] = {QIODevice::WriteOnly | QIODevice::Append, QIODevice::ReadOnly};
+    for (const QIODevice::OpenMode mode : modes) {
+        QFile other(file);
+        QVERIFY(other.open(mode));
+        QVERIFY(IsFileLocked(file));
+        other.close();
+        QVERIFY(!IsFileLocked(file));
+    }
+}
+
+// The error carries the system's error number: a missing folder, and a file another holder
+// keeps for itself (a lease), the sharing violation a caller may try again.
+void TestFileUtilsVx::appendErrorCarriesSystemCode()
+{
+#ifdef Q_OS_LINUX
+    auto codeOf = [](const QString& file) {
+        try {
+            AppendTextToFile(file, QStringLiteral("more"), false);
+        } catch (const EInOutError& e) {
+            return e.errorCode();
+        }
+        return 0;
+    };
+    QCOMPARE(codeOf(path("missing/x.txt")), ENOENT);
+    QCOMPARE(codeOf(m_dir.path()), EISDIR);
+
+    const QString file = path("leased.txt");
+    writeBytes(file, "kept");
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::fcntl(fd, F_SETSIG, SIGURG), 0); // the break notice, ignored
+    QCOMPARE(::fcntl(fd, F_SETLEASE, F_RDLCK), 0);
+    QCOMPARE(codeOf(file), EAGAIN);
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::close(fd);
+    QCOMPARE(readBytes(file), QByteArray("kept"));
+    QCOMPARE(codeOf(file), 0);
+    QCOMPARE(readBytes(file), QByteArray("keptmore"));
+#else
+    QSKIP("file leases are Linux's");
 #endif
 }
 

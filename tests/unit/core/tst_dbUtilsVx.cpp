@@ -73,6 +73,7 @@ private Q_SLOTS:
     void columnSum();
     void columnJoin_data();
     void columnJoin();
+    void columnJoinFilterByText();
     void columnJoinLeavesControls();
     void fieldsToText();
     void variantsMatch_data();
@@ -224,6 +225,17 @@ void TestDbUtilsVx::columnJoin()
     QVERIFY(t->eof());
 }
 
+// The filter compares values as the platform does: the text "1" is the number 1.
+void TestDbUtilsVx::columnJoinFilterByText()
+{
+    auto t = makeTable({{QStringLiteral("City"), ftString, 20}, {QStringLiteral("Kind"), ftInteger}},
+        {{"Praha", 1}, {"Plzeň", 2}, {"Brno", 1}});
+    QString r;
+    ColumnJoin(t.get(), QStringLiteral("City"), QStringLiteral(";"), r, false, false, false, {},
+        Value(QStringLiteral("1")), QStringLiteral("Kind"));
+    QCOMPARE(r, QStringLiteral("Praha;Brno"));
+}
+
 void TestDbUtilsVx::columnJoinLeavesControls()
 {
     auto t = makeTable({{QStringLiteral("City"), ftString, 20}}, {{"Praha"}, {"Brno"}});
@@ -276,6 +288,12 @@ void TestDbUtilsVx::variantsMatch_data()
     QTest::newRow("numbers by value") << Value(2) << Value(2.0) << 0 << true;
     QTest::newRow("number vs text") << Value(2) << Value(QStringLiteral("3")) << 0 << false;
     QTest::newRow("nulls") << Value::null() << Value::null() << 0 << true;
+    QTest::newRow("text of the number") << Value(QStringLiteral("1")) << Value(1) << 0 << true;
+    QTest::newRow("number and its text") << Value(int64_t(1)) << Value(QStringLiteral("1")) << 0 << true;
+    QTest::newRow("text of another number") << Value(QStringLiteral("1")) << Value(1.5) << 0 << false;
+    QTest::newRow("text that is no number") << Value(QStringLiteral("abc")) << Value(1) << 0 << false;
+    QTest::newRow("text of a boolean") << Value(QStringLiteral("true")) << Value(true) << 0 << true;
+    QTest::newRow("text and null") << Value(QStringLiteral("")) << Value::null() << 0 << false;
 }
 
 void TestDbUtilsVx::variantsMatch()

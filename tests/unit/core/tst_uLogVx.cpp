@@ -111,6 +111,24 @@ private Q_SLOTS:
         QVERIFY(lines[0].endsWith(QStringLiteral("\tINFO\t\ta#Enterb")));
     }
 
+    // A log file someone else has open (a viewer reading it, another writer) loses the entry
+    // instead of waiting.
+    void fileHeldElsewhereDropsTheEntry()
+    {
+        TLogVx log;
+        setUp(log, QStringLiteral("held"));
+        log.Write(QStringLiteral("first"));
+        QFile other(log.LogDir() + log.LogFile());
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        log.Write(QStringLiteral("dropped"));
+        other.close();
+        log.Write(QStringLiteral("last"));
+        const QStringList lines = logLines(log);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].endsWith(QStringLiteral("\tfirst")));
+        QVERIFY(lines[1].endsWith(QStringLiteral("\tlast")));
+    }
+
     void threshold_data()
     {
         QTest::addColumn<int>("severity");

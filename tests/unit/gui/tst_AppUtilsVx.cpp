@@ -6,6 +6,7 @@
 #include "StylesVx.h"
 #include "core/Exceptions.h"
 #include "data/MemTable.h"
+#include "uFormVx.h"
 #include "gui/FormStateStore.h"
 #include "gui/KeyState.h"
 #include "gui/MailHandoff.h"
@@ -125,6 +126,20 @@ private Q_SLOTS:
         QCOMPARE(TScreenVx::VyskaProVysku(1025), vmVysoky);
         QCOMPARE(TScreenVx::MinDPI(), 80);
         QCOMPARE(TScreenVx::MaxDPI(), 190);
+    }
+
+    // Without a monitor and without a main form the classes are the first values; with a main
+    // form its monitor counts (the offscreen screen is 800 x 600: wide at 48 DPI).
+    void monitorClassesWithoutMainForm()
+    {
+        DpiScope scope(48);
+        QCOMPARE(TScreenVx::SirkaMonitoru(nullptr), smNormal);
+        QCOMPARE(TScreenVx::VyskaMonitoru(nullptr), vmNormal);
+        QWidget main;
+        TFormVx::SetMainForm(&main);
+        SeamScope mainForm([] { TFormVx::SetMainForm(nullptr); });
+        QCOMPARE(TScreenVx::SirkaMonitoru(nullptr), smSirokouhly1280);
+        QCOMPARE(TScreenVx::SirkaMonitoru(QGuiApplication::primaryScreen()), smSirokouhly1280);
     }
 
     void loadFromIni_data()

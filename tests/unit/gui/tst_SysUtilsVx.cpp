@@ -190,7 +190,13 @@ private Q_SLOTS:
 
     void reportNeedsStrings()
     {
-        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, GetReport(ReportSystem, 0, nullptr));
+        QString message;
+        try {
+            GetReport(ReportSystem, 0, nullptr);
+        } catch (const EAssertionFailed& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("Assertion failed: Strings (SysUtilsVx, line 974)"));
     }
 
     void reportEmptyCases()

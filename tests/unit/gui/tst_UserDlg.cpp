@@ -167,6 +167,16 @@ private Q_SLOTS:
         QCOMPARE(d.ExpandedMessage(), (QStringList{"At Street 1", "Town."}));
     }
 
+    // A letter that grows when upper-cased, before the parameter or in its name.
+    void parametersAfterGrowingLetters()
+    {
+        TUserDlg d;
+        d.SetMessage({"Straße :Name konec", "ßß :NAME ß", ":Straße / :STRAßE"});
+        d.SetParam("Name", "Doe");
+        d.SetParam("straße", "Main");
+        QCOMPARE(d.ExpandedMessage(), (QStringList{"Straße Doe konec", "ßß Doe ß", "Main / Main"}));
+    }
+
     void valueHoldingTheKeyIsNotExpandedAgain()
     {
         TUserDlg d;
@@ -345,8 +355,7 @@ private Q_SLOTS:
         QVERIFY(!ClosedByForce());
     }
 
-    // A dialog border: never a minimise or maximise box, and the close box named also when it
-    // does nothing (a window naming no function gets all of them from X11 window managers).
+    // A dialog border: never a minimise or maximise box; the close box only with an Escape button.
     void dialogBorderHasNoMinMaxBox_data()
     {
         QTest::addColumn<int>("cancel");
@@ -367,7 +376,10 @@ private Q_SLOTS:
         dlg.answer("Border", "A");
         d.Show();
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        // Without an Escape button the window has no close box and no system menu at all.
+        QCOMPARE(bool(flags & Qt::WindowCloseButtonHint), cancel != -1);
+        QCOMPARE(bool(flags & Qt::WindowSystemMenuHint), cancel != -1);
+        QVERIFY(flags & Qt::WindowTitleHint);
         QCOMPARE(dlg.last().hasCloseBox, cancel != -1);
     }
 

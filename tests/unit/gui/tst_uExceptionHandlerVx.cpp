@@ -211,6 +211,20 @@ private Q_SLOTS:
         QVERIFY(dlg.done());
     }
 
+    // A thread made by the library hands its escaping exception over by itself.
+    void debugThreadExceptionsAreTakenOver()
+    {
+        TExceptionHandlerVx h(false);
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("escaped."), QStringLiteral("OK"));
+        std::unique_ptr<QThread> thread = CreateDebugThreadVx(
+            QStringLiteral("Loader"), [] { throw EConvertError(QStringLiteral("escaped")); });
+        thread->start();
+        QVERIFY(thread->wait(5000));
+        QTRY_COMPARE(dlg.shown().size(), 1);
+        QVERIFY(dlg.done());
+    }
+
     void messageGetsOneFullStop_data()
     {
         QTest::addColumn<QString>("message");
@@ -258,9 +272,14 @@ private Q_SLOTS:
             TfExceptDlgVx::ShowException(e, nullptr, log);
         }
         QCOMPARE(runner.shown, 1);
-        QVERIFY2(details.startsWith(
-                     QStringLiteral("Exception class: EConvertError\n") + QString(78, QLatin1Char('-'))),
-            qPrintable(details));
+        // Without a thread the header names the address the exception was raised at.
+        const QStringList header = details.split(QLatin1Char('\n')).mid(0, 3);
+        QCOMPARE(header.value(0), QStringLiteral("Exception class: EConvertError"));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^Address: [0-9A-F]{16}$")).match(header.value(1)).hasMatch()
+                && header.value(1) != QStringLiteral("Address: 0000000000000000"),
+            qPrintable(header.value(1)));
+        QCOMPARE(header.value(2), QString(78, QLatin1Char('-')));
         QVERIFY2(details.contains(QLatin1String("ThrowFromReportedFunction")), qPrintable(details));
         QVERIFY2(details.contains(QLatin1String("System           : ")), qPrintable(details));
         QVERIFY2(details.contains(QLatin1String("Hierarchy of active controls:")), qPrintable(details));

@@ -1,4 +1,6 @@
 #include "ApplicationObjectTestMain.h"
+#include "GraphicsVx.h"
+#include "SeamScope.h"
 #include "uFormInfo.h"
 
 #include <QLabel>
@@ -117,14 +119,20 @@ private Q_SLOTS:
         QCOMPARE(second->Label1->text(), QStringLiteral("\n\nsecond\nnext"));
     }
 
-    // The window stays centred over the form it came over while lines are added.
-    void staysCentredOverItsOwner()
+    // The window stays centred over the main form while lines are added, also when another
+    // form was active.
+    void staysCentredOverMainForm()
     {
         TFormVx owner;
         owner.setGeometry(300, 150, 600, 400);
         owner.show();
-        owner.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        TFormVx other;
+        other.setGeometry(20, 20, 200, 150);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        TFormVx::SetMainForm(&owner);
+        SeamScope mainForm([] { TFormVx::SetMainForm(nullptr); });
         auto form = TfFormInfo::CreateFormInfo("Načítám data", false);
         const QPoint centre = owner.frameGeometry().center();
         auto offCentre = [&] { return (form->frameGeometry().center() - centre).manhattanLength(); };
@@ -136,6 +144,7 @@ private Q_SLOTS:
         form->Info(QString(70, QLatin1Char('x')), true); // wider
         QVERIFY2(offCentre() <= 2, qPrintable(QString::number(offCentre())));
         form.reset();
+        other.Cancel();
         owner.Cancel();
     }
 
@@ -149,7 +158,8 @@ private Q_SLOTS:
         for (int i = 0; i < 9; ++i)
             form->Step();
         QCOMPARE(p->Position(), 0);
-        // The indicator paints the active segment in its colour.
+        // The indicator paints the active segment in its colour, the platform colour 16752543.
+        QCOMPARE(p->ActiveSegmentColor, ColorToQColor(16752543));
         form->Step();
         const QImage img = p->grab().toImage();
         bool active = false;

@@ -1,6 +1,7 @@
 #include "uFormVx.h"
 
 #include "AppUtilsVx.h"
+#include "StylesVx.h"
 #include "DialogAnswerer.h"
 #include "core/Exceptions.h"
 #include "data/DataSource.h"
@@ -113,6 +114,7 @@ class TestFormVx : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void gridTakesScreenFontQuality();
     void creationDefaults()
     {
         TEditForm form;
@@ -675,6 +677,37 @@ private Q_SLOTS:
         form.Cancel();
     }
 };
+
+// A data grid takes the screen settings' font quality, in a font of its own as well, and keeps
+// following the form's font otherwise.
+void TestFormVx::gridTakesScreenFontQuality()
+{
+    struct Grid : QWidget, IGridColorsVx {
+        using QWidget::QWidget;
+        TGridColorsVx& GridColors() override { return colors; }
+        TGridColorsVx colors;
+    };
+    const TFontQualityVx before = TScreenVx::FontQuality();
+    TScreenVx::SetFontQuality(fqDefault);
+    TFormVx form;
+    auto* inherits = new Grid(&form);
+    auto* own = new Grid(&form);
+    QFont big = own->font();
+    big.setPixelSize(19);
+    big.setStyleStrategy(QFont::PreferDefault);
+    own->setFont(big);
+    TScreenVx::SetFontQuality(fqClearType); // the screen settings as read at start
+    form.AfterConstruction();
+    TScreenVx::SetFontQuality(before);
+    QCOMPARE(inherits->font().styleStrategy(), QFont::PreferAntialias);
+    QCOMPARE(own->font().styleStrategy(), QFont::PreferAntialias);
+    QCOMPARE(own->font().pixelSize(), 19);
+    QFont formFont = form.font();
+    formFont.setPixelSize(23);
+    form.setFont(formFont);
+    QCOMPARE(inherits->font().pixelSize(), 23);
+    QCOMPARE(inherits->font().family(), form.font().family());
+}
 
 QTEST_MAIN(TestFormVx)
 #include "tst_uFormVx.moc"

@@ -18,6 +18,8 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest>
@@ -161,6 +163,7 @@ private Q_SLOTS:
     void escCancels();
     void closeBoxCancelsLikeStorno();
     void restrictedPump();
+    void restrictedPumpPassesKeyDownsOnly();
     void repaintThrottle();
     void embedded();
     void tableDump();
@@ -243,7 +246,13 @@ void TestProgressBarVx::classMustBeSet()
 {
     {
         auto none = ClassScope(nullptr);
-        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, makeBar(10, tsNull));
+        QString message;
+        try {
+            makeBar(10, tsNull);
+        } catch (const EAssertionFailed& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("ProgressBarClass is not set (uProgressBarVx, line 163)"));
     }
     MemoryLog log;
     {
@@ -421,6 +430,32 @@ void TestProgressBarVx::restrictedPump()
     QCOMPARE(other.clicks, 1);
 }
 
+// Unlike the wait window, the progress window's loop lets a key go down in another window: the
+// key acts there, but its character is not typed.
+void TestProgressBarVx::restrictedPumpPassesKeyDownsOnly()
+{
+    FakeClock clock;
+    QLineEdit other;
+    other.setText(QStringLiteral("abc"));
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    auto bar = makeBar(100, tsTrue, true);
+
+    const auto queue = [&other](auto f) { QMetaObject::invokeMethod(&other, f, Qt::QueuedConnection); };
+    queue([&other] { QTest::keyClick(&other, Qt::Key_Backspace); });
+    queue([&other] { QTest::keyClick(&other, Qt::Key_Home); });
+    queue([&other] { QTest::keyClick(&other, Qt::Key_Delete); });
+    queue([&other] { QTest::keyClicks(&other, QStringLiteral("xy")); });
+    clock.now += 100;
+    QVERIFY(bar->DoStep());
+    QCOMPARE(other.text(), QStringLiteral("b"));
+    QCOMPARE(other.cursorPosition(), 0);
+
+    // Outside the loop typing works again.
+    QTest::keyClicks(&other, QStringLiteral("a"));
+    QCOMPARE(other.text(), QStringLiteral("ab"));
+}
+
 void TestProgressBarVx::repaintThrottle()
 {
     FakeClock clock;
@@ -484,6 +519,13 @@ void TestProgressBarVx::embedded()
     }
     // Freeing the controller freed the window inside the panel.
     QVERIFY(panel->findChildren<TfProgressBarFormVx*>().isEmpty());
+
+    // A panel that holds more than the window takes its height all the same.
+    new QLabel(QStringLiteral("Status"), panel);
+    panel->layout()->addWidget(panel->findChildren<QLabel*>().constFirst());
+    panel->setFixedHeight(200);
+    auto shared = makeBar(10, tsTrue, true, QString());
+    QCOMPARE(panel->height(), shared->ProgressBarForm()->height());
 }
 
 void TestProgressBarVx::tableDump()

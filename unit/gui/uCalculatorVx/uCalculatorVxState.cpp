@@ -87,7 +87,8 @@ void TCalculatorStateVx::Press(int button)
     case cbMul: PressOperator(opMul); break;
     case cbDiv: PressOperator(opDiv); break;
     case cbSign:
-        FFloat = -FFloat;
+        // Zero has no sign: "+/-" on it shows 0, and the next digit starts a positive number.
+        FFloat = FFloat == 0 ? 0.0 : -FFloat;
         SetLastValue(FFloat);
         break;
     case cbDecimal:
@@ -143,9 +144,7 @@ void TCalculatorStateVx::PressDigit(int digit)
         SetLastValue(FFloat);
         return;
     }
-    // A number typed after "+/-" on an empty entry keeps its minus.
-    const bool negative = !newval && std::signbit(x);
-    FFloat = negative ? -double(digit) : double(digit);
+    FFloat = digit;
     newval = false;
     StartTapeEntry();
 }

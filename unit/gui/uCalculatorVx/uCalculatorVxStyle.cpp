@@ -43,7 +43,6 @@ void TCalculatorVx::SetComponentStyle(int AStyle)
     const TCalculatorStyleRec& s = Styles[static_cast<size_t>(AStyle)];
     TCalculatorLook look = FCalculatorLook;
     look.SetButtonColor(s.Button);
-    look.SetButtonColorSpecial(s.Button);
     look.SetFill({s.Back, s.BackTo, 255, clNone});
     TDisplayAppearance display = look.DisplayAppearance();
     display.Fill = {clWhite, clWhite, s.DisplayOpacity, clNone};

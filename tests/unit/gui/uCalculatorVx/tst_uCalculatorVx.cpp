@@ -113,7 +113,10 @@ private Q_SLOTS:
         QTest::newRow("second point restarts the tenths") << "1.5.5" << 2.0 << "0.00   |2.00   ";
         QTest::newRow("digit after sign keeps sign") << "5s3" << -53.0 << "0.00   |-53.00   ";
         QTest::newRow("decimal after sign") << "5s.5" << -5.5 << "0.00   |-5.50   ";
-        QTest::newRow("sign on empty entry") << "s5" << -5.0 << "0.00   |-5.00   ";
+        QTest::newRow("sign on empty entry") << "s" << 0.0 << "0.00   ";
+        QTest::newRow("digit after sign on empty entry") << "s5" << 5.0 << "0.00   |5.00   ";
+        QTest::newRow("point after sign on empty entry") << "s.5" << 0.5 << "0.50   ";
+        QTest::newRow("sign after a new number's point") << ".s5" << 0.5 << "0.50   ";
         QTest::newRow("sign of a result") << "2+3=s" << -5.0 << "2.00   |3.00 + |-5.00 = ";
         QTest::newRow("clear keeps the operator") << "3+5C7=" << 7.0 << "0.00   |7.00   |7.00 = ";
         QTest::newRow("clear") << "5C" << 0.0 << "0.00   |5.00   |0.00   ";
@@ -513,7 +516,8 @@ private Q_SLOTS:
             const TCalculatorFillVx& display = calc.CalculatorLook().DisplayAppearance().Fill;
             QCOMPARE(display.Color, clWhite);
             QVERIFY(display.Opacity >= 70 && display.Opacity <= 120);
-            QCOMPARE(calc.CalculatorLook().ButtonColorSpecial(), calc.CalculatorLook().ButtonColor());
+            // A style colours the digit buttons only; the other buttons keep their colour.
+            QCOMPARE(calc.CalculatorLook().ButtonColorSpecial(), before.ButtonColorSpecial());
             QVERIFY(calc.CalculatorLook().FontColor() != calc.CalculatorLook().ButtonColor());
         }
     }
