@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,12 +160,20 @@ private Q_SLOTS:
         }
         const QByteArray savedTmp = qgetenv("TMPDIR");
         const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
         const SeamScope env([&] {
             qputenv("TMPDIR", savedTmp);
-            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+            if (hadRuntime)
+                qputenv("XDG_RUNTIME_DIR", savedRuntime);
         });
         qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(QStringLiteral("missing"))));
+        // No runtime folder: none is set, and a file stands where one would be made.
+        const passwd* user = ::getpwuid(::geteuid());
+        QVERIFY(user);
+        QFile notAFolder(tmp.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name)));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        qunsetenv("XDG_RUNTIME_DIR");
 
         QList<QUrl> opened;
         auto opener = InstallForScope(UrlOpener::setProvider, [&opened](const QUrl& u) {
