@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <functional>
 
 class TestMessageBoxes : public QObject {
     Q_OBJECT
@@ -27,6 +28,19 @@ private:
     {
         static int n = 0;
         return QStringLiteral("%1 #%2").arg(QLatin1String(base)).arg(++n);
+    }
+
+    // What the message label of the boxes shows, and in which format; then more, on the label.
+    static void WatchMessageLabel(DialogAnswerer& dlg, QString& shown, Qt::TextFormat& format,
+        const std::function<void(QLabel*)>& more = {})
+    {
+        dlg.onShow([&shown, &format, more](const DialogInfo& info) {
+            auto* label = info.window->findChild<QLabel*>("lblMessage");
+            shown = label->text();
+            format = label->textFormat();
+            if (more)
+                more(label);
+        });
     }
 
     // A box whose caller asks for its format tags: its own text, not outside text.
@@ -332,11 +346,7 @@ private Q_SLOTS:
         dlg.answer("Line <b>one", "OK");
         QString shown;
         Qt::TextFormat format = Qt::PlainText;
-        dlg.onShow([&](const DialogInfo& info) {
-            auto* label = info.window->findChild<QLabel*>("lblMessage");
-            shown = label->text();
-            format = label->textFormat();
-        });
+        WatchMessageLabel(dlg, shown, format);
         ShowTagged(text);
         QCOMPARE(format, Qt::RichText);
         QVERIFY(shown.contains("<b>one</b>"));
@@ -365,11 +375,7 @@ private Q_SLOTS:
         dlg.answer("a < b", "OK");
         QString shown;
         Qt::TextFormat format = Qt::RichText;
-        dlg.onShow([&](const DialogInfo& info) {
-            auto* label = info.window->findChild<QLabel*>("lblMessage");
-            shown = label->text();
-            format = label->textFormat();
-        });
+        WatchMessageLabel(dlg, shown, format);
         ShowMessageBox(text, 0);
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(shown, text);
@@ -395,12 +401,7 @@ private Q_SLOTS:
         dlg.answer(shownText.section(QStringLiteral("\r\n"), -1), "OK");
         QString shown;
         Qt::TextFormat format = Qt::RichText;
-        dlg.onShow([&](const DialogInfo& info) {
-            auto* label = info.window->findChild<QLabel*>("lblMessage");
-            shown = label->text();
-            format = label->textFormat();
-            Q_EMIT label->linkActivated(QStringLiteral("link:0"));
-        });
+        WatchMessageLabel(dlg, shown, format, [](QLabel* label) { Q_EMIT label->linkActivated("link:0"); });
         ShowMessageBox(shownText, MB_ICONHAND);
         UrlOpener::setProvider(previous);
         QCOMPARE(format, Qt::PlainText);
