@@ -235,6 +235,7 @@ struct TUserDialogParams {
 void InitUserDialogParams(TUserDialogParams& Params);
 
 // Drop-in for the platform message box: 0 (OK only), IDOK, IDYES or IDNO; "&Back" raises EAbort.
+// The text is shown exactly as written (format tags only through TUserDialogParams::FormatTags).
 int ShowMessageBox(const QString& Text, int Flags = MB_OK, const QString& Title = {},
     const TLinkClickEvent& LinkClickEvent = {});
 // The index of the pressed button.
