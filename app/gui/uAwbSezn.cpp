@@ -257,6 +257,7 @@ void TfAwbSezn::BuildControls()
     Label2->setFont(vendor);
     Label3 = new QLabel(Tab ? Tab->AppNG().Support_Email : QString(), header);
     Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setTextFormat(Qt::PlainText); // the address comes from the settings file
     QFont link = Label3->font();
     link.setUnderline(true);
     Label3->setFont(link);
@@ -449,7 +450,9 @@ void TfAwbSezn::DSmdFBLDataChange()
 
 void TfAwbSezn::Label3Click()
 {
-    if (!UrlOpener::tryOpen(QUrl(QStringLiteral("mailto:") + Label3->text())))
+    if (!CheckMailRecipient(Label3->text()))
+        return;
+    if (!UrlOpener::tryOpen(MailToUrl(Label3->text(), QString(), QString())))
         RaiseErrorVx(
             QStringLiteral("Unable to send the email. Check your e-mail client settings."), IkonaInformation);
 }

@@ -1,5 +1,6 @@
 #include "uInputChyba.h"
 
+#include "AppUtilsVx.h"
 #include "SysUtilsVx.h"
 #include "uExceptDlgVxState.h"
 #include "uResVxEnglish.h"
@@ -149,6 +150,9 @@ void TfInputChyba::SetSelectedSeverity(int Index)
 
 bool TfInputChyba::InputChyba(const QString& CompanyName, const QString& StackList)
 {
+    // Checked before the clerk writes a description that could not be sent.
+    if (!CheckMailRecipient(ReportRecipient))
+        return false;
     TfInputChyba dlg(nullptr);
     dlg.ShowModal();
     return dlg.Res() && SendBugReport(dlg, CompanyName, StackList);

@@ -1,7 +1,6 @@
 #include "uInputMemo.h"
 
 #include "AppUtilsVx.h"
-#include "FileUtilsVx.h"
 #include "StrUtilsVx.h"
 #include "SysUtilsVxGui.h"
 #include "core/Exceptions.h"
@@ -9,7 +8,6 @@
 #include "gui/UrlOpener.h"
 #include "uInputPrinter.h"
 
-#include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -19,12 +17,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <unistd.h>
 
 namespace {
 
@@ -141,21 +137,9 @@ QString MemoLinesToRtf(const QStringList& Lines)
     return rtf + QLatin1Char('}');
 }
 
-QString EditorHandoffFile()
-{
-    // Not the shared temporary folder: another user could plant a link under the fixed name there.
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath() + QStringLiteral("/kavrel-%1").arg(uint(getuid()));
-    QDir().mkpath(base);
-    QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return QDir(base).filePath(QStringLiteral("text.rtf"));
-}
-
 void TfInputMemo::BtnEditorClick()
 {
-    const QString file = EditorHandoffFile();
-    AppendTextToFile(file, MemoLinesToRtf(TextToLines(Memo1->toPlainText())), true);
+    const QString file = WriteEditorHandoffFile(MemoLinesToRtf(TextToLines(Memo1->toPlainText())));
     if (!UrlOpener::tryOpen(QUrl::fromLocalFile(file)))
         ShowMessageBox(QStringLiteral("Nelze otevřít program WordPad."), MB_ICONHAND);
 }

@@ -51,8 +51,10 @@ bool InputMemoModal(QString& Text, const QString& GroupCaption, const QString& C
 // The RTF document the editor button hands over: every RTF control character escaped and every
 // character outside ASCII written as a Unicode escape, one paragraph per line.
 QString MemoLinesToRtf(const QStringList& Lines);
-// The file the editor button writes: "text.rtf" in a folder of the current user's own.
-QString EditorHandoffFile();
+// Writes the editor button's file "text.rtf" into a folder that only the current user can
+// enter, never through a link standing under that name, and returns its name. EInOutError
+// when it cannot be written.
+QString WriteEditorHandoffFile(const QString& Rtf);
 
 // Prints the lines as the print button does, on as many pages as they take; landscape when one
 // of the first eleven lines is longer than 100 characters.

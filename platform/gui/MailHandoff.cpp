@@ -1,6 +1,7 @@
 #include "MailHandoff.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <utility>
@@ -42,27 +43,62 @@ QString MailHandoff::program()
     return QStringLiteral("xdg-email");
 }
 
-QStringList MailHandoff::arguments(const MailMessage& message)
+bool MailHandoff::isSingleAddress(const QString& address)
 {
-    QStringList args{QStringLiteral("--utf8")};
+    // Deliberately narrow: letters and digits, and in the local part also ". _ + -", one "@",
+    // a domain of dot-separated labels. Anything else could be read as a second recipient or
+    // as a field of the URL.
+    const QString a = address.trimmed();
+    const qsizetype at = a.indexOf(QLatin1Char('@'));
+    if (at <= 0 || at != a.lastIndexOf(QLatin1Char('@')) || at == a.size() - 1)
+        return false;
+    const QStringView local = QStringView(a).left(at);
+    const QStringView domain = QStringView(a).mid(at + 1);
+    const auto dotted = [](QStringView part, const auto& allowed) {
+        if (part.startsWith(u'.') || part.endsWith(u'.') || part.contains(u".."))
+            return false;
+        for (const QChar c : part)
+            if (c != u'.' && !c.isLetterOrNumber() && !allowed(c))
+                return false;
+        return true;
+    };
+    const bool localOk = !local.startsWith(u'-')
+        && dotted(local, [](QChar c) { return c == u'_' || c == u'+' || c == u'-'; });
+    bool domainOk = dotted(domain, [](QChar c) { return c == u'-'; });
+    for (const QStringView label : domain.split(u'.'))
+        domainOk = domainOk && !label.startsWith(u'-') && !label.endsWith(u'-');
+    return localOk && domainOk;
+}
+
+QUrl MailHandoff::mailtoUrl(const MailMessage& message)
+{
+    QByteArray fields;
+    const auto add = [&fields](const char* name, const QString& value) {
+        fields += (fields.isEmpty() ? "?" : "&") + QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
+    };
     if (!message.subject.isEmpty())
-        args << QStringLiteral("--subject") << message.subject;
+        add("subject", message.subject);
     if (!message.body.isEmpty()) {
-        // xdg-email turns each LF into CR LF itself; a CR LF body would arrive as CR CR LF.
         QString body = message.body;
-        body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        args << QStringLiteral("--body") << body;
+        body.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+            .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        add("body", body);
     }
     for (const QString& file : message.attachments)
-        args << QStringLiteral("--attach") << file;
-    // A recipient that looks like an option would be taken as one: leave it out.
-    if (!message.recipient.isEmpty() && !message.recipient.startsWith(QLatin1Char('-')))
-        args << message.recipient;
-    return args;
+        add("attach", QFileInfo(file).absoluteFilePath());
+    const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(message.recipient.trimmed(), "@") + fields;
+    return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+}
+
+QStringList MailHandoff::arguments(const MailMessage& message)
+{
+    return {QStringLiteral("--utf8"), QString::fromLatin1(mailtoUrl(message).toEncoded())};
 }
 
 bool MailHandoff::send(const MailMessage& message)
 {
+    if (!message.recipient.trimmed().isEmpty() && !isSingleAddress(message.recipient))
+        return false;
     if (const auto& p = providerSlot())
         return p(message);
     return runXdgEmail(message);

@@ -8,12 +8,7 @@
 #include "data/DataSet.h"
 #include "data/Field.h"
 
-#include <QBuffer>
-#include <QDateTime>
-#include <QFile>
 #include <QHash>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QRegularExpression>
 
 // ---- bridge ----
@@ -87,73 +82,6 @@ const QRegularExpression& variableExpression()
 {
     static const QRegularExpression re(QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_ ]*?)\s*$)"));
     return re;
-}
-
-QImage decodeImage(QIODevice* device)
-{
-    QImageReader reader(device);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
-}
-
-// Decoded pictures by their source, so that the logo and a template's embedded pictures are
-// decoded once rather than on every preparation. A linked file is read again when its time
-// or size changes.
-class PictureCache {
-public:
-    QImage fromFile(const QString& fileLink)
-    {
-        const QFileInfo info(fileLink);
-        const QString key = info.absoluteFilePath();
-        const QDateTime modified = info.lastModified();
-        const qint64 size = info.size();
-        if (const auto it = m_files.constFind(key);
-            it != m_files.cend() && it->modified == modified && it->size == size)
-            return it->image;
-        QFile file(fileLink);
-        const QImage image = file.open(QIODevice::ReadOnly) ? decodeImage(&file) : QImage();
-        makeRoom(m_files);
-        m_files.insert(key, {modified, size, image});
-        return image;
-    }
-
-    QImage fromData(const QByteArray& data)
-    {
-        if (const auto it = m_data.constFind(data); it != m_data.cend())
-            return *it;
-        QByteArray copy = data;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        const QImage image = decodeImage(&buffer);
-        makeRoom(m_data);
-        m_data.insert(data, image);
-        return image;
-    }
-
-private:
-    struct FileEntry {
-        QDateTime modified;
-        qint64 size = 0;
-        QImage image;
-    };
-    // A few logos and template pictures; beyond that the cache starts again.
-    template <typename Hash> static void makeRoom(Hash& hash)
-    {
-        if (hash.size() >= 32)
-            hash.clear();
-    }
-    QHash<QString, FileEntry> m_files;
-    QHash<QByteArray, QImage> m_data;
-};
-
-QImage readImage(const QString& fileLink, const QByteArray& data)
-{
-    static PictureCache cache;
-    if (!fileLink.isEmpty())
-        return cache.fromFile(fileLink);
-    if (data.isEmpty())
-        return QImage();
-    return cache.fromData(data);
 }
 
 } // namespace
@@ -290,7 +218,10 @@ ReportPreparedObject Report::prepareObject(const ReportObject& object)
             out.textParts = QStringList{out.object.text};
         out.object.text = out.textParts.join(QString());
         break;
-    case ReportObjectKind::Picture: out.image = readImage(out.object.fileLink, out.object.imageData); break;
+    case ReportObjectKind::Picture:
+        out.image
+            = ReadReportPicture(out.object.fileLink, out.object.imageData, m_template.fileName(), m_pictures);
+        break;
     case ReportObjectKind::Line:
     case ReportObjectKind::Frame: break;
     }
@@ -301,6 +232,11 @@ void Report::prepare(bool clearLast)
 {
     if (clearLast)
         m_prepared.clear();
+    // The pictures of all pages prepared into one document share one budget.
+    if (m_prepared.isEmpty())
+        m_pictures.reset(m_template.fileName());
+    else
+        m_pictures.setTemplateFile(m_template.fileName());
     for (const ReportPage& page : m_template.pages) {
         ReportPreparedPage prepared;
         prepared.page = page;
@@ -325,6 +261,7 @@ void Report::clear()
 {
     m_template.clear();
     m_prepared.clear();
+    m_pictures.reset(QString());
     m_variables.clear();
 }
 

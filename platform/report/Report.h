@@ -27,6 +27,7 @@
 //                      the names given. Preview and export show the document as copy 1.
 // Text in brackets that is none of these is printed as it stands.
 
+#include "ReportPictures.h"
 #include "ReportPrepared.h"
 #include "ReportTemplate.h"
 #include "data/DataSet.h"
@@ -116,6 +117,8 @@ public:
 
     // ---- preparation ----
     // Prepares the loaded template; clearLast false appends its pages to those prepared before.
+    // Pictures are read as ReportPictures.h describes; EReportPictureError when the pictures
+    // of the document pass the memory limit.
     void prepare(bool clearLast = true);
     const ReportPreparedDocument& prepared() const { return m_prepared; }
     ReportPreparedDocument& prepared() { return m_prepared; }
@@ -147,4 +150,5 @@ private:
     ReportVariables m_variables;
     bool m_dotMatrix = false;
     ReportPreparedDocument m_prepared;
+    ReportPictureBudget m_pictures;
 };

@@ -95,6 +95,7 @@ TfReportDesigner::TfReportDesigner(ReportTemplate& tmpl, QWidget* AOwner)
     tools->addWidget(btnClose);
 
     m_canvas = new ReportDesignerCanvas;
+    m_canvas->setTemplateFile(m_template.fileName());
     m_canvas->setObjectName(QStringLiteral("canvas"));
     m_canvas->aboutToChange = [this] { pushUndo(); };
     m_canvas->changed = [this] {

@@ -1,5 +1,6 @@
 #include "ReportDesignerCanvas.h"
 
+#include "ReportPictures.h"
 #include "ReportRender.h"
 
 #include <QKeyEvent>
@@ -297,11 +298,14 @@ QImage ReportDesignerCanvas::pictureOf(const ReportObject& o) const
     auto it = m_pictures.constFind(key);
     if (it != m_pictures.constEnd())
         return *it;
+    // Read as a print reads it; a picture beyond the memory limit is outlined, not shown.
     QImage img;
-    if (!o.fileLink.isEmpty())
-        img.load(o.fileLink);
-    else
-        img.loadFromData(o.imageData);
+    try {
+        ReportPictureBudget budget(m_templateFile);
+        img = ReadReportPicture(o.fileLink, o.imageData, m_templateFile, budget);
+    } catch (const EReportPictureError&) {
+        img = QImage();
+    }
     m_pictures.insert(key, img);
     return img;
 }

@@ -26,6 +26,8 @@ public:
     // The page shown; the caller keeps it alive while it is shown.
     void setPage(ReportPage* page);
     ReportPage* page() const { return m_page; }
+    // The template's file: relative picture links are taken from its folder.
+    void setTemplateFile(const QString& fileName) { m_templateFile = fileName; }
 
     // Pixels per millimetre (1.0 = 100 %: 96 dpi).
     void setZoom(double zoom);
@@ -80,4 +82,5 @@ private:
     QList<QRectF> m_dragOrigin; // the selected objects' rectangles when the drag started
     bool m_dragChanged = false;
     mutable QHash<QString, QImage> m_pictures;
+    QString m_templateFile;
 };

@@ -44,11 +44,31 @@ QString cssColor(const QColor& c)
                                   .arg(c.alphaF(), 0, 'f', 3);
 }
 
+// A CSS string of any text: everything but letters, digits, blanks, "-", "_" and "." as a CSS
+// escape, so that no quote, semicolon, bracket, backslash or "&" of a template's text can end
+// the string or be read as a character reference.
+QString cssString(const QString& text)
+{
+    QString out = QStringLiteral("'");
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U' ' || c == U'-' || c == U'_' || c == U'.' || QChar::isLetterOrNumber(c))
+            out += QString::fromUcs4(&c, 1);
+        else
+            out += QStringLiteral("\\%1 ").arg(uint(c), 0, 16);
+    }
+    return out + QLatin1Char('\'');
+}
+
+// An attribute value between double quotes: every character HTML gives a meaning escaped.
+QString attr(const QString& value)
+{
+    return value.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
+}
+
 QString memoStyle(const ReportObject& o)
 {
-    QString s = QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;")
-                    .arg(QString(o.font.family).remove(u'\'').remove(u'"').remove(u';').remove(u'<'),
-                        QString::number(o.font.size), cssColor(o.font.color));
+    QString s = QStringLiteral("font-family:%1;font-size:%2pt;color:%3;")
+                    .arg(cssString(o.font.family), QString::number(o.font.size), cssColor(o.font.color));
     if (o.font.bold)
         s += QStringLiteral("font-weight:bold;");
     if (o.font.italic)
@@ -172,15 +192,14 @@ QString ReportHtmlExport::toHtml(const ReportPreparedDocument& doc, const QStrin
             const QRectF r = o.rect.translated(origin);
             const QString box = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
                                     .arg(mm(r.left()), mm(r.top()), mm(r.width()), mm(r.height()));
-            const QString name = o.name.isEmpty()
-                ? QString()
-                : QStringLiteral(" data-name=\"%1\"").arg(o.name.toHtmlEscaped());
+            const QString name
+                = o.name.isEmpty() ? QString() : QStringLiteral(" data-name=\"%1\"").arg(attr(o.name));
             switch (o.kind) {
             case ReportObjectKind::Memo: {
                 QString text = po.textForCopy(copyName);
                 text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-                h += QStringLiteral("<div class=\"o\"%1 style=\"%2%3\">%4</div>\n")
-                         .arg(name, box, memoStyle(o), text.toHtmlEscaped());
+                h += QStringLiteral("<div class=\"o\"%1 style=\"%2\">%3</div>\n")
+                         .arg(name, attr(box + memoStyle(o)), text.toHtmlEscaped());
                 break;
             }
             case ReportObjectKind::Picture: {
@@ -194,7 +213,7 @@ QString ReportHtmlExport::toHtml(const ReportPreparedDocument& doc, const QStrin
                 savePicture(file, png);
                 h += QStringLiteral("<img class=\"o\"%1 style=\"%2object-fit:%3;\" src=\"%4\" alt=\"\">\n")
                          .arg(name, box, o.keepAspect ? QStringLiteral("contain") : QStringLiteral("fill"),
-                             QString::fromLatin1(QUrl::toPercentEncoding(file, "/")).toHtmlEscaped());
+                             attr(QString::fromLatin1(QUrl::toPercentEncoding(file, "/"))));
                 break;
             }
             case ReportObjectKind::Line: {

@@ -34,6 +34,8 @@ struct RequestState {
 RequestState g_state;
 // Whether the next progress window shows its Cancel button (set by DownloadFile).
 bool g_showBtnStorno = false;
+// The limit of a body held in memory by the clients the calls make.
+qint64 g_maxBodySize = HttpClient::DefaultMaxBodySize;
 
 // num / den rounded to the nearest integer, halves to the even neighbour (num >= 0, den > 0).
 qint64 roundDivEven(qint64 num, qint64 den)
@@ -142,6 +144,14 @@ QString joinLines(const QString& s)
     throw EPripojeniError(ResStr(ResVx::PripojeniSeNezdarilo) + kLineBreak + detail);
 }
 
+[[noreturn]] void raiseTooLarge(const HttpClient& http, const QString& url)
+{
+    throw EHttpBodyTooLargeVx(ResStr(ResSynaUtilsVx::ZiskaniDatSeNezdarilo) + kLineBreak
+            + QStringLiteral("Odpověď serveru je větší než povolených %1 MB: %2")
+                  .arg(QString::number(double(http.MaxBodySize) / (1 << 20), 'g', 4), url),
+        http.ResultCode());
+}
+
 [[noreturn]] void raiseFileError(const QString& fileName, const QString& reason)
 {
     throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
@@ -164,6 +174,16 @@ ResTable ResSynaUtilsVxTable()
     return MakeResTable(kTexts);
 }
 
+qint64 THttpVx::MaxBodySize()
+{
+    return g_maxBodySize;
+}
+
+qint64 THttpVx::SetMaxBodySize(qint64 ABytes)
+{
+    return std::exchange(g_maxBodySize, ABytes > 0 ? ABytes : HttpClient::DefaultMaxBodySize);
+}
+
 void THttpVx::SettingHttp(HttpClient& HTTP, const TProxyNas& ProxyNas)
 {
     HTTP.ProxyHost = ProxyNas.ProxyHost;
@@ -183,6 +203,7 @@ bool THttpVx::GetData(const QString& Url, const TProxyNas& ProxyNas, const TSock
     HttpClient* http = AHttp;
     if (!http) {
         own = std::make_unique<HttpClient>();
+        own->MaxBodySize = g_maxBodySize;
         http = own.get();
         g_state.prijatoKiB4 = 0;
     }
@@ -216,6 +237,8 @@ bool THttpVx::GetData(const QString& Url, const TProxyNas& ProxyNas, const TSock
             return false;
         if (http->LastError() == HttpSocketError::Write && file)
             raiseFileError(DstFileName, file->errorString());
+        if (http->LastError() == HttpSocketError::TooLarge)
+            raiseTooLarge(*http, Url);
         raiseConnection(*http);
     }
     if (http->ResultCode() != 200)

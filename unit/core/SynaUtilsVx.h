@@ -40,6 +40,14 @@ private:
     int FHttpResult;
 };
 
+// The server's answer is larger than a body the helper holds in memory may be
+// (THttpVx::MaxBodySize); HttpResult is the answer's status.
+class EHttpBodyTooLargeVx : public EExceptionHttpVx {
+public:
+    using EExceptionHttpVx::EExceptionHttpVx;
+    QString className() const override { return QStringLiteral("EHttpBodyTooLargeVx"); }
+};
+
 // The connection to the server failed.
 KV_DECLARE_EXCEPTION(EPripojeniError, Exception)
 
@@ -81,6 +89,13 @@ public:
     // progress shows, with a Cancel button when AShowBtnStorno.
     static bool DownloadFile(const QString& Url, const QString& DstFileName, const TProxyNas& ProxyNas,
         const TSocketStatusHook& AOnSockStatus, bool AShowBtnStorno);
+    // The most a text or stream body may hold, in bytes: the body is held in memory until it
+    // is complete, so a larger one raises EHttpBodyTooLargeVx instead (a file download is not
+    // bounded). Applies to the clients the calls make; a caller's own client keeps its own
+    // HttpClient::MaxBodySize. SetMaxBodySize returns the previous value; 0 or less restores
+    // the default (64 MiB).
+    static qint64 MaxBodySize();
+    static qint64 SetMaxBodySize(qint64 ABytes);
     // Copies host, port, user and password into the client's proxy settings.
     static void SettingHttp(HttpClient& HTTP, const TProxyNas& ProxyNas);
     // The built-in progress display: counts the body blocks read into the progress window.

@@ -65,6 +65,12 @@ struct HttpClient::Callbacks {
             bool ok = false;
             const qint64 length = value.toLongLong(&ok);
             self->m_downloadSize = ok && length > 0 ? length : 0;
+            // A body announced beyond the limit is not read at all.
+            if (!self->BodyDevice && self->m_downloadSize > self->MaxBodySize && self->m_resultCode >= 200
+                && self->m_resultCode < 300) {
+                self->m_tooLarge = true;
+                return 0;
+            }
         } else if (name == "content-type") {
             for (const QByteArray& param : value.split(';')) {
                 const QByteArray p = param.trimmed();
@@ -88,6 +94,10 @@ struct HttpClient::Callbacks {
                 return 0;
             }
         } else {
+            if (self->m_document.size() + qint64(n) > self->MaxBodySize) {
+                self->m_tooLarge = true;
+                return 0;
+            }
             self->m_document.append(data, qsizetype(n));
         }
         if (self->OnStatus) {
@@ -129,6 +139,7 @@ void HttpClient::reset()
     m_lastErrorDesc.clear();
     m_stop = false;
     m_writeFailed = false;
+    m_tooLarge = false;
     m_hookError = nullptr;
 }
 
@@ -204,6 +215,9 @@ bool HttpClient::Get(const QString& url)
     if (m_stop) {
         m_lastError = HttpSocketError::Aborted;
         m_lastErrorDesc = QString::fromUtf8(curl_easy_strerror(CURLE_ABORTED_BY_CALLBACK));
+    } else if (m_tooLarge) {
+        m_lastError = HttpSocketError::TooLarge;
+        m_document.clear();
     } else if (m_writeFailed) {
         m_lastError = HttpSocketError::Write;
     } else if (rc == CURLE_URL_MALFORMAT || rc == CURLE_UNSUPPORTED_PROTOCOL) {

@@ -25,6 +25,7 @@ enum class HttpSocketError {
     TimedOut,
     Connection, // resolving, connecting, TLS, a broken transfer
     Write, // the body device refused the data
+    TooLarge, // the body held in memory would pass MaxBodySize
 };
 
 class HttpClient {
@@ -49,6 +50,10 @@ public:
     HeartbeatHook OnHeartbeat;
     // Where the body goes; without a device it collects in Document().
     QIODevice* BodyDevice = nullptr;
+    // The most a body collected in Document() may hold, in bytes; a larger one (announced or
+    // arriving) ends the request with HttpSocketError::TooLarge. A body device is not bounded.
+    static constexpr qint64 DefaultMaxBodySize = qint64(64) << 20;
+    qint64 MaxBodySize = DefaultMaxBodySize;
 
     // Sends GET to url and reads the whole answer. True when an answer came (whatever its
     // status); false on a failed request (see LastError). An exception thrown by a hook ends
@@ -80,5 +85,6 @@ private:
     QString m_lastErrorDesc;
     bool m_stop = false;
     bool m_writeFailed = false;
+    bool m_tooLarge = false;
     std::exception_ptr m_hookError;
 };

@@ -28,6 +28,13 @@ void InstallAdoUtilsVxGuiHooks()
 {
     SetAdoWaitWindowFactory([](const QString& text) { return std::make_unique<TAdoWaitWindowVx>(text); });
     SetAdoQuestion([](const QString& title, const QString& text, const QStringList& buttons) {
-        return ShowUserDialog(text, title, buttons, false, MB_ICONEXCLAMATION);
+        // The library's own question, written with line-break tags.
+        TUserDialogParams p;
+        p.Text = text;
+        p.Title = title;
+        p.Buttons = buttons;
+        p.Icon = MB_ICONEXCLAMATION;
+        p.FormatTags = true;
+        return ShowMessageDialog(p);
     });
 }

@@ -177,11 +177,16 @@ bool CheckPropertyPathVx(const FormStateStore& AStore, const QString& APath);
 void AddStoredPropPath(FormStateStore& AStore, const QString& APath);
 // A data-aware control drops typed text and shows its field's value again.
 void ResetControlDataLink(QWidget* AControl);
-// Hands an e-mail to the user's mail program; true when handed over.
+// Hands an e-mail to the user's mail program; true when handed over, false also when the
+// address is refused (CheckMailRecipient).
 bool SendMailTo(
     const QString& AAddress, const QString& ASubject, const QString& ABody, const QString& AAttachment = {});
-// The "mailto:" URL that SendMailTo opens for a short mail without attachment.
+// The "mailto:" URL that SendMailTo opens for a short mail without attachment (every part
+// percent-encoded, empty parts left out).
 QUrl MailToUrl(const QString& AAddress, const QString& ASubject, const QString& ABody);
+// True when AAddress is empty or one e-mail address; otherwise shows why the mail cannot go
+// and returns false. SendMailTo checks its address so.
+bool CheckMailRecipient(const QString& AAddress);
 
 // ---- Balloon hint ----
 enum TBalloonIconVx { biNone, biInfo, biWarning, biError };
@@ -222,11 +227,15 @@ struct TUserDialogParams {
     bool VedleSebe = true;
     bool ButtonTabStop = true;
     int FontHeight = 0;
+    // The text's format tags ("<b>", "<link>", ...) are shown as such; otherwise the text is
+    // shown exactly as it is written. Only for texts of the caller's own.
+    bool FormatTags = false;
 };
 
 void InitUserDialogParams(TUserDialogParams& Params);
 
 // Drop-in for the platform message box: 0 (OK only), IDOK, IDYES or IDNO; "&Back" raises EAbort.
+// The text is shown exactly as written (format tags only through TUserDialogParams::FormatTags).
 int ShowMessageBox(const QString& Text, int Flags = MB_OK, const QString& Title = {},
     const TLinkClickEvent& LinkClickEvent = {});
 // The index of the pressed button.
@@ -268,6 +277,10 @@ public:
     explicit TUserDlgVx(QObject* AOwner = nullptr);
 
     void SetLinkClickEvent(const TLinkClickEvent& AEvent) { FLinkClickEvent = AEvent; }
+    // Whether the format tags and links of the message are shown as such. Off by default:
+    // messages carry outside text (file names, paths, settings), which must never turn into
+    // markup or a link; only a caller whose text is its own switches it on.
+    void SetFormatTags(bool AValue) { FFormatTags = AValue; }
     // The message label when it shows format tags and links, else nullptr.
     QLabel* LinkLabel() const;
 
@@ -290,6 +303,7 @@ private:
     void DispatchLink(const QString& anchor);
 
     TLinkClickEvent FLinkClickEvent;
+    bool FFormatTags = false;
     QString FLinkCaption; // the link label's caption (tags, "<br>" for line breaks)
     QList<LinkTarget> FLinks;
 };

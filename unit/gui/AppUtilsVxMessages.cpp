@@ -168,8 +168,9 @@ QLabel* TUserDlgVx::LinkLabel() const
 
 TMessageLabelClass TUserDlgVx::GetLabelClass() const
 {
-    return HasFormatTags(Message().join(QStringLiteral("\r\n"))) ? TMessageLabelClass::LinkLabel
-                                                                 : TMessageLabelClass::Label;
+    return FFormatTags && HasFormatTags(Message().join(QStringLiteral("\r\n")))
+        ? TMessageLabelClass::LinkLabel
+        : TMessageLabelClass::Label;
 }
 
 void TUserDlgVx::InitMessageLabel(QLabel* ALabel)
@@ -296,6 +297,7 @@ int ShowMessageDialog(const TUserDialogParams& Params)
     auto dlg = std::make_unique<TUserDlgVx>();
     dlg->SetButtonsEnabled(Params.ButtonsEnabled);
     dlg->SetLinkClickEvent(Params.LinkClickEvent);
+    dlg->SetFormatTags(Params.FormatTags);
     if (Params.ButtonEscape > -1)
         dlg->SetCancel(Params.ButtonEscape);
 

@@ -44,19 +44,30 @@ void ResetControlDataLink(QWidget* AControl)
 
 QUrl MailToUrl(const QString& AAddress, const QString& ASubject, const QString& ABody)
 {
-    // Every part is percent-encoded, so "&", "#", "%", "+" and line breaks in the subject or the
-    // body arrive as typed instead of ending or changing the field.
-    QString body = ABody;
-    body.replace(QLatin1String("\r\n"), QLatin1String("\n"))
-        .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(AAddress, "@")
-        + "?subject=" + QUrl::toPercentEncoding(ASubject) + "&body=" + QUrl::toPercentEncoding(body);
-    return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+    MailMessage message;
+    message.recipient = AAddress;
+    message.subject = ASubject;
+    message.body = ABody;
+    return MailHandoff::mailtoUrl(message);
+}
+
+bool CheckMailRecipient(const QString& AAddress)
+{
+    // An empty address is handed over: the mail program asks for one then.
+    if (AAddress.trimmed().isEmpty() || MailHandoff::isSingleAddress(AAddress))
+        return true;
+    ShowMessageBox(QStringLiteral("The e-mail address \"%1\" is not one valid address (such as "
+                                  "name@example.com).\r\nThe e-mail was not sent.")
+                       .arg(AAddress),
+        MB_ICONEXCLAMATION);
+    return false;
 }
 
 bool SendMailTo(
     const QString& AAddress, const QString& ASubject, const QString& ABody, const QString& AAttachment)
 {
+    if (!CheckMailRecipient(AAddress))
+        return false;
     if (AAttachment.isEmpty() && ABody.size() < 1000)
         return UrlOpener::tryOpen(MailToUrl(AAddress, ASubject, ABody));
     MailMessage message;

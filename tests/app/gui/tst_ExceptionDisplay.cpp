@@ -9,6 +9,7 @@
 #include "UserDlg.h"
 #include "uAwbSpol.h"
 #include "uExceptDlgAWB.h"
+#include "uExceptDlgVxState.h"
 #include "uExceptionHandler.h"
 #include "uInputChyba.h"
 #include "uTab.h"
@@ -209,6 +210,31 @@ private Q_SLOTS:
                            "Severity: Critical\r\nVersion: ")
                 + GetProgramFileVersion() + QStringLiteral("\r\n\r\nStack list:\r\n") + stackList
                 + QStringLiteral("\r\n\r\nCompany name: ACME Freight & Co."));
+    }
+
+    // A support address from the settings that carries more than one address (here a whole
+    // "mailto:" URL adding an attachment and a recipient) is refused before the report is
+    // written, with a message; nothing reaches the mail program.
+    void hostileSupportAddressIsRefused()
+    {
+        const QString hostile = QStringLiteral("mailto:x@example.com?attach=/etc/passwd&cc=evil@example.com");
+        auto recipient = ReplaceForScope(ReportRecipient, hostile);
+        MailCatcher catcher;
+        Forms forms;
+        bool backAfterSend = false;
+        forms.onException = [&](TfExceptDlgAWB& dlg) {
+            dlg.SendBtn->click();
+            backAfterSend = dlg.isVisible();
+        };
+        forms.onBugReport = [](TfInputChyba& dlg) { dlg.btnOK->click(); };
+        DialogAnswerer boxes{
+            {QStringLiteral("The e-mail address \"%1\" is not one valid address").arg(hostile),
+                QStringLiteral("OK")}};
+        TfExceptDlgVx::ShowException<TfExceptDlgAWB>(EConvertError(QStringLiteral("Hostile")));
+        QVERIFY(boxes.done());
+        QVERIFY(backAfterSend);
+        QCOMPARE(forms.classes, QList<QString>{QStringLiteral("TfExceptDlgAWB")});
+        QVERIFY(catcher.mails.isEmpty());
     }
 
     void unsentReportBringsTheDialogBack_data()

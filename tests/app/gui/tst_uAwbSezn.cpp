@@ -8,6 +8,7 @@
 #include "SysUtilsVxGui.h"
 #include "MainBlock.h"
 #include "ProgramFolderFixture.h"
+#include "SeamScope.h"
 #include "FileUtilsVx.h"
 #include "UserDlg.h"
 #include "uAwb.h"
@@ -1377,6 +1378,22 @@ private Q_SLOTS:
         QTest::mouseClick(w.Label3, Qt::LeftButton);
         QVERIFY(dlg.done());
         QCOMPARE(icon, SystemIcon(icInformation));
+    }
+
+    // A support address that is more than one address is neither shown as markup nor opened.
+    void hostileMailLinkIsRefused()
+    {
+        Env env("[setApp]\r\nsupport_email=mailto:x@example.com?attach=/etc/passwd&cc=<b>evil@example.com</"
+                "b>\r\n");
+        TfAwbSezn w;
+        w.show();
+        QCOMPARE(w.Label3->textFormat(), Qt::PlainText);
+        int opened = 0;
+        auto opener = InstallForScope(UrlOpener::setProvider, [&](const QUrl&) { return ++opened, true; });
+        DialogAnswerer dlg{{QStringLiteral("is not one valid address"), QStringLiteral("OK")}};
+        QTest::mouseClick(w.Label3, Qt::LeftButton);
+        QVERIFY(dlg.done());
+        QCOMPARE(opened, 0);
     }
 
     void configurationOpensTheSettingsDialog()

@@ -2,6 +2,7 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
+#include "SeamScope.h"
 #include "SysUtilsVxGui.h"
 #include "gui/UrlOpener.h"
 #include "uInputMemo.h"
@@ -18,6 +19,20 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// A real folder (not a link) of the current user's own that nobody else may enter.
+bool IsPrivateFolder(const QString& path)
+{
+    struct stat st { };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700;
+}
+} // namespace
 
 class tst_uInputMemo : public QObject {
     Q_OBJECT
@@ -81,10 +96,6 @@ private Q_SLOTS:
                      .section(QStringLiteral("\\fs20 "), 1),
             QStringLiteral(
                 "a\\{b\\}\\\\c\\par\r\n\\u381?lu\\u357?ou\\u269?k\\u253?\\tab k\\u367?\\u328?\\par\r\n}"));
-        QVERIFY(!EditorHandoffFile().startsWith(QStringLiteral("/tmp/text.rtf")));
-        QVERIFY(QFile::permissions(QFileInfo(EditorHandoffFile()).path())
-            == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
 
         QList<QUrl> opened;
         const auto previous = UrlOpener::setProvider([&opened](const QUrl& u) {
@@ -96,6 +107,8 @@ private Q_SLOTS:
         d.Memo1->setPlainText(QStringLiteral("{x}"));
         QTest::mouseClick(d.BtnEditor, Qt::LeftButton);
         QCOMPARE(opened.size(), 1);
+        QVERIFY(!opened[0].toLocalFile().startsWith(QStringLiteral("/tmp/text.rtf")));
+        QVERIFY(IsPrivateFolder(QFileInfo(opened[0].toLocalFile()).path()));
         QFile f(opened[0].toLocalFile());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().contains("\\{x\\}\\par"));
@@ -105,6 +118,84 @@ private Q_SLOTS:
             QVERIFY(dlg.done());
         }
         UrlOpener::setProvider(previous);
+    }
+
+    // Without a runtime folder the hand-off goes to "kavrel-<uid>" in the temporary folder only
+    // when that is a real folder of the user's own that nobody else may enter; otherwise to a
+    // fresh private folder. A link standing under the file's name is never followed.
+    void editorHandOffFollowsNoPlantedLink_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("folder is a link") << QStringLiteral("link");
+        QTest::newRow("folder of another user") << QStringLiteral("foreign");
+        QTest::newRow("folder open to all") << QStringLiteral("open");
+        QTest::newRow("file is a link") << QStringLiteral("fileLink");
+    }
+    void editorHandOffFollowsNoPlantedLink()
+    {
+        QFETCH(QString, planted);
+        if (planted == QLatin1String("foreign") && ::geteuid() != 0)
+            QSKIP("only root can make a folder that belongs to another user");
+        QTemporaryDir tmp;
+        const QByteArray victim = QFile::encodeName(tmp.filePath(QStringLiteral("victim.txt")));
+        {
+            QFile v(tmp.filePath(QStringLiteral("victim.txt")));
+            QVERIFY(v.open(QIODevice::WriteOnly) && v.write("precious") == 8);
+        }
+        const QByteArray other = QFile::encodeName(tmp.filePath(QStringLiteral("other")));
+        const QByteArray fixed
+            = QFile::encodeName(tmp.filePath(QStringLiteral("kavrel-%1").arg(uint(::geteuid()))));
+        QCOMPARE(::mkdir(other.constData(), 0777), 0);
+        QCOMPARE(::chmod(other.constData(), 0777), 0);
+        QCOMPARE(::symlink(victim.constData(), (other + "/text.rtf").constData()), 0);
+        if (planted == QLatin1String("link")) {
+            QCOMPARE(::symlink(other.constData(), fixed.constData()), 0);
+        } else {
+            QCOMPARE(::mkdir(fixed.constData(), 0700), 0);
+            QCOMPARE(::symlink(victim.constData(), (fixed + "/text.rtf").constData()), 0);
+            if (planted == QLatin1String("open"))
+                QCOMPARE(::chmod(fixed.constData(), 0777), 0);
+            if (planted == QLatin1String("foreign"))
+                QCOMPARE(::chown(fixed.constData(), 65534, 65534), 0);
+        }
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        const SeamScope env([&] {
+            qputenv("TMPDIR", savedTmp);
+            if (hadRuntime)
+                qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        });
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        // No runtime folder: none is set, and a file stands where one would be made.
+        const passwd* user = ::getpwuid(::geteuid());
+        QVERIFY(user);
+        QFile notAFolder(tmp.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name)));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        qunsetenv("XDG_RUNTIME_DIR");
+
+        QList<QUrl> opened;
+        auto opener = InstallForScope(UrlOpener::setProvider, [&opened](const QUrl& u) {
+            opened.append(u);
+            return true;
+        });
+        TfInputMemo d;
+        d.SetButtons(imbEditor);
+        d.Memo1->setPlainText(QStringLiteral("{x}"));
+        QTest::mouseClick(d.BtnEditor, Qt::LeftButton);
+        QCOMPARE(opened.size(), 1);
+        QFile v(tmp.filePath(QStringLiteral("victim.txt")));
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("precious"));
+        const QString handed = opened[0].toLocalFile();
+        QVERIFY2(IsPrivateFolder(QFileInfo(handed).path()), qPrintable(handed));
+        struct stat st { };
+        QCOMPARE(::lstat(QFile::encodeName(handed).constData(), &st), 0);
+        QVERIFY(S_ISREG(st.st_mode));
+        QFile f(handed);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("\\{x\\}\\par"));
     }
 
     // Every line is printed, on as many pages as it takes; a long line among the first eleven

@@ -28,8 +28,14 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScopeGuard>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,15 +59,47 @@ ReportObject Memo(const QString& name, const QString& text, QRectF rect = QRectF
     return o;
 }
 
-QByteArray PngBytes(const QColor& color)
+QByteArray PngBytes(const QColor& color, const QSize& size = QSize(8, 8))
 {
-    QImage img(8, 8, QImage::Format_RGB32);
+    QImage img(size, QImage::Format_RGB32);
     img.fill(color);
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "PNG");
     return bytes;
+}
+
+// A PNG whose header announces width x height pixels (its data is that of a 1 x 1 picture):
+// what a reader learns before decoding.
+QByteArray PngAnnouncing(quint32 width, quint32 height)
+{
+    QByteArray png = PngBytes(Qt::white, QSize(1, 1));
+    const auto put32 = [&png](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = char((v >> (24 - 8 * i)) & 0xff);
+    };
+    put32(16, width); // IHDR data starts after the signature (8), length (4) and type (4)
+    put32(20, height);
+    quint32 crc = 0xffffffffu;
+    for (qsizetype i = 12; i < 29; ++i) { // the chunk type and its 13 data bytes
+        crc ^= quint8(png[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    put32(29, ~crc);
+    return png;
+}
+
+ReportObject Picture(const QString& name, const QByteArray& data, const QString& link = {})
+{
+    ReportObject o;
+    o.kind = ReportObjectKind::Picture;
+    o.name = name;
+    o.imageData = data;
+    o.fileLink = link;
+    o.rect = QRectF(0, 0, 10, 10);
+    return o;
 }
 
 // Restores a seam when the test ends.
@@ -258,6 +296,113 @@ private Q_SLOTS:
         report.onBeforePrint = [&](ReportObject& o) { o.fileLink = file; };
         report.prepare();
         QCOMPARE(report.prepared().pages[0].objects[0].image.pixelColor(1, 1), QColor(Qt::blue));
+    }
+
+    // A picture link to a FIFO (or a device) gives no picture, at once: nothing waits for a
+    // writer that never comes.
+    void aPictureLinkedToAFifoOrDeviceShowsNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("device") << "device";
+        QTest::newRow("folder") << "folder";
+    }
+    void aPictureLinkedToAFifoOrDeviceShowsNothing()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString link = dir.filePath(QStringLiteral("logo.png"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(link).constData(), 0600), 0);
+        else if (kind == QLatin1String("device"))
+            link = QStringLiteral("/dev/zero");
+        else
+            QVERIFY(QDir().mkpath(link));
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge, {Picture(QStringLiteral("picLogo"), {}, link)});
+        auto done = std::async(std::launch::async, [&report] { report.prepare(); });
+        if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Let the stuck reader go before failing: a writer opens and closes the FIFO.
+            ::close(::open(QFile::encodeName(link).constData(), O_WRONLY));
+            done.wait();
+            QFAIL("preparing the report waited on the picture link");
+        }
+        done.get();
+        QVERIFY(report.prepared().pages[0].objects[0].image.isNull());
+    }
+
+    // A relative picture link is read from the template's folder, not from the current one.
+    void aRelativePictureLinkIsTakenFromTheTemplatesFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("reports/pictures")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("elsewhere/pictures")));
+        const auto write = [&](const QString& name, const QColor& color) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(PngBytes(color));
+        };
+        write(QStringLiteral("reports/pictures/logo.png"), Qt::blue);
+        write(QStringLiteral("elsewhere/pictures/logo.png"), Qt::red);
+        const QString previous = QDir::currentPath();
+        const auto restore = qScopeGuard([&previous] { QDir::setCurrent(previous); });
+        QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("elsewhere"))));
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(
+            report, bridge, {Picture(QStringLiteral("picLogo"), {}, QStringLiteral("pictures/logo.png"))});
+        report.reportTemplate().setFileName(dir.filePath(QStringLiteral("reports/awb.fr3")));
+        report.prepare();
+        QCOMPARE(report.prepared().pages[0].objects[0].image.pixelColor(1, 1), QColor(Qt::blue));
+    }
+
+    // The decoded pictures of one report are bounded: a report that would pass the limit is
+    // refused with an error naming its template, before the picture beyond it is decoded.
+    // The same picture many times over counts once.
+    void picturesOfOneReportAreBoundedInMemory_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pictures");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("refused");
+        const QByteArray red = PngBytes(Qt::red, QSize(300, 300));
+        const QByteArray green = PngBytes(Qt::green, QSize(300, 300));
+        const QByteArray blue = PngBytes(Qt::blue, QSize(300, 300));
+        QTest::newRow("two within") << QList<QByteArray>{red, green} << qint64(1 << 20) << false;
+        QTest::newRow("three beyond") << QList<QByteArray>{red, green, blue} << qint64(1 << 20) << true;
+        QTest::newRow("one picture forty times") << QList<QByteArray>(40, red) << qint64(1 << 20) << false;
+        QTest::newRow("one huge picture")
+            << QList<QByteArray>{PngAnnouncing(20000, 20000)} << qint64(0) << true;
+    }
+    void picturesOfOneReportAreBoundedInMemory()
+    {
+        QFETCH(QList<QByteArray>, pictures);
+        QFETCH(qint64, limit);
+        QFETCH(bool, refused);
+        const qint64 previous = ReportPictureBudget::setLimit(limit);
+        const auto restore = qScopeGuard([previous] { ReportPictureBudget::setLimit(previous); });
+        QList<ReportObject> objects;
+        for (const QByteArray& png : pictures)
+            objects.append(Picture(QStringLiteral("pic%1").arg(objects.size()), png));
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge, objects);
+        const QString file = QDir::temp().filePath(QStringLiteral("stamps.fr3"));
+        report.reportTemplate().setFileName(file);
+        QString error;
+        try {
+            report.prepare();
+        } catch (const EReportPictureError& e) {
+            error = e.message();
+        }
+        QCOMPARE(!error.isEmpty(), refused);
+        if (refused) {
+            QVERIFY2(error.contains(QStringLiteral("\"%1\"").arg(file)), qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("MB")), qPrintable(error));
+        } else {
+            QCOMPARE(report.prepared().pages[0].objects.size(), pictures.size());
+            QVERIFY(!report.prepared().pages[0].objects.last().image.isNull());
+        }
     }
 
     // Memo text drawn on a page: where its ink lands, at 4 px per mm.
@@ -492,6 +637,66 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("src=\"out_files/picture1.png\"")));
         QImage png(dir.filePath(QStringLiteral("out_files/picture1.png")));
         QCOMPARE(png.pixelColor(2, 2), QColor(Qt::green));
+    }
+
+    // A template's font name stays one CSS string whatever it holds: character references, a
+    // quote, a backslash or a line break cannot end it and add a rule of their own.
+    void htmlExportKeepsAFontNameOneCssString_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("numeric reference") << "Arial&#39;;background:url(https://evil.example/x);x:&#39;";
+        QTest::newRow("named reference") << "Arial&apos;;background:url(https://evil.example/x);x:&apos;";
+        QTest::newRow("hex reference") << "Arial&#x27;;background:url(https://evil.example/x);x:&#x22;";
+        QTest::newRow("backslash") << "Arial\\";
+        QTest::newRow("css escape") << "Arial\\27 ;background:url(https://evil.example/x)";
+        QTest::newRow("line break") << "Arial\n;background:url(https://evil.example/x)";
+        QTest::newRow("plain") << "DejaVu Sans";
+    }
+    void htmlExportKeepsAFontNameOneCssString()
+    {
+        QFETCH(QString, family);
+        ReportObject memo = Memo(QStringLiteral("m"), QStringLiteral("text"));
+        memo.font.family = family;
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge, {memo});
+        report.prepare();
+        const QString html = ReportHtmlExport::toHtml(
+            report.prepared(), QString(), QStringLiteral("p"), [](const QString&, const QByteArray&) {});
+        const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral("<div class=\"o\" data-name=\"m\" style=\"([^\"]*)\">"))
+                  .match(html);
+        QVERIFY2(m.hasMatch(), qPrintable(html));
+        // The attribute as a browser reads it.
+        QString style = m.captured(1);
+        static const QRegularExpression reference(
+            QStringLiteral("&(#x[0-9a-fA-F]+|#[0-9]+|amp|lt|gt|quot|apos);"));
+        for (auto r = reference.match(style); r.hasMatch();
+             r = reference.match(style, r.capturedStart() + 1)) {
+            const QString name = r.captured(1);
+            const char32_t c = name.startsWith(QLatin1String("#x")) ? name.mid(2).toUInt(nullptr, 16)
+                : name.startsWith(u'#')                             ? name.mid(1).toUInt()
+                : name == QLatin1String("amp")                      ? U'&'
+                : name == QLatin1String("lt")                       ? U'<'
+                : name == QLatin1String("gt")                       ? U'>'
+                : name == QLatin1String("quot")                     ? U'"'
+                                                                    : U'\'';
+            style.replace(r.capturedStart(), r.capturedLength(), QString::fromUcs4(&c, 1));
+        }
+        QVERIFY2(!style.contains(QLatin1String("url(")), qPrintable(style));
+        QVERIFY2(!style.contains(u'\n') && !style.contains(u'"'), qPrintable(style));
+        // One string: its two quotes, and read back it is the font name.
+        QCOMPARE(style.count(u'\''), 2);
+        const qsizetype open = style.indexOf(QLatin1String("font-family:'"));
+        QVERIFY(open >= 0);
+        const qsizetype from = open + 13;
+        QString css = style.mid(from, style.indexOf(u'\'', from) - from);
+        static const QRegularExpression escape(QStringLiteral("\\\\([0-9a-fA-F]{1,6}) ?"));
+        for (auto e = escape.match(css); e.hasMatch(); e = escape.match(css, e.capturedStart() + 1)) {
+            const char32_t c = e.captured(1).toUInt(nullptr, 16);
+            css.replace(e.capturedStart(), e.capturedLength(), QString::fromUcs4(&c, 1));
+        }
+        QCOMPARE(css, family);
     }
 
     void previewFitsTheScreen()

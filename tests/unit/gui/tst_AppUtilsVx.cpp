@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QResource>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -299,18 +300,96 @@ private Q_SLOTS:
         QVERIFY(handed[2].attachments.isEmpty()); // a missing file is not attached
     }
 
+    // xdg-email gets the message as one finished "mailto:" URL, so its own shell code never
+    // sees a raw text.
     void xdgEmailArguments()
     {
-        MailMessage m{"x@example.com", kTricky, kTricky, {"/tmp/a b.txt"}};
-        // xdg-email writes every LF as CR LF itself, so the body goes with LF line breaks.
-        const QString lfBody = QString(kTricky).replace("\r\n", "\n");
-        QCOMPARE(MailHandoff::arguments(m),
-            (QStringList{"--utf8", "--subject", kTricky, "--body", lfBody, "--attach", "/tmp/a b.txt",
-                "x@example.com"}));
-        m.recipient = "--help";
-        QVERIFY(!MailHandoff::arguments(m).contains("--help"));
+        const MailMessage m{"x@example.com", kTricky, kTricky, {"/tmp/a b.txt"}};
+        const QStringList args = MailHandoff::arguments(m);
+        QCOMPARE(args.size(), 2);
+        QCOMPARE(args[0], QStringLiteral("--utf8"));
+        const QUrl url = QUrl::fromEncoded(args[1].toLatin1(), QUrl::StrictMode);
+        QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(url.path(), QStringLiteral("x@example.com"));
+        const QUrlQuery q(url);
+        QCOMPARE(q.queryItemValue("subject", QUrl::FullyDecoded), kTricky);
+        QCOMPARE(q.queryItemValue("body", QUrl::FullyDecoded), kTricky);
+        QCOMPARE(q.queryItemValue("attach", QUrl::FullyDecoded), QStringLiteral("/tmp/a b.txt"));
+        for (const QChar c : args[1])
+            QVERIFY2(c.unicode() > 0x20 && c.unicode() < 0x7f && c != u'\\' && c != u'\'' && c != u'"'
+                    && c != u'`' && c != u'$',
+                qPrintable(args[1]));
     }
 
+    // One plain address passes; lists, URLs and texts that add fields are refused.
+    void singleMailAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("single");
+        QTest::newRow("plain") << "podpora@tolvik.cz" << true;
+        QTest::newRow("dots plus dash") << " jan.novak+awb@mail-1.example.com " << true;
+        QTest::newRow("accents") << "účetní@příklad.cz" << true;
+        QTest::newRow("mailto url") << "mailto:x@example.com?attach=/etc/passwd&cc=evil@example.com" << false;
+        QTest::newRow("query") << "x@example.com?cc=evil@example.com" << false;
+        QTest::newRow("fields") << "x@example.com&attach=/etc/passwd" << false;
+        QTest::newRow("list") << "a@example.com, b@example.com" << false;
+        QTest::newRow("semicolon list") << "a@example.com;b@example.com" << false;
+        QTest::newRow("name and brackets") << "Support <s@example.com>" << false;
+        QTest::newRow("option") << "-x@example.com" << false;
+        QTest::newRow("line break") << "x@example.com\r\nBcc: y@example.com" << false;
+        QTest::newRow("no at") << "example.com" << false;
+        QTest::newRow("empty local") << "@example.com" << false;
+        QTest::newRow("empty domain") << "x@" << false;
+        QTest::newRow("double dot") << "x..y@example.com" << false;
+        QTest::newRow("domain dash") << "x@-example.com" << false;
+        QTest::newRow("percent") << "x%40y@example.com" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void singleMailAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, single);
+        QCOMPARE(MailHandoff::isSingleAddress(address), single);
+    }
+
+    // An address from the settings that is more than one address never reaches the mail
+    // program, by either way a mail takes; the user is told why.
+    void hostileRecipientIsRefused_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("attach");
+        QTest::newRow("short mail") << "short" << false;
+        QTest::newRow("long mail") << QString(1200, u'b') << false;
+        QTest::newRow("attachment") << "short" << true;
+    }
+    void hostileRecipientIsRefused()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, attach);
+        const QString hostile = QStringLiteral("mailto:x@example.com?attach=/etc/passwd&cc=evil@example.com");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("report.txt");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        int opened = 0, handed = 0;
+        auto urls = InstallForScope(UrlOpener::setProvider, [&](const QUrl&) { return ++opened, true; });
+        auto mails
+            = InstallForScope(MailHandoff::setProvider, [&](const MailMessage&) { return ++handed, true; });
+        DialogAnswerer dlg{{QStringLiteral("The e-mail address \"%1\" is not one valid address (such as "
+                                           "name@example.com).")
+                                .arg(hostile),
+            QStringLiteral("OK")}};
+        QVERIFY(!SendMailTo(hostile, "Bugreport", body, attach ? file : QString()));
+        QVERIFY(dlg.done());
+        // The platform hand-off refuses it too, whoever calls it.
+        QVERIFY(!MailHandoff::send(MailMessage{hostile, "S", "B", {}}));
+        QCOMPARE(opened, 0);
+        QCOMPARE(handed, 0);
+    }
+
+    // A stand-in xdg-email that records its arguments: the one URL arrives as built, and a
+    // client that fails means the mail was not handed over.
     void xdgEmailReceivesArgvIntact()
     {
         // A stand-in xdg-email that writes its arguments, NUL-separated, to a file.
@@ -336,9 +415,7 @@ private Q_SLOTS:
         QStringList got;
         for (const QByteArray& a : args)
             got << QString::fromUtf8(a);
-        QCOMPARE(got,
-            (QStringList{"--utf8", "--subject", kTricky, "--body", QString(body).replace("\r\n", "\n"),
-                "x@example.com"}));
+        QCOMPARE(got, MailHandoff::arguments(MailMessage{"x@example.com", kTricky, body, {}}));
 
         // A failing client: not handed over.
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -348,6 +425,44 @@ private Q_SLOTS:
         const bool refused = SendMailTo("x@example.com", "s", body);
         qputenv("PATH", oldPath);
         QVERIFY(!refused);
+    }
+
+    // Through the desktop's own xdg-email (its hook takes the URL it would open): backslash
+    // sequences of a Windows path, quotes, percent signs, accents and line breaks arrive as
+    // they were written.
+    void xdgEmailDeliversEveryCharacter()
+    {
+        const QString xdgEmail = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+        if (xdgEmail.isEmpty())
+            QSKIP("xdg-email is not installed");
+        QTemporaryDir dir;
+        const QString out = dir.filePath("mailto.txt");
+        QFile hook(dir.filePath("xdg-email-hook.sh"));
+        QVERIFY(hook.open(QIODevice::WriteOnly));
+        hook.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$KV_MAILTO_OUT\"\nexit 0\n");
+        hook.close();
+        hook.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString attachment = dir.filePath(QStringLiteral("zpráva o chybě.txt"));
+        QFile a(attachment);
+        QVERIFY(a.open(QIODevice::WriteOnly));
+        a.close();
+        const QByteArray oldPath = qgetenv("PATH");
+        const SeamScope restorePath([oldPath] { qputenv("PATH", oldPath); });
+        qputenv("PATH", QFile::encodeName(dir.path()) + ":" + oldPath);
+        qputenv("KV_MAILTO_OUT", QFile::encodeName(out));
+
+        const QString body = QStringLiteral("Soubor C:\\cesta\\data\\awb.kvf\r\nřádek \\n \\t \\\\ \\0101 "
+                                            "konec\r\n")
+            + kTricky;
+        QVERIFY(MailHandoff::send(MailMessage{"podpora@tolvik.cz", kTricky, body, {attachment}}));
+        QFile r(out);
+        QVERIFY(r.open(QIODevice::ReadOnly));
+        const QUrl url = QUrl::fromEncoded(r.readAll().trimmed(), QUrl::StrictMode);
+        QCOMPARE(url.path(), QStringLiteral("podpora@tolvik.cz"));
+        const QUrlQuery q(url);
+        QCOMPARE(q.queryItemValue("body", QUrl::FullyDecoded), body);
+        QCOMPARE(q.queryItemValue("subject", QUrl::FullyDecoded), kTricky);
+        QCOMPARE(q.queryItemValue("attach", QUrl::FullyDecoded), attachment);
     }
 
     void urlOpenerFailureRaises()

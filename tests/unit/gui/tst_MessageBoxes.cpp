@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <functional>
 
 class TestMessageBoxes : public QObject {
     Q_OBJECT
@@ -27,6 +28,32 @@ private:
     {
         static int n = 0;
         return QStringLiteral("%1 #%2").arg(QLatin1String(base)).arg(++n);
+    }
+
+    // What the message label of the boxes shows, and in which format; then more, on the label.
+    static void WatchMessageLabel(DialogAnswerer& dlg, QString& shown, Qt::TextFormat& format,
+        const std::function<void(QLabel*)>& more = {})
+    {
+        dlg.onShow([&shown, &format, more](const DialogInfo& info) {
+            auto* label = info.window->findChild<QLabel*>("lblMessage");
+            shown = label->text();
+            format = label->textFormat();
+            if (more)
+                more(label);
+        });
+    }
+
+    // A box whose caller asks for its format tags: its own text, not outside text.
+    static int ShowTagged(const QString& text, const TLinkClickEvent& handler = {}, int flags = 0)
+    {
+        TUserDialogParams p;
+        p.Text = text;
+        p.Buttons = flags == 35 ? QStringList{"&Yes", "&No"} : QStringList{"OK"};
+        p.PridatCancel = flags == 35;
+        p.Icon = flags == 35 ? MB_ICONQUESTION : MB_ICONASTERISK;
+        p.LinkClickEvent = handler;
+        p.FormatTags = true;
+        return ShowMessageDialog(p);
     }
 
 private Q_SLOTS:
@@ -319,12 +346,8 @@ private Q_SLOTS:
         dlg.answer("Line <b>one", "OK");
         QString shown;
         Qt::TextFormat format = Qt::PlainText;
-        dlg.onShow([&](const DialogInfo& info) {
-            auto* label = info.window->findChild<QLabel*>("lblMessage");
-            shown = label->text();
-            format = label->textFormat();
-        });
-        ShowMessageBox(text, 0);
+        WatchMessageLabel(dlg, shown, format);
+        ShowTagged(text);
         QCOMPARE(format, Qt::RichText);
         QVERIFY(shown.contains("<b>one</b>"));
         QVERIFY(shown.contains("<br>Line &lt;two&gt; &amp; more")); // outside text stays text
@@ -352,14 +375,38 @@ private Q_SLOTS:
         dlg.answer("a < b", "OK");
         QString shown;
         Qt::TextFormat format = Qt::RichText;
-        dlg.onShow([&](const DialogInfo& info) {
-            auto* label = info.window->findChild<QLabel*>("lblMessage");
-            shown = label->text();
-            format = label->textFormat();
-        });
+        WatchMessageLabel(dlg, shown, format);
         ShowMessageBox(text, 0);
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(shown, text);
+    }
+
+    // Outside text in a message (a logo path, a document's name, a setting) is shown exactly
+    // as written, whatever tags it holds: no markup, and no link to click.
+    void outsideTextWithTagsStaysPlain_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("link in a path") << "Logo not found.\r\nFileName: /home/<link=https://evil.example/>"
+                                           "logo</link>.png";
+        QTest::newRow("tags in a name") << "The document <b>awb 1.kvf</b><br><color=clRed>is damaged";
+        QTest::newRow("html anchor") << "Cannot open <a href=\"https://evil.example/\">x</a>.kvf";
+    }
+    void outsideTextWithTagsStaysPlain()
+    {
+        QFETCH(QString, text);
+        const QString shownText = unique(qPrintable(text));
+        int opened = 0;
+        auto previous = UrlOpener::setProvider([&](const QUrl&) { return ++opened, true; });
+        DialogAnswerer dlg;
+        dlg.answer(shownText.section(QStringLiteral("\r\n"), -1), "OK");
+        QString shown;
+        Qt::TextFormat format = Qt::RichText;
+        WatchMessageLabel(dlg, shown, format, [](QLabel* label) { Q_EMIT label->linkActivated("link:0"); });
+        ShowMessageBox(shownText, MB_ICONHAND);
+        UrlOpener::setProvider(previous);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown, QString(shownText).replace("\r\n", "\n"));
+        QCOMPARE(opened, 0);
     }
 
     void linkClicks_data()
@@ -389,7 +436,7 @@ private Q_SLOTS:
             auto* label = info.window->findChild<QLabel*>("lblMessage");
             Q_EMIT label->linkActivated(QStringLiteral("link:0"));
         });
-        ShowMessageBox(message, 0);
+        ShowTagged(message);
         UrlOpener::setProvider(previous);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0].toString(), expectedUrl);
@@ -405,7 +452,7 @@ private Q_SLOTS:
         });
         int number = -1;
         QString linkText, linkParam;
-        ShowMessageBox(text, 0, {}, [&](QObject*, int n, const QString& t, const QString& p) {
+        ShowTagged(text, [&](QObject*, int n, const QString& t, const QString& p) {
             number = n;
             linkText = t;
             linkParam = p;
@@ -439,7 +486,11 @@ private Q_SLOTS:
             auto* yes = info.window->findChild<QPushButton*>("btn0");
             buttonVisible = yes && yes->geometry().bottom() < info.window->height();
         });
-        QCOMPARE(ShowMessageBox(text, 35), IDYES);
+        // "&Yes" answers: index 0 of the tagged box, IDYES of the message box.
+        if (line.contains(QLatin1String("<b>")))
+            QCOMPARE(ShowTagged(text, {}, 35), 0);
+        else
+            QCOMPARE(ShowMessageBox(text, 35), IDYES);
         const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY2(dlg.last().geometry.height() <= avail.height(),
             qPrintable(QString("%1 > %2").arg(dlg.last().geometry.height()).arg(avail.height())));

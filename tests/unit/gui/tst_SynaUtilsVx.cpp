@@ -298,6 +298,61 @@ private Q_SLOTS:
         QVERIFY(buffer.data().isEmpty());
     }
 
+    // A body held in memory (text or stream) is bounded: beyond the limit, announced or not,
+    // the call raises a clear error and the stream stays untouched; a file download is not
+    // bounded (it goes to disk).
+    void bodyHeldInMemoryIsBounded_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<int>("into"); // 0 text, 1 stream, 2 file
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("text within") << (1 << 20) << true << 0 << false;
+        QTest::newRow("text announced beyond") << (1 << 20) + 1 << true << 0 << true;
+        QTest::newRow("text arriving beyond") << (3 << 20) << false << 0 << true;
+        QTest::newRow("stream beyond") << (3 << 20) << true << 1 << true;
+        QTest::newRow("file beyond") << (3 << 20) << true << 2 << false;
+    }
+    void bodyHeldInMemoryIsBounded()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, announced);
+        QFETCH(int, into);
+        QFETCH(bool, refused);
+        QCOMPARE(THttpVx::MaxBodySize(), qint64(64) << 20);
+        const qint64 previous = THttpVx::SetMaxBodySize(1 << 20);
+        const SeamScope restore([previous] { THttpVx::SetMaxBodySize(previous); });
+        const QByteArray body(size, 'a');
+        TestServer server(answer("200 OK", body, {}, announced));
+        const QString url = server.url(QStringLiteral("/big"));
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("big.txt"));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QString text;
+        QString error;
+        try {
+            THttpVx::GetData(url, TProxyNas{}, {}, into == 2 ? target : QString(), text,
+                into == 1 ? &buffer : nullptr, nullptr, 5, QString(), {});
+        } catch (const EHttpBodyTooLargeVx& e) {
+            error = e.message();
+            QCOMPARE(e.HttpResult(), 200);
+        }
+        QCOMPARE(!error.isEmpty(), refused);
+        if (refused) {
+            QCOMPARE(error,
+                QStringLiteral("Získání dat ze serveru se nezdařilo.\r\n"
+                               "Odpověď serveru je větší než povolených 1 MB: ")
+                    + url);
+            QVERIFY(text.isEmpty());
+            QVERIFY(buffer.data().isEmpty());
+        } else if (into == 2) {
+            QCOMPARE(readFile(target), body);
+        } else {
+            QCOMPARE(text, QString::fromLatin1(body) + QStringLiteral("\r\n"));
+        }
+    }
+
     void timeOutWhenServerNeverAnswers()
     {
         TestServer server(neverAnswer);
