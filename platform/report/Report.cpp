@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <algorithm>
 
 // ---- bridge ----
 
@@ -250,6 +251,13 @@ const QList<TextPiece>& parsedText(const QString& text)
     return *parsed.insert(text, parseText(text));
 }
 
+bool hasExpressions(const QString& text)
+{
+    const QList<TextPiece>& pieces = parsedText(text);
+    return std::any_of(
+        pieces.cbegin(), pieces.cend(), [](const TextPiece& piece) { return piece.kind != TextPiece::Literal; });
+}
+
 } // namespace
 
 QStringList Report::evaluate(const QString& text) const
@@ -284,10 +292,13 @@ ReportPreparedObject Report::prepareObject(const ReportObject& object)
         onBeforePrint(out.object);
     switch (out.object.kind) {
     case ReportObjectKind::Memo:
-        if (out.object.text == object.text)
+        if (out.object.text == object.text) {
             out.textParts = evaluate(object.text);
-        else
+            out.filled = hasExpressions(object.text);
+        } else {
             out.textParts = QStringList{out.object.text};
+            out.filled = true;
+        }
         out.object.text = out.textParts.join(QString());
         break;
     case ReportObjectKind::Picture: out.image = readImage(out.object.fileLink, out.object.imageData); break;

@@ -7,6 +7,7 @@
 #include "AppUtilsVx.h"
 #include "DialogAnswerer.h"
 #include "ProgramFolderFixture.h"
+#include "ReportProgramFolder.h"
 #include "core/IniFile.h"
 #include "data/MemTable.h"
 #include "gui/DbComboBox.h"
@@ -142,6 +143,7 @@ private Q_SLOTS:
     void init()
     {
         m_folder = std::make_unique<ProgramFolderFixture>();
+        CopyShippedTemplates(QDir(m_folder->path()).filePath(QStringLiteral("reports")));
         startDataModule();
     }
     void cleanup()
@@ -435,7 +437,7 @@ private Q_SLOTS:
         s.TopMarginMorvane = Currency::fromInt(22);
         s.LeftMarginKTV = Currency::fromInt(31);
         s.TopMarginKTV = Currency::fromInt(32);
-        const TFblLayout l = FblLayout(key, background, s);
+        const TFblLayout l = TTiskFbl::Layout(key, background, s);
         QCOMPARE(l.FileName, file);
         QCOMPARE(l.LeftMargin, Currency::fromInt(left));
         QCOMPARE(l.TopMargin, Currency::fromInt(top));
@@ -443,7 +445,7 @@ private Q_SLOTS:
 
     void unknownLayoutIsAnInternalError()
     {
-        QVERIFY_THROWS_EXCEPTION(Exception, FblLayout(4, false, TAppNG{}));
+        QVERIFY_THROWS_EXCEPTION(Exception, TTiskFbl::Layout(4, false, TAppNG{}));
     }
 
     void printButtonsReachTheDriver_data()
