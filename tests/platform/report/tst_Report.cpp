@@ -27,6 +27,8 @@
 #include <QApplication>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <cmath>
 #include <memory>
@@ -506,6 +508,48 @@ private Q_SLOTS:
         QVERIFY2(preview.height() + 25 <= free.height(), qPrintable(QString::number(preview.height())));
         QVERIFY(preview.width() <= free.width());
         QVERIFY(preview.height() >= qMin(600, free.height() - 100));
+    }
+
+    // Page Up and Page Down page from the page area at any zoom; another page opens at its top.
+    void previewPagesFromThePageArea()
+    {
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge, {Memo(QStringLiteral("a"), QStringLiteral("Page text"))});
+        report.prepare();
+        report.prepare(false);
+        report.prepare(false);
+        bool ran = false;
+        TModalRunnerScope runner([&](TFormVx& form) {
+            auto* preview = qobject_cast<TReportPreview*>(&form);
+            QVERIFY(preview);
+            ran = true;
+            auto* area = preview->findChild<QScrollArea*>(QStringLiteral("pageScroll"));
+            preview->resize(800, 700);
+            preview->show();
+            preview->activateWindow();
+            area->setFocus();
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), area, 10000);
+            for (const int percent : {0, 200}) {
+                if (percent > 0)
+                    preview->setZoomPercent(percent);
+                preview->setCurrentPage(0);
+                QScrollBar* bar = area->verticalScrollBar();
+                bar->setValue(bar->maximum() / 2);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+                QCOMPARE(preview->currentPage(), 1);
+                QCOMPARE(bar->value(), bar->minimum());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+                QCOMPARE(preview->currentPage(), 2);
+                bar->setValue(bar->maximum());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+                QCOMPARE(preview->currentPage(), 1);
+                QCOMPARE(bar->value(), bar->minimum());
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        report.showPreparedReport();
+        QVERIFY(ran);
     }
 
     void previewPagesZoomsPrintsAndExports()
