@@ -2,6 +2,7 @@
 // export, and the preview window driven as a user would.
 #include "report/Report.h"
 #include "report/ReportExport.h"
+#include "report/ReportOverflow.h"
 #include "report/ReportPreview.h"
 #include "report/ReportPrinting.h"
 #include "report/ReportRender.h"
@@ -494,6 +495,65 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("src=\"out_files/picture1.png\"")));
         QImage png(dir.filePath(QStringLiteral("out_files/picture1.png")));
         QCOMPARE(png.pixelColor(2, 2), QColor(Qt::green));
+    }
+
+    // Texts from data that their boxes cut, counted in lines as laid out in the box.
+    void textsThatDoNotFitTheirBoxes_data()
+    {
+        QTest::addColumn<QString>("text"); // the template's text
+        QTest::addColumn<QString>("value"); // of the variable V
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("lines"); // 0: the text fits
+        QTest::addColumn<int>("cut");
+        const QString tenLines = QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
+        const QRectF oneLine(10, 10, 80, 6);
+        QTest::newRow("fits") << "[V]" << "short" << oneLine << true << 1 << 0 << 0;
+        QTest::newRow("ten lines in a tall box") << "[V]" << tenLines << QRectF(10, 10, 80, 60) << true << 1 << 0 << 0;
+        QTest::newRow("ten lines in a box of one") << "[V]" << tenLines << oneLine << true << 1 << 10 << 9;
+        QTest::newRow("a line too wide for a box that does not wrap")
+            << "[V]" << QString(60, u'W') << oneLine << false << 1 << 1 << 1;
+        QTest::newRow("wrapped to more lines than the box holds")
+            << "[V]" << QStringLiteral("word ").repeated(40) << oneLine << true << 1 << 5 << 4;
+        QTest::newRow("a word wider than a wrapping box")
+            << "[V]" << QString(30, u'W') << QRectF(10, 10, 20, 60) << true << 1 << 1 << 1;
+        QTest::newRow("the template's own text is not checked")
+            << tenLines << "" << oneLine << true << 1 << 0 << 0;
+        QTest::newRow("copy name of a copy not printed") << "[CopyName#]" << "" << QRectF(10, 10, 30, 6) << false << 1
+                                                        << 0 << 0;
+        QTest::newRow("copy name of the second copy") << "[CopyName#]" << "" << QRectF(10, 10, 30, 6) << false << 2
+                                                     << 1 << 1;
+    }
+    void textsThatDoNotFitTheirBoxes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        QFETCH(QRectF, rect);
+        QFETCH(bool, wrap);
+        QFETCH(int, copies);
+        QFETCH(int, lines);
+        QFETCH(int, cut);
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        ReportObject memo = Memo(QStringLiteral("m"), text, rect);
+        memo.wordWrap = wrap;
+        setUpReport(report, bridge, {Memo(QStringLiteral("caption"), QStringLiteral("Box")), memo});
+        ReportGlobalVariables().set(QStringLiteral("V"), value);
+        ReportGlobalVariables().set(QStringLiteral("CopyName1"), QStringLiteral("A"));
+        ReportGlobalVariables().set(QStringLiteral("CopyName2"), QStringLiteral("A copy name far too long for its box"));
+        const auto clear = qScopeGuard([] { ReportGlobalVariables().clear(); });
+        report.prepare();
+        const QList<ReportTextOverflow> found = FindTextOverflows(report.prepared(), copies);
+        if (lines == 0) {
+            QVERIFY2(found.isEmpty(), qPrintable(found.isEmpty() ? QString() : found.first().name));
+            return;
+        }
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0].name, QStringLiteral("m"));
+        QCOMPARE(found[0].page, 0);
+        QCOMPARE(found[0].lines, lines);
+        QCOMPARE(found[0].cut, cut);
     }
 
     void previewFitsTheScreen()
