@@ -992,6 +992,41 @@ private Q_SLOTS:
         QVERIFY(!asVol);
     }
 
+    // The FBL's boxes are named by the form's captions, in every layout.
+    void fblBoxesThatDoNotFitAreNamed_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("background");
+        QTest::newRow("FIATA") << 1 << false;
+        QTest::newRow("Morvane with background") << 2 << true;
+        QTest::newRow("KTV") << 3 << false;
+    }
+    void fblBoxesThatDoNotFitAreNamed()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, background);
+        MemTable md1(FblMasterFieldDefs());
+        md1.open();
+        ReportSamples::FillFbl(md1);
+        QStringList goods;
+        for (int i = 1; i <= 60; ++i)
+            goods << QStringLiteral("LINE %1").arg(i);
+        md1.edit();
+        md1.fieldByName(QStringLiteral("TextDetail"))->setAsString(goods.join(QStringLiteral("\r\n")));
+        md1.fieldByName(QStringLiteral("Consignor_1"))->setAsString(QStringLiteral("Consignor with a name ").repeated(4));
+        md1.post();
+        PrintHookScope hook;
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("do not fit"), QStringLiteral("No"));
+        TTiskFbl::PrintFblDocument(nullptr, &md1, layout, background, ttPrint);
+        QVERIFY(dlg.done());
+        QCOMPARE(hook.captured.mode, ttNull);
+        const QString text = dlg.last().text;
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\nGoods: \\d+ of 60 lines do not fit\n"))),
+            qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nConsignor: 1 of 2 lines does not fit\n")), qPrintable(text));
+    }
+
     // Pre-printed paper carries its own logo: printing without background does not look for it.
     void plainPrintsDoNotAskForTheLogo()
     {
