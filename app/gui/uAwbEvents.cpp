@@ -124,6 +124,6 @@ void TfAwb::PrintAwbDocument(TTypTisku Mode)
     if (IsShiftDown())
         Mode = ttDesign;
     const TAppNG settings = Settings();
-    driver.PrintAwb(Mode, this, TTiskAwb::FileName(background), !background, md1, mdGoods, mdDim, settings.TiskKopie,
-        settings.LeftMarginAwb, settings.TopMarginAwb);
+    driver.PrintAwb(Mode, this, TTiskAwb::FileName(background), !background, md1, mdGoods, mdDim,
+        settings.TiskKopie, settings.LeftMarginAwb, settings.TopMarginAwb);
 }

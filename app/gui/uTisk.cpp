@@ -155,9 +155,10 @@ bool TTisk::Refused(TTypTisku TypTisku, int PocetKopii)
     if (TypTisku == ttDesign || TypTisku == ttNull)
         return false;
     if (!FMissingFiles.isEmpty())
-        throw EErrorVx(QStringLiteral("The form template %1 is missing in the folder %2.")
-                           .arg(QLatin1Char('"') + FMissingFiles.join(QStringLiteral("\", \"")) + QLatin1Char('"'),
-                               QDir::toNativeSeparators(ReportsFolder())),
+        throw EErrorVx(
+            QStringLiteral("The form template %1 is missing in the folder %2.")
+                .arg(QLatin1Char('"') + FMissingFiles.join(QStringLiteral("\", \"")) + QLatin1Char('"'),
+                    QDir::toNativeSeparators(ReportsFolder())),
             MB_ICONERROR);
     // Each box by the clerk's name, once: the goods columns are one box to the clerk.
     QStringList captions;

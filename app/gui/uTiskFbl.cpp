@@ -8,7 +8,6 @@
 #include "report/ReportTemplate.h"
 #include "uTab.h"
 
-
 StringArray TTiskFbl::GetCopyNames()
 {
     return Tab ? Tab->AppNG().CopyNamesBL : StringArray();

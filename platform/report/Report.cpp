@@ -254,8 +254,8 @@ const QList<TextPiece>& parsedText(const QString& text)
 bool hasExpressions(const QString& text)
 {
     const QList<TextPiece>& pieces = parsedText(text);
-    return std::any_of(
-        pieces.cbegin(), pieces.cend(), [](const TextPiece& piece) { return piece.kind != TextPiece::Literal; });
+    return std::any_of(pieces.cbegin(), pieces.cend(),
+        [](const TextPiece& piece) { return piece.kind != TextPiece::Literal; });
 }
 
 } // namespace

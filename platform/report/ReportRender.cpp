@@ -164,8 +164,8 @@ QRectF memoInner(const QRectF& box, const ReportRenderTarget& t)
 }
 
 // What the layout of a memo's text depends on, on the painter's device: line breaks as "\n".
-ReportTextKey memoKey(const ReportObject& o, const QString& text, const QSizeF& inner, const ReportRenderTarget& t,
-    const QPainter& p)
+ReportTextKey memoKey(const ReportObject& o, const QString& text, const QSizeF& inner,
+    const ReportRenderTarget& t, const QPainter& p)
 {
     ReportTextKey key;
     setDeviceFont(key, o.font, t, p.device());
@@ -294,7 +294,8 @@ ReportTextFit ReportMemoFit(
     QPainter& painter, const ReportObject& memo, const QString& text, const ReportRenderTarget& target)
 {
     const QRectF box(QPointF(), memo.rect.size() * target.pixelsPerMm);
-    return ReportTextLayouts::fit(memoKey(memo, text, memoInner(box, target).size(), target, painter), painter);
+    return ReportTextLayouts::fit(
+        memoKey(memo, text, memoInner(box, target).size(), target, painter), painter);
 }
 
 QSizeF ReportPaperSize(const ReportPage& page)

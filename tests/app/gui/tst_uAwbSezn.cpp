@@ -418,7 +418,8 @@ private Q_SLOTS:
         TfAwbSezn w;
         w.show();
         QTRY_VERIFY(w.isVisible());
-        QVERIFY2(QFontInfo(w.DBMemo1->font()).fixedPitch(), qPrintable(QFontInfo(w.DBMemo1->font()).family()));
+        QVERIFY2(
+            QFontInfo(w.DBMemo1->font()).fixedPitch(), qPrintable(QFontInfo(w.DBMemo1->font()).family()));
         const QFontMetrics fm(w.DBMemo1->font());
         QCOMPARE(fm.horizontalAdvance(QStringLiteral("iiii")), fm.horizontalAdvance(QStringLiteral("WWWW")));
     }

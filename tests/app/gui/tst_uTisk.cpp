@@ -171,7 +171,8 @@ class tst_uTisk : public QObject {
     {
         awb.form.mdGoods->emptyTable();
         for (int i = 1; i <= goods; ++i)
-            ReportSamples::AddGoods(*awb.form.mdGoods, i, qPrintable(QString::number(9 + i)), "40", "1.5", "60");
+            ReportSamples::AddGoods(
+                *awb.form.mdGoods, i, qPrintable(QString::number(9 + i)), "40", "1.5", "60");
         QStringList text;
         for (int i = 1; i <= textLines; ++i)
             text << QStringLiteral("Line%1 goods").arg(i); // 31 lines within the field's 500 characters
@@ -393,13 +394,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("removed");
         QTest::addColumn<bool>("background");
         QTest::addColumn<int>("mode");
-        QTest::newRow("awb print") << "awb" << "awb.fr3" << false << int(ttPrint);
-        QTest::newRow("awb with background: no reverse sides alone")
-            << "awb" << "awb_bcg.fr3" << true << int(ttPrint);
-        QTest::newRow("awb reverse side missing") << "awb" << "awbreverse.fr3" << true << int(ttPreview);
-        QTest::newRow("awb export") << "awb" << "awb.fr3" << false << int(ttExportPDF);
-        QTest::newRow("fbl preview") << "fbl" << "KTV_bcg.fr3" << true << int(ttPreview);
-        QTest::newRow("fbl export") << "fbl" << "KTV.fr3" << false << int(ttExportHTML);
+        QTest::newRow("awb print") << "awb"
+                                   << "awb.fr3" << false << int(ttPrint);
+        QTest::newRow("awb with background: no reverse sides alone") << "awb"
+                                                                     << "awb_bcg.fr3" << true << int(ttPrint);
+        QTest::newRow("awb reverse side missing") << "awb"
+                                                  << "awbreverse.fr3" << true << int(ttPreview);
+        QTest::newRow("awb export") << "awb"
+                                    << "awb.fr3" << false << int(ttExportPDF);
+        QTest::newRow("fbl preview") << "fbl"
+                                     << "KTV_bcg.fr3" << true << int(ttPreview);
+        QTest::newRow("fbl export") << "fbl"
+                                    << "KTV.fr3" << false << int(ttExportHTML);
     }
     void missingTemplateIsRefusedByName()
     {
@@ -426,7 +432,8 @@ private Q_SLOTS:
             }
             QFAIL("printed without its template");
         } catch (const EErrorVx& e) {
-            QVERIFY2(e.message().contains(QLatin1Char('"') + removed + QLatin1Char('"')), qPrintable(e.message()));
+            QVERIFY2(
+                e.message().contains(QLatin1Char('"') + removed + QLatin1Char('"')), qPrintable(e.message()));
             QVERIFY2(e.message().contains(QDir::toNativeSeparators(m_folder->reportsFolder())),
                 qPrintable(e.message()));
         }
@@ -676,7 +683,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("layout");
         QTest::addColumn<int>("insurance");
         QTest::addColumn<QString>("wording"); // a word only that row's wording holds
-        for (const auto& [key, name] : {std::pair{1, "FIATA"}, std::pair{2, "Morvane"}, std::pair{3, "KTV"}}) {
+        for (const auto& [key, name] :
+            {std::pair{1, "FIATA"}, std::pair{2, "Morvane"}, std::pair{3, "KTV"}}) {
             QTest::addRow("%s, not covered", name) << key << 1 << "not";
             QTest::addRow("%s, covered according to attached policy", name) << key << 2 << "attached";
         }
@@ -729,7 +737,8 @@ private Q_SLOTS:
         QFETCH(int, layout);
         QFETCH(QString, file);
         // The form's columns are 22, 24, 34, 16 and 16 characters wide.
-        const QString line = QStringLiteral("MARKS-A").leftJustified(22) + QStringLiteral("PACKAGES-B").leftJustified(24)
+        const QString line = QStringLiteral("MARKS-A").leftJustified(22)
+            + QStringLiteral("PACKAGES-B").leftJustified(24)
             + QStringLiteral("DESCRIPTION-C").leftJustified(34) + QStringLiteral("WEIGHT-D").leftJustified(16)
             + QStringLiteral("MEASURE-E");
         QTemporaryDir dir;
@@ -785,7 +794,8 @@ private Q_SLOTS:
         for (const Words::Word& w : words.words) {
             if (w.page != 1 || !box.contains(w.box))
                 continue;
-            if (w.text == QLatin1String("MYC") || w.text == QLatin1String("AWA") || w.text == QLatin1String("SCC"))
+            if (w.text == QLatin1String("MYC") || w.text == QLatin1String("AWA")
+                || w.text == QLatin1String("SCC"))
                 codes << w.box;
             if (w.text == QLatin1String("1234,50") || w.text == QLatin1String("7,00")
                 || w.text == QLatin1String("50,25"))
@@ -883,12 +893,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("question");
-        QTest::newRow("print, cancelled") << int(ttPrint) << "No" << "Print anyway?";
-        QTest::newRow("print, go on") << int(ttPrint) << "Yes" << "Print anyway?";
-        QTest::newRow("preview, go on") << int(ttPreview) << "Yes" << "Show the preview anyway?";
-        QTest::newRow("preview, Escape cancels") << int(ttPreview) << "Escape" << "Show the preview anyway?";
-        QTest::newRow("export, cancelled") << int(ttExportPDF) << "No" << "Export anyway?";
-        QTest::newRow("design does not ask") << int(ttDesign) << "" << "";
+        QTest::newRow("print, cancelled") << int(ttPrint) << "No"
+                                          << "Print anyway?";
+        QTest::newRow("print, go on") << int(ttPrint) << "Yes"
+                                      << "Print anyway?";
+        QTest::newRow("preview, go on") << int(ttPreview) << "Yes"
+                                        << "Show the preview anyway?";
+        QTest::newRow("preview, Escape cancels") << int(ttPreview) << "Escape"
+                                                 << "Show the preview anyway?";
+        QTest::newRow("export, cancelled") << int(ttExportPDF) << "No"
+                                           << "Export anyway?";
+        QTest::newRow("design does not ask") << int(ttDesign) << ""
+                                             << "";
     }
     void textsThatDoNotFitAreNamed()
     {
@@ -917,7 +933,8 @@ private Q_SLOTS:
         QVERIFY2(text.endsWith(QStringLiteral("\n\n") + question), qPrintable(text));
         // The goods columns are one box to the clerk, named once.
         QCOMPARE(text.count(QStringLiteral("Goods lines:")), 1);
-        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\nGoods lines: \\d+ of 30 lines do not fit"))),
+        QVERIFY2(
+            text.contains(QRegularExpression(QStringLiteral("\nGoods lines: \\d+ of 30 lines do not fit"))),
             qPrintable(text));
         QVERIFY2(text.contains(QRegularExpression(
                      QStringLiteral("\nNature and Quantity of Goods: \\d+ of 3\\d lines do not fit"))),
@@ -958,17 +975,19 @@ private Q_SLOTS:
         const Words words(pdf);
         // Lines shown in a box: the distinct baselines of the words wholly inside it.
         const auto shownLines = [&](const char* name) {
-            const QRectF box = BoxInPoints(*t.findObject(QLatin1String(name)), 1, 1).adjusted(-0.5, -0.5, 0.5, 0.5);
+            const QRectF box
+                = BoxInPoints(*t.findObject(QLatin1String(name)), 1, 1).adjusted(-0.5, -0.5, 0.5, 0.5);
             QList<double> rows;
             for (const Words::Word& w : words.words)
                 if (w.page == 1 && box.contains(w.box)
-                    && std::none_of(rows.cbegin(), rows.cend(),
-                        [&](double y) { return qAbs(y - w.box.bottom()) < 1; }))
+                    && std::none_of(
+                        rows.cbegin(), rows.cend(), [&](double y) { return qAbs(y - w.box.bottom()) < 1; }))
                     rows << w.box.bottom();
             return int(rows.size());
         };
         const auto said = [&](const QString& caption) {
-            const auto m = QRegularExpression(caption + QStringLiteral(": (\\d+) of (\\d+) lines")).match(text);
+            const auto m
+                = QRegularExpression(caption + QStringLiteral(": (\\d+) of (\\d+) lines")).match(text);
             return m.hasMatch() ? m.captured(2).toInt() - m.captured(1).toInt() : -1;
         };
         if (goods > 20) {
@@ -1013,7 +1032,8 @@ private Q_SLOTS:
             goods << QStringLiteral("LINE %1").arg(i);
         md1.edit();
         md1.fieldByName(QStringLiteral("TextDetail"))->setAsString(goods.join(QStringLiteral("\r\n")));
-        md1.fieldByName(QStringLiteral("Consignor_1"))->setAsString(QStringLiteral("Consignor with a name ").repeated(4));
+        md1.fieldByName(QStringLiteral("Consignor_1"))
+            ->setAsString(QStringLiteral("Consignor with a name ").repeated(4));
         md1.post();
         PrintHookScope hook;
         DialogAnswerer dlg;

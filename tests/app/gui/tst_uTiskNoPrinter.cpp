@@ -40,8 +40,8 @@ private Q_SLOTS:
         dlg.answer(QStringLiteral("No printer is installed."), QStringLiteral("OK"));
         try {
             TTiskAwb driver;
-            driver.PrintAwb(ttPrint, &form, TTiskAwb::FileName(false), true, form.md1, form.mdGoods, form.mdDim,
-                1, Currency(), Currency());
+            driver.PrintAwb(ttPrint, &form, TTiskAwb::FileName(false), true, form.md1, form.mdGoods,
+                form.mdDim, 1, Currency(), Currency());
             QFAIL("printed without a printer");
         } catch (const Exception& e) {
             // What the application's exception display makes of it.

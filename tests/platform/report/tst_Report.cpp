@@ -509,8 +509,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("cut");
         const QString tenLines = QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
         const QRectF oneLine(10, 10, 80, 6);
-        QTest::newRow("fits") << "[V]" << "short" << oneLine << true << 1 << 0 << 0;
-        QTest::newRow("ten lines in a tall box") << "[V]" << tenLines << QRectF(10, 10, 80, 60) << true << 1 << 0 << 0;
+        QTest::newRow("fits") << "[V]"
+                              << "short" << oneLine << true << 1 << 0 << 0;
+        QTest::newRow("ten lines in a tall box")
+            << "[V]" << tenLines << QRectF(10, 10, 80, 60) << true << 1 << 0 << 0;
         QTest::newRow("ten lines in a box of one") << "[V]" << tenLines << oneLine << true << 1 << 10 << 9;
         QTest::newRow("a line too wide for a box that does not wrap")
             << "[V]" << QString(60, u'W') << oneLine << false << 1 << 1 << 1;
@@ -520,10 +522,11 @@ private Q_SLOTS:
             << "[V]" << QString(30, u'W') << QRectF(10, 10, 20, 60) << true << 1 << 1 << 1;
         QTest::newRow("the template's own text is not checked")
             << tenLines << "" << oneLine << true << 1 << 0 << 0;
-        QTest::newRow("copy name of a copy not printed") << "[CopyName#]" << "" << QRectF(10, 10, 30, 6) << false << 1
-                                                        << 0 << 0;
-        QTest::newRow("copy name of the second copy") << "[CopyName#]" << "" << QRectF(10, 10, 30, 6) << false << 2
-                                                     << 1 << 1;
+        QTest::newRow("copy name of a copy not printed")
+            << "[CopyName#]"
+            << "" << QRectF(10, 10, 30, 6) << false << 1 << 0 << 0;
+        QTest::newRow("copy name of the second copy") << "[CopyName#]"
+                                                      << "" << QRectF(10, 10, 30, 6) << false << 2 << 1 << 1;
     }
     void textsThatDoNotFitTheirBoxes()
     {
@@ -541,7 +544,8 @@ private Q_SLOTS:
         setUpReport(report, bridge, {Memo(QStringLiteral("caption"), QStringLiteral("Box")), memo});
         ReportGlobalVariables().set(QStringLiteral("V"), value);
         ReportGlobalVariables().set(QStringLiteral("CopyName1"), QStringLiteral("A"));
-        ReportGlobalVariables().set(QStringLiteral("CopyName2"), QStringLiteral("A copy name far too long for its box"));
+        ReportGlobalVariables().set(
+            QStringLiteral("CopyName2"), QStringLiteral("A copy name far too long for its box"));
         const auto clear = qScopeGuard([] { ReportGlobalVariables().clear(); });
         report.prepare();
         const QList<ReportTextOverflow> found = FindTextOverflows(report.prepared(), copies);
