@@ -38,58 +38,62 @@ QFont painterFont(const QFont& wanted, QPainter& painter)
     return font;
 }
 
-// Lines placed as drawText places them: the text laid out into layout line by line, on whole
-// device units; with stopAtBottom, no line after the first one that reaches the box's bottom.
+// A text laid out line by line as drawText places its lines: on whole device units in the
+// painter's font; with stopAtBottom, no line after the first one that reaches the box's bottom.
 struct PlacedLines {
+    QTextLayout layout;
     qreal height = 0;
     qreal width = 0;
     qreal yOffset = 0; // of the vertical alignment
-};
 
-PlacedLines placeLines(QTextLayout& layout, const ReportTextKey& key, const QFont& font, bool stopAtBottom)
-{
-    QTextOption option;
-    option.setTextDirection(key.direction);
-    option.setAlignment(Qt::AlignLeft); // aligned by the caller, line by line
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
+    PlacedLines(const ReportTextKey& key, QPainter& painter, bool stopAtBottom)
+    {
+        const QString text = painterText(key.text);
+        if (text.isEmpty())
+            return;
+        const QFont font = painterFont(key.font(), painter);
+        layout.setText(text);
+        layout.setFont(font);
+        QTextOption option;
+        option.setTextDirection(key.direction);
+        option.setAlignment(Qt::AlignLeft); // aligned by the caller, line by line
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
 
-    const bool wrap = key.flags & Qt::TextWordWrap;
-    const qreal lineWidth = wrap ? qMax<qreal>(0, key.box.width()) : qreal(0x01000000);
-    const qreal leading = QFontMetricsF(font).leading();
-    PlacedLines placed;
-    placed.height = -leading;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(lineWidth);
-        placed.height += leading;
-        placed.height = qCeil(placed.height);
-        line.setPosition(QPointF(0, placed.height));
-        placed.height += line.ascent() + line.descent();
-        placed.width = qMax(placed.width, line.naturalTextWidth());
-        if (stopAtBottom && placed.height >= key.box.height())
-            break;
+        const bool wrap = key.flags & Qt::TextWordWrap;
+        const qreal lineWidth = wrap ? qMax<qreal>(0, key.box.width()) : qreal(0x01000000);
+        const qreal leading = QFontMetricsF(font).leading();
+        height = -leading;
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(lineWidth);
+            height += leading;
+            height = qCeil(height);
+            line.setPosition(QPointF(0, height));
+            height += line.ascent() + line.descent();
+            width = qMax(width, line.naturalTextWidth());
+            if (stopAtBottom && height >= key.box.height())
+                break;
+        }
+        layout.endLayout();
+        if (key.flags & Qt::AlignBottom)
+            yOffset = key.box.height() - height;
+        else if (key.flags & Qt::AlignVCenter)
+            yOffset = (key.box.height() - height) / 2;
     }
-    layout.endLayout();
-    if (key.flags & Qt::AlignBottom)
-        placed.yOffset = key.box.height() - placed.height;
-    else if (key.flags & Qt::AlignVCenter)
-        placed.yOffset = (key.box.height() - placed.height) / 2;
-    return placed;
-}
+    bool isEmpty() const { return layout.lineCount() == 0; }
+};
 
 ReportTextBlock layOut(const ReportTextKey& key, QPainter& painter)
 {
     ReportTextBlock block;
-    const QFont font = painterFont(key.font(), painter);
-    const QString text = painterText(key.text);
-    if (text.isEmpty())
+    const PlacedLines placed(key, painter, true);
+    if (placed.isEmpty())
         return block;
-    QTextLayout layout(text, font);
-    const PlacedLines placed = placeLines(layout, key, font, true);
+    const QTextLayout& layout = placed.layout;
     const qreal width = placed.width;
     const qreal height = placed.height;
     const qreal yOffset = placed.yOffset;
@@ -162,12 +166,8 @@ ReportTextLayouts& ReportTextLayouts::instance()
 ReportTextFit ReportTextLayouts::fit(const ReportTextKey& key, QPainter& painter)
 {
     ReportTextFit fit;
-    const QFont font = painterFont(key.font(), painter);
-    const QString text = painterText(key.text);
-    if (text.isEmpty())
-        return fit;
-    QTextLayout layout(text, font);
-    const PlacedLines placed = placeLines(layout, key, font, false);
+    const PlacedLines placed(key, painter, false);
+    const QTextLayout& layout = placed.layout;
     // A device unit of slack: a line that ends on the box's edge is shown whole.
     const QRectF box = QRectF(QPointF(), key.box).adjusted(-1, -1, 1, 1);
     fit.lines = layout.lineCount();
