@@ -156,7 +156,9 @@ bool TTisk::Refused(TTypTisku TypTisku, int PocetKopii)
         return false;
     if (!FMissingFiles.isEmpty())
         throw EErrorVx(
-            QStringLiteral("The form template %1 is missing in the folder %2.")
+            (FMissingFiles.size() == 1
+                    ? QStringLiteral("The form template %1 is missing in the folder %2.")
+                    : QStringLiteral("The form templates %1 are missing in the folder %2."))
                 .arg(QLatin1Char('"') + FMissingFiles.join(QStringLiteral("\", \"")) + QLatin1Char('"'),
                     QDir::toNativeSeparators(ReportsFolder())),
             MB_ICONERROR);

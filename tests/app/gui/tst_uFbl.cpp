@@ -5,6 +5,7 @@
 #include "uFbl.h"
 
 #include "AppUtilsVx.h"
+#include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
 #include "ProgramFolderFixture.h"
 #include "ReportProgramFolder.h"
@@ -16,6 +17,7 @@
 #include "gui/DbRadioGroup.h"
 #include "gui/FormStateStore.h"
 #include "uInputValueVx.h"
+#include "uExceptionHandler.h"
 #include "uTab.h"
 
 #include <QAbstractItemView>
@@ -448,6 +450,26 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Exception, TTiskFbl::Layout(4, false, TAppNG{}));
     }
 
+    // A missing template reaches the clerk as a message naming it; nothing is printed.
+    void missingTemplateIsNamedToTheClerk()
+    {
+        QVERIFY(QFile::remove(QDir(m_folder->path()).filePath(QStringLiteral("reports/KTV.fr3"))));
+        const TExceptionHandler handler(false);
+        PrintCatcher printed;
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("The form template \"KTV.fr3\" is missing"), QStringLiteral("OK"));
+        TfFbl form;
+        LoadDocument(form, {{"blno", "OLD"}});
+        RunModal(form, [&](TfFbl& f) {
+            f.DBCBETemplate()->setCurrentIndex(2);
+            f.JvCheckBox1()->setChecked(false);
+            QTest::mouseClick(f.PrintBtn(), Qt::LeftButton);
+            QTRY_VERIFY(dlg.done());
+            Key(Qt::Key_Escape);
+        });
+        QCOMPARE(printed.record.calls, 0);
+    }
+
     void printButtonsReachTheDriver_data()
     {
         QTest::addColumn<int>("templateIndex");
@@ -603,5 +625,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFbl)
+KV_APPLICATION_OBJECT_TEST_MAIN(TestFbl)
 #include "tst_uFbl.moc"
