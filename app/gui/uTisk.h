@@ -74,8 +74,8 @@ protected:
     QStringList FPreparedFiles;
 
 private:
-    // False when printing can go on: the templates are there and the clerk accepted any
-    // text that does not fit.
+    // Before a print, preview or export: raises EErrorVx naming the templates that are
+    // missing; true when the clerk, told which texts do not fit their boxes, cancelled.
     bool Refused(TTypTisku TypTisku, int PocetKopii);
 
     // Templates asked for but not found, by the names the callers gave.
