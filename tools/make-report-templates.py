@@ -48,8 +48,9 @@ class Page:
         self.caption(x, y, w, 3, text, size=size)
 
     # ---- data ----
-    def memo(self, name, x, y, w, h, text='', size=8, bold=False, halign='left', valign='top', wrap=True):
-        attrs = dict(name=name, left=x, top=y, width=w, height=h, font='Tahoma', size=size, halign=halign,
+    def memo(self, name, x, y, w, h, text='', size=8, bold=False, halign='left', valign='top', wrap=True,
+             font='Tahoma'):
+        attrs = dict(name=name, left=x, top=y, width=w, height=h, font=font, size=size, halign=halign,
                      valign=valign, wordwrap=1 if wrap else 0)
         if bold:
             attrs['bold'] = 1
@@ -58,8 +59,9 @@ class Page:
     def field(self, name, x, y, w, h, field, **kw):
         self.memo(name, x, y, w, h, '[DataSet."%s"]' % field, **kw)
 
-    def picture(self, name, x, y, w, h):
-        self.data.append(('picture', dict(name=name, left=x, top=y, width=w, height=h), None))
+    def logo(self, x, y, w, h):
+        # The forwarder's logo belongs to the printed form: pre-printed paper carries its own.
+        self.back.append(('picture', dict(name='picLogo', left=x, top=y, width=w, height=h), None))
 
     def xml(self, background):
         counters = {}
@@ -94,6 +96,16 @@ def write(name, pages, background):
 
 L, R, M = 8.0, 202.0, 105.0     # left edge, right edge, middle of the form
 W = R - L
+
+# The program's inner gap between a text box and its text, in mm.
+MEMO_PAD = 0.6
+# The fixed-pitch font of texts laid out in columns with blanks, as the forms show them, and the
+# advance of one character: 1233/2048 em of DejaVu Sans Mono, in mm at 8 pt.
+GOODS_FONT = 'DejaVu Sans Mono'
+GOODS_SIZE = 8
+GOODS_ADVANCE = 1233 / 2048 * GOODS_SIZE * 25.4 / 72
+# Where the FBL form's goods columns end, in characters from the left (22, 24, 34, 16, 16 wide).
+GOODS_COLUMN_ENDS = [22, 46, 80, 96, 112]
 
 
 def awb_page():
@@ -151,7 +163,7 @@ def awb_page():
     p.field('memStreetIssuedBy', M, 28, 62, 4, 'StreetIssuedBy')
     p.memo('frxZIPCityIssuedBy', M, 32, 62, 4)
     p.field('memCountryIssuedBy', M, 36, 62, 4, 'CountryIssuedBy')
-    p.picture('picLogo', 168, 15, 32, 20)
+    p.logo(168, 15, 32, 20)
 
     p.frame(M, 40, R - M, 6)
     p.caption(M, 40.5, R - M, 5, 'Copies 1, 2 and 3 of this Air Waybill are originals and have the same validity.',
@@ -263,7 +275,8 @@ def awb_page():
 
     # Right of the charges: other charges, shipper's certification, execution.
     p.box(M, y, R - M, 30, 'Other Charges')
-    p.memo('frxOtherCharges', M, y + 3, R - M, 26.5, '', size=8)
+    # Code and amount columns with blanks between them: they line up in a fixed-pitch font.
+    p.memo('frxOtherCharges', M, y + 3, R - M, 26.5, '', size=8, font=GOODS_FONT)
     p.frame(M, y + 30, R - M, 26)
     p.caption(M + 1, y + 30.5, R - M - 2, 9,
               'The shipper certifies that the particulars on the face hereof are correct and that, in so far as '
@@ -380,7 +393,7 @@ def fbl_page(layout):
     bh = 25.0
     if layout == 'Morvane':
         p.frame(L, 6, W, 22)
-        p.picture('picLogo', L + 2, 8, 50, 18)
+        p.logo(L + 2, 8, 50, 18)
         p.field('memAgentNameHeader', 62, 8, 138, 6, 'Agent_name', size=12, bold=True, halign='right')
         p.field('memAgentAdr1Header', 62, 15, 138, 4, 'Agent_adr1', halign='right')
         p.field('memAgentAdr2Header', 62, 19, 138, 4, 'Agent_adr2', halign='right')
@@ -405,7 +418,7 @@ def fbl_page(layout):
     y = top + bh
     p.frame(half, y, R - half, bh)
     if layout != 'Morvane':
-        p.picture('picLogo', half + 2, y + 2, 40, 21)
+        p.logo(half + 2, y + 2, 40, 21)
         p.field('memAgent_name', half + 44, y + 2, R - half - 46, 4.3, 'Agent_name', bold=True)
         for k in range(1, 5):
             p.field('memAgent_adr%d' % k, half + 44, y + 2 + k * 4.3, R - half - 46, 4.3, 'Agent_adr%d' % k)
@@ -439,22 +452,29 @@ def fbl_page(layout):
     # Goods down to the closing blocks
     gh = 235.0 - y
     p.frame(L, y, W, gh)
-    heads = [(L, 40, 'Marks and numbers'), (48, 30, 'Number and kind of packages'),
-             (78, 84, 'Description of goods'), (162, 20, 'Gross weight'), (182, 20, 'Measurement')]
-    for x, w, cap in heads:
+    # The clerk lays the goods out in columns with blanks on the form's fixed-pitch memo; the
+    # print uses the same font, and the column heads stand on the same character grid.
+    heads = ['Marks and numbers', 'Number and kind of packages', 'Description of goods', 'Gross weight',
+             'Measurement']
+    # A head's edge stands half a character before its column's first character.
+    edges = [L] + [L + MEMO_PAD + (cells - 0.5) * GOODS_ADVANCE for cells in GOODS_COLUMN_ENDS[:-1]] + [R]
+    for i, cap in enumerate(heads):
+        x, w = edges[i], edges[i + 1] - edges[i]
         p.frame(x, y, w, 6)
         p.caption(x, y, w, 6, cap, size=5.5, halign='center', valign='center')
-    p.field('memTextDetail', L, y + 7, W, gh - 12, 'TextDetail', size=8)
-    p.caption(L, y + gh - 4, W, 4, 'according to the declaration of the consignor', size=5.5, halign='center')
+    p.field('memTextDetail', L, y + 7, W, gh - 12, 'TextDetail', size=GOODS_SIZE, font=GOODS_FONT)
+    p.caption(L, y + gh - 4, W, 4, 'Particulars above according to the declaration of the consignor', size=5.5,
+              halign='center')
     y += gh
     # Insurance, freight, originals
-    p.box(L, y, 60, 14, 'Insurance')
+    # The marks follow the form's choice: "frxInsurance" is value 1, "frxInsurance2" value 2.
+    p.box(L, y, 60, 14, 'Cargo insurance through the undersigned')
     p.frame(L + 2, y + 4, 4, 4, 0.2)
     p.memo('frxInsurance', L + 2, y + 4, 4, 4, '', size=8, bold=True, halign='center', valign='center')
-    p.caption(L + 7, y + 4.3, 50, 4, 'covered through the forwarder', size=6)
+    p.caption(L + 7, y + 4.3, 50, 4, 'not covered', size=6)
     p.frame(L + 2, y + 9, 4, 4, 0.2)
     p.memo('frxInsurance2', L + 2, y + 9, 4, 4, '', size=8, bold=True, halign='center', valign='center')
-    p.caption(L + 7, y + 9.3, 50, 4, 'not covered', size=6)
+    p.caption(L + 7, y + 9.3, 50, 4, 'covered according to attached policy', size=6)
     p.box(68, y, 67, 14, 'Freight amount')
     p.field('memFreightAmount', 68, y + 3, 67, 10, 'FreightAmount')
     p.box(135, y, R - 135, 14, 'Freight payable at')

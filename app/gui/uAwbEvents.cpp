@@ -5,7 +5,6 @@
 #include "SysUtilsVx.h"
 #include "UserDlg.h"
 #include "dbUtilsVx.h"
-#include "core/Format.h"
 #include "data/MemTable.h"
 #include "gui/DbCheckBox.h"
 #include "gui/DbLineEdit.h"
@@ -124,9 +123,7 @@ void TfAwb::PrintAwbDocument(TTypTisku Mode)
     TTiskAwb driver; // freed also when printing fails
     if (IsShiftDown())
         Mode = ttDesign;
-    const QString fileName
-        = Format(QStringLiteral("awb%s.fr3"), {background ? QStringLiteral("_bcg") : QString()});
     const TAppNG settings = Settings();
-    driver.PrintAwb(Mode, this, fileName, !background, md1, mdGoods, mdDim, settings.TiskKopie,
-        settings.LeftMarginAwb, settings.TopMarginAwb);
+    driver.PrintAwb(Mode, this, TTiskAwb::FileName(background), !background, md1, mdGoods, mdDim,
+        settings.TiskKopie, settings.LeftMarginAwb, settings.TopMarginAwb);
 }

@@ -324,6 +324,8 @@ void TfAwbSezn::BuildControls()
     DBMemo1 = new DbMemo(GroupBox2);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->setFont(fixed);
+    DBMemo1->setStyleSheet(QStringLiteral("font-family: \"%1\"")
+                               .arg(QFontInfo(fixed).family())); // kept through the library's styling
     DBMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     DBMemo1->setDbReadOnly(true);
     DBMemo1->setDataSource(DSmdFBL);

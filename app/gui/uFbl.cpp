@@ -66,32 +66,6 @@ QLabel* NewLabel(const QString& AText, QWidget* AParent, bool AWrap = false)
 
 } // namespace
 
-TFblLayout FblLayout(int AKey, bool ABackground, const TAppNG& ASettings)
-{
-    TFblLayout layout;
-    QString format;
-    switch (AKey) {
-    case 1:
-        format = QStringLiteral("FIATA%1");
-        layout.LeftMargin = ASettings.LeftMarginFIATA;
-        layout.TopMargin = ASettings.TopMarginFIATA;
-        break;
-    case 2:
-        format = QStringLiteral("Morvane%1");
-        layout.LeftMargin = ASettings.LeftMarginMorvane;
-        layout.TopMargin = ASettings.TopMarginMorvane;
-        break;
-    case 3:
-        format = QStringLiteral("KTV%1");
-        layout.LeftMargin = ASettings.LeftMarginKTV;
-        layout.TopMargin = ASettings.TopMarginKTV;
-        break;
-    default: RaiseInternalError(QStringLiteral("Unknown FBL layout %1").arg(AKey));
-    }
-    layout.FileName = format.arg(ABackground ? QStringLiteral("_bcg") : QString()) + QStringLiteral(".fr3");
-    return layout;
-}
-
 QStringList TfFbl::StoredPropPaths()
 {
     QStringList paths;
@@ -449,12 +423,7 @@ void TfFbl::PrintFblDocument(int AKey, TTypTisku AMode)
     // A text still being typed goes into the document first (a button reached by its
     // accelerator key takes no focus).
     CommitPendingEdit();
-    const TAppNG settings = Tab ? Tab->AppNG() : TAppNG{};
-    const bool background = FBackground->isChecked();
-    const TFblLayout layout = FblLayout(AKey, background, settings);
-    TTiskFbl tisk;
-    tisk.Prepare(this, layout.FileName, !background, md1, nullptr, layout.LeftMargin, layout.TopMargin);
-    tisk.Print(AMode, settings.TiskKopieBL);
+    TTiskFbl::PrintFblDocument(this, md1, AKey, FBackground->isChecked(), AMode);
 }
 
 void TfFbl::PrintClick()

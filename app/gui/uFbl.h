@@ -10,7 +10,6 @@
 // "GroupBox2.DBEditEh23.<P>.MRUList.Items.Strings", and are loaded when the form is made and
 // saved when it is freed, whether or not the document was saved.
 
-#include "core/Currency.h"
 #include "uFormVx.h"
 #include "uTisk.h"
 
@@ -30,16 +29,6 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-struct TAppNG;
-
-// The template and page margins of an FBL layout (key 1 FIATA, 2 Morvane, 3 KTV), with or
-// without the form's background. Another key is an internal error.
-struct TFblLayout {
-    QString FileName;
-    Currency LeftMargin;
-    Currency TopMargin;
-};
-TFblLayout FblLayout(int AKey, bool ABackground, const TAppNG& ASettings);
 
 class TfFbl : public TFormVx {
     Q_OBJECT
@@ -61,7 +50,7 @@ public:
     MemTable* md1 = nullptr;
 
     // Prints, previews or exports the document with the layout of AKey (the template choice's
-    // key) through a report driver made for this one print.
+    // key) through the FBL driver's print, with the text being typed put into the document.
     void PrintFblDocument(int AKey, TTypTisku AMode);
     // The key of the chosen template (1 FIATA, 2 morvane, 3 KTV).
     int TemplateKey() const;

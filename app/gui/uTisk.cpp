@@ -6,6 +6,8 @@
 #include "core/Exceptions.h"
 #include "data/DataSet.h"
 #include "dbUtilsVx.h"
+#include "SysUtilsVx.h"
+#include "report/ReportOverflow.h"
 #include "report/ReportPrinting.h"
 #include "uAwbUtils.h"
 #include "uTab.h"
@@ -27,12 +29,37 @@ const QString kCopyNamePrefix = QStringLiteral("CopyName");
 // behind for the next driver to append to.
 struct ClearReportAfterPrint {
     QStringList& files;
+    QStringList& missing;
+    bool& inUse;
     ~ClearReportAfterPrint()
     {
         TabReport().frxReport1.clear();
         files.clear();
+        missing.clear();
+        inUse = false;
     }
 };
+
+// "Goods lines: 13 of 30 lines do not fit"
+QString OverflowLine(const QString& caption, int lines, int cut)
+{
+    if (lines == 1)
+        return caption + QStringLiteral(": the text does not fit");
+    return QStringLiteral("%1: %2 of %3 lines %4")
+        .arg(caption)
+        .arg(cut)
+        .arg(lines)
+        .arg(cut == 1 ? QStringLiteral("does not fit") : QStringLiteral("do not fit"));
+}
+
+QString GoOnQuestion(TTypTisku mode)
+{
+    switch (mode) {
+    case ttPreview: return QStringLiteral("Show the preview anyway?");
+    case ttPrint: return QStringLiteral("Print anyway?");
+    default: return QStringLiteral("Export anyway?");
+    }
+}
 
 // True when name is no file, or a file whose folder lets it be replaced.
 bool CanReplaceFile(const QString& name)
@@ -58,6 +85,9 @@ TTisk::~TTisk()
 {
     TTabReport& tab = TabReport();
     if (tab.BeforePrintOwner == this) {
+        // A preparation that failed left its template and pages: the next print starts clean.
+        if (FReportInUse)
+            tab.frxReport1.clear();
         tab.frxReport1.onBeforePrint = nullptr;
         tab.BeforePrintOwner = nullptr;
     }
@@ -74,10 +104,13 @@ void TTisk::Prepare(QWidget* ASelf, const QString& FileName, bool DotMatrixRepor
 {
     TTabReport& tab = TabReport();
     Report& report = tab.frxReport1;
+    FReportInUse = true;
     FForm = ASelf;
     report.setDotMatrix(DotMatrixReport);
-    // A missing template loads as an empty one: it adds no pages.
-    report.loadFromFile(FindTemplateFile(ReportsFolder(), FileName));
+    // A missing template loads as an empty one: it adds no pages, and only the designer,
+    // which creates it, may go on with it.
+    if (!report.loadFromFile(FindTemplateFile(ReportsFolder(), FileName)))
+        FMissingFiles.append(FileName);
     FmdMaster = mdMaster;
     FmdDetail = mdDetail;
     tab.frxDBDataset1.setDataSet(mdMaster);
@@ -117,9 +150,55 @@ void TTisk::SetCopyNameVariables()
         vars.remove(kCopyNamePrefix + QString::number(i));
 }
 
+bool TTisk::Refused(TTypTisku TypTisku, int PocetKopii)
+{
+    if (TypTisku == ttDesign || TypTisku == ttNull)
+        return false;
+    if (!FMissingFiles.isEmpty())
+        throw EErrorVx(
+            (FMissingFiles.size() == 1
+                    ? QStringLiteral("The form template %1 is missing in the folder %2.")
+                    : QStringLiteral("The form templates %1 are missing in the folder %2."))
+                .arg(QLatin1Char('"') + FMissingFiles.join(QStringLiteral("\", \"")) + QLatin1Char('"'),
+                    QDir::toNativeSeparators(ReportsFolder())),
+            MB_ICONERROR);
+    // Each box by the clerk's name, once: the goods columns are one box to the clerk.
+    QStringList captions;
+    QList<std::pair<int, int>> fits; // lines, cut
+    const int copies = TypTisku == ttPrint ? PocetKopii : 1;
+    for (const ReportTextOverflow& o : FindTextOverflows(TabReport().frxReport1.prepared(), copies)) {
+        const QString caption = BoxCaption(o.name);
+        const qsizetype i = captions.indexOf(caption);
+        if (i < 0) {
+            captions << caption;
+            fits.append({o.lines, o.cut});
+        } else if (o.cut > fits[i].second) {
+            fits[i] = {o.lines, o.cut};
+        }
+    }
+    if (captions.isEmpty())
+        return false;
+    QStringList lines;
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        lines << OverflowLine(captions[i], fits[i].first, fits[i].second);
+    const QString text = QStringLiteral("These texts do not fit their boxes and would be cut:\r\n\r\n")
+        + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") + GoOnQuestion(TypTisku);
+    return ShowMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES;
+}
+
+QString TTisk::BoxCaption(const QString& objectName) const
+{
+    for (const QLatin1String prefix : {QLatin1String("mem"), QLatin1String("frx")})
+        if (objectName.startsWith(prefix, Qt::CaseInsensitive) && objectName.size() > prefix.size())
+            return objectName.mid(prefix.size());
+    return objectName;
+}
+
 void TTisk::Print(TTypTisku TypTisku, int PocetKopii)
 {
-    ClearReportAfterPrint clearAfter{FPreparedFiles};
+    ClearReportAfterPrint clearAfter{FPreparedFiles, FMissingFiles, FReportInUse};
+    if (Refused(TypTisku, PocetKopii))
+        return;
     if (PrintHook) {
         PrintHook(*this, TypTisku, PocetKopii);
         return;

@@ -14,6 +14,7 @@
 
 class DataSet;
 class QWidget;
+struct TAppNG;
 class ReportExportFilter;
 struct ReportObject;
 
@@ -27,10 +28,13 @@ public:
     TTisk& operator=(const TTisk&) = delete;
 
     // Loads program folder + "reports/" + FileName and prepares it behind the pages prepared
-    // before; margins in millimetres replace those of the template's first page.
+    // before; margins in millimetres replace those of the template's first page. A missing
+    // template prepares nothing; Print then refuses every mode but design.
     void Prepare(QWidget* ASelf, const QString& FileName, bool DotMatrixReport, DataSet* mdMaster,
         DataSet* mdDetail, Currency LeftMargin, Currency TopMargin);
-    // Previews, prints, designs or exports what was prepared, then clears the report.
+    // Previews, prints, designs or exports what was prepared, then clears the report. Before
+    // a print, preview or export: a missing template raises EErrorVx naming it, and texts that
+    // do not fit their boxes are named in a question whose "No" cancels the print.
     void Print(TTypTisku TypTisku, int PocetKopii);
 
     // What has been prepared so far (template file names in order), for callers and tests.
@@ -57,6 +61,8 @@ public:
 protected:
     virtual void BeforePrint(ReportObject& Sender);
     virtual StringArray GetCopyNames() { return {}; }
+    // The clerk's name of a printed box, for the message about texts that do not fit.
+    virtual QString BoxCaption(const QString& objectName) const;
     // The data sets BeforePrint reads while the report is prepared.
     virtual QList<DataSet*> WalkedDataSets() { return {FmdMaster, FmdDetail}; }
     // The logo rule of the object "picLogo" (setting Agent_Logo).
@@ -66,12 +72,24 @@ protected:
     DataSet* FmdMaster = nullptr;
     DataSet* FmdDetail = nullptr;
     QStringList FPreparedFiles;
+
+private:
+    // Before a print, preview or export: raises EErrorVx naming the templates that are
+    // missing; true when the clerk, told which texts do not fit their boxes, cancelled.
+    bool Refused(TTypTisku TypTisku, int PocetKopii);
+
+    // Templates asked for but not found, by the names the callers gave.
+    QStringList FMissingFiles;
+    // The report holds what this driver loaded or prepared and Print has not cleared yet.
+    bool FReportInUse = false;
 };
 
 class TfAwb;
 
 class TTiskAwb : public TTisk {
 public:
+    // The AWB template: "awb_bcg.fr3" printed with the form's background, else "awb.fr3".
+    static QString FileName(bool withBackground);
     // The AWB print with its optional reverse side (setting Reverse, printed with background).
     void PrintAwb(TTypTisku TypTisku, TfAwb* Aself, const QString& FileName, bool DotMatrixReport,
         DataSet* mdMaster, DataSet* mdDetail, DataSet* mdDim, int PocetKopii, Currency LeftMargin,
@@ -82,6 +100,7 @@ public:
 protected:
     void BeforePrint(ReportObject& Sender) override;
     StringArray GetCopyNames() override;
+    QString BoxCaption(const QString& objectName) const override;
     QList<DataSet*> WalkedDataSets() override;
     // The text of "frxOtherCharges" from the form's other-charges table.
     QString OtherChargesText();
@@ -89,17 +108,26 @@ protected:
     DataSet* FmdDim = nullptr;
 };
 
+// The template and page margins of an FBL layout.
+struct TFblLayout {
+    QString FileName;
+    Currency LeftMargin;
+    Currency TopMargin;
+};
+
 class TTiskFbl : public TTisk {
 public:
-    // The template of an FBL layout (1 FIATA, 2 Morvane, 3 KTV) without or with background;
-    // empty for an unknown key.
-    static QString FblFileName(int layoutKey, bool withBackground);
-    // The FBL print: the layout's template with its margins, the FBL table md1, no detail,
-    // the setting TiskKopieBL copies. The FBL has no design mode.
+    // The layout of a key (1 FIATA, 2 Morvane, 3 KTV) without or with the form's background;
+    // another key is an internal error.
+    static TFblLayout Layout(int layoutKey, bool withBackground, const TAppNG& settings);
+    // The FBL print, the one the FBL form's buttons use: the layout's template with its
+    // margins, the FBL table md1, no detail, the setting TiskKopieBL copies. The FBL has no
+    // design mode.
     static void PrintFblDocument(
         QWidget* form, DataSet* md1, int layoutKey, bool withBackground, TTypTisku mode);
 
 protected:
     void BeforePrint(ReportObject& Sender) override;
     StringArray GetCopyNames() override;
+    QString BoxCaption(const QString& objectName) const override;
 };

@@ -35,6 +35,11 @@ bool Named(const ReportObject& o, const char* name)
 
 } // namespace
 
+QString TTiskAwb::FileName(bool withBackground)
+{
+    return Format(QStringLiteral("awb%s.fr3"), {withBackground ? QStringLiteral("_bcg") : QString()});
+}
+
 void TTiskAwb::PrintAwb(TTypTisku TypTisku, TfAwb* Aself, const QString& FileName, bool DotMatrixReport,
     DataSet* mdMaster, DataSet* mdDetail, DataSet* mdDim, int PocetKopii, Currency LeftMargin,
     Currency TopMargin)

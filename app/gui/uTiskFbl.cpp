@@ -1,12 +1,12 @@
-// The FBL driver: the insurance marks, the logo and the FBL print of the three layouts.
+// The FBL driver: the insurance marks, the logo and the FBL print of the three layouts, the
+// one print routine of the FBL form.
 #include "uTisk.h"
 
 #include "data/DataSet.h"
 #include "data/Field.h"
+#include "SysUtilsVx.h"
 #include "report/ReportTemplate.h"
 #include "uTab.h"
-
-#include <memory>
 
 StringArray TTiskFbl::GetCopyNames()
 {
@@ -31,32 +31,39 @@ void TTiskFbl::BeforePrint(ReportObject& Sender)
     Sender.text = insurance == (first ? 1 : 2) ? QStringLiteral("X") : QString();
 }
 
-QString TTiskFbl::FblFileName(int layoutKey, bool withBackground)
+TFblLayout TTiskFbl::Layout(int layoutKey, bool withBackground, const TAppNG& settings)
 {
-    const char* base = layoutKey == 1 ? "FIATA"
-        : layoutKey == 2              ? "Morvane"
-        : layoutKey == 3              ? "KTV"
-                                      : nullptr;
-    if (!base)
-        return QString();
-    return QLatin1String(base) + (withBackground ? QStringLiteral("_bcg") : QString())
-        + QStringLiteral(".fr3");
+    TFblLayout layout;
+    QString format;
+    switch (layoutKey) {
+    case 1:
+        format = QStringLiteral("FIATA%1");
+        layout.LeftMargin = settings.LeftMarginFIATA;
+        layout.TopMargin = settings.TopMarginFIATA;
+        break;
+    case 2:
+        format = QStringLiteral("Morvane%1");
+        layout.LeftMargin = settings.LeftMarginMorvane;
+        layout.TopMargin = settings.TopMarginMorvane;
+        break;
+    case 3:
+        format = QStringLiteral("KTV%1");
+        layout.LeftMargin = settings.LeftMarginKTV;
+        layout.TopMargin = settings.TopMarginKTV;
+        break;
+    default: RaiseInternalError(QStringLiteral("Unknown FBL layout %1").arg(layoutKey));
+    }
+    layout.FileName
+        = format.arg(withBackground ? QStringLiteral("_bcg") : QString()) + QStringLiteral(".fr3");
+    return layout;
 }
 
 void TTiskFbl::PrintFblDocument(
     QWidget* form, DataSet* md1, int layoutKey, bool withBackground, TTypTisku mode)
 {
-    const QString fileName = FblFileName(layoutKey, withBackground);
-    if (fileName.isEmpty())
-        return;
     const TAppNG settings = Tab ? Tab->AppNG() : TAppNG();
-    const Currency left = layoutKey == 1 ? settings.LeftMarginFIATA
-        : layoutKey == 2                 ? settings.LeftMarginMorvane
-                                         : settings.LeftMarginKTV;
-    const Currency top = layoutKey == 1 ? settings.TopMarginFIATA
-        : layoutKey == 2                ? settings.TopMarginMorvane
-                                        : settings.TopMarginKTV;
-    auto driver = std::make_unique<TTiskFbl>();
-    driver->Prepare(form, fileName, !withBackground, md1, nullptr, left, top);
-    driver->Print(mode, settings.TiskKopieBL);
+    const TFblLayout layout = Layout(layoutKey, withBackground, settings);
+    TTiskFbl driver; // freed also when printing fails
+    driver.Prepare(form, layout.FileName, !withBackground, md1, nullptr, layout.LeftMargin, layout.TopMargin);
+    driver.Print(mode, settings.TiskKopieBL);
 }

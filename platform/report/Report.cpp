@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 
 // ---- bridge ----
 
@@ -178,6 +179,13 @@ const QList<TextPiece>& parsedText(const QString& text)
     return *parsed.insert(text, parseText(text));
 }
 
+bool hasExpressions(const QString& text)
+{
+    const QList<TextPiece>& pieces = parsedText(text);
+    return std::any_of(pieces.cbegin(), pieces.cend(),
+        [](const TextPiece& piece) { return piece.kind != TextPiece::Literal; });
+}
+
 } // namespace
 
 QStringList Report::evaluate(const QString& text) const
@@ -212,10 +220,13 @@ ReportPreparedObject Report::prepareObject(const ReportObject& object)
         onBeforePrint(out.object);
     switch (out.object.kind) {
     case ReportObjectKind::Memo:
-        if (out.object.text == object.text)
+        if (out.object.text == object.text) {
             out.textParts = evaluate(object.text);
-        else
+            out.filled = hasExpressions(object.text);
+        } else {
             out.textParts = QStringList{out.object.text};
+            out.filled = true;
+        }
         out.object.text = out.textParts.join(QString());
         break;
     case ReportObjectKind::Picture:

@@ -18,6 +18,9 @@ struct ReportPreparedObject {
     QStringList textParts;
     // A picture's image (null when none could be read).
     QImage image;
+    // A memo whose text comes from data: an expression or the before-print callback filled it
+    // (the template's own captions are not).
+    bool filled = false;
 
     QString textForCopy(const QString& copyName) const { return textParts.join(copyName); }
 };

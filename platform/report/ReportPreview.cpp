@@ -154,6 +154,7 @@ TReportPreview::TReportPreview(Report& report, QWidget* AOwner) : TFormVx(AOwner
     m_view = new ReportPageView(m_scroll);
     m_view->doc = &m_report.prepared();
     m_scroll->setWidget(m_view);
+    m_scroll->installEventFilter(this);
     m_scroll->viewport()->installEventFilter(this);
     m_view->installEventFilter(this);
 
@@ -173,8 +174,12 @@ int TReportPreview::pageCount() const
 
 void TReportPreview::setCurrentPage(int page)
 {
+    const int previous = m_page;
     m_page = std::clamp(page, 0, std::max(0, pageCount() - 1));
     updateView();
+    // Another page is read from its top.
+    if (m_page != previous)
+        m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->minimum());
 }
 
 double TReportPreview::zoomPercent() const
@@ -258,6 +263,16 @@ void TReportPreview::resizeEvent(QResizeEvent* e)
 
 bool TReportPreview::eventFilter(QObject* watched, QEvent* e)
 {
+    // Page Up and Page Down turn the page also where the page area has the focus, at any
+    // zoom: within a page the arrows, the wheel and the scroll bars move.
+    if (e->type() == QEvent::KeyPress && watched == m_scroll) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (!(key->modifiers() & ~Qt::KeypadModifier)
+            && (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp)) {
+            setCurrentPage(m_page + (key->key() == Qt::Key_PageDown ? 1 : -1));
+            return true;
+        }
+    }
     if (e->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(e);
         if (wheel->modifiers() & Qt::ControlModifier) {

@@ -2,6 +2,8 @@
 
 #include "ReportRender.h"
 #include "ReportResources.h"
+#include "AppUtilsVx.h"
+#include "SysUtilsVx.h"
 #include "core/Exceptions.h"
 
 #include <QPainter>
@@ -18,10 +20,13 @@ ReportPrinting::OutputProvider& provider()
 
 std::unique_ptr<QPagedPaintDevice> systemPrinter(const ReportPrintJob& job)
 {
+    // A machine without a printer is the clerk's to mend, not a fault of the program: a plain
+    // message rather than the bug report.
     const QString name = ReportPrinting::resolvePrinterName(job.printerName);
     if (name.isEmpty())
-        throw Exception(ReportResources::instance().get(
-            QStringLiteral("print.noPrinter"), QStringLiteral("No printer is installed.")));
+        throw EErrorVx(ReportResources::instance().get(
+                           QStringLiteral("print.noPrinter"), QStringLiteral("No printer is installed.")),
+            MB_ICONWARNING);
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setPrinterName(name);
     printer->setDocName(job.documentName);
@@ -33,7 +38,7 @@ std::unique_ptr<QPagedPaintDevice> systemPrinter(const ReportPrintJob& job)
     printer->setPageOrientation(job.orientation);
     printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     if (!printer->isValid())
-        throw Exception(QStringLiteral("The printer %1 is not available.").arg(name));
+        throw EErrorVx(QStringLiteral("The printer %1 is not available.").arg(name), MB_ICONWARNING);
     return printer;
 }
 

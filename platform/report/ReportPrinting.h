@@ -27,8 +27,9 @@ class ReportPrinting {
 public:
     using OutputProvider = std::function<std::unique_ptr<QPagedPaintDevice>(const ReportPrintJob& job)>;
 
-    // Prints every page of doc settings.copies times (at least once). Raises Exception
-    // "No printer is installed." when there is no printer, and when the output fails.
+    // Prints every page of doc settings.copies times (at least once). Raises EErrorVx (a
+    // user's message) "No printer is installed." when there is no printer or the printer is
+    // not available, Exception when the output fails.
     static void print(const ReportPreparedDocument& doc, const ReportPrintSettings& settings,
         const QString& documentName = QStringLiteral("Report"));
 

@@ -156,6 +156,27 @@ int memoFlags(const ReportObject& o)
     return flags;
 }
 
+// The text box of a memo's box: the inner gap left free on each side.
+QRectF memoInner(const QRectF& box, const ReportRenderTarget& t)
+{
+    return box.adjusted(kMemoPadX * t.pixelsPerMm, kMemoPadY * t.pixelsPerMm, -kMemoPadX * t.pixelsPerMm,
+        -kMemoPadY * t.pixelsPerMm);
+}
+
+// What the layout of a memo's text depends on, on the painter's device: line breaks as "\n".
+ReportTextKey memoKey(const ReportObject& o, const QString& text, const QSizeF& inner,
+    const ReportRenderTarget& t, const QPainter& p)
+{
+    ReportTextKey key;
+    setDeviceFont(key, o.font, t, p.device());
+    key.box = inner;
+    key.flags = memoFlags(o);
+    key.direction = p.layoutDirection();
+    key.text = text;
+    key.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return key;
+}
+
 // Draws the objects of one page in their order. Strokes and text are gathered and drawn in
 // batches: black strokes and text look the same in any order, and whatever covers (a fill, a
 // picture, a text of another colour) first has everything gathered before it drawn.
@@ -171,11 +192,8 @@ public:
             p.fillRect(r, o.fill);
         }
         const QString text = po.textForCopy(copyName);
-        if (!text.isEmpty()) {
-            const QRectF inner = r.adjusted(kMemoPadX * t.pixelsPerMm, kMemoPadY * t.pixelsPerMm,
-                -kMemoPadX * t.pixelsPerMm, -kMemoPadY * t.pixelsPerMm);
-            memoText(o, text, r, inner);
-        }
+        if (!text.isEmpty())
+            memoText(o, text, r, memoInner(r, t));
         if (o.frameSides & FrameLeft)
             m_strokes.addLine(o.lineWidth, QLineF(r.topLeft(), r.bottomLeft()));
         if (o.frameSides & FrameTop)
@@ -228,27 +246,20 @@ private:
     // frame is the memo's box, inner the text's box within it.
     void memoText(const ReportObject& o, const QString& text, const QRectF& frame, const QRectF& inner)
     {
-        QString shown = text;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         if (p.pen().color() != o.font.color || p.pen().style() != Qt::SolidLine) {
             flush();
             p.setPen(o.font.color);
         }
-        ReportTextKey key;
-        setDeviceFont(key, o.font, t, p.device());
-        key.box = inner.size();
-        key.flags = memoFlags(o);
-        key.direction = p.layoutDirection();
-        if (!ReportTextLayouts::canLayout(shown)) {
+        const ReportTextKey key = memoKey(o, text, inner.size(), t, p);
+        if (!ReportTextLayouts::canLayout(key.text)) {
             flush();
             p.save();
             p.setClipRect(frame, Qt::IntersectClip);
             p.setFont(key.font());
-            p.drawText(inner, key.flags, shown);
+            p.drawText(inner, key.flags, key.text);
             p.restore();
             return;
         }
-        key.text = std::move(shown);
         const ReportTextBlock& block = ReportTextLayouts::instance().layout(key, p);
         if (block.runs.isEmpty())
             return;
@@ -278,6 +289,14 @@ private:
 };
 
 } // namespace
+
+ReportTextFit ReportMemoFit(
+    QPainter& painter, const ReportObject& memo, const QString& text, const ReportRenderTarget& target)
+{
+    const QRectF box(QPointF(), memo.rect.size() * target.pixelsPerMm);
+    return ReportTextLayouts::fit(
+        memoKey(memo, text, memoInner(box, target).size(), target, painter), painter);
+}
 
 QSizeF ReportPaperSize(const ReportPage& page)
 {

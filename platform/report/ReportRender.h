@@ -4,6 +4,7 @@
 // so the page stays crisp at every zoom and in every printer resolution.
 
 #include "ReportPrepared.h"
+#include "ReportTextLayout.h"
 
 #include <QPointF>
 #include <QSizeF>
@@ -18,6 +19,10 @@ struct ReportRenderTarget {
 // Draws one page (white paper not included) for the given copy name.
 void RenderReportPage(QPainter& painter, const ReportPreparedPage& page, const ReportRenderTarget& target,
     const QString& copyName);
+
+// How a memo's text fits its box when drawn on painter's device at target's scale.
+ReportTextFit ReportMemoFit(
+    QPainter& painter, const ReportObject& memo, const QString& text, const ReportRenderTarget& target);
 
 // The paper of a page in mm, as it lies (width and height swapped for a landscape page whose
 // size was given portrait).

@@ -38,47 +38,65 @@ QFont painterFont(const QFont& wanted, QPainter& painter)
     return font;
 }
 
+// A text laid out line by line as drawText places its lines: on whole device units in the
+// painter's font; with stopAtBottom, no line after the first one that reaches the box's bottom.
+struct PlacedLines {
+    QTextLayout layout;
+    qreal height = 0;
+    qreal width = 0;
+    qreal yOffset = 0; // of the vertical alignment
+
+    PlacedLines(const ReportTextKey& key, QPainter& painter, bool stopAtBottom)
+    {
+        const QString text = painterText(key.text);
+        if (text.isEmpty())
+            return;
+        const QFont font = painterFont(key.font(), painter);
+        layout.setText(text);
+        layout.setFont(font);
+        QTextOption option;
+        option.setTextDirection(key.direction);
+        option.setAlignment(Qt::AlignLeft); // aligned by the caller, line by line
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+
+        const bool wrap = key.flags & Qt::TextWordWrap;
+        const qreal lineWidth = wrap ? qMax<qreal>(0, key.box.width()) : qreal(0x01000000);
+        const qreal leading = QFontMetricsF(font).leading();
+        height = -leading;
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(lineWidth);
+            height += leading;
+            height = qCeil(height);
+            line.setPosition(QPointF(0, height));
+            height += line.ascent() + line.descent();
+            width = qMax(width, line.naturalTextWidth());
+            if (stopAtBottom && height >= key.box.height())
+                break;
+        }
+        layout.endLayout();
+        if (key.flags & Qt::AlignBottom)
+            yOffset = key.box.height() - height;
+        else if (key.flags & Qt::AlignVCenter)
+            yOffset = (key.box.height() - height) / 2;
+    }
+    bool isEmpty() const { return layout.lineCount() == 0; }
+};
+
 ReportTextBlock layOut(const ReportTextKey& key, QPainter& painter)
 {
     ReportTextBlock block;
-    const QFont font = painterFont(key.font(), painter);
-    const QString text = painterText(key.text);
-    if (text.isEmpty())
+    const PlacedLines placed(key, painter, true);
+    if (placed.isEmpty())
         return block;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setTextDirection(key.direction);
-    option.setAlignment(Qt::AlignLeft); // aligned below, line by line
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-
-    const bool wrap = key.flags & Qt::TextWordWrap;
-    const qreal lineWidth = wrap ? qMax<qreal>(0, key.box.width()) : qreal(0x01000000);
-    const qreal leading = QFontMetricsF(font).leading();
-    qreal height = -leading;
-    qreal width = 0;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(lineWidth);
-        height += leading;
-        // Lines on whole device units, as drawText places them.
-        height = qCeil(height);
-        line.setPosition(QPointF(0, height));
-        height += line.ascent() + line.descent();
-        width = qMax(width, line.naturalTextWidth());
-        if (height >= key.box.height())
-            break;
-    }
-    layout.endLayout();
-
-    qreal yOffset = 0;
-    if (key.flags & Qt::AlignBottom)
-        yOffset = key.box.height() - height;
-    else if (key.flags & Qt::AlignVCenter)
-        yOffset = (key.box.height() - height) / 2;
+    const QTextLayout& layout = placed.layout;
+    const qreal width = placed.width;
+    const qreal height = placed.height;
+    const qreal yOffset = placed.yOffset;
     qreal xOffset = 0;
     if (key.flags & Qt::AlignRight)
         xOffset = key.box.width() - width;
@@ -143,6 +161,25 @@ ReportTextLayouts& ReportTextLayouts::instance()
 {
     static ReportTextLayouts layouts;
     return layouts;
+}
+
+ReportTextFit ReportTextLayouts::fit(const ReportTextKey& key, QPainter& painter)
+{
+    ReportTextFit fit;
+    const PlacedLines placed(key, painter, false);
+    const QTextLayout& layout = placed.layout;
+    // A device unit of slack: a line that ends on the box's edge is shown whole.
+    const QRectF box = QRectF(QPointF(), key.box).adjusted(-1, -1, 1, 1);
+    fit.lines = layout.lineCount();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const qreal top = line.y() + placed.yOffset;
+        const bool whole = top >= box.top() && top + line.height() <= box.bottom()
+            && line.naturalTextWidth() <= box.width();
+        if (!whole)
+            ++fit.cut;
+    }
+    return fit;
 }
 
 bool ReportTextLayouts::canLayout(const QString& text)

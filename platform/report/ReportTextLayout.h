@@ -57,6 +57,13 @@ struct ReportTextBlock {
     QRectF ink;
 };
 
+// How a text fits its box: its lines as laid out there (wrapped when the box wraps), and how
+// many of them the box does not show whole (below or above it, or wider than it).
+struct ReportTextFit {
+    int lines = 0;
+    int cut = 0;
+};
+
 class ReportTextLayouts {
 public:
     static ReportTextLayouts& instance();
@@ -64,6 +71,9 @@ public:
     // The layout of key's text for painter's device; made on first use. The reference stays
     // valid until the next call.
     const ReportTextBlock& layout(const ReportTextKey& key, QPainter& painter);
+
+    // How key's text fits its box on painter's device (every line laid out, nothing kept).
+    static ReportTextFit fit(const ReportTextKey& key, QPainter& painter);
 
     // Texts QPainter treats in ways of its own (length variants) are drawn by drawText.
     static bool canLayout(const QString& text);

@@ -16,6 +16,15 @@
 #define KV_SOURCE_DIR KV_TEST_DATA "/../.."
 #endif
 
+// Copies the shipped report templates into folder (made when missing).
+inline void CopyShippedTemplates(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QDir shipped(QStringLiteral(KV_SOURCE_DIR) + QStringLiteral("/app/reports"));
+    for (const QString& name : shipped.entryList({QStringLiteral("*.fr3")}, QDir::Files))
+        QFile::copy(shipped.filePath(name), QDir(folder).filePath(name));
+}
+
 struct ReportProgramFolder {
     QTemporaryDir dir;
     std::unique_ptr<TTab> tab;
@@ -27,10 +36,7 @@ struct ReportProgramFolder {
         QDir().mkpath(resources);
         for (const QString& name : ReportResources::fileNames())
             QFile::copy(source + QStringLiteral("/platform/report/resources/") + name, resources + name);
-        QDir().mkpath(reportsFolder());
-        const QDir shipped(source + QStringLiteral("/app/reports"));
-        for (const QString& name : shipped.entryList({QStringLiteral("*.fr3")}, QDir::Files))
-            QFile::copy(shipped.filePath(name), QDir(reportsFolder()).filePath(name));
+        CopyShippedTemplates(reportsFolder());
         TTab::ReportResourceLoader
             = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
         tab = std::make_unique<TTab>(nullptr, path());

@@ -9,6 +9,7 @@
 #include "SeamScope.h"
 #include "FileUtilsVx.h"
 #include "ProgramFolderFixture.h"
+#include "ReportProgramFolder.h"
 #include "SysUtilsVx.h"
 #include "TestLocales.h"
 #include "AppUtilsVx.h"
@@ -783,6 +784,7 @@ void tst_uAwb::printEntryPoints()
     QFETCH(bool, background);
     QFETCH(int, mode);
     QFETCH(QStringList, files);
+    const ReportProgramFolder folder;
     PrintHookScope hook;
     CaughtErrors errors;
     const Qt::KeyboardModifiers held = shift ? Qt::ShiftModifier : Qt::NoModifier;
@@ -813,6 +815,7 @@ void tst_uAwb::printEntryPoints()
 
 void tst_uAwb::cancelledExportChoiceDoesNothing()
 {
+    const ReportProgramFolder folder;
     PrintHookScope hook;
     TfAwb form;
     Load(form, SmallDocument());

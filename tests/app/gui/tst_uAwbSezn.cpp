@@ -412,6 +412,19 @@ private Q_SLOTS:
         QCOMPARE(fblTitles, (QStringList{"B/L No.", "Consignor", "Consigned to order of"}));
     }
 
+    // The goods block is laid out in columns with blanks: shown, it keeps a fixed-pitch font.
+    void fblGoodsAreShownInAFixedPitchFont()
+    {
+        Env env;
+        TfAwbSezn w;
+        w.show();
+        QTRY_VERIFY(w.isVisible());
+        QVERIFY2(
+            QFontInfo(w.DBMemo1->font()).fixedPitch(), qPrintable(QFontInfo(w.DBMemo1->font()).family()));
+        const QFontMetrics fm(w.DBMemo1->font());
+        QCOMPARE(fm.horizontalAdvance(QStringLiteral("iiii")), fm.horizontalAdvance(QStringLiteral("WWWW")));
+    }
+
     void closeAndExitEndTheWindowEscDoesNot()
     {
         Env env;

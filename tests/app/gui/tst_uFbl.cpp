@@ -5,8 +5,10 @@
 #include "uFbl.h"
 
 #include "AppUtilsVx.h"
+#include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
 #include "ProgramFolderFixture.h"
+#include "ReportProgramFolder.h"
 #include "core/IniFile.h"
 #include "data/MemTable.h"
 #include "gui/DbComboBox.h"
@@ -15,6 +17,7 @@
 #include "gui/DbRadioGroup.h"
 #include "gui/FormStateStore.h"
 #include "uInputValueVx.h"
+#include "uExceptionHandler.h"
 #include "uTab.h"
 
 #include <QAbstractItemView>
@@ -142,6 +145,7 @@ private Q_SLOTS:
     void init()
     {
         m_folder = std::make_unique<ProgramFolderFixture>();
+        CopyShippedTemplates(QDir(m_folder->path()).filePath(QStringLiteral("reports")));
         startDataModule();
     }
     void cleanup()
@@ -435,7 +439,7 @@ private Q_SLOTS:
         s.TopMarginMorvane = Currency::fromInt(22);
         s.LeftMarginKTV = Currency::fromInt(31);
         s.TopMarginKTV = Currency::fromInt(32);
-        const TFblLayout l = FblLayout(key, background, s);
+        const TFblLayout l = TTiskFbl::Layout(key, background, s);
         QCOMPARE(l.FileName, file);
         QCOMPARE(l.LeftMargin, Currency::fromInt(left));
         QCOMPARE(l.TopMargin, Currency::fromInt(top));
@@ -443,7 +447,27 @@ private Q_SLOTS:
 
     void unknownLayoutIsAnInternalError()
     {
-        QVERIFY_THROWS_EXCEPTION(Exception, FblLayout(4, false, TAppNG{}));
+        QVERIFY_THROWS_EXCEPTION(Exception, TTiskFbl::Layout(4, false, TAppNG{}));
+    }
+
+    // A missing template reaches the clerk as a message naming it; nothing is printed.
+    void missingTemplateIsNamedToTheClerk()
+    {
+        QVERIFY(QFile::remove(QDir(m_folder->path()).filePath(QStringLiteral("reports/KTV.fr3"))));
+        const TExceptionHandler handler(false);
+        PrintCatcher printed;
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("The form template \"KTV.fr3\" is missing"), QStringLiteral("OK"));
+        TfFbl form;
+        LoadDocument(form, {{"blno", "OLD"}});
+        RunModal(form, [&](TfFbl& f) {
+            f.DBCBETemplate()->setCurrentIndex(2);
+            f.JvCheckBox1()->setChecked(false);
+            QTest::mouseClick(f.PrintBtn(), Qt::LeftButton);
+            QTRY_VERIFY(dlg.done());
+            Key(Qt::Key_Escape);
+        });
+        QCOMPARE(printed.record.calls, 0);
     }
 
     void printButtonsReachTheDriver_data()
@@ -601,5 +625,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFbl)
+KV_APPLICATION_OBJECT_TEST_MAIN(TestFbl)
 #include "tst_uFbl.moc"

@@ -5,6 +5,7 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
+#include "SysUtilsVx.h"
 #include "ReportProgramFolder.h"
 #include "ReportSamples.h"
 #include "TestLocales.h"
@@ -107,6 +108,32 @@ struct Words {
     }
 };
 
+// A template object's box on the PDF page in points, moved by the page margins in mm.
+QRectF BoxInPoints(const ReportObject& o, double left, double top)
+{
+    const double pt = 72 / 25.4;
+    const QRectF box = o.rect.translated(left, top);
+    return QRectF(box.left() * pt, box.top() * pt, box.width() * pt, box.height() * pt);
+}
+
+// The shipped template of that name.
+ReportTemplate ShippedTemplate(const QString& folder, const QString& name)
+{
+    ReportTemplate t;
+    if (!t.loadFromFile(FindTemplateFile(folder, name)))
+        qFatal("missing template %s", qPrintable(name));
+    return t;
+}
+
+// The first caption (an unnamed text of the form) holding text.
+const ReportObject* Caption(const ReportTemplate& t, const QString& text)
+{
+    for (const ReportObject& o : t.pages[0].objects)
+        if (o.kind == ReportObjectKind::Memo && o.text == text)
+            return &o;
+    return nullptr;
+}
+
 } // namespace
 
 class tst_uTisk : public QObject {
@@ -138,6 +165,24 @@ class tst_uTisk : public QObject {
                 form.mdGoods, form.mdDim, copies, left, top);
         }
     };
+
+    // A waybill with many goods lines, a goods text of textLines lines and dimension lines.
+    static void LongWaybill(Awb& awb, int goods, int textLines, int dimensions)
+    {
+        awb.form.mdGoods->emptyTable();
+        for (int i = 1; i <= goods; ++i)
+            ReportSamples::AddGoods(
+                *awb.form.mdGoods, i, qPrintable(QString::number(9 + i)), "40", "1.5", "60");
+        QStringList text;
+        for (int i = 1; i <= textLines; ++i)
+            text << QStringLiteral("Line%1 goods").arg(i); // 31 lines within the field's 500 characters
+        awb.form.md1->edit();
+        awb.form.md1->fieldByName(QStringLiteral("Goods"))->setAsString(text.join(QStringLiteral("\r\n")));
+        awb.form.md1->post();
+        awb.form.mdDim->emptyTable();
+        for (int i = 0; i < dimensions; ++i)
+            ReportSamples::AddDim(*awb.form.mdDim, 1, 100 + i, 50, 40);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -330,14 +375,88 @@ private Q_SLOTS:
         QCOMPARE(hook.captured.doc.text(QStringLiteral("frxhawb")), QStringLiteral("HW-4711"));
     }
 
-    void missingTemplateDoesNotRaise()
+    void missingTemplateLoadsWithoutError()
     {
         PrintHookScope hook;
         TTisk driver;
         driver.Prepare(
             nullptr, QStringLiteral("nothing.fr3"), false, nullptr, nullptr, Currency(), Currency());
-        driver.Print(ttPreview, 1);
-        QVERIFY(hook.captured.doc.isEmpty());
+        QVERIFY(TabReport().frxReport1.prepared().isEmpty());
+        // The designer may open it (it creates the template on saving).
+        driver.Print(ttDesign, 1);
+        QCOMPARE(hook.captured.mode, ttDesign);
+    }
+
+    // Nothing goes out without its form: no empty job, no reverse sides alone.
+    void missingTemplateIsRefusedByName_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("awb print") << "awb"
+                                   << "awb.fr3" << false << int(ttPrint);
+        QTest::newRow("awb with background: no reverse sides alone") << "awb"
+                                                                     << "awb_bcg.fr3" << true << int(ttPrint);
+        QTest::newRow("awb reverse side missing") << "awb"
+                                                  << "awbreverse.fr3" << true << int(ttPreview);
+        QTest::newRow("awb export") << "awb"
+                                    << "awb.fr3" << false << int(ttExportPDF);
+        QTest::newRow("fbl preview") << "fbl"
+                                     << "KTV_bcg.fr3" << true << int(ttPreview);
+        QTest::newRow("fbl export") << "fbl"
+                                    << "KTV.fr3" << false << int(ttExportHTML);
+    }
+    void missingTemplateIsRefusedByName()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, removed);
+        QFETCH(bool, background);
+        QFETCH(int, mode);
+        m_folder->settings([](TAppNG& s) { s.Reverse = true; });
+        const QString path = QDir(m_folder->reportsFolder()).filePath(removed);
+        const QString kept = path + QStringLiteral(".kept");
+        QVERIFY(QFile::rename(path, kept));
+        const auto restore = qScopeGuard([&] { QFile::rename(kept, path); });
+        PrintHookScope hook;
+        FileDialogScope dialog([](const FileDialogRequest&) { return QString(); });
+        try {
+            if (document == QLatin1String("awb")) {
+                Awb awb;
+                awb.print(TTypTisku(mode), background);
+            } else {
+                MemTable md1(FblMasterFieldDefs());
+                md1.open();
+                ReportSamples::FillFbl(md1);
+                TTiskFbl::PrintFblDocument(nullptr, &md1, 3, background, TTypTisku(mode));
+            }
+            QFAIL("printed without its template");
+        } catch (const EErrorVx& e) {
+            QVERIFY2(
+                e.message().contains(QLatin1Char('"') + removed + QLatin1Char('"')), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(m_folder->reportsFolder())),
+                qPrintable(e.message()));
+        }
+        QCOMPARE(hook.captured.mode, ttNull);
+        QCOMPARE(dialog.asked, 0);
+        QVERIFY(TabReport().frxReport1.prepared().isEmpty());
+        QVERIFY(TabReport().frxReport1.reportTemplate().isEmpty());
+    }
+
+    // A preparation that raises leaves nothing behind for the next print.
+    void failedPreparationLeavesTheReportEmpty()
+    {
+        PrintHookScope hook;
+        {
+            Awb awb;
+            ReportSamples::AddGoods(*awb.form.mdGoods, 2000000000, "1", "1", "1", "1");
+            ReportSamples::AddGoods(*awb.form.mdGoods, 2000000000, "1", "1", "1", "1");
+            QVERIFY_THROWS_EXCEPTION(EIntOverflow, awb.print(ttPreview));
+        }
+        QCOMPARE(hook.captured.mode, ttNull);
+        QVERIFY(TabReport().frxReport1.reportTemplate().isEmpty());
+        QVERIFY(TabReport().frxReport1.prepared().isEmpty());
+        QVERIFY(!TabReport().frxReport1.onBeforePrint);
     }
 
     void beforePrintHookLivesWithTheDriver()
@@ -359,10 +478,15 @@ private Q_SLOTS:
             "frxZIPCityIssuing", "picLogo", "frxGoods", "frxPCS", "frxWeight", "frxUnit",
             "frxChargeableWeight", "frxRateCharge", "frxTotal", "frxRateClass", "frxItemNo"};
         const QStringList fbl{"frxInsurance", "frxInsurance2", "picLogo"};
-        QTest::newRow("awb") << "awb.fr3" << awb;
+        // The logo is printed with the form's background only: pre-printed paper has its own.
+        const auto plain = [](QStringList names) {
+            names.removeAll(QStringLiteral("picLogo"));
+            return names;
+        };
+        QTest::newRow("awb") << "awb.fr3" << plain(awb);
         QTest::newRow("awb_bcg") << "awb_bcg.fr3" << awb;
         for (const char* layout : {"FIATA", "Morvane", "KTV"}) {
-            QTest::newRow(layout) << QStringLiteral("%1.fr3").arg(QLatin1String(layout)) << fbl;
+            QTest::newRow(layout) << QStringLiteral("%1.fr3").arg(QLatin1String(layout)) << plain(fbl);
             QTest::newRow(qPrintable(QStringLiteral("%1_bcg").arg(QLatin1String(layout))))
                 << QStringLiteral("%1_bcg.fr3").arg(QLatin1String(layout)) << fbl;
         }
@@ -379,6 +503,8 @@ private Q_SLOTS:
             !file.contains(QStringLiteral("_bcg")) && file != QLatin1String("awbreverse.fr3"));
         for (const QString& name : names)
             QVERIFY2(t.findObject(name), qPrintable(name));
+        if (!names.contains(QStringLiteral("picLogo")))
+            QVERIFY(!t.findObject(QStringLiteral("picLogo")));
         // Every object lies on the paper.
         const QRectF paper(0, 0, t.pages[0].width, t.pages[0].height);
         for (const ReportObject& o : t.pages[0].objects)
@@ -551,6 +677,141 @@ private Q_SLOTS:
         QVERIFY2(darkest < 128, qPrintable(QString::number(darkest)));
     }
 
+    // The X of the insurance choice stands on the row of that choice's printed wording.
+    void insuranceMarkStandsBesideTheChosenWording_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("insurance");
+        QTest::addColumn<QString>("wording"); // a word only that row's wording holds
+        for (const auto& [key, name] :
+            {std::pair{1, "FIATA"}, std::pair{2, "Morvane"}, std::pair{3, "KTV"}}) {
+            QTest::addRow("%s, not covered", name) << key << 1 << "not";
+            QTest::addRow("%s, covered according to attached policy", name) << key << 2 << "attached";
+        }
+    }
+    void insuranceMarkStandsBesideTheChosenWording()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, insurance);
+        QFETCH(QString, wording);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("fbl.pdf"));
+        FileDialogScope dialog([&](const FileDialogRequest&) { return pdf; });
+        MemTable md1(FblMasterFieldDefs());
+        md1.open();
+        ReportSamples::FillFbl(md1, insurance);
+        TTiskFbl::PrintFblDocument(nullptr, &md1, layout, true, ttExportPDF);
+        const Words words(pdf);
+        const Words::Word* mark = nullptr;
+        const Words::Word* row = nullptr;
+        for (const Words::Word& w : words.words) {
+            if (w.text == QLatin1String("X")) {
+                QVERIFY2(!mark, "a second X");
+                mark = &w;
+            }
+            if (w.text == wording)
+                row = &w;
+        }
+        QVERIFY2(mark, "no X printed");
+        QVERIFY2(row, qPrintable(wording));
+        // On the row: the X's middle between the wording's top and bottom, just left of it.
+        QVERIFY2(mark->box.center().y() > row->box.top() && mark->box.center().y() < row->box.bottom(),
+            qPrintable(QStringLiteral("X at %1, wording from %2 to %3")
+                           .arg(mark->box.center().y())
+                           .arg(row->box.top())
+                           .arg(row->box.bottom())));
+        QVERIFY(mark->box.right() < row->box.left() && row->box.left() - mark->box.right() < 150);
+    }
+
+    // The goods block typed in the form's columns prints under the template's column heads.
+    void fblGoodsColumnsStayUnderTheirHeads_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("FIATA") << 1 << "FIATA_bcg.fr3";
+        QTest::newRow("Morvane") << 2 << "Morvane_bcg.fr3";
+        QTest::newRow("KTV") << 3 << "KTV_bcg.fr3";
+    }
+    void fblGoodsColumnsStayUnderTheirHeads()
+    {
+        QFETCH(int, layout);
+        QFETCH(QString, file);
+        // The form's columns are 22, 24, 34, 16 and 16 characters wide.
+        const QString line = QStringLiteral("MARKS-A").leftJustified(22)
+            + QStringLiteral("PACKAGES-B").leftJustified(24)
+            + QStringLiteral("DESCRIPTION-C").leftJustified(34) + QStringLiteral("WEIGHT-D").leftJustified(16)
+            + QStringLiteral("MEASURE-E");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("fbl.pdf"));
+        FileDialogScope dialog([&](const FileDialogRequest&) { return pdf; });
+        MemTable md1(FblMasterFieldDefs());
+        md1.open();
+        ReportSamples::FillFbl(md1);
+        md1.edit();
+        md1.fieldByName(QStringLiteral("TextDetail"))->setAsString(line + QStringLiteral("\r\n") + line);
+        md1.post();
+        TTiskFbl::PrintFblDocument(nullptr, &md1, layout, true, ttExportPDF);
+        const ReportTemplate t = ShippedTemplate(m_folder->reportsFolder(), file);
+        const Words words(pdf);
+        const std::pair<const char*, const char*> columns[] = {{"MARKS-A", "Marks and numbers"},
+            {"PACKAGES-B", "Number and kind of packages"}, {"DESCRIPTION-C", "Description of goods"},
+            {"WEIGHT-D", "Gross weight"}, {"MEASURE-E", "Measurement"}};
+        for (const auto& [word, head] : columns) {
+            const ReportObject* caption = Caption(t, QLatin1String(head));
+            QVERIFY2(caption, head);
+            const QRectF headBox = BoxInPoints(*caption, 1, 1);
+            int found = 0;
+            for (const Words::Word& w : words.words)
+                if (w.text == QLatin1String(word)) {
+                    ++found;
+                    QVERIFY2(w.box.left() >= headBox.left() && w.box.right() <= headBox.right(),
+                        qPrintable(QStringLiteral("%1 from %2 to %3, head from %4 to %5")
+                                       .arg(QLatin1String(word))
+                                       .arg(w.box.left())
+                                       .arg(w.box.right())
+                                       .arg(headBox.left())
+                                       .arg(headBox.right())));
+                }
+            QCOMPARE(found, 2);
+        }
+    }
+
+    // Codes and amounts of the other charges stand in columns.
+    void otherChargeAmountsLineUp()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("awb.pdf"));
+        FileDialogScope dialog([&](const FileDialogRequest&) { return pdf; });
+        Awb awb(QStringLiteral("HW-1"), 0);
+        ReportSamples::AddCharge(*awb.form.mdOtherCharges, "MYC", "1234.5");
+        ReportSamples::AddCharge(*awb.form.mdOtherCharges, "AWA", "7");
+        ReportSamples::AddCharge(*awb.form.mdOtherCharges, "SCC", "50.25", false);
+        awb.print(ttExportPDF);
+        const Words words(pdf);
+        const ReportTemplate t = ShippedTemplate(m_folder->reportsFolder(), QStringLiteral("awb_bcg.fr3"));
+        const QRectF box = BoxInPoints(*t.findObject(QStringLiteral("frxOtherCharges")), 1, 1);
+        QList<QRectF> codes, amounts;
+        for (const Words::Word& w : words.words) {
+            if (w.page != 1 || !box.contains(w.box))
+                continue;
+            if (w.text == QLatin1String("MYC") || w.text == QLatin1String("AWA")
+                || w.text == QLatin1String("SCC"))
+                codes << w.box;
+            if (w.text == QLatin1String("1234,50") || w.text == QLatin1String("7,00")
+                || w.text == QLatin1String("50,25"))
+                amounts << w.box;
+        }
+        QCOMPARE(codes.size(), 3);
+        QCOMPARE(amounts.size(), 3);
+        // Codes start in one column, amounts end in one.
+        for (const QRectF& code : codes)
+            QVERIFY2(qAbs(code.left() - codes.first().left()) < 0.3,
+                qPrintable(QStringLiteral("%1 against %2").arg(code.left()).arg(codes.first().left())));
+        for (const QRectF& amount : amounts)
+            QVERIFY2(qAbs(amount.right() - amounts.first().right()) < 0.3,
+                qPrintable(QStringLiteral("%1 against %2").arg(amount.right()).arg(amounts.first().right())));
+    }
+
     void htmlOfARealisticAwbHoldsTheValuesEscaped()
     {
         QTemporaryDir dir;
@@ -609,6 +870,204 @@ private Q_SLOTS:
             QVERIFY(logoImage(bad).isNull());
             QVERIFY(dlg.done());
         }
+    }
+
+    // ---- texts that do not fit their boxes ----
+
+    // A document whose texts fit goes out without a question.
+    void fittingDocumentAsksNothing()
+    {
+        PrintHookScope hook;
+        DialogAnswerer dlg;
+        for (const bool background : {false, true}) {
+            Awb awb;
+            awb.print(ttPrint, background, 3);
+            QCOMPARE(hook.captured.mode, ttPrint);
+        }
+        QVERIFY(dlg.shown().isEmpty());
+    }
+
+    // The clerk is told which boxes cut their text, in every mode but design, and decides.
+    void textsThatDoNotFitAreNamed_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("print, cancelled") << int(ttPrint) << "No"
+                                          << "Print anyway?";
+        QTest::newRow("print, go on") << int(ttPrint) << "Yes"
+                                      << "Print anyway?";
+        QTest::newRow("preview, go on") << int(ttPreview) << "Yes"
+                                        << "Show the preview anyway?";
+        QTest::newRow("preview, Escape cancels") << int(ttPreview) << "Escape"
+                                                 << "Show the preview anyway?";
+        QTest::newRow("export, cancelled") << int(ttExportPDF) << "No"
+                                           << "Export anyway?";
+        QTest::newRow("design does not ask") << int(ttDesign) << ""
+                                             << "";
+    }
+    void textsThatDoNotFitAreNamed()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, answer);
+        QFETCH(QString, question);
+        PrintHookScope hook;
+        DialogAnswerer dlg;
+        if (answer == QLatin1String("Escape"))
+            dlg.answer(QStringLiteral("do not fit"), DialogAnswerer::Escape);
+        else if (!answer.isEmpty())
+            dlg.answer(QStringLiteral("do not fit"), answer);
+        {
+            Awb awb;
+            LongWaybill(awb, 30, 31, 0);
+            awb.print(TTypTisku(mode));
+        }
+        QVERIFY(dlg.done());
+        const bool goesOn = answer.isEmpty() || answer == QLatin1String("Yes");
+        QCOMPARE(hook.captured.mode, goesOn ? TTypTisku(mode) : ttNull);
+        if (question.isEmpty())
+            return;
+        const QString text = dlg.last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("These texts do not fit their boxes and would be cut:\n\n")),
+            qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\n\n") + question), qPrintable(text));
+        // The goods columns are one box to the clerk, named once.
+        QCOMPARE(text.count(QStringLiteral("Goods lines:")), 1);
+        QVERIFY2(
+            text.contains(QRegularExpression(QStringLiteral("\nGoods lines: \\d+ of 30 lines do not fit"))),
+            qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(
+                     QStringLiteral("\nNature and Quantity of Goods: \\d+ of 3\\d lines do not fit"))),
+            qPrintable(text));
+        // After a cancel the report holds nothing.
+        QVERIFY(TabReport().frxReport1.prepared().isEmpty());
+    }
+
+    // What the question counts is what the paper loses: the lines the PDF shows in the box are
+    // the lines said to fit, and the dimensions' "AS VOL" line is named when it is cut.
+    void theCountIsWhatThePdfLeavesOut_data()
+    {
+        QTest::addColumn<int>("goods");
+        QTest::addColumn<int>("textLines");
+        QTest::addColumn<int>("dimensions");
+        QTest::newRow("30 goods lines, 31 text lines") << 30 << 31 << 0;
+        QTest::newRow("a short text and 16 dimension lines") << 2 << 1 << 16;
+        QTest::newRow("60 dimension lines") << 2 << 3 << 60;
+    }
+    void theCountIsWhatThePdfLeavesOut()
+    {
+        QFETCH(int, goods);
+        QFETCH(int, textLines);
+        QFETCH(int, dimensions);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("awb.pdf"));
+        FileDialogScope dialog([&](const FileDialogRequest&) { return pdf; });
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("do not fit"), QStringLiteral("Yes"));
+        {
+            Awb awb;
+            LongWaybill(awb, goods, textLines, dimensions);
+            awb.print(ttExportPDF, false);
+        }
+        QVERIFY(dlg.done());
+        const QString text = dlg.last().text;
+        const ReportTemplate t = ShippedTemplate(m_folder->reportsFolder(), QStringLiteral("awb.fr3"));
+        const Words words(pdf);
+        // Lines shown in a box: the distinct baselines of the words wholly inside it.
+        const auto shownLines = [&](const char* name) {
+            const QRectF box
+                = BoxInPoints(*t.findObject(QLatin1String(name)), 1, 1).adjusted(-0.5, -0.5, 0.5, 0.5);
+            QList<double> rows;
+            for (const Words::Word& w : words.words)
+                if (w.page == 1 && box.contains(w.box)
+                    && std::none_of(
+                        rows.cbegin(), rows.cend(), [&](double y) { return qAbs(y - w.box.bottom()) < 1; }))
+                    rows << w.box.bottom();
+            return int(rows.size());
+        };
+        const auto said = [&](const QString& caption) {
+            const auto m
+                = QRegularExpression(caption + QStringLiteral(": (\\d+) of (\\d+) lines")).match(text);
+            return m.hasMatch() ? m.captured(2).toInt() - m.captured(1).toInt() : -1;
+        };
+        if (goods > 20) {
+            QCOMPARE(said(QStringLiteral("Goods lines")), shownLines("frxPCS"));
+            QVERIFY(shownLines("frxPCS") < goods);
+        } else {
+            QVERIFY(!text.contains(QStringLiteral("Goods lines")));
+            QCOMPARE(shownLines("frxPCS"), goods);
+        }
+        // The goods text's box shows its lines from the top; the blank lines between the
+        // goods and the dimensions hold no words.
+        const int fit = said(QStringLiteral("Nature and Quantity of Goods"));
+        QVERIFY2(fit > 0, qPrintable(text));
+        const int blank = dimensions > 0 ? 1 + 1 : 1; // goods|blank|dims|blank|AS VOL, or goods|blank
+        QVERIFY(shownLines("frxGoods") <= fit && shownLines("frxGoods") >= fit - blank);
+        // The "AS VOL" line is never shown whole.
+        const QRectF goodsBox = BoxInPoints(*t.findObject(QStringLiteral("frxGoods")), 1, 1);
+        bool asVol = false;
+        for (const Words::Word& w : words.words)
+            asVol = asVol || (w.text == QLatin1String("VOL:") && goodsBox.contains(w.box));
+        QVERIFY(!asVol);
+    }
+
+    // The FBL's boxes are named by the form's captions, in every layout.
+    void fblBoxesThatDoNotFitAreNamed_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("background");
+        QTest::newRow("FIATA") << 1 << false;
+        QTest::newRow("Morvane with background") << 2 << true;
+        QTest::newRow("KTV") << 3 << false;
+    }
+    void fblBoxesThatDoNotFitAreNamed()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, background);
+        MemTable md1(FblMasterFieldDefs());
+        md1.open();
+        ReportSamples::FillFbl(md1);
+        QStringList goods;
+        for (int i = 1; i <= 60; ++i)
+            goods << QStringLiteral("LINE %1").arg(i);
+        md1.edit();
+        md1.fieldByName(QStringLiteral("TextDetail"))->setAsString(goods.join(QStringLiteral("\r\n")));
+        md1.fieldByName(QStringLiteral("Consignor_1"))
+            ->setAsString(QStringLiteral("Consignor with a name ").repeated(4));
+        md1.post();
+        PrintHookScope hook;
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("do not fit"), QStringLiteral("No"));
+        TTiskFbl::PrintFblDocument(nullptr, &md1, layout, background, ttPrint);
+        QVERIFY(dlg.done());
+        QCOMPARE(hook.captured.mode, ttNull);
+        const QString text = dlg.last().text;
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\nGoods: \\d+ of 60 lines do not fit\n"))),
+            qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nConsignor: 1 of 2 lines does not fit\n")), qPrintable(text));
+    }
+
+    // Pre-printed paper carries its own logo: printing without background does not look for it.
+    void plainPrintsDoNotAskForTheLogo()
+    {
+        m_folder->settings([](TAppNG& s) { s.Agent_Logo = QStringLiteral("/nowhere/logo.png"); });
+        PrintHookScope hook;
+        DialogAnswerer dlg;
+        {
+            Awb awb;
+            awb.print(ttPrint, false);
+        }
+        QCOMPARE(hook.captured.mode, ttPrint);
+        MemTable md1(FblMasterFieldDefs());
+        md1.open();
+        ReportSamples::FillFbl(md1);
+        for (int layout = 1; layout <= 3; ++layout) {
+            hook.captured.mode = ttNull;
+            TTiskFbl::PrintFblDocument(nullptr, &md1, layout, false, ttPreview);
+            QCOMPARE(hook.captured.mode, ttPreview);
+        }
+        QVERIFY(dlg.done());
+        QVERIFY(dlg.shown().isEmpty());
     }
 
     // ---- a real print queue ----

@@ -2,6 +2,7 @@
 // export, and the preview window driven as a user would.
 #include "report/Report.h"
 #include "report/ReportExport.h"
+#include "report/ReportOverflow.h"
 #include "report/ReportPreview.h"
 #include "report/ReportPrinting.h"
 #include "report/ReportRender.h"
@@ -27,6 +28,8 @@
 #include <QApplication>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <chrono>
 #include <cmath>
@@ -699,6 +702,69 @@ private Q_SLOTS:
         QCOMPARE(css, family);
     }
 
+    // Texts from data that their boxes cut, counted in lines as laid out in the box.
+    void textsThatDoNotFitTheirBoxes_data()
+    {
+        QTest::addColumn<QString>("text"); // the template's text
+        QTest::addColumn<QString>("value"); // of the variable V
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("lines"); // 0: the text fits
+        QTest::addColumn<int>("cut");
+        const QString tenLines = QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
+        const QRectF oneLine(10, 10, 80, 6);
+        QTest::newRow("fits") << "[V]"
+                              << "short" << oneLine << true << 1 << 0 << 0;
+        QTest::newRow("ten lines in a tall box")
+            << "[V]" << tenLines << QRectF(10, 10, 80, 60) << true << 1 << 0 << 0;
+        QTest::newRow("ten lines in a box of one") << "[V]" << tenLines << oneLine << true << 1 << 10 << 9;
+        QTest::newRow("a line too wide for a box that does not wrap")
+            << "[V]" << QString(60, u'W') << oneLine << false << 1 << 1 << 1;
+        QTest::newRow("wrapped to more lines than the box holds")
+            << "[V]" << QStringLiteral("word ").repeated(40) << oneLine << true << 1 << 5 << 4;
+        QTest::newRow("a word wider than a wrapping box")
+            << "[V]" << QString(30, u'W') << QRectF(10, 10, 20, 60) << true << 1 << 1 << 1;
+        QTest::newRow("the template's own text is not checked")
+            << tenLines << "" << oneLine << true << 1 << 0 << 0;
+        QTest::newRow("copy name of a copy not printed")
+            << "[CopyName#]"
+            << "" << QRectF(10, 10, 30, 6) << false << 1 << 0 << 0;
+        QTest::newRow("copy name of the second copy") << "[CopyName#]"
+                                                      << "" << QRectF(10, 10, 30, 6) << false << 2 << 1 << 1;
+    }
+    void textsThatDoNotFitTheirBoxes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        QFETCH(QRectF, rect);
+        QFETCH(bool, wrap);
+        QFETCH(int, copies);
+        QFETCH(int, lines);
+        QFETCH(int, cut);
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        ReportObject memo = Memo(QStringLiteral("m"), text, rect);
+        memo.wordWrap = wrap;
+        setUpReport(report, bridge, {Memo(QStringLiteral("caption"), QStringLiteral("Box")), memo});
+        ReportGlobalVariables().set(QStringLiteral("V"), value);
+        ReportGlobalVariables().set(QStringLiteral("CopyName1"), QStringLiteral("A"));
+        ReportGlobalVariables().set(
+            QStringLiteral("CopyName2"), QStringLiteral("A copy name far too long for its box"));
+        const auto clear = qScopeGuard([] { ReportGlobalVariables().clear(); });
+        report.prepare();
+        const QList<ReportTextOverflow> found = FindTextOverflows(report.prepared(), copies);
+        if (lines == 0) {
+            QVERIFY2(found.isEmpty(), qPrintable(found.isEmpty() ? QString() : found.first().name));
+            return;
+        }
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0].name, QStringLiteral("m"));
+        QCOMPARE(found[0].page, 0);
+        QCOMPARE(found[0].lines, lines);
+        QCOMPARE(found[0].cut, cut);
+    }
+
     void previewFitsTheScreen()
     {
         Report report;
@@ -711,6 +777,48 @@ private Q_SLOTS:
         QVERIFY2(preview.height() + 25 <= free.height(), qPrintable(QString::number(preview.height())));
         QVERIFY(preview.width() <= free.width());
         QVERIFY(preview.height() >= qMin(600, free.height() - 100));
+    }
+
+    // Page Up and Page Down page from the page area at any zoom; another page opens at its top.
+    void previewPagesFromThePageArea()
+    {
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge, {Memo(QStringLiteral("a"), QStringLiteral("Page text"))});
+        report.prepare();
+        report.prepare(false);
+        report.prepare(false);
+        bool ran = false;
+        TModalRunnerScope runner([&](TFormVx& form) {
+            auto* preview = qobject_cast<TReportPreview*>(&form);
+            QVERIFY(preview);
+            ran = true;
+            auto* area = preview->findChild<QScrollArea*>(QStringLiteral("pageScroll"));
+            preview->resize(800, 700);
+            preview->show();
+            preview->activateWindow();
+            area->setFocus();
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), area, 10000);
+            for (const int percent : {0, 200}) {
+                if (percent > 0)
+                    preview->setZoomPercent(percent);
+                preview->setCurrentPage(0);
+                QScrollBar* bar = area->verticalScrollBar();
+                bar->setValue(bar->maximum() / 2);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+                QCOMPARE(preview->currentPage(), 1);
+                QCOMPARE(bar->value(), bar->minimum());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+                QCOMPARE(preview->currentPage(), 2);
+                bar->setValue(bar->maximum());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+                QCOMPARE(preview->currentPage(), 1);
+                QCOMPARE(bar->value(), bar->minimum());
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        report.showPreparedReport();
+        QVERIFY(ran);
     }
 
     void previewPagesZoomsPrintsAndExports()
