@@ -534,8 +534,10 @@ private Q_SLOTS:
                              .height();
         const int one = WrappedTextHeight("one", f, 500, -13);
         QVERIFY(one >= line && one < 2 * line);
-        const int five = WrappedTextHeight("one<br>two<p>three", f, 500, -13); // <p> is two breaks
-        QVERIFY2(five > 4 * line && five <= 5 * one, qPrintable(QString::number(five)));
+        // "<p>" is two breaks: one, two, an empty line, three. Whether the registered Tahoma or its
+        // substitute measures the text, that is four lines and not five.
+        const int four = WrappedTextHeight("one<br>two<p>three", f, 500, -13);
+        QVERIFY2(four >= 4 * line && four < 5 * line, qPrintable(QString::number(four)));
         QVERIFY(WrappedTextHeight(QString("word ").repeated(50), f, 100, -13) > 3 * line);
     }
 
