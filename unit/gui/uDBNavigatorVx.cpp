@@ -159,6 +159,7 @@ void TNavButton::paintEvent(QPaintEvent*)
         bar && bar->hasFocus() && bar->FocusedButton() == FIndex) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
+        focus.state |= QStyle::State_KeyboardFocusChange; // framed after a click as well
         focus.rect = rect().adjusted(3, 3, -3, -3);
         p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
