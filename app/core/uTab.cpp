@@ -4,6 +4,7 @@
 #include "StrUtilsVx.h"
 #include "SysUtilsVx.h"
 #include "uExceptDlgVxState.h"
+#include "core/CodePage.h"
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/IniFile.h"
@@ -55,6 +56,18 @@ Currency ReadMargin(const IniFile& ini, const QString& key, Currency def)
     return StrToCurrVx(ini.readString(SetApp, key), false, false);
 }
 
+// The documents' code page is a setting of the installation, not of the desktop's language: a
+// document then reads and saves the same under every login. Without the setting (or with one that
+// is no 8-bit Windows code page) the locale's code page stays. True when the code page changed.
+bool ApplyCodePageSetting(const IniFile& ini)
+{
+    const int codePage = ini.readInteger(SetApp, QStringLiteral("CodePage"), 0);
+    if (!IsAnsiCodePage(codePage) || codePage == SystemCodePage())
+        return false;
+    SetSystemCodePage(codePage);
+    return true;
+}
+
 } // namespace
 
 TTab::TTab(QObject* owner, const QString& programFolder)
@@ -63,7 +76,10 @@ TTab::TTab(QObject* owner, const QString& programFolder)
     Tab = this;
     try {
         MakeFolders();
-        FIniApp = std::make_unique<IniFile>(FAppDir + QStringLiteral("KavrelApp.ini"));
+        const QString iniName = FAppDir + QStringLiteral("KavrelApp.ini");
+        FIniApp = std::make_unique<IniFile>(iniName);
+        if (ApplyCodePageSetting(*FIniApp))
+            FIniApp = std::make_unique<IniFile>(iniName); // its texts are in that code page too
         ReadIni();
         FFormStateFile = FAppDir + QStringLiteral("FS.ini");
         ChooseReportResources();

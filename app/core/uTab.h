@@ -48,7 +48,8 @@ class TTab : public QObject {
     Q_OBJECT
 
 public:
-    // Makes the data and settings folders, opens "KavrelApp.ini", reads the settings, names
+    // Makes the data and settings folders, opens "KavrelApp.ini", takes the documents' code page
+    // from it ("CodePage" in [setApp], else the locale's), reads the settings, names
     // "FS.ini" and loads the report engine's resource files. Raises EAssertionFailed when the
     // data folder can neither be found nor made, or the resource folder does not exist.
     // programFolder (with a trailing separator) is the folder of the program's own file

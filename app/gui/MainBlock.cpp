@@ -11,6 +11,7 @@
 #include "uTab.h"
 #include "report/ReportResources.h"
 
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -63,6 +64,13 @@ int RunMainBlock(ApplicationObject& App, const TMainBlockOptions& Options)
         mainWindow = std::make_unique<TfAwbSezn>(nullptr);
         TFormVx::SetMainForm(mainWindow.get());
         mainWindow->showMinimized();
+        // On X11 the first map goes out with the hint of a normal window, and a window manager
+        // that reads it (openbox) shows the window normal. Asked once more after the map
+        // request, the window system keeps the minimised hint for the window manager to read.
+        if (QWindow* handle = mainWindow->windowHandle()) {
+            handle->setWindowStates(Qt::WindowNoState);
+            handle->setWindowStates(Qt::WindowMinimized);
+        }
         if (Options.OnMainWindow)
             Options.OnMainWindow(*mainWindow);
     } catch (...) {

@@ -15,6 +15,7 @@
 #include "gui/DbNumberEdit.h"
 #include "uDBGridVx.h"
 #include "uDBNavigatorVx.h"
+#include "uScreenFitVx.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -52,6 +53,7 @@ QStringList NavigatorCaptions()
 {
     QStringList c = TDBNavigatorVx::DefaultCaptions();
     c[nbInsert] = QStringLiteral("Insert");
+    c[nbEdit] = QStringLiteral("-"); // hidden
     c[nbDelete] = QStringLiteral("Delete");
     c[nbCancel] = QStringLiteral("Cancel");
     return c;
@@ -66,7 +68,7 @@ TDBNavigatorVx* NewNavigator(QWidget* parent, DataSource* source, const QString&
     // The tables ask before a line goes.
     nav->SetConfirmDelete(false);
     nav->SetDataSource(source);
-    nav->setFixedSize(nav->CalcWidth(), 25);
+    nav->setFixedSize(ScaleValue(178), ScaleValue(22));
     return nav;
 }
 
@@ -97,7 +99,10 @@ DbLineEdit* TfAwb::AddEdit(QWidget* parent, const QString& fieldName)
 
 void TfAwb::BuildForm()
 {
-    auto* root = new QVBoxLayout(this);
+    // The controls lie on a page of their own, which scrolls on a screen too small for it.
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("pnlContent"));
+    auto* root = new QVBoxLayout(content);
     root->setContentsMargins(6, 6, 6, 6);
     root->setSpacing(4);
 
@@ -130,9 +135,10 @@ void TfAwb::BuildForm()
     root->addWidget(BuildBottomPanel());
 
     // A fixed single border: the form keeps the size its layout gives at the width of a
-    // 1366-pixel screen.
-    const QSize hint = sizeHint();
-    setFixedSize(qMax(hint.width(), 1330), qMax(hint.height(), 650));
+    // 1366-pixel screen, as far as the screen has room for it.
+    PutIntoScrollArea(this, content);
+    const QSize hint = content->sizeHint();
+    setFixedSize(FitToRoom(this, {qMax(hint.width(), 1330), qMax(hint.height(), 650)}));
 
     UDGoods = new TUserDlg(this);
     UDGoods->SetMessage({QStringLiteral("There is at least one record in the Goods table.")});
@@ -351,7 +357,7 @@ QWidget* TfAwb::BuildDetailPages()
         DBGridVx1->setMinimumWidth(660);
         left->addWidget(DBGridVx1, 1);
         DBNavigatorV1 = NewNavigator(tsGoods, dsGoods, QStringLiteral("DBNavigatorV1"));
-        left->addWidget(DBNavigatorV1);
+        left->addWidget(DBNavigatorV1, 0, Qt::AlignRight);
         l->addLayout(left, 3);
         auto* goodsBox = NewGroup(QStringLiteral("Nature and Quantity of Goods"), tsGoods);
         auto* gl = new QVBoxLayout(goodsBox);
@@ -378,9 +384,15 @@ QWidget* TfAwb::BuildDetailPages()
         DBGridVx2->GetFieldColumn(QStringLiteral("Agent"))->PickList
             = {QStringLiteral("Agent"), QStringLiteral("Carrier")};
         DBGridVx2->setMaximumWidth(360);
-        l->addWidget(DBGridVx2, 1);
+        // The navigator stands under the grid's right end.
+        auto* column = new QVBoxLayout;
+        column->addWidget(DBGridVx2, 1);
         DBNavigatorV2 = NewNavigator(tsOtherCharges, dsOtherCharges, QStringLiteral("DBNavigatorV2"));
-        l->addWidget(DBNavigatorV2);
+        column->addWidget(DBNavigatorV2, 0, Qt::AlignRight);
+        auto* row = new QHBoxLayout;
+        row->addLayout(column);
+        row->addStretch(1);
+        l->addLayout(row, 1);
     }
     PageControl2->addTab(tsOtherCharges, QStringLiteral("Other Charges"));
 
@@ -400,7 +412,7 @@ QWidget* TfAwb::BuildDetailPages()
         ShadeCalculatedColumns();
         left->addWidget(GridDim, 1);
         DBNavigatorVx1 = NewNavigator(tsDimensions, dsDim, QStringLiteral("DBNavigatorVx1"));
-        left->addWidget(DBNavigatorVx1);
+        left->addWidget(DBNavigatorVx1, 0, Qt::AlignRight);
         l->addLayout(left, 1);
         auto* right = new QVBoxLayout;
         right->addWidget(new QLabel(QStringLiteral("Calculated chargeable weight:"), tsDimensions));

@@ -9,6 +9,7 @@
 #include "uDBNavigatorVx.h"
 #include "uExceptionHandlerVx.h"
 #include "uParSys.h"
+#include "uScreenFitVx.h"
 #include "uTab.h"
 #include "core/IniFile.h"
 #include "data/DataSource.h"
@@ -214,7 +215,7 @@ TfAwbSezn::TfAwbSezn(QWidget* AOwner)
     for (Kind* k : {FAwb.get(), FFbl.get()})
         k->FileNameIndex = k->List->fieldByName(QStringLiteral("soubor"))->index();
 
-    resize(ScaleValue(760), ScaleValue(540));
+    resize(FitToRoom(this, {ScaleValue(760), ScaleValue(540)}));
     InitComponents();
     fAwbSezn = this;
     FormCreate();
@@ -377,12 +378,14 @@ QWidget* TfAwbSezn::BuildListPage(QWidget* page, TDBGridVx*& grid, TDBNavigatorV
     captions[nbDelete] = QStringLiteral("Delete");
     nav->SetCaptions(captions);
     nav->SetDataSource(source);
-    nav->SetBounds(0, 0, nav->CalcWidth(), ScaleValue(25));
-    nav->setFixedSize(nav->size());
+    // A stop in the tab order: Left and Right choose a button, Space presses it.
+    nav->SetTabStop(true);
+    nav->setFixedSize(ScaleValue(288), ScaleValue(25));
 
     copy = NewButton(QStringLiteral("Copy record"), copyName, box);
     copy->setIcon(CopyGlyph());
     copy->setFixedHeight(nav->height());
+    copy->setFocusPolicy(Qt::StrongFocus);
     copy->setEnabled(false);
 
     auto* buttons = new QHBoxLayout;

@@ -11,6 +11,7 @@
 #include "gui/FormStateStore.h"
 #include "uAwbUtils.h"
 #include "uInputValueVx.h"
+#include "uScreenFitVx.h"
 #include "uTab.h"
 #include "uTabForms.h"
 
@@ -371,7 +372,10 @@ QWidget* TfFbl::BuildBottomPanel()
 
 void TfFbl::BuildControls()
 {
-    auto* main = new QVBoxLayout(this);
+    // The controls lie on a page of their own, which scrolls on a screen too small for it.
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("pnlContent"));
+    auto* main = new QVBoxLayout(content);
     main->setContentsMargins(8, 8, 8, 8);
     main->setSpacing(6);
     auto* top = new QHBoxLayout;
@@ -382,8 +386,9 @@ void TfFbl::BuildControls()
     main->addWidget(BuildLowerGroup());
     main->addWidget(BuildBottomPanel());
     SetTabOrder();
-    const QSize hint = sizeHint();
-    setFixedSize(std::max(hint.width(), 980), hint.height());
+    PutIntoScrollArea(this, content);
+    const QSize hint = content->sizeHint();
+    setFixedSize(FitToRoom(this, {std::max(hint.width(), 980), hint.height()}));
 }
 
 void TfFbl::SetTabOrder()

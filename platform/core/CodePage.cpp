@@ -236,6 +236,11 @@ void SetSystemCodePage(int codePage)
     g_codePage.store(codePage);
 }
 
+bool IsAnsiCodePage(int codePage)
+{
+    return codePage == 874 || (codePage >= 1250 && codePage <= 1258);
+}
+
 QString DecodeText(const QByteArray& bytes, int codePage)
 {
     // The decoders read and drop exactly one BOM; a U+FEFF after it is text.

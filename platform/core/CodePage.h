@@ -12,6 +12,8 @@ int CodePageForLocale(const QLocale& locale);
 // The process-wide code page (from QLocale::system() at first use); tests may set it.
 int SystemCodePage();
 void SetSystemCodePage(int codePage);
+// Whether codePage is one of the 8-bit Windows ANSI code pages (874, 1250 to 1258).
+bool IsAnsiCodePage(int codePage);
 
 // Decodes bytes: a UTF-8 / UTF-16LE / UTF-16BE BOM wins, otherwise the code page. A byte the
 // code page leaves undefined reads as the character of the same number (nothing is dropped).

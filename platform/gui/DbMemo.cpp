@@ -1,10 +1,13 @@
 #include "gui/DbMemo.h"
 
+#include "gui/MemoLineSpacing.h"
+
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
 DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
+    UseFullLineSpacing(this);
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::onTextChanged);
 }

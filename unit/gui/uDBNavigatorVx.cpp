@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QScopedValueRollback>
+#include <QStyleOption>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <algorithm>
@@ -153,6 +154,15 @@ void TNavButton::paintEvent(QPaintEvent*)
     if (!textRect.isEmpty())
         p.drawItemText(
             textRect, Qt::AlignCenter, palette(), isEnabled(), DrawnText(text()), QPalette::ButtonText);
+    // A keyboard user sees which button Space presses.
+    if (auto* bar = qobject_cast<const TDBNavigVx*>(parentWidget());
+        bar && bar->hasFocus() && bar->FocusedButton() == FIndex) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.state |= QStyle::State_KeyboardFocusChange; // framed after a click as well
+        focus.rect = rect().adjusted(3, 3, -3, -3);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 // ---- the data link ----
@@ -613,6 +623,14 @@ bool TDBNavigVx::eventFilter(QObject* watched, QEvent* event)
 void TDBNavigVx::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    // Space must press a button the user can see: a hidden focused button gives way to the first
+    // visible one.
+    if (!FVisibleButtons.Contains(FFocusedButton))
+        for (int i = 0; i < NavigateBtnCount; ++i)
+            if (FVisibleButtons.Contains(BtnAt(i))) {
+                FFocusedButton = BtnAt(i);
+                break;
+            }
     FButtons[size_t(FFocusedButton)]->update();
 }
 

@@ -7,6 +7,7 @@
 #include "AppUtilsVx.h"
 #include "SysUtilsVx.h"
 #include "core/IniFile.h"
+#include "uScreenFitVx.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -221,12 +222,18 @@ void TFormVx::KeepOnMonitor()
         top = wa.top();
     if (top < wa.top())
         top = wa.top();
-    const int w = qMin(width(), wa.width());
-    const int h = qMin(height(), wa.height());
+    // The bounds include the window system's frame: the client area is what is left of the work area.
+    const QSize extra = WindowFrameExtra(this);
+    const int w = qMin(width(), wa.width() - extra.width());
+    const int h = qMin(height(), wa.height() - extra.height());
     if (QPoint(left, top) != pos())
         move(left, top);
-    if (QSize(w, h) != size())
-        resize(w, h);
+    if (QSize(w, h) != size()) {
+        if (minimumSize() == maximumSize()) // a fixed border: its content scrolls or is cut
+            setFixedSize(w, h);
+        else
+            resize(w, h);
+    }
     FFormPositionSizeChange = posChange;
     FFormWindowStateChange = stateChange;
 }

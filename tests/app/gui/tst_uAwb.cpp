@@ -209,6 +209,7 @@ private Q_SLOTS:
     void cancelledExportChoiceDoesNothing();
     void tabOrderRunsThroughTheColumns();
     void formFreedWithTheFocusInAGridLine();
+    void detailNavigatorsStandUnderTheirGridsRightEnd();
     // Last: the form-state file keeps following a data module that has gone.
     void withBackgroundIsRemembered();
 };
@@ -853,6 +854,29 @@ void tst_uAwb::formFreedWithTheFocusInAGridLine()
     QTest::keyClick(form->DBGridVx1, Qt::Key_Insert);
     QCOMPARE(form->mdGoods->state(), dsInsert);
     form.reset();
+}
+
+// Each detail page's navigator is 178 x 22 and ends where its grid ends.
+void tst_uAwb::detailNavigatorsStandUnderTheirGridsRightEnd()
+{
+    TfAwb form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const std::pair<TDBNavigatorVx*, QWidget*> pages[] = {{form.DBNavigatorV1, form.DBGridVx1},
+        {form.DBNavigatorV2, form.DBGridVx2}, {form.DBNavigatorVx1, form.GridDim}};
+    for (int i = 0; i < 3; ++i) {
+        form.PageControl2->setCurrentIndex(i);
+        const auto [nav, grid] = pages[i];
+        QTRY_VERIFY(nav->isVisible());
+        QCOMPARE(nav->size(), QSize(178, 22));
+        QCOMPARE(nav->VisibleButtons(), (TButtonSet{nbInsert, nbDelete, nbCancel}));
+        QCOMPARE(nav->Button(nbEdit)->text(), QStringLiteral("-"));
+        const QRect g(grid->mapTo(&form, QPoint(0, 0)), grid->size());
+        const QRect n(nav->mapTo(&form, QPoint(0, 0)), nav->size());
+        QCOMPARE(n.right(), g.right());
+        QVERIFY(n.top() > g.bottom());
+    }
+    form.hide();
 }
 
 void tst_uAwb::withBackgroundIsRemembered()

@@ -1255,6 +1255,72 @@ private Q_SLOTS:
         QVERIFY(!w.SBCopyAwb->isEnabled());
     }
 
+    // ---- the keyboard ----
+
+    // A clerk without a mouse: Tab reaches the navigator (Left and Right choose its button, Space
+    // presses it) and "Copy record", so documents are created, opened, copied and deleted by keys.
+    void keysCreateOpenCopyAndDeleteDocuments_data() { kindData(); }
+    void keysCreateOpenCopyAndDeleteDocuments()
+    {
+        QFETCH(int, kind);
+        const KindInfo k = Info(DocKind(kind));
+        Env env;
+        TfAwbSezn w;
+        QCOMPARE(k.nav(w)->size(), QSize(288, 25));
+        ClockScope clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
+        FormDriver forms{TypeAndSave(k.key, QStringLiteral("typed"))};
+        forms.keyField = k.key;
+        DialogAnswerer saves;
+        saves.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
+        ShowPageOf(k.grid(w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        k.grid(w)->setFocus();
+        QTRY_VERIFY(k.grid(w)->hasFocus());
+        const auto tabTo = [](QWidget* target, Qt::KeyboardModifiers mods) {
+            for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
+            QTRY_COMPARE(QApplication::focusWidget(), target);
+        };
+        const auto press = [](int key) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); };
+        // A closed form gives the window back (the window system activates it again).
+        const auto backTo = [&w](QWidget* control) {
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTRY_COMPARE(QApplication::focusWidget(), control);
+        };
+
+        tabTo(k.nav(w), Qt::NoModifier);
+        QCOMPARE(k.nav(w)->FocusedButton(), nbInsert);
+        press(Qt::Key_Space);
+        QCOMPARE(forms.shown, 1);
+        QCOMPARE(env.files().size(), 1);
+
+        backTo(k.nav(w));
+        press(Qt::Key_Right);
+        QCOMPARE(k.nav(w)->FocusedButton(), nbEdit);
+        press(Qt::Key_Space);
+        QCOMPARE(forms.seen, (QStringList{QString(), QStringLiteral("typed")}));
+
+        backTo(k.nav(w));
+        QVERIFY(k.copy(w)->isEnabled());
+        tabTo(k.copy(w), Qt::NoModifier);
+        press(Qt::Key_Space);
+        QCOMPARE(forms.shown, 3);
+        QCOMPARE(env.files().size(), 2);
+
+        backTo(k.copy(w));
+        tabTo(k.nav(w), Qt::ShiftModifier);
+        press(Qt::Key_Right);
+        QCOMPARE(k.nav(w)->FocusedButton(), nbDelete);
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Delete file?"), QStringLiteral("&Yes"));
+        press(Qt::Key_Space);
+        QVERIFY(dlg.done());
+        QCOMPARE(env.files().size(), 1);
+        QCOMPARE(k.list(w)->recordCount(), 1);
+    }
+
     // ---- deleting ----
 
     void deleteAsksAndRemovesFileAndRow_data()

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void verticalOrientation();
     void glyphAndCaptionPlacement();
     void keyboard();
+    void keyboardStartsOnAVisibleButtonAndFramesIt();
 };
 
 // ---- enabling ----
@@ -716,6 +717,32 @@ void TestDBNavigatorVx::keyboard()
     // Space does nothing on a disabled button.
     QTest::keyClick(&f.nav, Qt::Key_Space);
     QCOMPARE(f.current(), QStringLiteral("r1"));
+}
+
+// A bar whose first buttons are hidden (the lists' Insert, Edit, Delete) is worked from its first
+// visible button, and the button that Space presses is framed while the bar has the focus.
+void TestDBNavigatorVx::keyboardStartsOnAVisibleButtonAndFramesIt()
+{
+    Fixture f;
+    f.nav.SetVisibleButtons({nbInsert, nbEdit, nbDelete});
+    f.nav.resize(288, 25);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.nav));
+    QVERIFY(!f.nav.hasFocus());
+    const QImage unfocused = f.nav.Button(nbInsert)->grab().toImage();
+    f.nav.SetTabStop(true);
+    f.nav.activateWindow();
+    f.nav.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&f.nav));
+    QTRY_VERIFY(f.nav.hasFocus());
+    QCOMPARE(f.nav.FocusedButton(), nbInsert);
+    QTRY_VERIFY(f.nav.Button(nbInsert)->grab().toImage() != unfocused);
+    const QImage editBefore = f.nav.Button(nbEdit)->grab().toImage();
+    QTest::keyClick(&f.nav, Qt::Key_Right);
+    QCOMPARE(f.nav.FocusedButton(), nbEdit);
+    QCOMPARE(f.nav.Button(nbInsert)->grab().toImage(), unfocused);
+    QVERIFY(f.nav.Button(nbEdit)->grab().toImage() != editBefore);
+    QTest::keyClick(&f.nav, Qt::Key_Space);
+    QVERIFY(f.table.isEditing());
 }
 
 // Insert, Edit, Delete, Post, Cancel and Refresh show a glyph beside their caption, drawn for the
