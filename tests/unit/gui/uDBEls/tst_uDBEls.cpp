@@ -433,6 +433,38 @@ private Q_SLOTS:
         QVERIFY(f.combo->ControlValue().isNull()); // an unbound control has no value to give
     }
 
+    void freeTextBackspaceSearchesAgain()
+    {
+        ListFixture f;
+        f.combo->SetStyle(csDropDownEh);
+        f.show();
+        QTest::keyClicks(f.combo, QStringLiteral("be"));
+        QCOMPARE(f.combo->KeyValue(), Value(3));
+        QTest::keyClick(f.combo, Qt::Key_Backspace); // the completion goes
+        QTest::keyClick(f.combo, Qt::Key_Backspace);
+        QCOMPARE(f.combo->text(), QStringLiteral("B"));
+        QVERIFY(f.combo->KeyValue().isNull());
+        QCOMPARE(f.combo->EditInfo()->text(), QStringLiteral("--"));
+        f.next->setFocus(); // leaving keeps the typed text, not the old key
+        QTRY_VERIFY(f.next->hasFocus());
+        QVERIFY(f.combo->DataIndependentValueAsText());
+        QCOMPARE(f.combo->GetValue(), Value(QStringLiteral("B")));
+    }
+
+    void acceptingWithNoRowSelectedClearsTheKey()
+    {
+        ListFixture f;
+        f.show();
+        f.combo->SetKeyValue(Value(3));
+        f.combo->DropDown();
+        QVERIFY(f.combo->ListVisible());
+        f.combo->PopupGrid()->SetCurrentRecord(-1);
+        QCOMPARE(f.combo->PopupGrid()->CurrentRecord(), -1);
+        f.combo->CloseUp(true);
+        QVERIFY(f.combo->KeyValue().isNull());
+        QCOMPARE(f.combo->EditInfo()->text(), QStringLiteral("--"));
+    }
+
     void twoKeyFields_data()
     {
         QTest::addColumn<Value>("key");
