@@ -197,6 +197,8 @@ public:
     // The cell a button takes: ButtonWidth x ButtonHeight, grown with captions shown so that
     // the image keeps its 16 pixels and the widest caption fits (as the native bar measures).
     QSize CellSize() const;
+    // The width of the arrow part at the right of every drop-down button.
+    static int DropdownArrowWidth();
     bool ShowCaptions() const { return FShowCaptions; }
     void SetShowCaptions(bool value);
     bool List() const { return FList; }
@@ -317,6 +319,9 @@ private:
     struct Layout;
     void InsertEntry(QWidget* control);
     void RemoveEntry(QWidget* control);
+    // The list position that a control placed at `at` takes among the other entries.
+    int ListPositionAt(const QWidget* control, const QRect& at) const;
+    void EntryMoved(QWidget* control);
     int EntryWidth(QWidget* w) const;
     bool EntryVisible(QWidget* w) const;
     Layout ComputeLayout(int width) const;
@@ -387,6 +392,7 @@ private:
     QEventLoop* FLoop = nullptr;
     QList<QWidget*> FAutoWraps;
     bool FAltAlone = false;
+    bool FPlacing = false; // the bar itself is moving its entries
 };
 
 // The tool bar that an application names as its main-menu bar, and the Name (object name) of

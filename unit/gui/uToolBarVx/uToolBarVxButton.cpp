@@ -240,7 +240,7 @@ bool TToolButtonVx::CheckMenuDropdown()
 
 bool TToolButtonVx::InArrow(const QPoint& p) const
 {
-    return FStyle == tbsDropDown && FToolBar && p.x() >= width() - (width() - FToolBar->CellSize().width());
+    return FStyle == tbsDropDown && FToolBar && p.x() >= width() - TToolBarVx::DropdownArrowWidth();
 }
 
 void TToolButtonVx::mousePressEvent(QMouseEvent* e)

@@ -542,6 +542,9 @@ bool TToolBarVx::SysKeyFilter(QObject* watched, QEvent* event)
 
 bool TToolBarVx::eventFilter(QObject* watched, QEvent* event)
 {
+    // An entry moved by anyone but the bar moves in the list the same way.
+    if (event->type() == QEvent::Move && !FPlacing && watched->parent() == this && watched->isWidgetType())
+        EntryMoved(static_cast<QWidget*>(watched));
     const MenuTracking& t = Tracking();
     if (t.menuHook && t.trackedBar == this && MenuFilter(watched, event))
         return true;

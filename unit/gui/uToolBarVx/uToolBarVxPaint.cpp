@@ -160,7 +160,7 @@ void TToolButtonVx::paintEvent(QPaintEvent*)
     }
     QRect content = r.adjusted(3, 3, -3, -3);
     if (FStyle == tbsDropDown) {
-        const int arrowW = width() - bar->CellSize().width();
+        const int arrowW = TToolBarVx::DropdownArrowWidth();
         const QPoint c(width() - arrowW / 2, height() / 2);
         p.setPen(Qt::NoPen);
         p.setBrush(palette().color(isEnabled() ? QPalette::WindowText : QPalette::Mid));

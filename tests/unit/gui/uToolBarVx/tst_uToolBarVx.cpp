@@ -187,6 +187,43 @@ private Q_SLOTS:
         QCOMPARE(edit->height(), 12);
     }
 
+    // A control that joins the bar, or a button moved on it, takes the list position that its
+    // place points to; one made on the bar without a place comes last.
+    void placeGivesTheListPosition()
+    {
+        QWidget win;
+        auto* bar = new TToolBarVx(&win);
+        bar->resize(300, 29);
+        AddButton(*bar, "a");
+        AddButton(*bar, "b");
+        AddButton(*bar, "c");
+        win.resize(320, 60);
+        win.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win));
+        QTRY_COMPARE(Left(*bar, bar->Buttons(2)), 46);
+        QCOMPARE(Order(*bar), (QStringList{"a", "b", "c"}));
+
+        auto* first = new TToolButtonVx;
+        first->setObjectName("first");
+        first->move(bar->contentsRect().topLeft());
+        first->setParent(bar);
+        QCOMPARE(first->Index(), 0);
+        QTRY_COMPARE(Left(*bar, bar->Buttons(1)), 23);
+        auto* middle = new QLineEdit;
+        middle->setObjectName("middle");
+        middle->setGeometry(QRect(bar->contentsRect().topLeft() + QPoint(40, 0), QSize(30, 20)));
+        middle->setParent(bar);
+        QCOMPARE(Order(*bar), (QStringList{"first", "a", "middle", "b", "c"}));
+        QTRY_COMPARE(Left(*bar, bar->Buttons(3)), 76);
+
+        QWidget* a = bar->Buttons(1);
+        a->move(bar->contentsRect().left() + 250, a->y());
+        QCOMPARE(Order(*bar), (QStringList{"first", "middle", "b", "c", "a"}));
+        QTRY_VERIFY(Left(*bar, a) > Left(*bar, bar->Buttons(3)));
+        a->move(bar->contentsRect().left() + 1, a->y()); // just after the first
+        QCOMPARE(Order(*bar), (QStringList{"first", "a", "middle", "b", "c"}));
+    }
+
     void dropDownButtonIsWiderByItsArrow()
     {
         TToolBarVx bar;
