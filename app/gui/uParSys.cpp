@@ -356,8 +356,7 @@ void TfParSys::SaveSettings()
 void TfParSys::EditCopyNames(StringArray& names)
 {
     QString text = JoinStrArray(names, QStringLiteral("\r\n"), false, false);
-    if (!InputMemoModal(
-            text, QString(), QStringLiteral("Copy names"), 219, 372, Qt::ScrollBarAlwaysOn, true, false))
+    if (!InputMemoModal(text, QString(), QStringLiteral("Copy names"), 219, 372, ssBoth, true, false))
         return;
     // A final line break adds no empty name; empty lines and duplicates are kept as typed.
     StringArray result;
@@ -365,6 +364,9 @@ void TfParSys::EditCopyNames(StringArray& names)
         text.chop(2);
     if (!text.isEmpty() || !names.isEmpty())
         SplitToStrArray(text, QStringLiteral("\r\n"), soKeepDuplicates, result);
+    // The split takes a final break as the end of the text: here it ends an empty last name.
+    if (text.endsWith(QStringLiteral("\r\n")))
+        result.append(QString());
     names = result;
 }
 
