@@ -256,6 +256,8 @@ public:
     bool Customizable() const { return FCustomizable; }
     void SetCustomizable(bool value) { FCustomizable = value; }
     bool Customizing() const { return FCustomizing; }
+    // With Customizable on, the customise dialog (also opened by a double click on the bar).
+    void Customize();
     QString CustomizeKeyName() const { return FCustomizeKeyName; }
     void SetCustomizeKeyName(const QString& value) { FCustomizeKeyName = value; }
     QString CustomizeValueName() const { return FCustomizeValueName; }
@@ -313,6 +315,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     static constexpr int DropdownClosedEvent = QEvent::User + 0x1400; // the drop-down-closed notice

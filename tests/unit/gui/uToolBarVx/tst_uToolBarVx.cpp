@@ -1,9 +1,13 @@
 #include "uToolBarVx.h"
 
+#include "uToolBarVxCustomizeDlg.h"
+
 #include "AppUtilsVx.h"
 #include "core/IniFile.h"
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -335,6 +339,67 @@ private Q_SLOTS:
         QVERIFY(!bar.HasCustomDrawing(&bar, cdPostPaint));
         img = bar.grab().toImage();
         QCOMPARE(barCalls, 1);
+    }
+
+    // A double click on a customisable bar opens the customise dialog, whose steps go through
+    // the bar's customisation; a bar that is not customisable opens nothing.
+    void doubleClickOpensTheCustomiseDialog_data()
+    {
+        QTest::addColumn<bool>("customizable");
+        QTest::newRow("customisable") << true;
+        QTest::newRow("not customisable") << false;
+    }
+    void doubleClickOpensTheCustomiseDialog()
+    {
+        QFETCH(bool, customizable);
+        QTemporaryDir dir;
+        TToolBarVx::SetCustomizeFolder(dir.path());
+        QWidget win;
+        auto* bar = new TToolBarVx(&win);
+        bar->resize(300, 29);
+        bar->SetCustomizable(customizable);
+        bar->SetCustomizeKeyName("Software\\Kavrel\\Bar");
+        bar->SetCustomizeValueName("Dialog");
+        AddButton(*bar, "open");
+        AddButton(*bar, "save");
+        AddButton(*bar, "print");
+        win.resize(320, 60);
+        win.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win));
+        QStringList events;
+        bar->OnCustomizing = [&](TToolBarVx*) { events << "customizing"; };
+        bar->OnCustomized = [&](TToolBarVx*) { events << "customized"; };
+        bar->OnCustomizeDelete
+            = [&](TToolBarVx*, TToolButtonVx* b) { events << "delete " + b->objectName(); };
+        bool shown = false;
+        TModalRunnerScope runner([&](TFormVx& f) {
+            shown = true;
+            auto* dlg = qobject_cast<TfToolBarCustomizeVx*>(&f);
+            QVERIFY(dlg);
+            QVERIFY(bar->Customizing());
+            QCOMPARE(dlg->lstCurrent->count(), 3);
+            dlg->lstCurrent->setCurrentRow(0);
+            QTest::mouseClick(dlg->btnDown, Qt::LeftButton); // open after save
+            QCOMPARE(Order(*bar), (QStringList{"save", "open", "print"}));
+            dlg->lstCurrent->setCurrentRow(2);
+            QTest::mouseClick(dlg->btnRemove, Qt::LeftButton); // print hidden
+            QCOMPARE(Order(*bar), (QStringList{"save", "open", "print(h)"}));
+            QCOMPARE(dlg->lstAvailable->count(), 2); // a separator and print
+            dlg->lstAvailable->setCurrentRow(1);
+            dlg->lstCurrent->setCurrentRow(0);
+            QTest::mouseClick(dlg->btnAdd, Qt::LeftButton); // print back, first
+            QCOMPARE(Order(*bar), (QStringList{"print", "save", "open"}));
+            QTest::mouseClick(dlg->btnReset, Qt::LeftButton);
+            QCOMPARE(Order(*bar), (QStringList{"open", "save", "print"}));
+            QTest::mouseClick(dlg->btnClose, Qt::LeftButton);
+        });
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 10, bar->height() / 2));
+        QCOMPARE(shown, customizable);
+        QVERIFY(!bar->Customizing());
+        if (customizable)
+            QCOMPARE(events, (QStringList{"customizing", "delete print", "customized"}));
+        else
+            QVERIFY(events.isEmpty());
     }
 
     void customisationSavedAndRestored()
