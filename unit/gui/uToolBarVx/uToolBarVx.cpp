@@ -193,8 +193,6 @@ QSize TToolBarVx::CellSize() const
 void TToolBarVx::SetShowCaptions(bool value)
 {
     FShowCaptions = value;
-    if (value)
-        FTransparent = true;
     Rebuild();
 }
 
@@ -367,7 +365,7 @@ TToolBarVx::Layout TToolBarVx::ComputeLayout(int width) const
     };
     auto rowEnd = [&](int i) {
         auto* b = qobject_cast<TToolButtonVx*>(FButtons[i]);
-        return (b && b->Wrap()) || lay.wraps.contains(FButtons[i]);
+        return (b && b->FWrap) || lay.wraps.contains(FButtons[i]);
     };
     // Rows: an entry that overflows ends the row at the nearest separator before it, else at the
     // nearest button before it.

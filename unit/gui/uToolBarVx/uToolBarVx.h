@@ -109,7 +109,8 @@ public:
     void SetIndeterminate(bool value);
     bool Marked() const { return FMarked; }
     void SetMarked(bool value);
-    bool Wrap() const { return FWrap; }
+    // A row end: set on the button, or made by the bar's wrapping to its width.
+    bool Wrap() const;
     void SetWrap(bool value);
     bool ButtonVisible() const { return FVisible; }
     void SetButtonVisible(bool value);

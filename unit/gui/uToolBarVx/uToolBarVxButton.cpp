@@ -238,6 +238,11 @@ bool TToolButtonVx::CheckMenuDropdown()
     return FToolBar->CheckMenuDropdown(this);
 }
 
+bool TToolButtonVx::Wrap() const
+{
+    return FWrap || (FToolBar && FToolBar->FAutoWraps.contains(const_cast<TToolButtonVx*>(this)));
+}
+
 bool TToolButtonVx::InArrow(const QPoint& p) const
 {
     return FStyle == tbsDropDown && FToolBar && p.x() >= width() - TToolBarVx::DropdownArrowWidth();

@@ -82,7 +82,6 @@ void TToolBarVx::SetMenu(QMenu* value)
     if (FMenu == value)
         return;
     FShowCaptions = true;
-    FTransparent = true;
     if (FMenu)
         disconnect(FMenu, nullptr, this, nullptr);
     FreeMenuButtons();

@@ -75,7 +75,8 @@ void TToolBarVx::paintEvent(QPaintEvent*)
     if (HasCustomDrawing(this, cdPrePaint))
         defaultDraw = DoCustomDraw(r, cdPrePaint);
     if (defaultDraw) {
-        if (!FTransparent)
+        // Captions draw the bar transparent too, for as long as they show.
+        if (!FTransparent && !FShowCaptions)
             p.fillRect(r, ColorToQColor(FColor));
         if (FDrawingStyle == dsGradient)
             DrawGradientBar(p, r);

@@ -140,6 +140,8 @@ private Q_SLOTS:
             tail << AddButton(bar, QString::number(i));
         // 4 x 23 + 8 + 2 x 23 = 146 fits in 150; the seventh overflows and the separator ends the row
         QCOMPARE(Top(bar, sep), 0);
+        QVERIFY(sep->Wrap()); // the row end shows as the separator's wrap state
+        QVERIFY(!tail[2]->Wrap());
         QCOMPARE(Left(bar, tail[0]), 0);
         QCOMPARE(Top(bar, tail[0]), 22 + 8); // a flat bar adds the separator's whole width
         QCOMPARE(Top(bar, tail[2]), 22 + 8);
@@ -150,12 +152,15 @@ private Q_SLOTS:
         QCOMPARE(Top(bar, tail[1]), 0);
         QCOMPARE(Top(bar, tail[2]), 22);
         QCOMPARE(Left(bar, tail[2]), 0);
+        QVERIFY(!sep->Wrap());
+        QVERIFY(tail[1]->Wrap());
         // an explicit wrap ends a row even when everything fits
         bar.resize(400, 29);
         bar.SetIndent(0); // a hidden bar gets no resize event: lay out now
         QCOMPARE(Top(bar, tail[2]), 0);
         tail[0]->SetWrap(true);
         QCOMPARE(Top(bar, tail[1]), 22);
+        QVERIFY(!tail[1]->Wrap()); // a row end made by wrapping ends when the row fits again
         bar.SetWrapable(false);
         bar.resize(100, 29);
         QCOMPARE(Top(bar, tail[2]), 22); // no wrapping on width, only the explicit row end
@@ -317,6 +322,21 @@ private Q_SLOTS:
         b->SetAllowAllUp(true);
         QTest::mouseClick(b, Qt::LeftButton);
         QVERIFY(!b->Down());
+    }
+
+    // Captions draw the bar transparent while they show; switched off, the bar's colour again.
+    void captionsMakeTheBarTransparentWhileShown()
+    {
+        TToolBarVx bar;
+        bar.SetEdgeBorders(0);
+        bar.SetColor(clRed);
+        const auto red = [&bar] { return QColor(bar.grab().toImage().pixel(75, 14)) == QColor(Qt::red); };
+        QVERIFY(red());
+        bar.SetShowCaptions(true);
+        QVERIFY(!red());
+        bar.SetShowCaptions(false);
+        QVERIFY(red());
+        QVERIFY(!bar.Transparent());
     }
 
     void gradientAndCustomDraw()
