@@ -189,6 +189,9 @@ void TToolButtonVx::CopyMenuItem()
 {
     if (!FMenuItem)
         return;
+    // A separator item stands as a separator on the bar.
+    if (FMenuItem->isSeparator())
+        SetStyle(tbsSeparator);
     SetCaption(FMenuItem->text());
     SetDown(FMenuItem->isChecked());
     SetButtonEnabled(FMenuItem->isEnabled());

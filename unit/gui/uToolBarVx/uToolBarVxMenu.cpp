@@ -91,8 +91,6 @@ void TToolBarVx::SetMenu(QMenu* value)
         connect(value, &QObject::destroyed, this, &TToolBarVx::FreeMenuButtons);
         QList<QAction*> items;
         for (QAction* a : value->actions()) {
-            if (a->isSeparator())
-                continue;
             auto* b = new TToolButtonVx(this);
             b->SetAutoSize(true);
             b->SetGrouped(true);
@@ -260,7 +258,7 @@ TToolButtonVx* TToolBarVx::NextMenuButton(int from, int step) const
     const int n = int(FButtons.size());
     for (int k = 1; k < n; ++k) {
         auto* b = Button(((from + step * k) % n + n) % n);
-        if (b && b->Grouped() && b->isEnabled() && b->ButtonVisible())
+        if (b && b->Grouped() && !b->IsSeparator() && b->isEnabled() && b->ButtonVisible())
             return b;
     }
     return nullptr;

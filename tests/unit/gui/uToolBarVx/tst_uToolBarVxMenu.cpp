@@ -206,6 +206,24 @@ private Q_SLOTS:
         QVERIFY(!bar.MenuDropped());
     }
 
+    // Every top-level item of the menu gets a button; a separator item stands as a separator,
+    // which the menu keys pass over.
+    void separatorItemsGetASeparatorButton()
+    {
+        TToolBarVx bar;
+        TPopupMenuVx menu;
+        menu.addMenu("&File");
+        menu.addSeparator();
+        menu.addMenu("&Edit");
+        bar.SetMenu(&menu);
+        QCOMPARE(bar.ButtonCount(), 3);
+        QVERIFY(!bar.Button(0)->IsSeparator());
+        QVERIFY(bar.Button(1)->IsSeparator());
+        QCOMPARE(bar.Button(2)->Caption(), QString("&Edit"));
+        QVERIFY(bar.Button(2)->x() > bar.Button(1)->x());
+        bar.SetMenu(nullptr);
+    }
+
     void menuButtonsStandForTheMainMenu()
     {
         MenuWindow w;
