@@ -262,6 +262,68 @@ private Q_SLOTS:
         QCOMPARE(f.combo->text(), QString());
     }
 
+    // A key not in the list shows the special row's second cell, or "--" when the row has none.
+    void infoTextOfAKeyNotInTheList_data()
+    {
+        QTest::addColumn<QString>("cells");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QString>("info");
+        QTest::newRow("two cells") << QStringLiteral("Vše;všechny firmy") << true
+                                   << QStringLiteral("všechny firmy");
+        QTest::newRow("one cell") << QStringLiteral("Vše") << true << QStringLiteral("--");
+        QTest::newRow("second cell empty") << QStringLiteral("Vše;") << true << QStringLiteral("");
+        QTest::newRow("row hidden") << QStringLiteral("Vše;všechny firmy") << false << QStringLiteral("--");
+    }
+    void infoTextOfAKeyNotInTheList()
+    {
+        QFETCH(QString, cells);
+        QFETCH(bool, visible);
+        QFETCH(QString, info);
+        ListFixture f;
+        f.combo->SetSpecRow(SpecRow(cells, Value(0), visible));
+        f.combo->SetKeyValue(Value(3));
+        f.combo->SetKeyValue(Value(42));
+        QCOMPARE(f.combo->EmptyInfoText(), info);
+        QCOMPARE(f.combo->EditInfo()->text(), info);
+    }
+
+    // The edit button works while the list is active or a button event is set; a handler that
+    // handles the click keeps the list closed.
+    void editButtonFollowsListAndEvents()
+    {
+        ListFixture f;
+        f.show();
+        QVERIFY(f.combo->EditButton()->isEnabled());
+        f.combo->SetListSource(nullptr);
+        QVERIFY(!f.combo->EditButton()->isEnabled());
+        int clicks = 0, downs = 0;
+        f.combo->SetOnButtonClick([&clicks](TCustomDBEls&, bool& handled) {
+            ++clicks;
+            handled = true;
+        });
+        QVERIFY(f.combo->EditButton()->isEnabled());
+        f.combo->SetOnButtonClick({});
+        QVERIFY(!f.combo->EditButton()->isEnabled());
+        f.combo->SetOnButtonDown([&downs](TCustomDBEls&, bool&) { ++downs; });
+        QVERIFY(f.combo->EditButton()->isEnabled());
+        f.combo->SetOnButtonDown({});
+
+        f.combo->SetListSource(&f.listSource);
+        f.combo->SetOnButtonClick([&clicks](TCustomDBEls&, bool& handled) {
+            ++clicks;
+            handled = true;
+        });
+        f.combo->SetOnButtonDown([&downs](TCustomDBEls&, bool&) { ++downs; });
+        QTest::mouseClick(f.combo->EditButton(), Qt::LeftButton);
+        QCOMPARE(downs, 1);
+        QCOMPARE(clicks, 1);
+        QVERIFY(!f.combo->ListVisible());
+        f.combo->SetOnButtonClick({});
+        QTest::mouseClick(f.combo->EditButton(), Qt::LeftButton);
+        QVERIFY(f.combo->ListVisible()); // unhandled: the list drops down as before
+        f.combo->CloseUp(false);
+    }
+
     void dropDownRows_data()
     {
         QTest::addColumn<int>("records");
