@@ -856,7 +856,8 @@ void TCustomDBEls::SelectCompletion(const QString& typed)
 
 void TCustomDBEls::ProcessTypedText(const QString& Str)
 {
-    if (!FListField || FListField->fieldKind() == fkLookup || !CanModifyValue(true))
+    // Only a stored field is searched: calculated and lookup values exist row by row only.
+    if (!FListField || FListField->fieldKind() != fkData || !CanModifyValue(true))
         return;
     const int len = int(text().size());
     if (Str == QStringLiteral("\b")) {

@@ -324,6 +324,35 @@ private Q_SLOTS:
         f.combo->CloseUp(false);
     }
 
+    // Typing searches a stored list field only, not a calculated one.
+    void typingSearchesNoCalculatedListField()
+    {
+        MemTable list({FieldDef("Id", ftInteger), FieldDef("Name", ftString, 20),
+            FieldDef("Shown", ftString, 20, fkCalculated)});
+        list.onCalcFields = [](DataSet& ds) {
+            ds.fieldByName("Shown")->setAsString(ds.fieldByName("Name")->asString());
+        };
+        list.open();
+        list.appendRecord({Value(1), Value(QStringLiteral("Alfa"))});
+        list.appendRecord({Value(2), Value(QStringLiteral("Beta"))});
+        DataSource src(&list);
+        QWidget host;
+        auto* combo = new TDBEls(&host);
+        combo->SetListSource(&src);
+        combo->SetKeyField(QStringLiteral("Id"));
+        combo->SetListField(QStringLiteral("Shown"));
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+        QTest::keyClicks(combo, QStringLiteral("b"));
+        QVERIFY(combo->KeyValue().isNull());
+        combo->SetListField(QStringLiteral("Name"));
+        QTest::keyClicks(combo, QStringLiteral("b"));
+        QCOMPARE(combo->KeyValue(), Value(2));
+    }
+
     void dropDownRows_data()
     {
         QTest::addColumn<int>("records");
