@@ -413,6 +413,10 @@ private Q_SLOTS:
         md->SetFieldOrigin(QStringLiteral("name"), QStringLiteral("firmy.name"));
         QCOMPARE(md->FindFieldOrigin(QStringLiteral("firmy.name")), md->fieldByName(QStringLiteral("name")));
         QCOMPARE(md->FindFieldOrigin(QStringLiteral("firmy.Name")), nullptr);
+        // An origin the field got elsewhere counts the same.
+        md->fieldByName(QStringLiteral("id"))->setOrigin(QStringLiteral("firmy.id"));
+        QCOMPARE(md->FindFieldOrigin(QStringLiteral("firmy.id")), md->fieldByName(QStringLiteral("id")));
+        QCOMPARE(md->FindFieldOrigin(QString()), nullptr);
     }
 };
 

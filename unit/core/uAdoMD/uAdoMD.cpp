@@ -880,13 +880,14 @@ int TAdoMD::FindFilteredRecord(const QString& KeyFields, const Value& KeyValues,
 
 void TAdoMD::SetFieldOrigin(const QString& fieldName, const QString& origin)
 {
-    FOrigins.insert(fieldByName(fieldName)->fieldName(), origin);
+    fieldByName(fieldName)->setOrigin(origin);
 }
 
 Field* TAdoMD::FindFieldOrigin(const QString& value) const
 {
+    // The field's own origin, however it was given (a loader or SetFieldOrigin).
     for (const auto& f : fields())
-        if (FOrigins.value(f->fieldName()) == value && FOrigins.contains(f->fieldName()))
+        if (!f->origin().isEmpty() && f->origin() == value)
             return f.get();
     return nullptr;
 }
