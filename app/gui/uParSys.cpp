@@ -161,6 +161,7 @@ void TfParSys::BuildAwbPage(QWidget* page)
 {
     auto* factor = new QFormLayout;
     DBNEEDimFactor = NumberEdit(evtFloat, page, QStringLiteral("DBNEEDimFactor"));
+    DBNEEDimFactor->SetRange(MinDimFactor.toDouble(), MaxDimFactor.toDouble());
     factor->addRow(QStringLiteral("Dimension factor:"), DBNEEDimFactor);
     factor->addRow(Note(QStringLiteral("Dimension factor is used for calculating chargeable weight."), page));
 

@@ -101,6 +101,40 @@ private Q_SLOTS:
         QVERIFY(p.iniText().contains("DefPrinterName=Office"));
     }
 
+    // The factor edit itself refuses a factor outside its range: leaving it shows the range
+    // and the focus stays; a factor inside the range leaves.
+    void dimensionFactorEditRefusesOutOfRange()
+    {
+        ProgramFolderFixture p;
+        TTab tab(nullptr, p.path());
+        PrinterListScope printers({QStringLiteral("Lab")}, 0);
+        DialogAnswerer dlg;
+        dlg.answer(
+            QStringLiteral("'0,00001' is not within the range 0,0001 to 99999999"), QStringLiteral("OK"));
+        dlg.answer(
+            QStringLiteral("'100000000' is not within the range 0,0001 to 99999999"), QStringLiteral("OK"));
+        dlg.answer(QStringLiteral("Save settings?"), QStringLiteral("&No"));
+        TModalRunnerScope run([](TFormVx& f) {
+            auto& d = static_cast<TfParSys&>(f);
+            d.PageControl1->setCurrentIndex(1);
+            QTRY_VERIFY(d.DBNEEDimFactor->isVisible());
+            for (const QString& bad : {QStringLiteral("0,00001"), QStringLiteral("100000000")}) {
+                typeInto(d.DBNEEDimFactor, bad);
+                QTRY_VERIFY(d.DBNEEDimFactor->hasFocus());
+                QTest::keyClick(d.DBNEEDimFactor, Qt::Key_Tab);
+                QTRY_VERIFY(d.DBNEEDimFactor->hasFocus());
+                QVERIFY(!d.DBNEEDimFactor->TestResult());
+            }
+            typeInto(d.DBNEEDimFactor, QStringLiteral("0,0001"));
+            QTest::keyClick(d.DBNEEDimFactor, Qt::Key_Tab);
+            QTRY_VERIFY(!d.DBNEEDimFactor->hasFocus());
+            d.Cancel();
+        });
+        TfParSys d;
+        d.ShowModal();
+        QVERIFY(dlg.done());
+    }
+
     // No printer: the combo is disabled and empty, and the name becomes empty when saved.
     void noPrinterDisablesCombo()
     {
