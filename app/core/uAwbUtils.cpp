@@ -251,6 +251,7 @@ void ReadAwbDocument(const QString& text, DataSet& master, bool headerOnly, Data
         = {{{kTagMaster, &master}, {kTagGoods, goods}, {kTagOtherCharges, otherCharges}, {kTagDim, dim}}};
     DataSet* table = nullptr;
     bool known = false; // a tag line was seen, so untagged lines have a table (or are skipped)
+    bool read = false;
     ForEachLine(text, [&](QStringView line) {
         CellReader cells(line);
         QStringView tag;
@@ -274,10 +275,15 @@ void ReadAwbDocument(const QString& text, DataSet& master, bool headerOnly, Data
         StartRecord(*table, table == &master);
         AssignCells(cells, *table);
         PostIfEditing(table);
+        read = true;
     });
-    SetOnMaster(master, u"Lock", false, true);
-    SetOnMaster(master, u"UseAsAgreed", false, true);
-    SetOnMaster(master, u"NameIssuing", DocumentAgentCompany(), false);
+    // The master's fix-ups follow a line that was read; a text without one (empty, only
+    // blank lines) leaves the master as it was.
+    if (read) {
+        SetOnMaster(master, u"Lock", false, true);
+        SetOnMaster(master, u"UseAsAgreed", false, true);
+        SetOnMaster(master, u"NameIssuing", DocumentAgentCompany(), false);
+    }
     Post(&master);
     Post(goods);
     Post(otherCharges);

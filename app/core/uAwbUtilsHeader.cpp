@@ -168,7 +168,7 @@ public:
                     m_last[i].hasValue ? m_pieces(m_last[i].begin, m_last[i].end) : QString());
         if (m_fbl) {
             Put(m_target.agentName, DocumentAgentCompany(), false);
-        } else {
+        } else if (m_masterRead) {
             Put(m_target.lock, false, true);
             Put(m_target.useAsAgreed, false, true);
             Put(m_target.nameIssuing, DocumentAgentCompany(), false);
@@ -219,6 +219,7 @@ private:
             RaiseNoTagLine();
         if (!m_fbl && !m_inMaster)
             return tagEnd == end || IsLineBreak(tagEnd) ? tagEnd : FindAny<'\r', '\n'>(tagEnd, end);
+        m_masterRead = true;
         // The cells after the tag; a trailing TAB adds none.
         const Unit* stop = tagEnd;
         while (stop != end && *stop == Unit('\t')) {
@@ -313,6 +314,7 @@ private:
     size_t m_hint = 0;
     bool m_known = false; // a tag line was seen
     bool m_inMaster = false; // the lines belong to the master (air waybill)
+    bool m_masterRead = false; // a master line was read (the master's fix-ups follow it)
 };
 
 } // namespace

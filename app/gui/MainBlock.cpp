@@ -1,5 +1,6 @@
 #include "MainBlock.h"
 
+#include "AdoUtilsVxGui.h"
 #include "SynaUtilsVxGui.h"
 #include "SysUtilsVxGui.h"
 #include "uAwbSezn.h"
@@ -32,6 +33,8 @@ void InitApplication(ApplicationObject& App)
     InstallSysUtilsVxGuiHooks();
     TfPopupCalculatorVx::InstallEditValueHook();
     InstallSynaUtilsVxGuiHooks();
+    // A database time-out asks whether to retry; an asynchronous fetch shows the wait window.
+    InstallAdoUtilsVxGuiHooks();
     TDBEls::InstallInputValueLookupHook();
     TTab::ReportResourceLoader
         = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };

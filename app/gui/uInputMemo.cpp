@@ -113,8 +113,15 @@ TfInputMemo::TfInputMemo(QWidget* AOwner) : TFormVx(AOwner)
     main->setContentsMargins(8, 8, 8, 8);
     main->addWidget(GroupBox1, 1);
     main->addLayout(buttons);
-    SetButtons(0);
+    SetButtons(imbOkCancel);
     InitComponents();
+}
+
+void TfInputMemo::SetScrollBars(TScrollStyleVx ScrollBars)
+{
+    const auto policy = [](bool on) { return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+    Memo1->setHorizontalScrollBarPolicy(policy(ScrollBars == ssHorizontal || ScrollBars == ssBoth));
+    Memo1->setVerticalScrollBarPolicy(policy(ScrollBars == ssVertical || ScrollBars == ssBoth));
 }
 
 void TfInputMemo::SetButtons(unsigned char Mask)
@@ -190,14 +197,16 @@ void TfInputMemo::btnTiskClick()
         = SelectPrinter(QStringLiteral("Zvolte tiskárnu"), QGuiApplication::applicationDisplayName());
     if (index < 0)
         Abort();
-    QPrinter printer(QPrinterInfo::printerInfo(PrinterList().names.value(index)));
+    const QString name = PrinterList().names.value(index);
+    SetCurrentPrinterName(name); // the next choice of a printer starts from this one
+    QPrinter printer(QPrinterInfo::printerInfo(name));
     printer.setDocName(windowTitle());
     PrintMemoLines(printer, TextToLines(Memo1->toPlainText()));
     ShowMessageBox(QStringLiteral("Done."));
 }
 
 bool InputMemo(QString& Text, const QString& GroupCaption, bool ReadOnly, bool Modal, int Height, int Width,
-    Qt::ScrollBarPolicy ScrollBars, unsigned char Buttons, const QString& Caption)
+    TScrollStyleVx ScrollBars, unsigned char Buttons, const QString& Caption)
 {
     TfInputMemo dlg;
     dlg.GroupBox1->setTitle(GroupCaption);
@@ -205,8 +214,7 @@ bool InputMemo(QString& Text, const QString& GroupCaption, bool ReadOnly, bool M
     // The memo keeps LF breaks; callers speak CR LF.
     dlg.Memo1->setPlainText(QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     dlg.Memo1->setReadOnly(ReadOnly);
-    dlg.Memo1->setHorizontalScrollBarPolicy(ScrollBars);
-    dlg.Memo1->setVerticalScrollBarPolicy(ScrollBars);
+    dlg.SetScrollBars(ScrollBars);
     dlg.SetButtons(Buttons);
     dlg.resize(Width, Height);
     if (Modal)
@@ -216,7 +224,7 @@ bool InputMemo(QString& Text, const QString& GroupCaption, bool ReadOnly, bool M
 }
 
 bool InputMemoModal(QString& Text, const QString& GroupCaption, const QString& Caption, int Height, int Width,
-    Qt::ScrollBarPolicy ScrollBars, bool ShowOkCancel, bool ReadOnly)
+    TScrollStyleVx ScrollBars, bool ShowOkCancel, bool ReadOnly)
 {
     return InputMemo(Text, GroupCaption, ReadOnly, true, Height, Width, ScrollBars,
         ShowOkCancel ? imbOkCancel : 0, Caption);

@@ -19,14 +19,20 @@ enum TInputMemoButton : unsigned char {
     imbPrint = 4, // "&Tisk"
 };
 
+// The memo's scroll bars.
+enum TScrollStyleVx : unsigned char { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 class TfInputMemo : public TFormVx {
     Q_OBJECT
 
 public:
     explicit TfInputMemo(QWidget* AOwner = nullptr);
 
+    void SetScrollBars(TScrollStyleVx ScrollBars);
     // Shows the buttons of the mask; the close button becomes the active control when it shows.
     void SetButtons(unsigned char Mask);
+    // The dialog is sized by its caller each time: it keeps neither place nor size.
+    TPersistFlags GetPersistFlags() override { return {}; }
 
     QGroupBox* GroupBox1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
@@ -44,9 +50,9 @@ private:
 // Shows Text in the dialog (shown modally only when Modal); the result is the dialog's Res and
 // Text receives the memo's text in every case. An empty Caption gives the application's title.
 bool InputMemo(QString& Text, const QString& GroupCaption, bool ReadOnly, bool Modal, int Height, int Width,
-    Qt::ScrollBarPolicy ScrollBars, unsigned char Buttons, const QString& Caption);
+    TScrollStyleVx ScrollBars, unsigned char Buttons, const QString& Caption);
 bool InputMemoModal(QString& Text, const QString& GroupCaption, const QString& Caption, int Height, int Width,
-    Qt::ScrollBarPolicy ScrollBars, bool ShowOkCancel, bool ReadOnly);
+    TScrollStyleVx ScrollBars, bool ShowOkCancel, bool ReadOnly);
 
 // The RTF document the editor button hands over: every RTF control character escaped and every
 // character outside ASCII written as a Unicode escape, one paragraph per line.

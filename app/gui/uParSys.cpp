@@ -161,6 +161,7 @@ void TfParSys::BuildAwbPage(QWidget* page)
 {
     auto* factor = new QFormLayout;
     DBNEEDimFactor = NumberEdit(evtFloat, page, QStringLiteral("DBNEEDimFactor"));
+    DBNEEDimFactor->SetRange(MinDimFactor.toDouble(), MaxDimFactor.toDouble());
     factor->addRow(QStringLiteral("Dimension factor:"), DBNEEDimFactor);
     factor->addRow(Note(QStringLiteral("Dimension factor is used for calculating chargeable weight."), page));
 
@@ -356,8 +357,7 @@ void TfParSys::SaveSettings()
 void TfParSys::EditCopyNames(StringArray& names)
 {
     QString text = JoinStrArray(names, QStringLiteral("\r\n"), false, false);
-    if (!InputMemoModal(
-            text, QString(), QStringLiteral("Copy names"), 219, 372, Qt::ScrollBarAlwaysOn, true, false))
+    if (!InputMemoModal(text, QString(), QStringLiteral("Copy names"), 219, 372, ssBoth, true, false))
         return;
     // A final line break adds no empty name; empty lines and duplicates are kept as typed.
     StringArray result;
@@ -365,6 +365,9 @@ void TfParSys::EditCopyNames(StringArray& names)
         text.chop(2);
     if (!text.isEmpty() || !names.isEmpty())
         SplitToStrArray(text, QStringLiteral("\r\n"), soKeepDuplicates, result);
+    // The split takes a final break as the end of the text: here it ends an empty last name.
+    if (text.endsWith(QStringLiteral("\r\n")))
+        result.append(QString());
     names = result;
 }
 

@@ -51,8 +51,7 @@ int main(int argc, char** argv)
 
     if (kind == QLatin1String("memo")) {
         QString text = JoinStrArray(Tab->AppNG().CopyNames, QStringLiteral("\r\n"), false, false);
-        InputMemoModal(
-            text, QString(), QStringLiteral("Copy names"), 219, 372, Qt::ScrollBarAlwaysOn, true, false);
+        InputMemoModal(text, QString(), QStringLiteral("Copy names"), 219, 372, ssBoth, true, false);
         return 0;
     }
     if (kind == QLatin1String("designer")) {

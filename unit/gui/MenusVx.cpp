@@ -303,9 +303,9 @@ void TPopupMenuVx::HookItem(QAction* AItem)
         events.OnAdvancedDrawItem = nullptr;
         events.OnMeasureItem = nullptr;
     }
-    // A sub-menu of the same kind draws its items the same way.
-    if (auto* sub = qobject_cast<TPopupMenuVx*>(AItem->menu()); sub && FPainter)
-        sub->SetOwnerDraw(true);
+    // A sub-menu of the same kind draws its items the same way, those added later included.
+    if (auto* sub = qobject_cast<TPopupMenuVx*>(AItem->menu()); sub && sub->FPainter != FPainter)
+        sub->SetPainter(FPainter);
 }
 
 void TPopupMenuVx::SetPainter(TMenuItemPainterVx* Value)

@@ -57,9 +57,23 @@ void SetPrinterListProvider(PrinterListProvider provider)
     printerProvider() = std::move(provider);
 }
 
+static QString& currentPrinterName()
+{
+    static QString name;
+    return name;
+}
+
+void SetCurrentPrinterName(const QString& name)
+{
+    currentPrinterName() = name;
+}
+
 PrinterListVx PrinterList()
 {
-    return printerProvider() ? printerProvider()() : systemPrinters();
+    PrinterListVx list = printerProvider() ? printerProvider()() : systemPrinters();
+    if (const int chosen = int(list.names.indexOf(currentPrinterName())); chosen >= 0)
+        list.current = chosen;
+    return list;
 }
 
 int PrinterIndexByName(const QString& name)

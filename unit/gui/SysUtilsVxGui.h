@@ -20,8 +20,11 @@ using PrinterListProvider = std::function<PrinterListVx()>;
 // Replaces the printer list (tests); an empty provider restores the system's list.
 void SetPrinterListProvider(PrinterListProvider provider);
 
-// The system's printers (or the provider's list) and the current one.
+// The system's printers (or the provider's list) and the current one: the printer last made
+// current in this run while the list still holds it, else the system's default.
 PrinterListVx PrinterList();
+// Makes the named printer the current one for the rest of the run (empty: the default again).
+void SetCurrentPrinterName(const QString& name);
 // -1 when the system has no printer; else the index of the printer named name, or the
 // current printer's index when none is.
 int PrinterIndexByName(const QString& name);

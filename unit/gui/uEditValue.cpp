@@ -19,6 +19,8 @@ namespace {
 const QString InvalidIntegerText = QStringLiteral("'%s' is not a valid integer value");
 const QString InvalidFloatText = QStringLiteral("'%s' is not a valid floating point value");
 
+const QString OutOfRangeText = QStringLiteral("'%s' is not within the range %s to %s");
+
 const QChar ProcChar = QLatin1Char('%');
 
 TEditValue::TCalculatorPopup& calculatorPopupSlot()
@@ -228,11 +230,27 @@ bool TEditValue::FormOpenPopup(QChar key)
 
 // ---- leaving, keys ----
 
+void TEditValue::SetRange(double AMin, double AMax)
+{
+    FMinValue = AMin;
+    FMaxValue = AMax;
+}
+
 bool TEditValue::ExitCheck()
 {
     SetText(text());
     if (!FTestResult)
         return false;
+    if (FMinValue != FMaxValue && (FEditValueType == evtFloat || FEditValueType == evtCurrency)
+        && !text().isEmpty()) {
+        const double v = StrToFloatVx(text(), false, false);
+        if (v < FMinValue || v > FMaxValue) {
+            FTestResult = false;
+            ShowMessageBoxFmt(
+                OutOfRangeText, {text(), FloatToStr(FMinValue), FloatToStr(FMaxValue)}, MB_ICONERROR);
+            return false;
+        }
+    }
     update();
     if (OnExit)
         OnExit(*this);

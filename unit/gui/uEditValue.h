@@ -61,6 +61,9 @@ public:
     void SetValue(const ::Value& AValue);
     // The last check of the text passed.
     bool TestResult() const { return FTestResult; }
+    // A number edit's accepted range: leaving it with a number outside is refused with a
+    // message. Equal bounds (0 and 0 by default) set no range.
+    void SetRange(double AMin, double AMax);
 
     // The value as money, reading "." and "," alike; false (and 0) for an empty or invalid text.
     bool TryGetCurrency(Currency& AValue) const;
@@ -104,4 +107,6 @@ private:
     bool FTestResult = true;
     bool FNehlasitChybu = false;
     QChar FPasswordChar;
+    double FMinValue = 0;
+    double FMaxValue = 0;
 };

@@ -5,6 +5,7 @@
 #include "uFormVx.h"
 
 #include "AppUtilsVx.h"
+#include "uColumnsEditVx.h"
 #include "uPopupCalculatorVx.h"
 #include "core/Exceptions.h"
 #include "gui/DbCheckBox.h"
@@ -29,6 +30,17 @@ namespace {
 bool IsEnterKey(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The column tree keeps its keys except Down past its last reachable node and Up before its
+// first one, which move on to the neighbouring controls.
+bool ColumnTreeLetsKeyGo(const TColumnsEditVx& tree, int key)
+{
+    if (key == Qt::Key_Down)
+        return tree.SelectedPosledniNode();
+    if (key == Qt::Key_Up)
+        return tree.currentItem() && tree.currentItem() == tree.topLevelItem(0);
+    return false;
 }
 
 bool IsNavigationKey(int key, Qt::KeyboardModifiers mods)
@@ -212,6 +224,8 @@ bool TFormVx::IgnoreKeyDown(QWidget* WC, int Key)
             result = true;
         else if (auto* date = qobject_cast<DbDateEdit*>(WC); date && date->isCalendarVisible())
             result = true;
+        else if (auto* tree = qobject_cast<TColumnsEditVx*>(WC))
+            result = !ColumnTreeLetsKeyGo(*tree, Key);
         else if (auto* ctl = dynamic_cast<IFormControlVx*>(WC))
             result = ctl->FormKeepsKey(Key, QApplication::keyboardModifiers());
     }
@@ -244,8 +258,9 @@ bool TFormVx::HandleKeyDown(int key, Qt::KeyboardModifiers mods)
         const bool sideways = key == Qt::Key_Left || key == Qt::Key_Right;
         // Left and Right move only from a plain push button; a tree keeps its arrows.
         const auto* mru = qobject_cast<DbLineEdit*>(wc);
+        const bool tree = qobject_cast<QTreeView*>(wc) && !qobject_cast<TColumnsEditVx*>(wc);
         const bool mayMove = (!sideways || qstrcmp(wc->metaObject()->className(), "QPushButton") == 0)
-            && !qobject_cast<QTreeView*>(wc) && !(mru && mru->isMruDroppedDown());
+            && !tree && !(mru && mru->isMruDroppedDown());
         if (mayMove) {
             MoveFocus(wc, IsForwardKey(key, mods));
             return true;

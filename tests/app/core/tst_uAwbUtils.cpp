@@ -417,6 +417,23 @@ private Q_SLOTS:
         QCOMPARE(t.master.fieldByName("HAWB")->asString(), QString(20, QLatin1Char('7')));
     }
 
+    // Only a line that was read brings the master's fix-ups: an empty text makes no record.
+    void emptyTextLeavesTheMasterAlone_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blank lines") << QStringLiteral("\r\n\n\r");
+    }
+    void emptyTextLeavesTheMasterAlone()
+    {
+        QFETCH(QString, text);
+        AwbTables t;
+        t.read(text);
+        QCOMPARE(t.master.recordCount(), 0);
+        QVERIFY(!t.master.isEditing());
+        QCOMPARE(t.goods.recordCount(), 0);
+    }
+
     void linesWithoutTagFollowThePreviousTable()
     {
         // A lone CR from an old file splits a record; the rest stays with its table, and

@@ -1,6 +1,9 @@
 // The program's start-up and shutdown.
 
+#include "AdoTestDatabases.h"
+#include "AdoUtilsVx.h"
 #include "ApplicationObjectTestMain.h"
+#include "DialogAnswerer.h"
 #include "HttpTestServer.h"
 #include "MainBlock.h"
 #include "ProgramFolderFixture.h"
@@ -67,6 +70,26 @@ class tst_Startup : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { InitApplication(*ApplicationObject::instance()); }
+
+    // The program's start wires the database routines to their questions: a time-out asks
+    // whether to try again.
+    void databaseTimeOutAsksTheUser()
+    {
+        TAdoConnectionVx c;
+        c.SetConnectionString(AdoTestDatabases::sqlite());
+        c.Open();
+        TADODataSetVx ds;
+        ds.SetConnection(&c);
+        ds.SetCommandText(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                         "WHERE x < 400000000) SELECT count(*) AS s FROM c"));
+        ds.SetCommandTimeout(1);
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Vypršel časový limit dotazu."), QStringLiteral("Zrušit "));
+        QVERIFY_THROWS_EXCEPTION(EAdoError, OpenAdoDataSet(&ds, &c, false, QString(), false, nullptr));
+        QVERIFY(dlg.done());
+        QCOMPARE(dlg.shown().size(), 1);
+        QCOMPARE(dlg.shown()[0].title, QStringLiteral("Časový limit vypršel."));
+    }
 
     void startsWithDefaultsAndEndsWithTheMainWindow()
     {

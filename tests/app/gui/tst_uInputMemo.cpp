@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -40,6 +41,42 @@ class tst_uInputMemo : public QObject {
 private Q_SLOTS:
     void init() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Kavrel")); }
 
+    // A dialog made directly offers OK and Cancel and keeps neither its place nor its size.
+    void freshDialogDefaults()
+    {
+        TfInputMemo d;
+        QVERIFY(d.btnOK->isVisibleTo(&d));
+        QVERIFY(d.btnClose->isVisibleTo(&d));
+        QVERIFY(!d.Button1->isVisibleTo(&d));
+        QVERIFY(!d.GetPersistFlags());
+    }
+
+    void scrollBarsAsAsked_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("none") << int(ssNone) << false << false;
+        QTest::newRow("horizontal") << int(ssHorizontal) << true << false;
+        QTest::newRow("vertical") << int(ssVertical) << false << true;
+        QTest::newRow("both") << int(ssBoth) << true << true;
+    }
+    void scrollBarsAsAsked()
+    {
+        QFETCH(int, style);
+        QFETCH(bool, horizontal);
+        QFETCH(bool, vertical);
+        const auto policy = [](bool on) { return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+        TModalRunnerScope run([&](TFormVx& f) {
+            auto& d = static_cast<TfInputMemo&>(f);
+            QCOMPARE(d.Memo1->horizontalScrollBarPolicy(), policy(horizontal));
+            QCOMPARE(d.Memo1->verticalScrollBarPolicy(), policy(vertical));
+            d.Cancel();
+        });
+        QString text = QStringLiteral("x");
+        InputMemo(text, QString(), true, true, 200, 300, TScrollStyleVx(style), imbOkCancel, QString());
+    }
+
     // OK confirms; Cancel returns False but the text still comes back; an empty caption gives the
     // application's title; line breaks travel as CR LF.
     void okCancelAndText_data()
@@ -65,9 +102,7 @@ private Q_SLOTS:
                 d.Memo1, ok ? Qt::Key_Return : Qt::Key_Escape, ok ? Qt::ControlModifier : Qt::NoModifier);
         });
         QString text = QStringLiteral("One\r\nTwo");
-        QCOMPARE(InputMemoModal(
-                     text, QStringLiteral("Names"), QString(), 219, 372, Qt::ScrollBarAlwaysOn, true, false),
-            ok);
+        QCOMPARE(InputMemoModal(text, QStringLiteral("Names"), QString(), 219, 372, ssBoth, true, false), ok);
         QCOMPARE(text, QStringLiteral("One\r\nTwo\r\nTretí"));
     }
 
@@ -83,8 +118,8 @@ private Q_SLOTS:
             QTest::mouseClick(d.Button1, Qt::LeftButton);
         });
         QString text = QStringLiteral("fixed");
-        QVERIFY(InputMemo(text, QString(), true, true, 200, 300, Qt::ScrollBarAsNeeded, imbEditor | imbPrint,
-            QStringLiteral("View")));
+        QVERIFY(InputMemo(
+            text, QString(), true, true, 200, 300, ssVertical, imbEditor | imbPrint, QStringLiteral("View")));
         QCOMPARE(text, QStringLiteral("fixed"));
     }
 
@@ -267,8 +302,39 @@ private Q_SLOTS:
                 }
             });
             QString text = QStringLiteral("x");
-            InputMemo(text, QString(), false, true, 200, 300, Qt::ScrollBarAsNeeded, imbPrint, QString());
+            InputMemo(text, QString(), false, true, 200, 300, ssVertical, imbPrint, QString());
         }
+        SetPrinterListProvider({});
+    }
+
+    // The printer chosen for a print becomes the current printer: the next choice starts there.
+    void chosenPrinterBecomesCurrent()
+    {
+        if (QPrinterInfo::printerInfo(QStringLiteral("PDF")).isNull())
+            QSKIP("no print queue \"PDF\" (tools/cups.sh start)");
+        SetPrinterListProvider([] {
+            return PrinterListVx{{QStringLiteral("Office"), QStringLiteral("PDF")}, 0};
+        });
+        {
+            DialogAnswerer done{{QStringLiteral("Done."), QStringLiteral("OK")}};
+            TModalRunnerScope run([](TFormVx& f) {
+                if (auto* memo = qobject_cast<TfInputMemo*>(&f)) {
+                    QTest::mouseClick(memo->btnTisk, Qt::LeftButton);
+                    QTest::mouseClick(memo->Button1, Qt::LeftButton);
+                } else {
+                    auto& d = static_cast<TfInputPrinter&>(f);
+                    QCOMPARE(d.ComboBox1->currentText(), QStringLiteral("Office"));
+                    d.ComboBox1->setFocus();
+                    QTest::keyClick(d.ComboBox1, Qt::Key_Down);
+                    QTest::keyClick(d.ComboBox1, Qt::Key_Return);
+                }
+            });
+            QString text = QStringLiteral("printed");
+            InputMemo(text, QString(), false, true, 200, 300, ssVertical, imbPrint, QString());
+            QVERIFY(done.done());
+        }
+        QCOMPARE(PrinterList().current, 1);
+        SetCurrentPrinterName(QString());
         SetPrinterListProvider({});
     }
 };

@@ -101,6 +101,40 @@ private Q_SLOTS:
         QVERIFY(p.iniText().contains("DefPrinterName=Office"));
     }
 
+    // The factor edit itself refuses a factor outside its range: leaving it shows the range
+    // and the focus stays; a factor inside the range leaves.
+    void dimensionFactorEditRefusesOutOfRange()
+    {
+        ProgramFolderFixture p;
+        TTab tab(nullptr, p.path());
+        PrinterListScope printers({QStringLiteral("Lab")}, 0);
+        DialogAnswerer dlg;
+        dlg.answer(
+            QStringLiteral("'0,00001' is not within the range 0,0001 to 99999999"), QStringLiteral("OK"));
+        dlg.answer(
+            QStringLiteral("'100000000' is not within the range 0,0001 to 99999999"), QStringLiteral("OK"));
+        dlg.answer(QStringLiteral("Save settings?"), QStringLiteral("&No"));
+        TModalRunnerScope run([](TFormVx& f) {
+            auto& d = static_cast<TfParSys&>(f);
+            d.PageControl1->setCurrentIndex(1);
+            QTRY_VERIFY(d.DBNEEDimFactor->isVisible());
+            for (const QString& bad : {QStringLiteral("0,00001"), QStringLiteral("100000000")}) {
+                typeInto(d.DBNEEDimFactor, bad);
+                QTRY_VERIFY(d.DBNEEDimFactor->hasFocus());
+                QTest::keyClick(d.DBNEEDimFactor, Qt::Key_Tab);
+                QTRY_VERIFY(d.DBNEEDimFactor->hasFocus());
+                QVERIFY(!d.DBNEEDimFactor->TestResult());
+            }
+            typeInto(d.DBNEEDimFactor, QStringLiteral("0,0001"));
+            QTest::keyClick(d.DBNEEDimFactor, Qt::Key_Tab);
+            QTRY_VERIFY(!d.DBNEEDimFactor->hasFocus());
+            d.Cancel();
+        });
+        TfParSys d;
+        d.ShowModal();
+        QVERIFY(dlg.done());
+    }
+
     // No printer: the combo is disabled and empty, and the name becomes empty when saved.
     void noPrinterDisablesCombo()
     {
@@ -159,26 +193,40 @@ private Q_SLOTS:
         QCOMPARE(tab.AppNG().Agent_Adr2, QString());
     }
 
-    // Copy names through the text dialog: four lines with an empty third and a final break give
-    // four names; Cancel changes nothing.
+    // Copy names through the text dialog: every line is a name, empty ones included; a final
+    // break adds no name. Cancel changes nothing.
+    void copyNamesEditedInTextDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<StringArray>("expected");
+        QTest::newRow("empty third line, final break")
+            << QStringLiteral("Original\nShipper\n\nCarrier\n")
+            << StringArray{QStringLiteral("Original"), QStringLiteral("Shipper"), QString(),
+                   QStringLiteral("Carrier")};
+        QTest::newRow("empty last line, final break")
+            << QStringLiteral("A\nB\n\n") << StringArray{QStringLiteral("A"), QStringLiteral("B"), QString()};
+        QTest::newRow("two empty lines") << QStringLiteral("\n\n") << StringArray{QString(), QString()};
+        QTest::newRow("no final break")
+            << QStringLiteral("A\nB") << StringArray{QStringLiteral("A"), QStringLiteral("B")};
+    }
     void copyNamesEditedInTextDialog()
     {
+        QFETCH(QString, typed);
+        QFETCH(StringArray, expected);
         ProgramFolderFixture p;
         TTab tab(nullptr, p.path());
         PrinterListScope printers({QStringLiteral("Lab")}, 0);
         TfParSys d;
         bool cancel = false;
-        TModalRunnerScope run([&cancel](TFormVx& f) {
+        TModalRunnerScope run([&cancel, &typed](TFormVx& f) {
             auto* memo = qobject_cast<TfInputMemo*>(&f);
             QVERIFY(memo);
             QCOMPARE(memo->windowTitle(), QStringLiteral("Copy names"));
             QCOMPARE(memo->size(), QSize(372, 219));
-            memo->Memo1->setPlainText(QStringLiteral("Original\nShipper\n\nCarrier\n"));
+            memo->Memo1->setPlainText(typed);
             QTest::mouseClick(cancel ? memo->btnClose : memo->btnOK, Qt::LeftButton);
         });
         QTest::mouseClick(d.btnCopyNames, Qt::LeftButton);
-        const StringArray expected{
-            QStringLiteral("Original"), QStringLiteral("Shipper"), QString(), QStringLiteral("Carrier")};
         QCOMPARE(d.WorkingCopy().CopyNames, expected);
         cancel = true;
         QTest::mouseClick(d.btnCopyNamesBL, Qt::LeftButton);

@@ -326,6 +326,25 @@ private Q_SLOTS:
         }
     }
 
+    void deleteTreeEndsOnSelfParentsAndCycles()
+    {
+        auto c = Connect(AdoTestDatabases::sqlite());
+        auto md = TAdoMD::CreateAdoMD(
+            QStringLiteral("SELECT id, name, IdMaster FROM firmy WHERE id < 0"), c.get(), true);
+        // 10 is its own master with a child 13; 11 and 12 are each other's master.
+        md->appendRecord({10, QStringLiteral("self"), 10});
+        md->appendRecord({11, QStringLiteral("ring a"), 12});
+        md->appendRecord({12, QStringLiteral("ring b"), 11});
+        md->appendRecord({13, QStringLiteral("child"), 10});
+        md->appendRecord({14, QStringLiteral("other"), 99});
+        md->locate(QStringLiteral("id"), 10);
+        md->DeleteTree(QStringLiteral("id"), QStringLiteral("IdMaster"));
+        QCOMPARE(Names(*md), (QStringList{"ring a", "ring b", "other"}));
+        md->locate(QStringLiteral("id"), 12);
+        md->DeleteTree(QStringLiteral("id"), QStringLiteral("IdMaster"));
+        QCOMPARE(Names(*md), QStringList{"other"});
+    }
+
     void asStringWritesEveryValue()
     {
         auto c = Connect(AdoTestDatabases::sqlite());
@@ -394,6 +413,10 @@ private Q_SLOTS:
         md->SetFieldOrigin(QStringLiteral("name"), QStringLiteral("firmy.name"));
         QCOMPARE(md->FindFieldOrigin(QStringLiteral("firmy.name")), md->fieldByName(QStringLiteral("name")));
         QCOMPARE(md->FindFieldOrigin(QStringLiteral("firmy.Name")), nullptr);
+        // An origin the field got elsewhere counts the same.
+        md->fieldByName(QStringLiteral("id"))->setOrigin(QStringLiteral("firmy.id"));
+        QCOMPARE(md->FindFieldOrigin(QStringLiteral("firmy.id")), md->fieldByName(QStringLiteral("id")));
+        QCOMPARE(md->FindFieldOrigin(QString()), nullptr);
     }
 };
 

@@ -302,10 +302,17 @@ private Q_SLOTS:
         // Items added later are hooked too.
         QAction* late = menu.addAction(QStringLiteral("Později"));
         QVERIFY(FindMenuItemEvents(late) && FindMenuItemEvents(late)->OnMeasureItem);
+        // Also those added to a sub-menu, and to a sub-menu added later.
+        QAction* lateLeaf = sub->addAction(QStringLiteral("Později v podnabídce"));
+        QVERIFY(FindMenuItemEvents(lateLeaf) && FindMenuItemEvents(lateLeaf)->OnMeasureItem);
+        TPopupMenuVx* lateSub = menu.AddSubMenu(QStringLiteral("Nová"));
+        QAction* lateSubLeaf = lateSub->addAction(QStringLiteral("Položka"));
+        QVERIFY(lateSub->OwnerDraw());
+        QVERIFY(FindMenuItemEvents(lateSubLeaf) && FindMenuItemEvents(lateSubLeaf)->OnAdvancedDrawItem);
 
         menu.SetPainter(nullptr);
         QVERIFY(menu.OwnerDraw());
-        for (QAction* item : {sub->menuAction(), leaf, late}) {
+        for (QAction* item : {sub->menuAction(), leaf, late, lateLeaf, lateSubLeaf}) {
             const TMenuItemEventsVx* events = FindMenuItemEvents(item);
             QVERIFY(events && !events->OnAdvancedDrawItem && !events->OnMeasureItem);
         }

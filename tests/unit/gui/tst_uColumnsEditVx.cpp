@@ -5,6 +5,7 @@
 #include "uFormVx.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -127,6 +128,47 @@ private Q_SLOTS:
         tree.setCurrentItem(nodes[4]);
         tree.expandItem(nodes[4]);
         QVERIFY(!tree.SelectedPosledniNode()); // its column is reachable
+    }
+
+    // On a form with key preview the tree keeps Esc and its arrows; only Down on its last node
+    // and Up on its first leave it.
+    void formLetsTheTreeKeepItsKeys()
+    {
+        TFormVx form;
+        form.SetKeyPreview(true);
+        form.SetEscClose(true);
+        auto* before = new QLineEdit(&form);
+        auto* tree = new TColumnsEditVx(&form);
+        auto* after = new QLineEdit(&form);
+        auto* lay = new QVBoxLayout(&form);
+        lay->addWidget(before);
+        lay->addWidget(tree);
+        lay->addWidget(after);
+        tree->InitFieldDefsVx({Def("A", "A"), Def("B", "B"), Def("C", "C")}, {});
+        bool escKept = false;
+        TModalRunnerScope runner([&](TFormVx& shown) {
+            QVERIFY(QTest::qWaitForWindowExposed(&shown));
+            tree->setFocus();
+            QTRY_VERIFY_WITH_TIMEOUT(tree->hasFocus(), 10000);
+            tree->setCurrentItem(tree->topLevelItem(1));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            escKept = shown.isVisible();
+            if (!escKept)
+                return;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(tree->currentItem(), tree->topLevelItem(2));
+            QVERIFY(tree->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTRY_VERIFY_WITH_TIMEOUT(after->hasFocus(), 10000);
+            tree->setFocus();
+            QTRY_VERIFY_WITH_TIMEOUT(tree->hasFocus(), 10000);
+            tree->setCurrentItem(tree->topLevelItem(0));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            QTRY_VERIFY_WITH_TIMEOUT(before->hasFocus(), 10000);
+            shown.Cancel();
+        });
+        form.ShowModal();
+        QVERIFY(escKept);
     }
 
     void clickOnStateImageTicks()

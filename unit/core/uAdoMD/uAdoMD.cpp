@@ -503,15 +503,27 @@ void TAdoMD::DeleteRecord(const QString& FieldName, const QList<int>& PoleId)
 void TAdoMD::DeleteTree(const QString& FieldNameMaster, const QString& FieldNameDetail)
 {
     CheckOpen();
-    const Value master = fieldByName(FieldNameMaster)->value();
-    for (int idx = find(FieldNameDetail, master); idx >= 0; idx = find(FieldNameDetail, master)) {
-        setRecNo(idx + 1);
-        DeleteTree(FieldNameMaster, FieldNameDetail);
-    }
-    const int self = find(FieldNameMaster, master);
-    if (self < 0)
+    const int start = find(FieldNameMaster, fieldByName(FieldNameMaster)->value());
+    if (start < 0)
         Fail(QStringLiteral("DeleteTree"), __LINE__);
-    removeRecord(self);
+    // Walk the subtree by bookmarks, each record once: a record that is its own master, or
+    // any cycle of masters, would otherwise be followed for ever.
+    QList<Bookmark> subtree{bookmarkAt(start)};
+    QSet<Bookmark> seen{subtree.first()};
+    for (qsizetype i = 0; i < subtree.size(); ++i) {
+        const Value master = value(indexOfBookmark(subtree[i]), FieldNameMaster);
+        for (int idx = find(FieldNameDetail, master); idx >= 0;
+             idx = find(FieldNameDetail, master, 0, idx + 1)) {
+            const Bookmark b = bookmarkAt(idx);
+            if (!seen.contains(b)) {
+                seen.insert(b);
+                subtree.append(b);
+            }
+        }
+    }
+    // Details before their masters, as a recursive delete would go.
+    for (qsizetype i = subtree.size() - 1; i >= 0; --i)
+        removeRecord(indexOfBookmark(subtree[i]));
 }
 
 // ---- order ----
@@ -868,13 +880,14 @@ int TAdoMD::FindFilteredRecord(const QString& KeyFields, const Value& KeyValues,
 
 void TAdoMD::SetFieldOrigin(const QString& fieldName, const QString& origin)
 {
-    FOrigins.insert(fieldByName(fieldName)->fieldName(), origin);
+    fieldByName(fieldName)->setOrigin(origin);
 }
 
 Field* TAdoMD::FindFieldOrigin(const QString& value) const
 {
+    // The field's own origin, however it was given (a loader or SetFieldOrigin).
     for (const auto& f : fields())
-        if (FOrigins.value(f->fieldName()) == value && FOrigins.contains(f->fieldName()))
+        if (!f->origin().isEmpty() && f->origin() == value)
             return f.get();
     return nullptr;
 }

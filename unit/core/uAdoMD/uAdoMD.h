@@ -230,6 +230,5 @@ private:
     std::unique_ptr<TADODataSetVx> FAdoDataSet;
     TAdoMDTreeList FTreeList;
     QList<TIndexDef> FIndexDefs;
-    QHash<QString, QString> FOrigins; // field name -> origin
     std::vector<std::unique_ptr<RecordScope>> FInstantRead;
 };

@@ -126,12 +126,24 @@ TCustomDBEls::TCustomDBEls(QWidget* AOwner)
     FButton->setArrowType(Qt::DownArrow);
     FButton->setFocusPolicy(Qt::NoFocus);
     FButton->setCursor(Qt::ArrowCursor);
+    connect(FButton, &QToolButton::pressed, this, [this] {
+        bool handled = false;
+        if (FOnButtonDown)
+            FOnButtonDown(*this, handled);
+        FButtonHandled = handled;
+    });
     connect(FButton, &QToolButton::clicked, this, [this] {
+        bool handled = FButtonHandled;
+        if (!handled && FOnButtonClick)
+            FOnButtonClick(*this, handled);
+        if (handled)
+            return;
         if (FListVisible)
             CloseUp(false);
         else
             DropDown();
     });
+    UpdateEditButton();
     // The up-down halves step through the list while the data can be changed.
     const auto makeStep = [this](Qt::ArrowType arrow, const char* name, bool prior) {
         auto* b = new QToolButton(this);
@@ -387,6 +399,23 @@ void TCustomDBEls::SwitchLookupMode(bool on)
     RefreshListFields();
 }
 
+void TCustomDBEls::SetOnButtonClick(TButtonEvent Value)
+{
+    FOnButtonClick = std::move(Value);
+    UpdateEditButton();
+}
+
+void TCustomDBEls::SetOnButtonDown(TButtonEvent Value)
+{
+    FOnButtonDown = std::move(Value);
+    UpdateEditButton();
+}
+
+void TCustomDBEls::UpdateEditButton()
+{
+    FButton->setEnabled(FListActive || FOnButtonClick || FOnButtonDown);
+}
+
 void TCustomDBEls::RefreshListFields()
 {
     if (FListVisible)
@@ -415,6 +444,7 @@ void TCustomDBEls::RefreshListFields()
         }
         FListActive = FListField != nullptr;
     }
+    UpdateEditButton();
     UpdateKeyTextMode();
     ApplyEditReadOnly();
     const bool wasModified = FModified;
@@ -596,7 +626,11 @@ void TCustomDBEls::RefreshTextEditInfo()
 
 QString TCustomDBEls::EmptyInfoText() const
 {
-    return FDropDownBox.SpecRow.Visible ? FDropDownBox.SpecRow.CellText(1) : QStringLiteral("--");
+    // A special row without a second cell (the input dialog's "Vše") keeps the plain mark: its
+    // rows are defined by the program itself, so a missing cell is no reason to stop the user.
+    const TSpecRowVx& spec = FDropDownBox.SpecRow;
+    return spec.Visible && spec.CellsText.count(QLatin1Char(';')) >= 1 ? spec.CellText(1)
+                                                                       : QStringLiteral("--");
 }
 
 bool TCustomDBEls::KeyValueFitsKeyFields(int FieldCount, const Value& V)
@@ -822,7 +856,8 @@ void TCustomDBEls::SelectCompletion(const QString& typed)
 
 void TCustomDBEls::ProcessTypedText(const QString& Str)
 {
-    if (!FListField || FListField->fieldKind() == fkLookup || !CanModifyValue(true))
+    // Only a stored field is searched: calculated and lookup values exist row by row only.
+    if (!FListField || FListField->fieldKind() != fkData || !CanModifyValue(true))
         return;
     const int len = int(text().size());
     if (Str == QStringLiteral("\b")) {

@@ -158,6 +158,8 @@ public:
     using TCheckButtonEvent
         = std::function<void(TCustomDBEls& Sender, int ACol, Field* Column, bool& Enabled)>;
     using TTitleBtnClickEvent = std::function<void(TCustomDBEls& Sender, int ACol, Field* Column)>;
+    // The edit button pressed or clicked: a handler that sets Handled keeps the list closed.
+    using TButtonEvent = std::function<void(TCustomDBEls& Sender, bool& Handled)>;
 
     explicit TCustomDBEls(QWidget* AOwner = nullptr);
     ~TCustomDBEls() override;
@@ -245,6 +247,11 @@ public:
     TNotInListEvent OnNotInList;
     TNotifyEvent OnChange;
     TUpdateDataEvent OnUpdateData;
+    // The edit button's events; the button is enabled while the list is active or one is set.
+    const TButtonEvent& OnButtonClick() const { return FOnButtonClick; }
+    void SetOnButtonClick(TButtonEvent Value);
+    const TButtonEvent& OnButtonDown() const { return FOnButtonDown; }
+    void SetOnButtonDown(TButtonEvent Value);
     // The drop-down list's events.
     TGetCellParamsEvent OnDropDownBoxGetCellParams;
     TDrawColumnCellEvent OnDropDownBoxDrawColumnCell;
@@ -316,6 +323,10 @@ private:
     TEditEls* FEditInfo = nullptr;
     TPopupDataGridVx* FDataList = nullptr;
     QToolButton* FButton = nullptr;
+    TButtonEvent FOnButtonClick;
+    TButtonEvent FOnButtonDown;
+    void UpdateEditButton();
+    bool FButtonHandled = false; // the press was handled: the click does nothing of its own
     QToolButton* FUpButton = nullptr;
     QToolButton* FDownButton = nullptr;
     TEditButtonStyleVx FEditButtonStyle = ebsDropDownVx;

@@ -415,12 +415,15 @@ void TCustomDBEls::CloseUp(bool Accept)
     update();
     DataSet* ds = ListDataSet();
     const bool chosen = specChosen || (record >= 0 && ds && record < ds->recordCount());
-    if (Accept && chosen && CanModifyValue(true)) {
+    // Accepting always takes the list's key: none when no row was selected.
+    if (Accept && CanModifyValue(true)) {
         if (specChosen) {
             AssignKeyValue(FDropDownBox.SpecRow.RowValue);
-        } else {
+        } else if (chosen) {
             ds->setRecNo(record + 1);
             AssignKeyValue(ListKeyValue());
+        } else {
+            AssignKeyValue(Value::null());
         }
         FDataIndependentValueAsText = false;
         if (SpecRowTakesKey())
@@ -544,7 +547,10 @@ void TCustomDBEls::keyPressEvent(QKeyEvent* e)
         TypedCharacter(typed[0], e);
         return;
     }
-    if (FStyle == csDropDownEh && key == Qt::Key_Delete && !FKeyTextIndependent) {
+    // Free text: deleting either way searches the shortened text again, so no old key stays
+    // behind it.
+    if (FStyle == csDropDownEh && (key == Qt::Key_Delete || key == Qt::Key_Backspace)
+        && !FKeyTextIndependent) {
         if (!CanModifyValue(true))
             return;
         QLineEdit::keyPressEvent(e);

@@ -115,12 +115,16 @@ public:
     QFont::Weight FontWeight = QFont::Normal; // caption font style: bold ...
     bool FontItalic = false; // ... italic
     bool FontUnderline = false; // ... underlined
+    bool FontStrikeOut = false; // ... struck out
     int OrderIndex = 0;
     TInputValueParam* Param = nullptr;
 
     // Every field empty, zero, False or none; Value Null.
     void Clear();
-    bool HasFontStyles() const { return FontWeight != QFont::Normal || FontItalic || FontUnderline; }
+    bool HasFontStyles() const
+    {
+        return FontWeight != QFont::Normal || FontItalic || FontUnderline || FontStrikeOut;
+    }
 };
 
 // An owning list of values.

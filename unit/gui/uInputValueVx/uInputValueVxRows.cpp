@@ -236,6 +236,7 @@ void TfInputValueVx::BuildRow(int I, int& Y)
             f.setWeight(v.FontWeight);
             f.setItalic(v.FontItalic);
             f.setUnderline(v.FontUnderline);
+            f.setStrikeOut(v.FontStrikeOut);
             label->setFont(f);
         }
         QSize size = label->sizeHint();

@@ -7,16 +7,12 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLocale>
+#include <QScopedValueRollback>
 
-namespace {
-
-// Width of the arrow part of a drop-down button.
-int ArrowWidth()
+int TToolBarVx::DropdownArrowWidth()
 {
     return ScaleValue(14);
 }
-
-} // namespace
 
 struct TToolBarVx::Layout {
     QList<QRect> rects; // one per entry; empty for skipped entries
@@ -58,10 +54,41 @@ TToolButtonVx* TToolBarVx::Button(int index) const
     return qobject_cast<TToolButtonVx*>(FButtons.value(index));
 }
 
+int TToolBarVx::ListPositionAt(const QWidget* control, const QRect& at) const
+{
+    // Before the first visible entry that is neither in an earlier row nor further left in
+    // the same row.
+    for (int i = 0; i < FButtons.size(); ++i) {
+        const QWidget* w = FButtons[i];
+        if (w == control || !EntryVisible(FButtons[i]))
+            continue;
+        const QRect r = w->geometry();
+        const bool earlierRow = r.bottom() < at.top();
+        const bool sameRow = r.top() <= at.bottom() && r.bottom() >= at.top();
+        if (!earlierRow && !(sameRow && r.left() < at.left()))
+            return i - (IndexOf(control) >= 0 && IndexOf(control) < i ? 1 : 0);
+    }
+    return int(FButtons.size()) - (IndexOf(control) >= 0 ? 1 : 0);
+}
+
+void TToolBarVx::EntryMoved(QWidget* control)
+{
+    const int from = IndexOf(control);
+    const int to = ListPositionAt(control, control->geometry());
+    if (from >= 0 && to != from)
+        MoveButton(from, to);
+}
+
 void TToolBarVx::InsertEntry(QWidget* control)
 {
-    if (!FButtons.contains(control))
-        FButtons.append(control);
+    // A control placed before it joins takes the list position its place points to; one made
+    // in place on the bar (not moved yet) comes last.
+    if (!FButtons.contains(control)) {
+        if (control->testAttribute(Qt::WA_Moved))
+            FButtons.insert(ListPositionAt(control, control->geometry()), control);
+        else
+            FButtons.append(control);
+    }
     if (auto* b = qobject_cast<TToolButtonVx*>(control))
         b->FToolBar = this;
 }
@@ -166,8 +193,6 @@ QSize TToolBarVx::CellSize() const
 void TToolBarVx::SetShowCaptions(bool value)
 {
     FShowCaptions = value;
-    if (value)
-        FTransparent = true;
     Rebuild();
 }
 
@@ -326,7 +351,7 @@ int TToolBarVx::EntryWidth(QWidget* w) const
         width = FList ? image + text + 8 : qMax(image, text) + 8;
     }
     if (b->Style() == tbsDropDown)
-        width += ArrowWidth();
+        width += DropdownArrowWidth();
     return width;
 }
 
@@ -340,7 +365,7 @@ TToolBarVx::Layout TToolBarVx::ComputeLayout(int width) const
     };
     auto rowEnd = [&](int i) {
         auto* b = qobject_cast<TToolButtonVx*>(FButtons[i]);
-        return (b && b->Wrap()) || lay.wraps.contains(FButtons[i]);
+        return (b && b->FWrap) || lay.wraps.contains(FButtons[i]);
     };
     // Rows: an entry that overflows ends the row at the nearest separator before it, else at the
     // nearest button before it.
@@ -433,8 +458,10 @@ void TToolBarVx::RepositionButtons(int fromIndex)
         QWidget* w = FButtons[i];
         const QRect r = lay.rects[i];
         const bool visible = EntryVisible(w) && !r.isNull();
-        if (!r.isNull())
+        if (!r.isNull()) {
+            QScopedValueRollback placing(FPlacing, true);
             w->setGeometry(r.translated(client.topLeft()));
+        }
         if (visible && FHideClippedButtons && r.bottom() > client.height())
             w->hide();
         else if (visible && qobject_cast<TToolButtonVx*>(w))

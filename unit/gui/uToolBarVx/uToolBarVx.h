@@ -109,7 +109,8 @@ public:
     void SetIndeterminate(bool value);
     bool Marked() const { return FMarked; }
     void SetMarked(bool value);
-    bool Wrap() const { return FWrap; }
+    // A row end: set on the button, or made by the bar's wrapping to its width.
+    bool Wrap() const;
     void SetWrap(bool value);
     bool ButtonVisible() const { return FVisible; }
     void SetButtonVisible(bool value);
@@ -197,6 +198,8 @@ public:
     // The cell a button takes: ButtonWidth x ButtonHeight, grown with captions shown so that
     // the image keeps its 16 pixels and the widest caption fits (as the native bar measures).
     QSize CellSize() const;
+    // The width of the arrow part at the right of every drop-down button.
+    static int DropdownArrowWidth();
     bool ShowCaptions() const { return FShowCaptions; }
     void SetShowCaptions(bool value);
     bool List() const { return FList; }
@@ -254,6 +257,8 @@ public:
     bool Customizable() const { return FCustomizable; }
     void SetCustomizable(bool value) { FCustomizable = value; }
     bool Customizing() const { return FCustomizing; }
+    // With Customizable on, the customise dialog (also opened by a double click on the bar).
+    void Customize();
     QString CustomizeKeyName() const { return FCustomizeKeyName; }
     void SetCustomizeKeyName(const QString& value) { FCustomizeKeyName = value; }
     QString CustomizeValueName() const { return FCustomizeValueName; }
@@ -311,12 +316,16 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     static constexpr int DropdownClosedEvent = QEvent::User + 0x1400; // the drop-down-closed notice
     struct Layout;
     void InsertEntry(QWidget* control);
     void RemoveEntry(QWidget* control);
+    // The list position that a control placed at `at` takes among the other entries.
+    int ListPositionAt(const QWidget* control, const QRect& at) const;
+    void EntryMoved(QWidget* control);
     int EntryWidth(QWidget* w) const;
     bool EntryVisible(QWidget* w) const;
     Layout ComputeLayout(int width) const;
@@ -387,6 +396,7 @@ private:
     QEventLoop* FLoop = nullptr;
     QList<QWidget*> FAutoWraps;
     bool FAltAlone = false;
+    bool FPlacing = false; // the bar itself is moving its entries
 };
 
 // The tool bar that an application names as its main-menu bar, and the Name (object name) of

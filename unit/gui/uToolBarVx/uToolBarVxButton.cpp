@@ -189,6 +189,9 @@ void TToolButtonVx::CopyMenuItem()
 {
     if (!FMenuItem)
         return;
+    // A separator item stands as a separator on the bar.
+    if (FMenuItem->isSeparator())
+        SetStyle(tbsSeparator);
     SetCaption(FMenuItem->text());
     SetDown(FMenuItem->isChecked());
     SetButtonEnabled(FMenuItem->isEnabled());
@@ -238,9 +241,14 @@ bool TToolButtonVx::CheckMenuDropdown()
     return FToolBar->CheckMenuDropdown(this);
 }
 
+bool TToolButtonVx::Wrap() const
+{
+    return FWrap || (FToolBar && FToolBar->FAutoWraps.contains(const_cast<TToolButtonVx*>(this)));
+}
+
 bool TToolButtonVx::InArrow(const QPoint& p) const
 {
-    return FStyle == tbsDropDown && FToolBar && p.x() >= width() - (width() - FToolBar->CellSize().width());
+    return FStyle == tbsDropDown && FToolBar && p.x() >= width() - TToolBarVx::DropdownArrowWidth();
 }
 
 void TToolButtonVx::mousePressEvent(QMouseEvent* e)

@@ -2,9 +2,11 @@
 // in the user's configuration folder, section CustomizeKeyName, key CustomizeValueName.
 #include "uToolBarVx.h"
 
+#include "uToolBarVxCustomizeDlg.h"
 #include "core/IniFile.h"
 
 #include <QDir>
+#include <QMouseEvent>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -132,6 +134,29 @@ void TToolBarVx::BeginCustomize()
         OnCustomizing(this);
     if (!FRestoring)
         SaveLayout();
+}
+
+void TToolBarVx::Customize()
+{
+    if (!FCustomizable || FCustomizing)
+        return;
+    BeginCustomize();
+    try {
+        TfToolBarCustomizeVx dlg(this);
+        dlg.ShowModal();
+    } catch (...) {
+        EndCustomize();
+        throw;
+    }
+    EndCustomize();
+}
+
+void TToolBarVx::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && FCustomizable)
+        Customize();
+    else
+        QWidget::mouseDoubleClickEvent(e);
 }
 
 void TToolBarVx::EndCustomize()

@@ -82,7 +82,6 @@ void TToolBarVx::SetMenu(QMenu* value)
     if (FMenu == value)
         return;
     FShowCaptions = true;
-    FTransparent = true;
     if (FMenu)
         disconnect(FMenu, nullptr, this, nullptr);
     FreeMenuButtons();
@@ -92,8 +91,6 @@ void TToolBarVx::SetMenu(QMenu* value)
         connect(value, &QObject::destroyed, this, &TToolBarVx::FreeMenuButtons);
         QList<QAction*> items;
         for (QAction* a : value->actions()) {
-            if (a->isSeparator())
-                continue;
             auto* b = new TToolButtonVx(this);
             b->SetAutoSize(true);
             b->SetGrouped(true);
@@ -261,7 +258,7 @@ TToolButtonVx* TToolBarVx::NextMenuButton(int from, int step) const
     const int n = int(FButtons.size());
     for (int k = 1; k < n; ++k) {
         auto* b = Button(((from + step * k) % n + n) % n);
-        if (b && b->Grouped() && b->isEnabled() && b->ButtonVisible())
+        if (b && b->Grouped() && !b->IsSeparator() && b->isEnabled() && b->ButtonVisible())
             return b;
     }
     return nullptr;
@@ -542,6 +539,9 @@ bool TToolBarVx::SysKeyFilter(QObject* watched, QEvent* event)
 
 bool TToolBarVx::eventFilter(QObject* watched, QEvent* event)
 {
+    // An entry moved by anyone but the bar moves in the list the same way.
+    if (event->type() == QEvent::Move && !FPlacing && watched->parent() == this && watched->isWidgetType())
+        EntryMoved(static_cast<QWidget*>(watched));
     const MenuTracking& t = Tracking();
     if (t.menuHook && t.trackedBar == this && MenuFilter(watched, event))
         return true;

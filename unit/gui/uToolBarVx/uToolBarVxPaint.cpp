@@ -75,7 +75,8 @@ void TToolBarVx::paintEvent(QPaintEvent*)
     if (HasCustomDrawing(this, cdPrePaint))
         defaultDraw = DoCustomDraw(r, cdPrePaint);
     if (defaultDraw) {
-        if (!FTransparent)
+        // Captions draw the bar transparent too, for as long as they show.
+        if (!FTransparent && !FShowCaptions)
             p.fillRect(r, ColorToQColor(FColor));
         if (FDrawingStyle == dsGradient)
             DrawGradientBar(p, r);
@@ -160,7 +161,7 @@ void TToolButtonVx::paintEvent(QPaintEvent*)
     }
     QRect content = r.adjusted(3, 3, -3, -3);
     if (FStyle == tbsDropDown) {
-        const int arrowW = width() - bar->CellSize().width();
+        const int arrowW = TToolBarVx::DropdownArrowWidth();
         const QPoint c(width() - arrowW / 2, height() / 2);
         p.setPen(Qt::NoPen);
         p.setBrush(palette().color(isEnabled() ? QPalette::WindowText : QPalette::Mid));

@@ -262,6 +262,97 @@ private Q_SLOTS:
         QCOMPARE(f.combo->text(), QString());
     }
 
+    // A key not in the list shows the special row's second cell, or "--" when the row has none.
+    void infoTextOfAKeyNotInTheList_data()
+    {
+        QTest::addColumn<QString>("cells");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QString>("info");
+        QTest::newRow("two cells") << QStringLiteral("Vše;všechny firmy") << true
+                                   << QStringLiteral("všechny firmy");
+        QTest::newRow("one cell") << QStringLiteral("Vše") << true << QStringLiteral("--");
+        QTest::newRow("second cell empty") << QStringLiteral("Vše;") << true << QStringLiteral("");
+        QTest::newRow("row hidden") << QStringLiteral("Vše;všechny firmy") << false << QStringLiteral("--");
+    }
+    void infoTextOfAKeyNotInTheList()
+    {
+        QFETCH(QString, cells);
+        QFETCH(bool, visible);
+        QFETCH(QString, info);
+        ListFixture f;
+        f.combo->SetSpecRow(SpecRow(cells, Value(0), visible));
+        f.combo->SetKeyValue(Value(3));
+        f.combo->SetKeyValue(Value(42));
+        QCOMPARE(f.combo->EmptyInfoText(), info);
+        QCOMPARE(f.combo->EditInfo()->text(), info);
+    }
+
+    // The edit button works while the list is active or a button event is set; a handler that
+    // handles the click keeps the list closed.
+    void editButtonFollowsListAndEvents()
+    {
+        ListFixture f;
+        f.show();
+        QVERIFY(f.combo->EditButton()->isEnabled());
+        f.combo->SetListSource(nullptr);
+        QVERIFY(!f.combo->EditButton()->isEnabled());
+        int clicks = 0, downs = 0;
+        f.combo->SetOnButtonClick([&clicks](TCustomDBEls&, bool& handled) {
+            ++clicks;
+            handled = true;
+        });
+        QVERIFY(f.combo->EditButton()->isEnabled());
+        f.combo->SetOnButtonClick({});
+        QVERIFY(!f.combo->EditButton()->isEnabled());
+        f.combo->SetOnButtonDown([&downs](TCustomDBEls&, bool&) { ++downs; });
+        QVERIFY(f.combo->EditButton()->isEnabled());
+        f.combo->SetOnButtonDown({});
+
+        f.combo->SetListSource(&f.listSource);
+        f.combo->SetOnButtonClick([&clicks](TCustomDBEls&, bool& handled) {
+            ++clicks;
+            handled = true;
+        });
+        f.combo->SetOnButtonDown([&downs](TCustomDBEls&, bool&) { ++downs; });
+        QTest::mouseClick(f.combo->EditButton(), Qt::LeftButton);
+        QCOMPARE(downs, 1);
+        QCOMPARE(clicks, 1);
+        QVERIFY(!f.combo->ListVisible());
+        f.combo->SetOnButtonClick({});
+        QTest::mouseClick(f.combo->EditButton(), Qt::LeftButton);
+        QVERIFY(f.combo->ListVisible()); // unhandled: the list drops down as before
+        f.combo->CloseUp(false);
+    }
+
+    // Typing searches a stored list field only, not a calculated one.
+    void typingSearchesNoCalculatedListField()
+    {
+        MemTable list({FieldDef("Id", ftInteger), FieldDef("Name", ftString, 20),
+            FieldDef("Shown", ftString, 20, fkCalculated)});
+        list.onCalcFields = [](DataSet& ds) {
+            ds.fieldByName("Shown")->setAsString(ds.fieldByName("Name")->asString());
+        };
+        list.open();
+        list.appendRecord({Value(1), Value(QStringLiteral("Alfa"))});
+        list.appendRecord({Value(2), Value(QStringLiteral("Beta"))});
+        DataSource src(&list);
+        QWidget host;
+        auto* combo = new TDBEls(&host);
+        combo->SetListSource(&src);
+        combo->SetKeyField(QStringLiteral("Id"));
+        combo->SetListField(QStringLiteral("Shown"));
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+        QTest::keyClicks(combo, QStringLiteral("b"));
+        QVERIFY(combo->KeyValue().isNull());
+        combo->SetListField(QStringLiteral("Name"));
+        QTest::keyClicks(combo, QStringLiteral("b"));
+        QCOMPARE(combo->KeyValue(), Value(2));
+    }
+
     void dropDownRows_data()
     {
         QTest::addColumn<int>("records");
@@ -431,6 +522,38 @@ private Q_SLOTS:
         QVERIFY(f.combo->KeyValue().isNull()); // text in no record: no key
         QCOMPARE(f.combo->text(), QStringLiteral("Gammax"));
         QVERIFY(f.combo->ControlValue().isNull()); // an unbound control has no value to give
+    }
+
+    void freeTextBackspaceSearchesAgain()
+    {
+        ListFixture f;
+        f.combo->SetStyle(csDropDownEh);
+        f.show();
+        QTest::keyClicks(f.combo, QStringLiteral("be"));
+        QCOMPARE(f.combo->KeyValue(), Value(3));
+        QTest::keyClick(f.combo, Qt::Key_Backspace); // the completion goes
+        QTest::keyClick(f.combo, Qt::Key_Backspace);
+        QCOMPARE(f.combo->text(), QStringLiteral("B"));
+        QVERIFY(f.combo->KeyValue().isNull());
+        QCOMPARE(f.combo->EditInfo()->text(), QStringLiteral("--"));
+        f.next->setFocus(); // leaving keeps the typed text, not the old key
+        QTRY_VERIFY(f.next->hasFocus());
+        QVERIFY(f.combo->DataIndependentValueAsText());
+        QCOMPARE(f.combo->GetValue(), Value(QStringLiteral("B")));
+    }
+
+    void acceptingWithNoRowSelectedClearsTheKey()
+    {
+        ListFixture f;
+        f.show();
+        f.combo->SetKeyValue(Value(3));
+        f.combo->DropDown();
+        QVERIFY(f.combo->ListVisible());
+        f.combo->PopupGrid()->SetCurrentRecord(-1);
+        QCOMPARE(f.combo->PopupGrid()->CurrentRecord(), -1);
+        f.combo->CloseUp(true);
+        QVERIFY(f.combo->KeyValue().isNull());
+        QCOMPARE(f.combo->EditInfo()->text(), QStringLiteral("--"));
     }
 
     void twoKeyFields_data()

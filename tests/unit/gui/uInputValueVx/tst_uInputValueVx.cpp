@@ -390,6 +390,24 @@ private Q_SLOTS:
         QCOMPARE(dlg.List()[1]->Value.toDouble(), 1.5);
     }
 
+    // The caption takes every font style asked for, strike-out included.
+    void captionFontStyles()
+    {
+        TfInputValueVx dlg;
+        TInputValue* w = dlg.Add(QStringLiteral("Zrušeno:"), 3, varInteger);
+        w->FontWeight = QFont::Bold;
+        w->FontItalic = true;
+        w->FontUnderline = true;
+        w->FontStrikeOut = true;
+        dlg.Add(QStringLiteral("Obyčejný:"), 4, varInteger);
+        dlg.InitForm(-1);
+        const QFont styled = dlg.List()[0]->LabelControl->font();
+        QCOMPARE(styled.weight(), QFont::Bold);
+        QVERIFY(styled.italic() && styled.underline() && styled.strikeOut());
+        const QFont plain = dlg.List()[1]->LabelControl->font();
+        QVERIFY(!plain.bold() && !plain.italic() && !plain.underline() && !plain.strikeOut());
+    }
+
     void checkBoxRow()
     {
         TfInputValueVx dlg;

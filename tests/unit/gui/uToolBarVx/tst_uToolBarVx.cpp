@@ -1,9 +1,13 @@
 #include "uToolBarVx.h"
 
+#include "uToolBarVxCustomizeDlg.h"
+
 #include "AppUtilsVx.h"
 #include "core/IniFile.h"
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -136,6 +140,8 @@ private Q_SLOTS:
             tail << AddButton(bar, QString::number(i));
         // 4 x 23 + 8 + 2 x 23 = 146 fits in 150; the seventh overflows and the separator ends the row
         QCOMPARE(Top(bar, sep), 0);
+        QVERIFY(sep->Wrap()); // the row end shows as the separator's wrap state
+        QVERIFY(!tail[2]->Wrap());
         QCOMPARE(Left(bar, tail[0]), 0);
         QCOMPARE(Top(bar, tail[0]), 22 + 8); // a flat bar adds the separator's whole width
         QCOMPARE(Top(bar, tail[2]), 22 + 8);
@@ -146,12 +152,15 @@ private Q_SLOTS:
         QCOMPARE(Top(bar, tail[1]), 0);
         QCOMPARE(Top(bar, tail[2]), 22);
         QCOMPARE(Left(bar, tail[2]), 0);
+        QVERIFY(!sep->Wrap());
+        QVERIFY(tail[1]->Wrap());
         // an explicit wrap ends a row even when everything fits
         bar.resize(400, 29);
         bar.SetIndent(0); // a hidden bar gets no resize event: lay out now
         QCOMPARE(Top(bar, tail[2]), 0);
         tail[0]->SetWrap(true);
         QCOMPARE(Top(bar, tail[1]), 22);
+        QVERIFY(!tail[1]->Wrap()); // a row end made by wrapping ends when the row fits again
         bar.SetWrapable(false);
         bar.resize(100, 29);
         QCOMPARE(Top(bar, tail[2]), 22); // no wrapping on width, only the explicit row end
@@ -185,6 +194,43 @@ private Q_SLOTS:
         QCOMPARE(Left(bar, edit), 23);
         QCOMPARE(Top(bar, edit), 5);
         QCOMPARE(edit->height(), 12);
+    }
+
+    // A control that joins the bar, or a button moved on it, takes the list position that its
+    // place points to; one made on the bar without a place comes last.
+    void placeGivesTheListPosition()
+    {
+        QWidget win;
+        auto* bar = new TToolBarVx(&win);
+        bar->resize(300, 29);
+        AddButton(*bar, "a");
+        AddButton(*bar, "b");
+        AddButton(*bar, "c");
+        win.resize(320, 60);
+        win.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win));
+        QTRY_COMPARE(Left(*bar, bar->Buttons(2)), 46);
+        QCOMPARE(Order(*bar), (QStringList{"a", "b", "c"}));
+
+        auto* first = new TToolButtonVx;
+        first->setObjectName("first");
+        first->move(bar->contentsRect().topLeft());
+        first->setParent(bar);
+        QCOMPARE(first->Index(), 0);
+        QTRY_COMPARE(Left(*bar, bar->Buttons(1)), 23);
+        auto* middle = new QLineEdit;
+        middle->setObjectName("middle");
+        middle->setGeometry(QRect(bar->contentsRect().topLeft() + QPoint(40, 0), QSize(30, 20)));
+        middle->setParent(bar);
+        QCOMPARE(Order(*bar), (QStringList{"first", "a", "middle", "b", "c"}));
+        QTRY_COMPARE(Left(*bar, bar->Buttons(3)), 76);
+
+        QWidget* a = bar->Buttons(1);
+        a->move(bar->contentsRect().left() + 250, a->y());
+        QCOMPARE(Order(*bar), (QStringList{"first", "middle", "b", "c", "a"}));
+        QTRY_VERIFY(Left(*bar, a) > Left(*bar, bar->Buttons(3)));
+        a->move(bar->contentsRect().left() + 1, a->y()); // just after the first
+        QCOMPARE(Order(*bar), (QStringList{"first", "a", "middle", "b", "c"}));
     }
 
     void dropDownButtonIsWiderByItsArrow()
@@ -278,6 +324,21 @@ private Q_SLOTS:
         QVERIFY(!b->Down());
     }
 
+    // Captions draw the bar transparent while they show; switched off, the bar's colour again.
+    void captionsMakeTheBarTransparentWhileShown()
+    {
+        TToolBarVx bar;
+        bar.SetEdgeBorders(0);
+        bar.SetColor(clRed);
+        const auto red = [&bar] { return QColor(bar.grab().toImage().pixel(75, 14)) == QColor(Qt::red); };
+        QVERIFY(red());
+        bar.SetShowCaptions(true);
+        QVERIFY(!red());
+        bar.SetShowCaptions(false);
+        QVERIFY(red());
+        QVERIFY(!bar.Transparent());
+    }
+
     void gradientAndCustomDraw()
     {
         TToolBarVx bar;
@@ -298,6 +359,67 @@ private Q_SLOTS:
         QVERIFY(!bar.HasCustomDrawing(&bar, cdPostPaint));
         img = bar.grab().toImage();
         QCOMPARE(barCalls, 1);
+    }
+
+    // A double click on a customisable bar opens the customise dialog, whose steps go through
+    // the bar's customisation; a bar that is not customisable opens nothing.
+    void doubleClickOpensTheCustomiseDialog_data()
+    {
+        QTest::addColumn<bool>("customizable");
+        QTest::newRow("customisable") << true;
+        QTest::newRow("not customisable") << false;
+    }
+    void doubleClickOpensTheCustomiseDialog()
+    {
+        QFETCH(bool, customizable);
+        QTemporaryDir dir;
+        TToolBarVx::SetCustomizeFolder(dir.path());
+        QWidget win;
+        auto* bar = new TToolBarVx(&win);
+        bar->resize(300, 29);
+        bar->SetCustomizable(customizable);
+        bar->SetCustomizeKeyName("Software\\Kavrel\\Bar");
+        bar->SetCustomizeValueName("Dialog");
+        AddButton(*bar, "open");
+        AddButton(*bar, "save");
+        AddButton(*bar, "print");
+        win.resize(320, 60);
+        win.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win));
+        QStringList events;
+        bar->OnCustomizing = [&](TToolBarVx*) { events << "customizing"; };
+        bar->OnCustomized = [&](TToolBarVx*) { events << "customized"; };
+        bar->OnCustomizeDelete
+            = [&](TToolBarVx*, TToolButtonVx* b) { events << "delete " + b->objectName(); };
+        bool shown = false;
+        TModalRunnerScope runner([&](TFormVx& f) {
+            shown = true;
+            auto* dlg = qobject_cast<TfToolBarCustomizeVx*>(&f);
+            QVERIFY(dlg);
+            QVERIFY(bar->Customizing());
+            QCOMPARE(dlg->lstCurrent->count(), 3);
+            dlg->lstCurrent->setCurrentRow(0);
+            QTest::mouseClick(dlg->btnDown, Qt::LeftButton); // open after save
+            QCOMPARE(Order(*bar), (QStringList{"save", "open", "print"}));
+            dlg->lstCurrent->setCurrentRow(2);
+            QTest::mouseClick(dlg->btnRemove, Qt::LeftButton); // print hidden
+            QCOMPARE(Order(*bar), (QStringList{"save", "open", "print(h)"}));
+            QCOMPARE(dlg->lstAvailable->count(), 2); // a separator and print
+            dlg->lstAvailable->setCurrentRow(1);
+            dlg->lstCurrent->setCurrentRow(0);
+            QTest::mouseClick(dlg->btnAdd, Qt::LeftButton); // print back, first
+            QCOMPARE(Order(*bar), (QStringList{"print", "save", "open"}));
+            QTest::mouseClick(dlg->btnReset, Qt::LeftButton);
+            QCOMPARE(Order(*bar), (QStringList{"open", "save", "print"}));
+            QTest::mouseClick(dlg->btnClose, Qt::LeftButton);
+        });
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 10, bar->height() / 2));
+        QCOMPARE(shown, customizable);
+        QVERIFY(!bar->Customizing());
+        if (customizable)
+            QCOMPARE(events, (QStringList{"customizing", "delete print", "customized"}));
+        else
+            QVERIFY(events.isEmpty());
     }
 
     void customisationSavedAndRestored()

@@ -128,20 +128,47 @@ private Q_SLOTS:
         MainMenuToolBar = nullptr;
     }
 
+    // The arrow is the button's own right part, also when the button is narrower than the
+    // bar's cell (auto-sized to a short caption).
+    void dropDownMenuOpensFromItsArrow_data()
+    {
+        QTest::addColumn<bool>("autoSize");
+        QTest::newRow("cell-sized button") << false;
+        QTest::newRow("auto-sized button narrower than the cell") << true;
+    }
     void dropDownMenuOpensFromItsArrow()
     {
+        QFETCH(bool, autoSize);
         QWidget win;
         auto* bar = new TToolBarVx(&win);
-        win.resize(200, 60);
-        win.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&win));
+        bar->resize(600, 29);
+        win.resize(600, 80);
         TPopupMenuVx menu;
         QAction* one = menu.addAction("One");
         QSignalSpy triggered(one, &QAction::triggered);
         auto* b = new TToolButtonVx(bar);
         b->SetStyle(tbsDropDown);
         b->SetDropdownMenu(&menu);
+        if (autoSize) {
+            (new TToolButtonVx(bar))->SetCaption("A caption that makes the cell wide");
+            b->SetAutoSize(true);
+            b->SetCaption("x");
+            bar->SetShowCaptions(true);
+            QTRY_VERIFY(b->width() < bar->CellSize().width());
+        }
+        win.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win));
         QSignalSpy clicked(b, &TToolButtonVx::clicked);
+
+        // The arrow is painted inside the button, in its rightmost part.
+        const QImage img = b->grab().toImage();
+        const QColor ink = b->palette().color(QPalette::WindowText);
+        int inArrow = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = b->width() - TToolBarVx::DropdownArrowWidth(); x < b->width(); ++x)
+                if (img.pixelColor(x * img.width() / b->width(), y * img.height() / b->height()) == ink)
+                    ++inArrow;
+        QVERIFY(inArrow > 0);
 
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5)); // the button part clicks
         QCOMPARE(clicked.count(), 1);
@@ -177,6 +204,24 @@ private Q_SLOTS:
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
         QCoreApplication::processEvents(); // the closed notice
         QVERIFY(!bar.MenuDropped());
+    }
+
+    // Every top-level item of the menu gets a button; a separator item stands as a separator,
+    // which the menu keys pass over.
+    void separatorItemsGetASeparatorButton()
+    {
+        TToolBarVx bar;
+        TPopupMenuVx menu;
+        menu.addMenu("&File");
+        menu.addSeparator();
+        menu.addMenu("&Edit");
+        bar.SetMenu(&menu);
+        QCOMPARE(bar.ButtonCount(), 3);
+        QVERIFY(!bar.Button(0)->IsSeparator());
+        QVERIFY(bar.Button(1)->IsSeparator());
+        QCOMPARE(bar.Button(2)->Caption(), QString("&Edit"));
+        QVERIFY(bar.Button(2)->x() > bar.Button(1)->x());
+        bar.SetMenu(nullptr);
     }
 
     void menuButtonsStandForTheMainMenu()
