@@ -56,7 +56,20 @@ bool TColumnEh::ReadOnly() const
     if (m_readOnly)
         return true;
     const Field* f = field();
-    return !f || f->readOnly() || f->isCalculated();
+    return !f || f->readOnly() || (f->isCalculated() && !TableModel::lookupEditable(f));
+}
+
+bool TColumnEh::HasList() const
+{
+    const Field* f = field();
+    return !PickList.isEmpty() || (f && f->isLookup());
+}
+
+QStringList TColumnEh::ListItems() const
+{
+    if (!PickList.isEmpty())
+        return PickList;
+    return TableModel::lookupTexts(field());
 }
 
 // ---- data link ----
@@ -177,6 +190,7 @@ void TCustomDBGridVx::Assign(const QObject* Source)
             QStringLiteral("Cannot assign a %1 to a %2")
                 .arg(Source ? QString::fromLatin1(Source->metaObject()->className()) : QStringLiteral("nil"),
                     QString::fromLatin1(metaObject()->className())));
+    m_align = src->m_align;
     m_allowedOperations = src->m_allowedOperations;
     SetColor(src->Color());
     SetDataSource(src->GetDataSource());
@@ -467,6 +481,17 @@ void TCustomDBGridVx::EndUpdateVx()
         --m_updateLock;
 }
 
+void TCustomDBGridVx::BeginLayout()
+{
+    ++m_layoutLock;
+}
+
+void TCustomDBGridVx::EndLayout()
+{
+    if (m_layoutLock > 0 && --m_layoutLock == 0)
+        LayoutChanged();
+}
+
 void TCustomDBGridVx::SafeMoveTopVx(int ATop)
 {
     const bool was = updatesEnabled();
@@ -660,6 +685,10 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
 {
     const int key = e->key();
     const auto mods = e->modifiers();
+    if (IsPageKey(key, mods)) {
+        e->ignore(); // the page control's key
+        return;
+    }
     DataSet* ds = dataSet();
     if (!ds || !ds->active()) {
         QTableView::keyPressEvent(e);
@@ -679,9 +708,12 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
         e->ignore();
         return;
     }
-    if ((key == Qt::Key_K || key == Qt::Key_Plus) && (mods & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+    const Qt::KeyboardModifiers plain = mods & ~Qt::KeypadModifier;
+    const bool ctrlK = (key == Qt::Key_K || key == Qt::Key_Plus) && plain == Qt::ControlModifier;
+    const bool altArrow = (key == Qt::Key_Up || key == Qt::Key_Down) && plain == Qt::AltModifier;
+    if (ctrlK || altArrow) {
         try {
-            if (DropDown())
+            if (DropDown() || altArrow)
                 return;
         } catch (...) {
             report(std::current_exception()); // a cell text that is no number: no calculator
@@ -703,20 +735,24 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
         if (!InplaceEditorVisible() && (m_options & dgEditing) && !m_readOnly && Column(SelectedIndex())
             && !Column(SelectedIndex())->ReadOnly()) {
             ShowCellEditor();
+            // An empty cell with a list drops the list down.
+            if (TColumnEh* col = Column(SelectedIndex()); col && col->HasList() && InplaceEditorVisible()
+                && editorValueIsEmpty(*col, key))
+                DropDown();
             return;
         }
         e->ignore();
         return;
     }
     const bool mayEdit = (m_options & dgEditing) && !m_readOnly && ds->canModify();
-    if (key == Qt::Key_Down && mods == Qt::NoModifier && mayEdit && (m_allowedOperations & alopAppendEh)
-        && ds->state() != dsInsert && Row() == m_model->rowCount() - 1) {
-        // Down on the last line appends a new one, as the grid's lists are used to.
-        try {
-            dataAppend();
-        } catch (...) {
-            report(std::current_exception());
-        }
+    if (key == Qt::Key_Down && mods == Qt::NoModifier && mayEdit && downFromLastLine())
+        return;
+    if (key == Qt::Key_Delete && plain == Qt::ControlModifier) {
+        deleteCurrentLine();
+        return;
+    }
+    if (lastColumnTab(key, mods)) {
+        NextColumn();
         return;
     }
     if (key == Qt::Key_Insert && mods == Qt::NoModifier && mayEdit && (m_allowedOperations & alopInsertEh)) {
@@ -732,6 +768,47 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
         return;
     try {
         QTableView::keyPressEvent(e);
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+bool TCustomDBGridVx::downFromLastLine()
+{
+    DataSet* ds = dataSet();
+    if (!(m_allowedOperations & alopAppendEh) || Row() != m_model->rowCount() - 1)
+        return false;
+    try {
+        if (ds->state() == dsInsert) {
+            // A new line the clerk has typed into is stored and the next one follows; an
+            // untouched new line stays where it is.
+            if (!ds->modified())
+                return true;
+            ds->post();
+        }
+        dataAppend();
+    } catch (...) {
+        report(std::current_exception());
+    }
+    return true;
+}
+
+bool TCustomDBGridVx::lastColumnTab(int key, Qt::KeyboardModifiers mods)
+{
+    return key == Qt::Key_Tab && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        && (m_options & dgTabs) && SelectedIndex() >= 0 && FindEditableColumn(SelectedIndex() + 1) == -1
+        && dataSet() && dataSet()->active();
+}
+
+void TCustomDBGridVx::deleteCurrentLine()
+{
+    DataSet* ds = dataSet();
+    if (!(m_options & dgEditing) || m_readOnly || !(m_allowedOperations & alopDeleteEh) || !ds
+        || !ds->canModify() || (ds->isEmpty() && ds->state() != dsInsert))
+        return;
+    HideCellEditor();
+    try {
+        ds->deleteRecord(); // the form's question comes from the data set; No aborts silently
     } catch (...) {
         report(std::current_exception());
     }

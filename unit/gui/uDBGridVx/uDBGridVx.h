@@ -82,6 +82,9 @@ enum TDataGridOperationEh : unsigned {
 };
 using TDataGridOperationsEh = unsigned;
 
+// Where a control sits in its parent; kept with the grid and copied by Assign.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
 // What RestoreColumnsLayoutIniVx applies.
 enum TColumnEhRestoreParam : int {
     crpColIndexEh = 1,
@@ -115,6 +118,10 @@ public:
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
     QStringList PickList;
+    // The column drops a list down: a pick list, or the lookup list of a lookup field.
+    bool HasList() const;
+    // The entries of that list: the pick list, or the lookup data set's result texts.
+    QStringList ListItems() const;
     // Values stored for the PickList entries (a key list); a column with one is no number column.
     QStringList KeyList;
     int DropDownRows = 7;
@@ -237,6 +244,10 @@ public:
     TIndicatorMarkVx IndicatorMark(int row) const;
     int VisibleRowCount() const;
     int UpdateLock() const { return m_updateLock; }
+    // The layout counter: above 0 while columns are being changed together.
+    int LayoutLock() const { return m_layoutLock; }
+    TAlign Align() const { return m_align; }
+    void SetAlign(TAlign v) { m_align = v; }
 
     // ---- operations ----
     int RestoreColumnsLayoutIniVx(const QString& IniFileName, const QString& Section,
@@ -245,6 +256,9 @@ public:
         IniFile& Ini, const QString& Section, TColumnEhRestoreParams RestoreParams, int AActualFontHeight);
     void BeginUpdateVx();
     void EndUpdateVx();
+    // Column changes made together; the last EndLayout lays the grid out once.
+    void BeginLayout();
+    void EndLayout();
     int RowHeightVx();
     int GetTitleHeightVx() const { return m_defaultRowHeight; }
     void CenterRecord() { }
@@ -353,6 +367,12 @@ private:
     bool escapeKey();
     void escapeInEditor(QWidget* editor);
     bool pickListKey(QComboBox* combo, int key, Qt::KeyboardModifiers mods, bool& handled);
+    // Tab on the last editable column moves on to the next line (NextColumn).
+    bool lastColumnTab(int key, Qt::KeyboardModifiers mods);
+    // Ctrl+Delete: the current line is deleted through the data set (its own question).
+    void deleteCurrentLine();
+    // Down on the last line: a new line, or from a typed new line the next one.
+    bool downFromLastLine();
     void updateAlwaysShownEditor();
     void dataAppend();
     void applyEditability();
@@ -401,6 +421,8 @@ private:
     int m_defaultRowHeight = 24;
     int m_rowHeight = 0;
     int m_updateLock = 0;
+    int m_layoutLock = 0;
+    TAlign m_align = alNone;
     bool m_applyingLayout = false;
     bool m_following = false;
     bool m_rowsChanging = false; // the model is inserting or removing rows

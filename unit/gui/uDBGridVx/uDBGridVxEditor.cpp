@@ -18,10 +18,25 @@
 
 namespace {
 const char* const kGridCombo = "kvGridCombo";
+const char* const kDropping = "kvDropping"; // the list is being dropped down
+const char* const kChosen = "kvChosen"; // the clerk chose an entry of the list
 
 bool IsEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Drops a list editor's list down; the editor keeps its place while the list takes the focus.
+void ShowList(QComboBox* combo)
+{
+    combo->setProperty(kDropping, true);
+    combo->showPopup();
+    combo->setProperty(kDropping, false);
+}
+
+bool IsAltArrow(int key, Qt::KeyboardModifiers mods)
+{
+    return (key == Qt::Key_Up || key == Qt::Key_Down) && (mods & ~Qt::KeypadModifier) == Qt::AltModifier;
 }
 
 QString EditorText(const QWidget* editor)
@@ -50,16 +65,20 @@ QWidget* TCustomDBGridVx::Delegate::createEditor(
         if (m_grid->Column(i)->m_section == index.column())
             col = m_grid->Column(i);
     QWidget* editor = nullptr;
-    if (col && !col->PickList.isEmpty() && !col->ReadOnly()
+    const QStringList items = col ? col->ListItems() : QStringList();
+    if (col && !items.isEmpty() && !col->ReadOnly()
         && (col->ButtonStyle == cbsAuto || col->ButtonStyle == cbsDropDown)) {
         auto* combo = new TDBGridPickListVx(parent);
-        combo->addItems(col->PickList);
+        combo->addItems(items);
         combo->setMaxVisibleItems(qMax(1, col->DropDownRows));
         if (col->DropDownWidth > 0)
             combo->view()->setMinimumWidth(col->DropDownWidth);
         combo->view()->setProperty(kGridCombo, QVariant::fromValue<QObject*>(combo));
         combo->view()->installEventFilter(const_cast<Delegate*>(this));
-        connect(combo, &QComboBox::activated, m_grid, &TCustomDBGridVx::EditorTyped);
+        connect(combo, &QComboBox::activated, m_grid, [grid = m_grid, combo] {
+            combo->setProperty(kChosen, true);
+            grid->EditorTyped();
+        });
         editor = combo;
     } else {
         auto* line = new TDBGridInplaceEditVx(parent);
@@ -74,8 +93,10 @@ QWidget* TCustomDBGridVx::Delegate::createEditor(
 void TCustomDBGridVx::Delegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
-    if (auto* combo = qobject_cast<QComboBox*>(editor))
-        combo->setCurrentIndex(combo->findText(text));
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (!combo->property(kChosen).toBool()) // the record entering edit state keeps the choice
+            combo->setCurrentIndex(combo->findText(text));
+    }
     else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (line->isModified())
             return; // the record entering edit state must not take back what was typed
@@ -135,8 +156,9 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
         bool handled = false;
         if (event->type() == QEvent::KeyPress) {
             m_grid->EditorKey(editor, ke->key(), ke->modifiers(), handled);
-        } else if (IsEnter(ke->key()) || ke->key() == Qt::Key_Escape) {
-            // Keep Enter and Esc from becoming shortcuts of the form while an editor has them.
+        } else if (IsEnter(ke->key()) || ke->key() == Qt::Key_Escape || IsAltArrow(ke->key(), ke->modifiers())) {
+            // Keep Enter and Esc from becoming shortcuts of the form while an editor has them,
+            // and Alt+arrow from the list's own closing (which would drop the choice).
             ke->accept();
             return true;
         }
@@ -149,6 +171,10 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
     // While a typing mistake is shown the editor keeps its text: losing the focus to the
     // message must not commit or close it.
     if (HoldEditor && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
+        return false;
+    // A list dropping down takes the focus from its own editor, which stays.
+    if (auto* combo = qobject_cast<QComboBox*>(watched); combo && event->type() == QEvent::FocusOut
+        && (combo->property(kDropping).toBool() || (combo->view() && combo->view()->isVisible())))
         return false;
     return QStyledItemDelegate::eventFilter(watched, event);
 }
@@ -331,11 +357,11 @@ bool TCustomDBGridVx::DropDown()
     if (!col)
         return false;
     const Field* f = col->field();
-    if (!col->PickList.isEmpty() || (f && f->fieldKind() == fkLookup)) {
+    if (col->HasList()) {
         if (!InplaceEditorVisible())
             ShowCellEditor();
         if (auto* combo = qobject_cast<QComboBox*>(InplaceEditor())) {
-            combo->showPopup();
+            ShowList(combo);
             return true;
         }
         return false;
@@ -363,6 +389,31 @@ void TCustomDBGridVx::EditorKey(QWidget* editor, int key, Qt::KeyboardModifiers 
     if (auto* combo = qobject_cast<QComboBox*>(editor))
         if (pickListKey(combo, key, mods, handled))
             return;
+    if (IsPageKey(key, mods) || lastColumnTab(key, mods)) {
+        // The cell's text is stored first; a refused text keeps the editor and the focus.
+        handled = true;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (InplaceEditorVisible())
+            return;
+        setFocus();
+        if (IsPageKey(key, mods)) {
+            // The grid gives the key up: it goes on to the page control around it.
+            QKeyEvent again(QEvent::KeyPress, key, mods);
+            QApplication::sendEvent(this, &again);
+        } else {
+            NextColumn();
+        }
+        return;
+    }
+    if (key == Qt::Key_Delete && (mods & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        handled = true;
+        m_inputError.clear();
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        setFocus();
+        deleteCurrentLine();
+        return;
+    }
     if ((mods & ~Qt::KeypadModifier) == Qt::ControlModifier && (key == Qt::Key_K || key == Qt::Key_Plus)) {
         try {
             handled = DropDown();
@@ -382,8 +433,25 @@ bool TCustomDBGridVx::pickListKey(QComboBox* combo, int key, Qt::KeyboardModifie
 {
     const bool open = combo->view() && combo->view()->isVisible();
     const Qt::KeyboardModifiers plain = mods & ~Qt::KeypadModifier;
+    if (IsAltArrow(key, mods)) {
+        // Alt+arrow closes an open list taking the highlighted choice, or drops a closed one
+        // down; it never steps through the values of a closed list.
+        if (open) {
+            const QModelIndex chosen = combo->view()->currentIndex();
+            if (chosen.isValid() && chosen.row() != combo->currentIndex()) {
+                combo->setProperty(kChosen, true);
+                combo->setCurrentIndex(chosen.row());
+                EditorTyped();
+            }
+            combo->hidePopup();
+        } else {
+            ShowList(combo);
+        }
+        handled = true;
+        return true;
+    }
     if (!open && plain == Qt::ControlModifier && (key == Qt::Key_K || key == Qt::Key_Plus)) {
-        combo->showPopup();
+        ShowList(combo);
         handled = true;
         return true;
     }
@@ -516,8 +584,7 @@ void TCustomDBGridVx::handleEmptyCellKey(TColumnEh& column, int key, bool& move,
     handled = false;
     if (!InplaceEditorVisible() || !editorValueIsEmpty(column, key))
         return;
-    const Field* f = column.field();
-    if ((f && f->fieldKind() == fkLookup) || !column.PickList.isEmpty()) {
+    if (column.HasList()) {
         DropDown();
         move = false;
         handled = true;

@@ -23,7 +23,7 @@
 
 void TCustomDBGridVx::LayoutChanged()
 {
-    if (m_applyingLayout || m_updateLock > 0)
+    if (m_applyingLayout || m_updateLock > 0 || m_layoutLock > 0)
         return;
     QScopedValueRollback guard(m_applyingLayout, true);
     QList<bool> shown(m_model->columnCount(), false);
@@ -130,11 +130,10 @@ int TCustomDBGridVx::ReCalcColumnWidth(int AOldWidth, int AOldFontSize, const QS
 
 void TCustomDBGridVx::ReCalcColumnsWidth(const QString& AOldFontName, int AOldFontSize)
 {
-    BeginUpdateVx();
+    BeginLayout();
     for (auto& c : m_columns)
         c->m_width = ReCalcColumnWidth(c->m_width, AOldFontSize, AOldFontName);
-    EndUpdateVx();
-    LayoutChanged();
+    EndLayout();
 }
 
 void TCustomDBGridVx::OptimizeColsWidthVx()
