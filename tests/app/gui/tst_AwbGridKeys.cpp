@@ -116,6 +116,12 @@ class tst_AwbGridKeys : public QObject {
 private Q_SLOTS:
     void agentListFromTheKeyboard_data();
     void agentListFromTheKeyboard();
+    void pageKeysTurnTheDetailPages_data();
+    void pageKeysTurnTheDetailPages();
+    void ctrlDeleteAsksTheFormsQuestion_data();
+    void ctrlDeleteAsksTheFormsQuestion();
+    void newLineMovesOn_data();
+    void newLineMovesOn();
 };
 
 void tst_AwbGridKeys::agentListFromTheKeyboard_data()
@@ -167,6 +173,118 @@ void tst_AwbGridKeys::agentListFromTheKeyboard()
         QCOMPARE(CurrentField(grid), field);
         QCOMPARE(grid->Row(), row);
         QCOMPARE(Agent(f, 1), QStringLiteral("Carrier")); // untouched
+    });
+}
+
+void tst_AwbGridKeys::pageKeysTurnTheDetailPages_data()
+{
+    // The key, pressed in the goods grid (with its cell editor open or not); the page after it.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<int>("page");
+    QTest::newRow("Ctrl+Tab") << "Ctrl+Tab" << false << 1;
+    QTest::newRow("Ctrl+Tab from the editor") << "Ctrl+Tab" << true << 1;
+    QTest::newRow("Ctrl+Shift+Tab") << "Ctrl+Shift+Tab" << false << 2;
+    QTest::newRow("Ctrl+Page Down") << "Ctrl+PgDown" << false << 1;
+    QTest::newRow("Ctrl+Page Up from the editor") << "Ctrl+PgUp" << true << 2;
+}
+
+void tst_AwbGridKeys::pageKeysTurnTheDetailPages()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, editing);
+    QFETCH(int, page);
+    TfAwb form;
+    Load(form);
+    RunKeys(form, [&](TfAwb& f) {
+        ToCell(f, f.DBGridVx1, 0, "Weight");
+        if (editing) {
+            Press(QStringLiteral("Return"));
+            QVERIFY(f.DBGridVx1->InplaceEditor());
+        }
+        Press(key);
+        QTRY_COMPARE(f.PageControl2->currentIndex(), page);
+        // The goods line is as it was: the key moved no cell and changed nothing.
+        QCOMPARE(f.mdGoods->recordCount(), 1);
+        QCOMPARE(f.mdGoods->fieldByName(QStringLiteral("Weight"))->asFloat(), 10.0);
+    });
+}
+
+void tst_AwbGridKeys::ctrlDeleteAsksTheFormsQuestion_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<int>("left");
+    QTest::newRow("Yes deletes") << "&Yes" << false << 1;
+    QTest::newRow("No keeps") << "&No" << false << 2;
+    QTest::newRow("Yes deletes from the editor") << "&Yes" << true << 1;
+}
+
+void tst_AwbGridKeys::ctrlDeleteAsksTheFormsQuestion()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, editing);
+    QFETCH(int, left);
+    TfAwb form;
+    Load(form);
+    DialogAnswerer dlg;
+    dlg.answer(QStringLiteral("Delete record?"), answer);
+    RunKeys(form, [&](TfAwb& f) {
+        ToCell(f, f.DBGridVx2, 0, "Price");
+        if (editing)
+            Press(QStringLiteral("Return"));
+        Press(QStringLiteral("Ctrl+Del"));
+        QTRY_VERIFY(dlg.done());
+        QCOMPARE(f.mdOtherCharges->recordCount(), left);
+        QCOMPARE(f.mdOtherCharges->fieldByName(QStringLiteral("Code"))->asString(),
+            left == 1 ? QStringLiteral("AWC") : QStringLiteral("MYA"));
+    });
+}
+
+void tst_AwbGridKeys::newLineMovesOn_data()
+{
+    // The grid, the last column of its lines, the value typed into its first column and the
+    // key pressed at the end of a new line.
+    QTest::addColumn<int>("grid");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("other charges, Tab") << 1 << "Agent" << "Tab";
+    QTest::newRow("other charges, Down") << 1 << "Code" << "Down";
+    QTest::newRow("goods, Tab") << 0 << "Total" << "Tab";
+    QTest::newRow("goods, Down") << 0 << "PCS" << "Down";
+}
+
+void tst_AwbGridKeys::newLineMovesOn()
+{
+    QFETCH(int, grid);
+    QFETCH(QString, last);
+    QFETCH(QString, key);
+    TfAwb form;
+    Load(form);
+    RunKeys(form, [&](TfAwb& f) {
+        TDBGridVx* g = grid == 0 ? f.DBGridVx1 : f.DBGridVx2;
+        DataSet* ds = g->dataSet();
+        const int before = ds->recordCount();
+        ToCell(f, g, before - 1, "PCS");
+        if (grid == 1)
+            ToCell(f, g, before - 1, "Code");
+        Press(QStringLiteral("Down")); // a new line
+        QCOMPARE(ds->state(), dsInsert);
+        Press(QStringLiteral("7"));
+        Press(QStringLiteral("Return"));
+        QCOMPARE(ds->state(), dsInsert);
+        g->SetSelectedIndex(g->FindColumn(last));
+        Press(key);
+        // The typed line is stored and a next new line follows.
+        QTRY_COMPARE(ds->recordCount(), before + 1);
+        QCOMPARE(g->Row(), before + 1);
+        QCOMPARE(ds->state(), dsInsert);
+        const QString first = grid == 0 ? QStringLiteral("PCS") : QStringLiteral("Code");
+        QCOMPARE(ds->displayText(before, ds->fieldByName(first)), QStringLiteral("7"));
+        // An untouched new line goes nowhere: Down leaves it as it is.
+        Press(QStringLiteral("Down"));
+        QCOMPARE(g->Row(), before + 1);
+        QCOMPARE(ds->recordCount(), before + 1);
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTabWidget>
 
 // ---- TColumnEh ----
 
@@ -609,6 +610,26 @@ void TCustomDBGridVx::moveToRow(int row)
 
 // ---- keys ----
 
+namespace {
+// Turns the page of the page control that holds w, skipping disabled pages.
+void TurnPage(QWidget* w, int step)
+{
+    QTabWidget* pages = nullptr;
+    for (QWidget* p = w->parentWidget(); p && !pages; p = p->parentWidget())
+        pages = qobject_cast<QTabWidget*>(p);
+    if (!pages || pages->count() < 2)
+        return;
+    int page = pages->currentIndex();
+    for (int pass = 1; pass < pages->count(); ++pass) {
+        page = (page + step + pages->count()) % pages->count();
+        if (pages->isTabEnabled(page)) {
+            pages->setCurrentIndex(page);
+            return;
+        }
+    }
+}
+} // namespace
+
 bool TCustomDBGridVx::FormKeepsKey(int key, Qt::KeyboardModifiers mods) const
 {
     Q_UNUSED(mods);
@@ -686,7 +707,10 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
     const int key = e->key();
     const auto mods = e->modifiers();
     if (IsPageKey(key, mods)) {
-        e->ignore(); // the page control's key
+        // The page control's keys; it knows Ctrl+Tab itself but not Ctrl+Page Up/Down.
+        e->ignore();
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+            TurnPage(this, key == Qt::Key_PageDown ? 1 : -1);
         return;
     }
     DataSet* ds = dataSet();
