@@ -148,13 +148,17 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
     connect(m_model, &QAbstractItemModel::dataChanged, m_footer, [this] { m_footer->update(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, [this] { m_footer->update(); });
     connect(m_model, &QAbstractItemModel::rowsRemoved, m_footer, [this] { m_footer->update(); });
-    connect(m_title, &QHeaderView::sectionMoved, this, [this] { syncColumnsFromHeader(); });
+    connect(m_title, &QHeaderView::sectionMoved, this, [this] {
+        syncColumnsFromHeader();
+        refitColumns(-1);
+    });
     connect(m_title, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (m_applyingLayout)
             return;
         for (auto& c : m_columns)
             if (c->m_section == section)
                 c->m_width = size;
+        refitColumns(section);
         m_footer->update();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, [this] { m_footer->update(); });
@@ -876,6 +880,17 @@ bool TCustomDBGridVx::JeVyber()
         FCachePoleVyberProbehl = true;
     }
     return FFieldVyber && FFieldVyber->asBoolean();
+}
+
+bool TCustomDBGridVx::HasMultiSelection() const
+{
+    if (!(m_options & dgMultiSelect) || !selectionModel())
+        return false;
+    const int current = currentIndex().row();
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        if (i.row() != current)
+            return true;
+    return false;
 }
 
 bool TCustomDBGridVx::RowHighlightOff(int row)

@@ -28,6 +28,17 @@ class IniFile;
 class TableModel;
 class TCustomDBGridVx;
 class QComboBox;
+class QMenu;
+class TColumnEh;
+
+enum TEditButtonStyleEh { ebsDropDownEh, ebsEllipsisEh, ebsGlyphEh, ebsUpDownEh, ebsPlusEh, ebsMinusEh };
+
+// An extra button of a column's editor.
+struct TEditButtonEh {
+    TEditButtonStyleEh Style = ebsDropDownEh;
+    std::function<void(TColumnEh& Column, bool& Handled)> OnButtonClick;
+    QMenu* DropdownMenu = nullptr; // not owned
+};
 
 enum TSortMarkerEh { smNoneEh, smDownEh, smUpEh };
 enum TColumnButtonStyleEh { cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown };
@@ -135,6 +146,10 @@ public:
     void SetZobrazitKalkulator(bool v) { m_zobrazitKalkulator = v; }
     // The column's button action (ellipsis columns).
     std::function<void(TColumnEh& column, bool& handled)> OnEditButtonClick;
+    // The button pressed down (TopButton: the upper half of an up-down button); asked when an
+    // ellipsis column has no OnEditButtonClick.
+    std::function<void(TColumnEh& column, bool TopButton, bool& AutoRepeat, bool& Handled)> OnEditButtonDown;
+    std::vector<TEditButtonEh> EditButtons;
     // After a value was written into the column's field from outside the editor (the pop-up
     // calculator): the text, the value, whether the text counts, and whether it was handled.
     std::function<void(
@@ -299,9 +314,9 @@ public:
     // Drops the current cell's list down (pick-list columns); false when it has none.
     bool DropDown();
     bool ColumnDragAllowed() const { return FColMoving; }
-    // Hook of the calculator drop-down for ZobrazitKalkulator columns. The pop-up calculator
-    // is not part of the grid yet: CalculatorValue parses the editor's text as the calculator
-    // would start from; OnShowCalculator, when assigned, stands in for the calculator.
+    // The calculator drop-down of ZobrazitKalkulator columns: the library's pop-up calculator
+    // at the cell, starting from CalculatorValue (the editor's text; a text that is no number
+    // raises); OnShowCalculator, when assigned, is shown instead.
     double CalculatorValue() const;
     std::function<void(TCustomDBGridVx& Sender, TColumnEh& Column, double Value)> OnShowCalculator;
 
@@ -334,6 +349,8 @@ public:
     bool ShowingInputError() const { return m_showingInputError; }
     void ApplyCellParams(int section, QFont& font, QColor& background);
     bool RowHighlightOff(int row);
+    // Cells or rows beyond the current one are selected (multi-selection grids).
+    bool HasMultiSelection() const;
     QString SectionTitle(int section) const;
 
 protected:
@@ -377,6 +394,9 @@ private:
     void dataAppend();
     void applyEditability();
     void fitColumns();
+    // A fitted grid fits its columns again after the user resized (keeping that section's new
+    // width where it leaves room) or moved one; -1: no section keeps its width.
+    void refitColumns(int keptSection);
     void syncColumnsFromHeader();
     int findTextRow(const QString& text, TLocateTextOptionsEh options, TLocateTextMatchTypeEh matching,
         int start, int step) const;

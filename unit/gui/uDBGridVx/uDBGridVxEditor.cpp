@@ -8,9 +8,11 @@
 #include "StrUtilsVx.h"
 #include "core/Exceptions.h"
 #include "data/TableModel.h"
+#include "uPopupCalculatorVx.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -129,7 +131,7 @@ void TCustomDBGridVx::Delegate::paint(
     if (currentRow && !currentCell) {
         const bool focusOk = (m_grid->hasFocus() && (m_grid->m_optionsEh & dghHighlightFocus))
             || (m_grid->m_options & dgAlwaysShowSelection);
-        if ((m_grid->m_optionsEh & dghRowHighlight) && focusOk)
+        if ((m_grid->m_optionsEh & dghRowHighlight) && focusOk && !m_grid->HasMultiSelection())
             opt.state |= QStyle::State_Selected;
         // A record marked in the selection field keeps its normal colours.
         if (m_grid->RowHighlightOff(index.row()))
@@ -366,9 +368,15 @@ bool TCustomDBGridVx::DropDown()
         }
         return false;
     }
-    if (col->ZobrazitKalkulator() && f && f->isNumeric() && OnShowCalculator) {
-        // The pop-up calculator is the handler's to show; the grid hands it the cell's value.
-        OnShowCalculator(*this, *col, CalculatorValue());
+    if (col->ZobrazitKalkulator() && f && f->isNumeric()) {
+        const double value = CalculatorValue(); // a text that is no number raises: no calculator
+        if (OnShowCalculator) {
+            OnShowCalculator(*this, *col, value);
+        } else {
+            if (!InplaceEditorVisible())
+                ShowCellEditor();
+            TfPopupCalculatorVx::Popup(this);
+        }
         return true;
     }
     return false;
@@ -584,13 +592,35 @@ void TCustomDBGridVx::handleEmptyCellKey(TColumnEh& column, int key, bool& move,
     handled = false;
     if (!InplaceEditorVisible() || !editorValueIsEmpty(column, key))
         return;
-    if (column.HasList()) {
-        DropDown();
+    bool h = false;
+    if (column.EditButtons.size() != 1) {
+        if (column.HasList()) {
+            DropDown();
+            move = false;
+            handled = true;
+        } else if (column.ButtonStyle == cbsEllipsis) {
+            if (column.OnEditButtonClick) {
+                column.OnEditButtonClick(column, h);
+            } else if (column.OnEditButtonDown) {
+                bool autoRepeat = false;
+                column.OnEditButtonDown(column, true, autoRepeat, h);
+            }
+        }
+        return;
+    }
+    handled = true;
+    TEditButtonEh& button = column.EditButtons.front();
+    if (column.ButtonStyle == cbsEllipsis) {
+        if (column.OnEditButtonClick)
+            column.OnEditButtonClick(column, h);
+    } else if (button.Style == ebsEllipsisEh) {
+        if (button.OnButtonClick)
+            button.OnButtonClick(column, h);
+    } else if (button.DropdownMenu) {
+        // At the top left corner of the cell below the current one.
+        const QRect cell = visualRect(currentIndex());
+        button.DropdownMenu->popup(viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 1)));
         move = false;
-        handled = true;
-    } else if (column.ButtonStyle == cbsEllipsis && column.OnEditButtonClick) {
-        bool h = false;
-        column.OnEditButtonClick(column, h);
     }
 }
 
@@ -609,8 +639,12 @@ void TCustomDBGridVx::KeyNextColumn(int& Key, Qt::KeyboardModifiers Shift)
     const bool enter = IsEnter(Key);
     bool move = true, handled = false;
     handleEmptyCellKey(*col, Key, move, handled);
-    if (handled)
+    if (handled) {
         Key = 0;
+        // Keys typed ahead belonged to the cell the list or button has taken over.
+        QCoreApplication::removePostedEvents(nullptr, QEvent::KeyPress);
+        QCoreApplication::removePostedEvents(nullptr, QEvent::KeyRelease);
+    }
     if (enter && move)
         NextColumn();
 }

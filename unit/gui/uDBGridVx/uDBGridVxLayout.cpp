@@ -66,6 +66,50 @@ void TCustomDBGridVx::fitColumns()
     }
 }
 
+void TCustomDBGridVx::refitColumns(int keptSection)
+{
+    if (!m_autoFit || m_applyingLayout)
+        return;
+    QScopedValueRollback guard(m_applyingLayout, true);
+    const QList<TColumnEh*> vis = VisibleColumns();
+    const int avail = viewport()->width();
+    if (vis.isEmpty() || avail <= 0)
+        return;
+    // The widths as shown become the columns' own, so the others keep their proportions.
+    TColumnEh* kept = nullptr;
+    int others = 0;
+    for (TColumnEh* c : vis) {
+        c->m_width = m_title->sectionSize(c->m_section);
+        if (c->m_section == keptSection && vis.size() > 1)
+            kept = c;
+        else
+            others += c->m_width;
+    }
+    if (kept) {
+        const int room = avail - (vis.size() - 1) * qMax(1, m_minAutoFitWidth);
+        kept->m_width = qBound(qMax(1, m_minAutoFitWidth), kept->m_width, qMax(1, room));
+        m_title->resizeSection(kept->m_section, kept->m_width);
+    }
+    const int rest = avail - (kept ? kept->m_width : 0);
+    if (others <= 0 || rest <= 0)
+        return;
+    int used = 0;
+    TColumnEh* lastOther = nullptr;
+    for (TColumnEh* c : vis)
+        if (c != kept)
+            lastOther = c;
+    for (TColumnEh* c : vis) {
+        if (c == kept)
+            continue;
+        int w = c == lastOther ? rest - used : int(qint64(c->m_width) * rest / others);
+        w = qMax(w, m_minAutoFitWidth);
+        c->m_width = w;
+        m_title->resizeSection(c->m_section, w);
+        used += w;
+    }
+    m_footer->update();
+}
+
 void TCustomDBGridVx::syncColumnsFromHeader()
 {
     if (m_applyingLayout)

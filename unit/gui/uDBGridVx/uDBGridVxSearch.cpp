@@ -107,8 +107,11 @@ bool TCustomDBGridVx::incSearchKey(QKeyEvent* e)
         m_incSearch.clear();
         return true;
     }
+    // From the current row down, then from the top (the search wraps round).
     const int start = qMax(0, Row());
-    const int row = findTextRow(text, ltoCaseInsensitiveEh, ltmFromBegingEh, start, 1);
+    int row = findTextRow(text, ltoCaseInsensitiveEh, ltmFromBegingEh, start, 1);
+    if (row < 0 && start > 0)
+        row = findTextRow(text, ltoCaseInsensitiveEh, ltmFromBegingEh, 0, 1);
     if (row < 0) {
         QApplication::beep();
         return true;

@@ -185,11 +185,18 @@ bool TfPopupCalculatorVx::DoPopup(Currency& Value, int X, int Y)
     FInputPanelParam.FadeForm.ZobrazitFadeForm = true;
     FInputPanelParam.FadeForm.AlphaBlend = 1;
 
-    // Kept inside the primary screen's right edge; the top is not adjusted.
+    // Kept inside the primary screen's right edge and above its bottom edge (a cell low on the
+    // screen would otherwise hide the status bar that takes or drops the result).
     int left = X;
-    if (QScreen* screen = QGuiApplication::primaryScreen(); screen && X + w > screen->geometry().width())
-        left = screen->geometry().width() - w;
-    move(left, Y);
+    int top = Y;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        if (X + w > screen->geometry().width())
+            left = screen->geometry().width() - w;
+        const QRect area = screen->availableGeometry();
+        if (top + h > area.bottom() + 1)
+            top = qMax(area.top(), area.bottom() + 1 - h);
+    }
+    move(left, top);
 
     CalculatorVx->SetFloatValue(Value.toDouble());
     CalculatorVx->setFocus(Qt::OtherFocusReason);
