@@ -7,6 +7,7 @@
 #include "uExceptionHandler.h"
 #include "uFormVx.h"
 #include "uDBEls.h"
+#include "ToolCtrlsVx.h"
 #include "uPopupCalculatorVx.h"
 #include "uTab.h"
 #include "report/ReportResources.h"
@@ -30,6 +31,7 @@ void InitApplication(ApplicationObject& App)
     UseFormFont();
     InstallSysUtilsVxGuiHooks();
     TfPopupCalculatorVx::InstallEditValueHook();
+    InstallCheckBoxPainter();
     InstallSynaUtilsVxGuiHooks();
     TDBEls::InstallInputValueLookupHook();
     TTab::ReportResourceLoader

@@ -60,6 +60,12 @@ bool TColumnEh::ReadOnly() const
     return !f || f->readOnly() || (f->isCalculated() && !TableModel::lookupEditable(f));
 }
 
+bool TColumnEh::Checkboxes() const
+{
+    const Field* f = field();
+    return f && f->dataType() == ftBoolean && PickList.isEmpty() && KeyList.isEmpty();
+}
+
 bool TColumnEh::HasList() const
 {
     const Field* f = field();
@@ -325,6 +331,15 @@ TColumnEh* TCustomDBGridVx::FindColumn(const Field* F) const
         if (F && c->field() == F)
             return c.get();
     return nullptr;
+}
+
+TColumnEh* TCustomDBGridVx::ColumnOfSection(int section) const
+{
+    TColumnEh* r = nullptr;
+    for (auto& c : m_columns)
+        if (section >= 0 && c->m_section == section)
+            r = c.get();
+    return r;
 }
 
 int TCustomDBGridVx::SelectedIndex() const
@@ -880,6 +895,19 @@ bool TCustomDBGridVx::JeVyber()
         FCachePoleVyberProbehl = true;
     }
     return FFieldVyber && FFieldVyber->asBoolean();
+}
+
+Qt::CheckState TCustomDBGridVx::CellCheckState(int row, const TColumnEh& column) const
+{
+    const DataSet* ds = dataSet();
+    const Field* f = column.field();
+    if (!ds || !f)
+        return Qt::PartiallyChecked;
+    const int rec = m_model->recordIndex(row);
+    const Value v = rec >= 0 ? ds->value(rec, f) : f->value(); // the pending insert
+    if (v.isNull())
+        return Qt::PartiallyChecked;
+    return v.toBool() ? Qt::Checked : Qt::Unchecked;
 }
 
 bool TCustomDBGridVx::HasMultiSelection() const

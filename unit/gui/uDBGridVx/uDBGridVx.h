@@ -129,6 +129,8 @@ public:
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
     QStringList PickList;
+    // A Boolean field without a pick list shows as a check box in its cells.
+    bool Checkboxes() const;
     // The column drops a list down: a pick list, or the lookup list of a lookup field.
     bool HasList() const;
     // The entries of that list: the pick list, or the lookup data set's result texts.
@@ -208,6 +210,7 @@ public:
     int FindColumn(const QString& FieldName) const; // A-Z case-insensitive; -1
     TColumnEh* FindColumn(const Field* F) const;
     int SelectedIndex() const; // the current column; -1 when none
+    TColumnEh* ColumnOfSection(int section) const; // the column shown in a model column
     void SetSelectedIndex(int index);
     QList<TColumnEh*> VisibleColumns() const;
     // Pushes order, widths and visibility of the columns to the view.
@@ -349,6 +352,8 @@ public:
     bool ShowingInputError() const { return m_showingInputError; }
     void ApplyCellParams(int section, QFont& font, QColor& background);
     bool RowHighlightOff(int row);
+    // The check-box state of a Boolean cell (null: grayed).
+    Qt::CheckState CellCheckState(int row, const TColumnEh& column) const;
     // Cells or rows beyond the current one are selected (multi-selection grids).
     bool HasMultiSelection() const;
     QString SectionTitle(int section) const;

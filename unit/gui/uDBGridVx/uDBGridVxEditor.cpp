@@ -4,6 +4,7 @@
 #include "uDBGridVx.h"
 #include "uDBGridVxParts.h"
 #include "GraphicsVx.h"
+#include "ToolCtrlsVx.h"
 #include "AppUtilsVx.h"
 #include "StrUtilsVx.h"
 #include "core/Exceptions.h"
@@ -62,10 +63,7 @@ QWidget* TCustomDBGridVx::Delegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     Q_UNUSED(option);
-    TColumnEh* col = nullptr;
-    for (int i = 0; i < m_grid->ColumnCount(); ++i)
-        if (m_grid->Column(i)->m_section == index.column())
-            col = m_grid->Column(i);
+    TColumnEh* col = m_grid->ColumnOfSection(index.column());
     QWidget* editor = nullptr;
     const QStringList items = col ? col->ListItems() : QStringList();
     if (col && !items.isEmpty() && !col->ReadOnly()
@@ -145,6 +143,16 @@ void TCustomDBGridVx::Delegate::paint(
         opt.backgroundBrush = background;
     const QWidget* w = opt.widget;
     QStyle* style = w ? w->style() : QApplication::style();
+    const TColumnEh* col = m_grid->ColumnOfSection(index.column());
+    if (col && col->Checkboxes()) {
+        // The library's check-box bitmap in place of the text.
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        PaintCheckBoxButton(*painter, CheckBoxRectInCell(opt.rect, Qt::AlignCenter),
+            CheckBoxStateOf(m_grid->CellCheckState(index.row(), *col)), opt.state & QStyle::State_Enabled,
+            m_grid->Flat(), false);
+        return;
+    }
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
 }
 

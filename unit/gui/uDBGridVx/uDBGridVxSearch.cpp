@@ -5,6 +5,7 @@
 #include "StrUtilsVx.h"
 #include "data/TableModel.h"
 #include <QApplication>
+#include "gui/DbCheckBox.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -139,7 +140,7 @@ public:
         Matching->setObjectName(QStringLiteral("cbMatching"));
         Matching->addItems({QStringLiteral("Any part of field"), QStringLiteral("Whole field"),
             QStringLiteral("Beginning of field")});
-        CaseInsensitive = new QCheckBox(QStringLiteral("Case insensitive"), this);
+        CaseInsensitive = new DbCheckBox(QStringLiteral("Case insensitive"), this);
         CaseInsensitive->setObjectName(QStringLiteral("chkCaseInsensitive"));
         auto* find = new QPushButton(QStringLiteral("Find"), this);
         find->setObjectName(QStringLiteral("btnFind"));
