@@ -122,6 +122,8 @@ private Q_SLOTS:
     void ctrlDeleteAsksTheFormsQuestion();
     void newLineMovesOn_data();
     void newLineMovesOn();
+    void refusedGoodsTextCanBeCancelled_data();
+    void refusedGoodsTextCanBeCancelled();
 };
 
 void tst_AwbGridKeys::agentListFromTheKeyboard_data()
@@ -285,6 +287,65 @@ void tst_AwbGridKeys::newLineMovesOn()
         Press(QStringLiteral("Down"));
         QCOMPARE(g->Row(), before + 1);
         QCOMPARE(ds->recordCount(), before + 1);
+    });
+}
+
+void tst_AwbGridKeys::refusedGoodsTextCanBeCancelled_data()
+{
+    // On the goods line or on a new one; cancelled with the navigator's Cancel or with Esc.
+    QTest::addColumn<bool>("newLine");
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("line, Cancel") << false << false;
+    QTest::newRow("line, Esc") << false << true;
+    QTest::newRow("new line, Cancel") << true << false;
+    QTest::newRow("new line, Esc") << true << true;
+}
+
+void tst_AwbGridKeys::refusedGoodsTextCanBeCancelled()
+{
+    QFETCH(bool, newLine);
+    QFETCH(bool, byEscape);
+    TfAwb form;
+    Load(form);
+    // One warning, answered; any further box fails the test.
+    DialogAnswerer dlg;
+    dlg.answer(QStringLiteral("is not a valid"), QStringLiteral("OK"));
+    RunKeys(form, [&](TfAwb& f) {
+        TDBGridVx* grid = f.DBGridVx1;
+        ToCell(f, grid, 0, "RateCharge");
+        if (newLine) {
+            Press(QStringLiteral("Down"));
+            QCOMPARE(f.mdGoods->state(), dsInsert);
+            grid->SetSelectedIndex(grid->FindColumn(QStringLiteral("RateCharge")));
+        }
+        for (const char* k : {"A", "B", "C", "Tab"})
+            Press(QLatin1String(k));
+        QTRY_VERIFY(dlg.done());
+        // The line is being edited: the navigator offers Cancel.
+        QTRY_VERIFY(f.DBNavigatorV1->Button(nbCancel)->isEnabled());
+        QVERIFY(f.mdGoods->isEditing());
+        if (byEscape) {
+            QWidget* editor = grid->InplaceEditor();
+            QVERIFY(editor);
+            // The window manager gives the form the activation back (offscreen has none).
+            f.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+            QTRY_VERIFY(QApplication::focusWidget() == editor);
+            Press(QStringLiteral("Escape"));
+            if (f.mdGoods->isEditing())
+                Press(QStringLiteral("Escape"));
+        } else {
+            QTest::mouseClick(f.DBNavigatorV1->Button(nbCancel), Qt::LeftButton);
+        }
+        QTRY_VERIFY(!f.mdGoods->isEditing());
+        QCOMPARE(f.mdGoods->recordCount(), 1);
+        QCOMPARE(f.mdGoods->displayText(0, f.mdGoods->fieldByName(QStringLiteral("RateCharge"))),
+            QStringLiteral("3"));
+        // Leaving the grid asks nothing more.
+        f.ControlOf(QStringLiteral("HAWB"))->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(dlg.shown().size(), 1);
+        QCOMPARE(f.mdGoods->recordCount(), 1);
     });
 }
 

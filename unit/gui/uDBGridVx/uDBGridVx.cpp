@@ -96,8 +96,12 @@ void TCustomDBGridVx::Link::updateData()
         return;
     const QModelIndex index = m_grid->currentIndex();
     const QString text = m_grid->m_delegate->EditorValue(editor);
-    if (index.isValid() && text != index.data(Qt::EditRole).toString())
-        m_grid->m_model->setData(index, text, Qt::EditRole); // a refused text stops the post
+    if (!index.isValid() || text == index.data(Qt::EditRole).toString())
+        return;
+    // A text the clerk has already been warned about stops the post without a second word.
+    if (!text.isEmpty() && text == m_grid->m_refusedText)
+        throw EAbort(QStringLiteral("Operation aborted"));
+    m_grid->m_model->setData(index, text, Qt::EditRole); // a refused text stops the post
 }
 
 void TCustomDBGridVx::Link::editingChanged()

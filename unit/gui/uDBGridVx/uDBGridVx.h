@@ -455,6 +455,7 @@ private:
     QPointer<QWidget> m_editor;
     bool m_editStartedInEditor = false; // the editor's first key put the record into edit state
     QString m_inputError; // a typing mistake waiting to be shown
+    QString m_refusedText; // the editor text last refused (the clerk has been told)
     bool m_showingInputError = false;
     QString m_incSearch;
     QString m_lastFindText;

@@ -182,6 +182,12 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
     // message must not commit or close it.
     if (HoldEditor && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
         return false;
+    // The window losing the activation (a message box, another program) leaves the editor as
+    // it is: only leaving the cell within the window stores its text (a refused text would be
+    // refused again, with a second warning).
+    if (event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+        return false;
     // A list dropping down takes the focus from its own editor, which stays.
     if (auto* combo = qobject_cast<QComboBox*>(watched); combo && event->type() == QEvent::FocusOut
         && (combo->property(kDropping).toBool() || (combo->view() && combo->view()->isVisible())))
@@ -334,6 +340,7 @@ bool TCustomDBGridVx::TakeInputError(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const Exception& e) {
         m_inputError = e.message();
+        m_refusedText = EditorText(m_editor);
     }
     return true;
 }

@@ -362,8 +362,8 @@ bool TfPopupCalculatorVx::SpaceOpensCalculator(QWidget* Control)
     if (qobject_cast<DbNumberEdit*>(Control))
         return true;
     const TCustomDBGridVx* grid = GridOf(Control);
-    if (!grid)
-        return false;
+    if (!grid || !CanShow(grid))
+        return false; // an empty list of a text column drops its list down instead
     auto* list = qobject_cast<QComboBox*>(grid->InplaceEditor());
     return list && list->currentText().isEmpty();
 }

@@ -4,6 +4,7 @@
 // moved, Assign and the layout counter.
 #include "uDBGridVx.h"
 
+#include "uFormVx.h"
 #include "data/DataSource.h"
 #include "data/MemTable.h"
 #include "data/TableModel.h"
@@ -97,6 +98,7 @@ class tst_GridListsAndLayout : public QObject {
 private Q_SLOTS:
     void lookupColumnHasAListEditor_data();
     void lookupColumnHasAListEditor();
+    void spaceOnAnEmptyListInAFormDropsItDown();
     void emptyCellKeysOfEditButtons();
     void handledKeyDropsTypedAheadKeys();
     void noRowHighlightWithAMultiSelection();
@@ -141,6 +143,29 @@ void tst_GridListsAndLayout::lookupColumnHasAListEditor()
     f.cars.setRecNo(row + 1);
     QCOMPARE(f.cars.fieldByName(QStringLiteral("Maker"))->asString(), maker);
     QCOMPARE(f.cars.fieldByName(QStringLiteral("MakerId"))->asString(), makerId);
+}
+
+void tst_GridListsAndLayout::spaceOnAnEmptyListInAFormDropsItDown()
+{
+    // The grid on a form that sees its keys first (Space there may open the calculator).
+    TFormVx form;
+    form.SetKeyPreview(true);
+    LookupFixture f;
+    f.grid.setParent(&form);
+    form.resize(400, 200);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    f.grid.show();
+    f.grid.setFocus();
+    f.toCell(1, "Maker");
+    f.grid.ShowCellEditor();
+    QVERIFY(f.list());
+    QTRY_VERIFY(QApplication::focusWidget() == f.list());
+    QTest::keyClick(f.list(), Qt::Key_Space);
+    QTRY_VERIFY(f.list() && f.list()->view()->isVisible());
+    f.list()->hidePopup();
+    f.grid.setParent(nullptr);
+    form.SetKeyPreview(false);
 }
 
 void tst_GridListsAndLayout::emptyCellKeysOfEditButtons()
