@@ -366,5 +366,6 @@ void TableModel::setLookupText(Field* field, const QString& text)
             ds->fieldByName(keys[i])->setValue(list->value(rec, listKeys[i]));
         return;
     }
-    throw EDatabaseError(QStringLiteral("'%1' is not in the list of field '%2'").arg(text, field->displayLabel()));
+    throw EDatabaseError(
+        QStringLiteral("'%1' is not in the list of field '%2'").arg(text, field->displayLabel()));
 }

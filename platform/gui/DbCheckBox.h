@@ -21,7 +21,8 @@ public:
     ~DbCheckBox() override;
 
     // Draws the check box's indicator into the style's indicator rectangle.
-    using IndicatorPainter = std::function<void(QPainter& painter, const QRect& indicator, Qt::CheckState state)>;
+    using IndicatorPainter
+        = std::function<void(QPainter& painter, const QRect& indicator, Qt::CheckState state)>;
     static void setIndicatorPainter(IndicatorPainter painter);
     static bool hasIndicatorPainter();
 

@@ -141,9 +141,11 @@ void tst_AwbGridKeys::agentListFromTheKeyboard_data()
     QTest::newRow("Ctrl+K opens") << QStringList{"Ctrl+K"} << true << true << agent << agent << 0;
     QTest::newRow("Ctrl+K, Down, Enter chooses and moves on")
         << QStringList{"Ctrl+K", "Down", "Return"} << false << false << carrier << "Code" << 1;
-    QTest::newRow("Enter shows the list editor") << QStringList{"Return"} << false << true << agent << agent << 0;
+    QTest::newRow("Enter shows the list editor")
+        << QStringList{"Return"} << false << true << agent << agent << 0;
     QTest::newRow("Alt+Down opens") << QStringList{"Alt+Down"} << true << true << agent << agent << 0;
-    QTest::newRow("Alt+Up opens, the value stays") << QStringList{"Alt+Up"} << true << true << agent << agent << 0;
+    QTest::newRow("Alt+Up opens, the value stays")
+        << QStringList{"Alt+Up"} << true << true << agent << agent << 0;
     QTest::newRow("Alt+Up closes accepting the choice")
         << QStringList{"Alt+Down", "Down", "Alt+Up"} << false << true << carrier << agent << 0;
     QTest::newRow("Alt+Down closes accepting the choice")
@@ -250,10 +252,14 @@ void tst_AwbGridKeys::newLineMovesOn_data()
     QTest::addColumn<int>("grid");
     QTest::addColumn<QString>("last");
     QTest::addColumn<QString>("key");
-    QTest::newRow("other charges, Tab") << 1 << "Agent" << "Tab";
-    QTest::newRow("other charges, Down") << 1 << "Code" << "Down";
-    QTest::newRow("goods, Tab") << 0 << "Total" << "Tab";
-    QTest::newRow("goods, Down") << 0 << "PCS" << "Down";
+    QTest::newRow("other charges, Tab") << 1 << "Agent"
+                                        << "Tab";
+    QTest::newRow("other charges, Down") << 1 << "Code"
+                                         << "Down";
+    QTest::newRow("goods, Tab") << 0 << "Total"
+                                << "Tab";
+    QTest::newRow("goods, Down") << 0 << "PCS"
+                                 << "Down";
 }
 
 void tst_AwbGridKeys::newLineMovesOn()

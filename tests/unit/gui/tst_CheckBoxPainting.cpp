@@ -69,8 +69,8 @@ private Q_SLOTS:
         QStyleOptionButton opt;
         opt.initFrom(&box);
         const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, &box);
-        const QPoint at(indicator.left() + (indicator.width() - 13) / 2,
-            indicator.top() + (indicator.height() - 13) / 2);
+        const QPoint at(
+            indicator.left() + (indicator.width() - 13) / 2, indicator.top() + (indicator.height() - 13) / 2);
         QCOMPARE(shot.convertToFormat(QImage::Format_RGB32).copy(QRect(at, QSize(13, 13))), glyph);
     }
 
@@ -114,7 +114,8 @@ private Q_SLOTS:
         QCOMPARE(grid.CellCheckState(0, *grid.GetFieldColumn(QStringLiteral("Paid"))), Qt::Checked);
         // A Boolean column shown as a pick list keeps its text.
         QVERIFY(!grid.GetFieldColumn(QStringLiteral("Name"))->Checkboxes());
-        grid.GetFieldColumn(QStringLiteral("Paid"))->PickList = {QStringLiteral("True"), QStringLiteral("False")};
+        grid.GetFieldColumn(QStringLiteral("Paid"))->PickList
+            = {QStringLiteral("True"), QStringLiteral("False")};
         QVERIFY(!grid.GetFieldColumn(QStringLiteral("Paid"))->Checkboxes());
     }
 };

@@ -783,8 +783,8 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
             && !Column(SelectedIndex())->ReadOnly()) {
             ShowCellEditor();
             // An empty cell with a list drops the list down.
-            if (TColumnEh* col = Column(SelectedIndex()); col && col->HasList() && InplaceEditorVisible()
-                && editorValueIsEmpty(*col, key))
+            if (TColumnEh* col = Column(SelectedIndex());
+                col && col->HasList() && InplaceEditorVisible() && editorValueIsEmpty(*col, key))
                 DropDown();
             return;
         }

@@ -96,8 +96,7 @@ void TCustomDBGridVx::Delegate::setEditorData(QWidget* editor, const QModelIndex
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (!combo->property(kChosen).toBool()) // the record entering edit state keeps the choice
             combo->setCurrentIndex(combo->findText(text));
-    }
-    else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (line->isModified())
             return; // the record entering edit state must not take back what was typed
         line->setText(text);
@@ -166,7 +165,8 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
         bool handled = false;
         if (event->type() == QEvent::KeyPress) {
             m_grid->EditorKey(editor, ke->key(), ke->modifiers(), handled);
-        } else if (IsEnter(ke->key()) || ke->key() == Qt::Key_Escape || IsAltArrow(ke->key(), ke->modifiers())) {
+        } else if (IsEnter(ke->key()) || ke->key() == Qt::Key_Escape
+            || IsAltArrow(ke->key(), ke->modifiers())) {
             // Keep Enter and Esc from becoming shortcuts of the form while an editor has them,
             // and Alt+arrow from the list's own closing (which would drop the choice).
             ke->accept();

@@ -115,10 +115,13 @@ void tst_GridListsAndLayout::lookupColumnHasAListEditor_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("maker");
     QTest::addColumn<QString>("makerId");
-    QTest::newRow("Ctrl+K, Down, Enter") << QStringList{"Ctrl+K", "Down", "Return"} << 0 << "Tatra" << "2";
+    QTest::newRow("Ctrl+K, Down, Enter") << QStringList{"Ctrl+K", "Down", "Return"} << 0 << "Tatra"
+                                         << "2";
     QTest::newRow("Enter on the empty cell opens, Enter chooses")
-        << QStringList{"Return", "Down", "Return"} << 1 << "Tatra" << "2";
-    QTest::newRow("Alt+Down, Down, Alt+Up") << QStringList{"Alt+Down", "Down", "Alt+Up"} << 0 << "Tatra" << "2";
+        << QStringList{"Return", "Down", "Return"} << 1 << "Tatra"
+        << "2";
+    QTest::newRow("Alt+Down, Down, Alt+Up") << QStringList{"Alt+Down", "Down", "Alt+Up"} << 0 << "Tatra"
+                                            << "2";
 }
 
 void tst_GridListsAndLayout::lookupColumnHasAListEditor()
@@ -222,7 +225,8 @@ void tst_GridListsAndLayout::handledKeyDropsTypedAheadKeys()
     // A key typed ahead while the list drops down belonged to the cell the list took over.
     KeySpy spy;
     f.grid.installEventFilter(&spy);
-    QCoreApplication::postEvent(&f.grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+    QCoreApplication::postEvent(
+        &f.grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
     int key = Qt::Key_Space;
     f.grid.KeyNextColumn(key, Qt::NoModifier);
     QCOMPARE(key, 0);
@@ -232,7 +236,8 @@ void tst_GridListsAndLayout::handledKeyDropsTypedAheadKeys()
     f.list()->hidePopup();
     // A key that is not handled leaves what was typed ahead alone.
     f.toCell(0, "Car");
-    QCoreApplication::postEvent(&f.grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+    QCoreApplication::postEvent(
+        &f.grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
     key = Qt::Key_Space;
     f.grid.KeyNextColumn(key, Qt::NoModifier);
     QApplication::processEvents();
@@ -299,7 +304,8 @@ void tst_GridListsAndLayout::fittedGridRefitsAfterTheUser()
     }
     // Every column still in sight: the others shrank.
     QCOMPARE(VisibleWidth(grid), avail);
-    QVERIFY(header->sectionViewportPosition(header->logicalIndex(3)) + header->sectionSize(header->logicalIndex(3))
+    QVERIFY(header->sectionViewportPosition(header->logicalIndex(3))
+            + header->sectionSize(header->logicalIndex(3))
         <= avail);
 }
 
