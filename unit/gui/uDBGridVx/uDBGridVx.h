@@ -348,6 +348,8 @@ public:
     // when it is such a typing mistake, which the grid shows as a warning while the editor keeps
     // the text and the focus; false for any other error.
     bool TakeInputError(std::exception_ptr error);
+    // The editor holds the text last refused (the clerk has been warned about it).
+    bool IsRefusedText(const QWidget* editor) const;
     // The grid is showing a typing mistake: the editor must not commit or close meanwhile.
     bool ShowingInputError() const { return m_showingInputError; }
     void ApplyCellParams(int section, QFont& font, QColor& background);

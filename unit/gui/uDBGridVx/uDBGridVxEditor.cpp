@@ -182,11 +182,11 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
     // message must not commit or close it.
     if (HoldEditor && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
         return false;
-    // The window losing the activation (a message box, another program) leaves the editor as
-    // it is: only leaving the cell within the window stores its text (a refused text would be
-    // refused again, with a second warning).
+    // The window losing the activation (a message box, another program) does not store a text
+    // the clerk has just been warned about: it would be refused with a second warning.
     if (event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+        && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason
+        && m_grid->IsRefusedText(qobject_cast<QWidget*>(watched)))
         return false;
     // A list dropping down takes the focus from its own editor, which stays.
     if (auto* combo = qobject_cast<QComboBox*>(watched); combo && event->type() == QEvent::FocusOut
@@ -330,6 +330,12 @@ void TCustomDBGridVx::EditorTyped()
     } catch (...) {
         report(std::current_exception());
     }
+}
+
+bool TCustomDBGridVx::IsRefusedText(const QWidget* editor) const
+{
+    const QString text = EditorText(editor);
+    return !text.isEmpty() && text == m_refusedText;
 }
 
 bool TCustomDBGridVx::TakeInputError(std::exception_ptr error)
