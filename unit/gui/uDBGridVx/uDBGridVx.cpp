@@ -99,7 +99,7 @@ void TCustomDBGridVx::Link::updateData()
     if (!index.isValid() || text == index.data(Qt::EditRole).toString())
         return;
     // A text the clerk has already been warned about stops the post without a second word.
-    if (m_grid->IsRefusedText(editor))
+    if (m_grid->m_delegate->IsRefused(editor))
         throw EAbort(QStringLiteral("Operation aborted"));
     m_grid->m_model->setData(index, text, Qt::EditRole); // a refused text stops the post
 }

@@ -348,8 +348,6 @@ public:
     // when it is such a typing mistake, which the grid shows as a warning while the editor keeps
     // the text and the focus; false for any other error.
     bool TakeInputError(std::exception_ptr error);
-    // The editor holds the text last refused (the clerk has been warned about it).
-    bool IsRefusedText(const QWidget* editor) const;
     // The grid is showing a typing mistake: the editor must not commit or close meanwhile.
     bool ShowingInputError() const { return m_showingInputError; }
     void ApplyCellParams(int section, QFont& font, QColor& background);
@@ -457,7 +455,6 @@ private:
     QPointer<QWidget> m_editor;
     bool m_editStartedInEditor = false; // the editor's first key put the record into edit state
     QString m_inputError; // a typing mistake waiting to be shown
-    QString m_refusedText; // the editor text last refused (the clerk has been told)
     bool m_showingInputError = false;
     QString m_incSearch;
     QString m_lastFindText;

@@ -186,7 +186,7 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
     // the clerk has just been warned about: it would be refused with a second warning.
     if (event->type() == QEvent::FocusOut
         && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason
-        && m_grid->IsRefusedText(qobject_cast<QWidget*>(watched)))
+        && IsRefused(qobject_cast<QWidget*>(watched)))
         return false;
     // A list dropping down takes the focus from its own editor, which stays.
     if (auto* combo = qobject_cast<QComboBox*>(watched); combo && event->type() == QEvent::FocusOut
@@ -332,10 +332,10 @@ void TCustomDBGridVx::EditorTyped()
     }
 }
 
-bool TCustomDBGridVx::IsRefusedText(const QWidget* editor) const
+bool TCustomDBGridVx::Delegate::IsRefused(const QWidget* editor) const
 {
     const QString text = EditorText(editor);
-    return !text.isEmpty() && text == m_refusedText;
+    return !text.isEmpty() && text == RefusedText;
 }
 
 bool TCustomDBGridVx::TakeInputError(std::exception_ptr error)
@@ -346,7 +346,7 @@ bool TCustomDBGridVx::TakeInputError(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const Exception& e) {
         m_inputError = e.message();
-        m_refusedText = EditorText(m_editor);
+        m_delegate->RefusedText = EditorText(m_editor);
     }
     return true;
 }

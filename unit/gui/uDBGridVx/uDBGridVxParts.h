@@ -63,6 +63,10 @@ public:
     // While set, an editor losing the focus neither commits nor closes (a typing mistake is
     // being shown). Kept here: the filter also runs while the grid is being destroyed.
     bool HoldEditor = false;
+    // The editor text last refused (the clerk has been warned about it); kept here for the same
+    // reason.
+    QString RefusedText;
+    bool IsRefused(const QWidget* editor) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
