@@ -8,6 +8,7 @@
 #include "uExceptionHandler.h"
 #include "uFormVx.h"
 #include "uDBEls.h"
+#include "ToolCtrlsVx.h"
 #include "uPopupCalculatorVx.h"
 #include "uTab.h"
 #include "report/ReportResources.h"
@@ -32,6 +33,7 @@ void InitApplication(ApplicationObject& App)
     UseFormFont();
     InstallSysUtilsVxGuiHooks();
     TfPopupCalculatorVx::InstallEditValueHook();
+    InstallCheckBoxPainter();
     InstallSynaUtilsVxGuiHooks();
     // A database time-out asks whether to retry; an asynchronous fetch shows the wait window.
     InstallAdoUtilsVxGuiHooks();

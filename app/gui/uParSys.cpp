@@ -1,4 +1,5 @@
 #include "uParSys.h"
+#include "gui/DbCheckBox.h"
 
 #include "AppUtilsVx.h"
 #include "FileUtilsVx.h"
@@ -192,7 +193,7 @@ void TfParSys::BuildAwbPage(QWidget* page)
     zl->addWidget(RGPZipCodeCity);
     zl->addWidget(RGPZipCodeZip);
 
-    DBHBEReverse = new QCheckBox(QStringLiteral("Print reverse side"), page);
+    DBHBEReverse = new DbCheckBox(QStringLiteral("Print reverse side"), page);
     DBHBEReverse->setObjectName(QStringLiteral("DBHBEReverse"));
     BitBtn1 = new QPushButton(QStringLiteral("Design form"), page);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

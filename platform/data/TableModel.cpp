@@ -271,7 +271,7 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const Field* f = fieldAt(index.column());
-    if (m_editable && f && !f->isCalculated() && f->canModify())
+    if (m_editable && f && ((!f->isCalculated() && f->canModify()) || lookupEditable(f)))
         fl |= Qt::ItemIsEditable;
     return fl;
 }
@@ -296,9 +296,76 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
         if (ds->currentRow() != index.row())
             return false;
         ds->edit();
-        f->setText(value.toString());
+        if (f->isLookup())
+            setLookupText(f, value.toString());
+        else
+            f->setText(value.toString());
     } catch (const EAbort&) {
         return false;
     }
     return true;
+}
+
+// ---- lookup fields ----
+
+namespace {
+QStringList FieldNames(const QString& names)
+{
+    QStringList r = names.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& n : r)
+        n = n.trimmed();
+    return r;
+}
+} // namespace
+
+bool TableModel::lookupEditable(const Field* field)
+{
+    if (!field || !field->isLookup() || !field->lookupDataSet() || field->readOnly() || !field->dataSet())
+        return false;
+    const QStringList keys = FieldNames(field->keyFields());
+    if (keys.isEmpty())
+        return false;
+    for (const QString& k : keys) {
+        const Field* key = field->dataSet()->findField(k);
+        if (!key || key->isCalculated() || !key->canModify())
+            return false;
+    }
+    return true;
+}
+
+QStringList TableModel::lookupTexts(const Field* field)
+{
+    QStringList r;
+    const DataSet* list = field && field->isLookup() ? field->lookupDataSet() : nullptr;
+    const Field* result = list && list->active() ? list->findField(field->lookupResultField()) : nullptr;
+    if (!result)
+        return r;
+    for (int rec = 0; rec < list->recordCount(); ++rec)
+        r << list->displayText(rec, result);
+    return r;
+}
+
+void TableModel::setLookupText(Field* field, const QString& text)
+{
+    DataSet* list = field->lookupDataSet();
+    const Field* result = list ? list->findField(field->lookupResultField()) : nullptr;
+    if (!result)
+        return;
+    const QStringList keys = FieldNames(field->keyFields());
+    const QStringList listKeys = FieldNames(field->lookupKeyFields());
+    DataSet* ds = field->dataSet();
+    if (text.isEmpty()) {
+        for (const QString& k : keys)
+            ds->fieldByName(k)->setValue(Value());
+        return;
+    }
+    for (int rec = 0; rec < list->recordCount(); ++rec) {
+        if (list->displayText(rec, result) != text)
+            continue;
+        for (int i = 0; i < keys.size() && i < listKeys.size(); ++i)
+            ds->fieldByName(keys[i])->setValue(list->value(rec, listKeys[i]));
+        return;
+    }
+    throw EDatabaseError(
+        QStringLiteral("'%1' is not in the list of field '%2'").arg(text, field->displayLabel()));
 }

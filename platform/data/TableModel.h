@@ -39,6 +39,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // A lookup field is edited through its key fields: it is editable when they are, and a
+    // text written to it chooses the lookup record whose result shows that text.
+    static bool lookupEditable(const Field* field);
+    // The result texts of a lookup field's list, in the list's record order.
+    static QStringList lookupTexts(const Field* field);
+    static void setLookupText(Field* field, const QString& text);
     // Sorts the data set's records by the column's field (the cursor stays on its record).
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 

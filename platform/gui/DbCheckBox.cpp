@@ -1,6 +1,49 @@
 #include "gui/DbCheckBox.h"
 
 #include <QScopedValueRollback>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace {
+DbCheckBox::IndicatorPainter& Painter()
+{
+    static DbCheckBox::IndicatorPainter painter;
+    return painter;
+}
+} // namespace
+
+void DbCheckBox::setIndicatorPainter(IndicatorPainter painter)
+{
+    Painter() = std::move(painter);
+}
+
+bool DbCheckBox::hasIndicatorPainter()
+{
+    return bool(Painter());
+}
+
+void DbCheckBox::paintEvent(QPaintEvent* e)
+{
+    if (!Painter()) {
+        QCheckBox::paintEvent(e);
+        return;
+    }
+    // The style draws the caption and the focus frame; the installed painter the indicator.
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, this);
+    QStyleOptionButton label = opt;
+    label.rect = style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, this);
+    p.drawControl(QStyle::CE_CheckBoxLabel, label);
+    if (opt.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.rect = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &opt, this);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+    Painter()(p, indicator, checkState());
+}
 
 DbCheckBox::DbCheckBox(QWidget* parent) : QCheckBox(parent)
 {

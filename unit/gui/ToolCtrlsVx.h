@@ -32,6 +32,10 @@ void DrawCheckBoxBitmap(QPainter& Canvas, int X, int Y, TCheckBoxState State);
 // The check mark of a checked menu item, drawn transparent.
 void DrawCheckMark16(QPainter& Canvas, int X, int Y);
 
+// Makes the data-aware check boxes draw their indicator with these bitmaps (13 x 13, centred
+// in the style's indicator rectangle); the program's start-up calls it once.
+void InstallCheckBoxPainter();
+
 // ---- the office-style check box ----
 
 enum TTextLayout { tlTop, tlCenter, tlBottom };

@@ -1,5 +1,7 @@
 #include "ToolCtrlsVx.h"
 
+#include "gui/DbCheckBox.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -7,6 +9,15 @@ namespace {
 constexpr int kGlyphSize = 13;
 constexpr int kGlyphTextGap = 4;
 } // namespace
+
+void InstallCheckBoxPainter()
+{
+    DbCheckBox::setIndicatorPainter([](QPainter& painter, const QRect& indicator, Qt::CheckState state) {
+        const QPoint at(indicator.left() + (indicator.width() - kGlyphSize) / 2,
+            indicator.top() + (indicator.height() - kGlyphSize) / 2);
+        DrawCheckBoxBitmap(painter, at.x(), at.y(), CheckBoxStateOf(state));
+    });
+}
 
 TAdvOfficeCheckBoxVx::TAdvOfficeCheckBoxVx(const QString& text, QWidget* parent) : QCheckBox(text, parent)
 {

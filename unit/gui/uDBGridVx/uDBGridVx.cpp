@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTabWidget>
 
 // ---- TColumnEh ----
 
@@ -56,7 +57,26 @@ bool TColumnEh::ReadOnly() const
     if (m_readOnly)
         return true;
     const Field* f = field();
-    return !f || f->readOnly() || f->isCalculated();
+    return !f || f->readOnly() || (f->isCalculated() && !TableModel::lookupEditable(f));
+}
+
+bool TColumnEh::Checkboxes() const
+{
+    const Field* f = field();
+    return f && f->dataType() == ftBoolean && PickList.isEmpty() && KeyList.isEmpty();
+}
+
+bool TColumnEh::HasList() const
+{
+    const Field* f = field();
+    return !PickList.isEmpty() || (f && f->isLookup());
+}
+
+QStringList TColumnEh::ListItems() const
+{
+    if (!PickList.isEmpty())
+        return PickList;
+    return TableModel::lookupTexts(field());
 }
 
 // ---- data link ----
@@ -76,8 +96,12 @@ void TCustomDBGridVx::Link::updateData()
         return;
     const QModelIndex index = m_grid->currentIndex();
     const QString text = m_grid->m_delegate->EditorValue(editor);
-    if (index.isValid() && text != index.data(Qt::EditRole).toString())
-        m_grid->m_model->setData(index, text, Qt::EditRole); // a refused text stops the post
+    if (!index.isValid() || text == index.data(Qt::EditRole).toString())
+        return;
+    // A text the clerk has already been warned about stops the post without a second word.
+    if (m_grid->m_delegate->IsRefused(editor))
+        throw EAbort(QStringLiteral("Operation aborted"));
+    m_grid->m_model->setData(index, text, Qt::EditRole); // a refused text stops the post
 }
 
 void TCustomDBGridVx::Link::editingChanged()
@@ -134,13 +158,17 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
     connect(m_model, &QAbstractItemModel::dataChanged, m_footer, [this] { m_footer->update(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, [this] { m_footer->update(); });
     connect(m_model, &QAbstractItemModel::rowsRemoved, m_footer, [this] { m_footer->update(); });
-    connect(m_title, &QHeaderView::sectionMoved, this, [this] { syncColumnsFromHeader(); });
+    connect(m_title, &QHeaderView::sectionMoved, this, [this] {
+        syncColumnsFromHeader();
+        refitColumns(-1);
+    });
     connect(m_title, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (m_applyingLayout)
             return;
         for (auto& c : m_columns)
             if (c->m_section == section)
                 c->m_width = size;
+        refitColumns(section);
         m_footer->update();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, [this] { m_footer->update(); });
@@ -177,6 +205,7 @@ void TCustomDBGridVx::Assign(const QObject* Source)
             QStringLiteral("Cannot assign a %1 to a %2")
                 .arg(Source ? QString::fromLatin1(Source->metaObject()->className()) : QStringLiteral("nil"),
                     QString::fromLatin1(metaObject()->className())));
+    m_align = src->m_align;
     m_allowedOperations = src->m_allowedOperations;
     SetColor(src->Color());
     SetDataSource(src->GetDataSource());
@@ -306,6 +335,15 @@ TColumnEh* TCustomDBGridVx::FindColumn(const Field* F) const
         if (F && c->field() == F)
             return c.get();
     return nullptr;
+}
+
+TColumnEh* TCustomDBGridVx::ColumnOfSection(int section) const
+{
+    TColumnEh* r = nullptr;
+    for (auto& c : m_columns)
+        if (section >= 0 && c->m_section == section)
+            r = c.get();
+    return r;
 }
 
 int TCustomDBGridVx::SelectedIndex() const
@@ -467,6 +505,17 @@ void TCustomDBGridVx::EndUpdateVx()
         --m_updateLock;
 }
 
+void TCustomDBGridVx::BeginLayout()
+{
+    ++m_layoutLock;
+}
+
+void TCustomDBGridVx::EndLayout()
+{
+    if (m_layoutLock > 0 && --m_layoutLock == 0)
+        LayoutChanged();
+}
+
 void TCustomDBGridVx::SafeMoveTopVx(int ATop)
 {
     const bool was = updatesEnabled();
@@ -584,6 +633,26 @@ void TCustomDBGridVx::moveToRow(int row)
 
 // ---- keys ----
 
+namespace {
+// Turns the page of the page control that holds w, skipping disabled pages.
+void TurnPage(QWidget* w, int step)
+{
+    QTabWidget* pages = nullptr;
+    for (QWidget* p = w->parentWidget(); p && !pages; p = p->parentWidget())
+        pages = qobject_cast<QTabWidget*>(p);
+    if (!pages || pages->count() < 2)
+        return;
+    int page = pages->currentIndex();
+    for (int pass = 1; pass < pages->count(); ++pass) {
+        page = (page + step + pages->count()) % pages->count();
+        if (pages->isTabEnabled(page)) {
+            pages->setCurrentIndex(page);
+            return;
+        }
+    }
+}
+} // namespace
+
 bool TCustomDBGridVx::FormKeepsKey(int key, Qt::KeyboardModifiers mods) const
 {
     Q_UNUSED(mods);
@@ -660,6 +729,13 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
 {
     const int key = e->key();
     const auto mods = e->modifiers();
+    if (IsPageKey(key, mods)) {
+        // The page control's keys; it knows Ctrl+Tab itself but not Ctrl+Page Up/Down.
+        e->ignore();
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+            TurnPage(this, key == Qt::Key_PageDown ? 1 : -1);
+        return;
+    }
     DataSet* ds = dataSet();
     if (!ds || !ds->active()) {
         QTableView::keyPressEvent(e);
@@ -679,9 +755,12 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
         e->ignore();
         return;
     }
-    if ((key == Qt::Key_K || key == Qt::Key_Plus) && (mods & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+    const Qt::KeyboardModifiers plain = mods & ~Qt::KeypadModifier;
+    const bool ctrlK = (key == Qt::Key_K || key == Qt::Key_Plus) && plain == Qt::ControlModifier;
+    const bool altArrow = (key == Qt::Key_Up || key == Qt::Key_Down) && plain == Qt::AltModifier;
+    if (ctrlK || altArrow) {
         try {
-            if (DropDown())
+            if (DropDown() || altArrow)
                 return;
         } catch (...) {
             report(std::current_exception()); // a cell text that is no number: no calculator
@@ -703,20 +782,24 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
         if (!InplaceEditorVisible() && (m_options & dgEditing) && !m_readOnly && Column(SelectedIndex())
             && !Column(SelectedIndex())->ReadOnly()) {
             ShowCellEditor();
+            // An empty cell with a list drops the list down.
+            if (TColumnEh* col = Column(SelectedIndex());
+                col && col->HasList() && InplaceEditorVisible() && editorValueIsEmpty(*col, key))
+                DropDown();
             return;
         }
         e->ignore();
         return;
     }
     const bool mayEdit = (m_options & dgEditing) && !m_readOnly && ds->canModify();
-    if (key == Qt::Key_Down && mods == Qt::NoModifier && mayEdit && (m_allowedOperations & alopAppendEh)
-        && ds->state() != dsInsert && Row() == m_model->rowCount() - 1) {
-        // Down on the last line appends a new one, as the grid's lists are used to.
-        try {
-            dataAppend();
-        } catch (...) {
-            report(std::current_exception());
-        }
+    if (key == Qt::Key_Down && mods == Qt::NoModifier && mayEdit && downFromLastLine())
+        return;
+    if (key == Qt::Key_Delete && plain == Qt::ControlModifier) {
+        deleteCurrentLine();
+        return;
+    }
+    if (lastColumnTab(key, mods)) {
+        NextColumn();
         return;
     }
     if (key == Qt::Key_Insert && mods == Qt::NoModifier && mayEdit && (m_allowedOperations & alopInsertEh)) {
@@ -732,6 +815,47 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
         return;
     try {
         QTableView::keyPressEvent(e);
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+bool TCustomDBGridVx::downFromLastLine()
+{
+    DataSet* ds = dataSet();
+    if (!(m_allowedOperations & alopAppendEh) || Row() != m_model->rowCount() - 1)
+        return false;
+    try {
+        if (ds->state() == dsInsert) {
+            // A new line the clerk has typed into is stored and the next one follows; an
+            // untouched new line stays where it is.
+            if (!ds->modified())
+                return true;
+            ds->post();
+        }
+        dataAppend();
+    } catch (...) {
+        report(std::current_exception());
+    }
+    return true;
+}
+
+bool TCustomDBGridVx::lastColumnTab(int key, Qt::KeyboardModifiers mods)
+{
+    return key == Qt::Key_Tab && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        && (m_options & dgTabs) && SelectedIndex() >= 0 && FindEditableColumn(SelectedIndex() + 1) == -1
+        && dataSet() && dataSet()->active();
+}
+
+void TCustomDBGridVx::deleteCurrentLine()
+{
+    DataSet* ds = dataSet();
+    if (!(m_options & dgEditing) || m_readOnly || !(m_allowedOperations & alopDeleteEh) || !ds
+        || !ds->canModify() || (ds->isEmpty() && ds->state() != dsInsert))
+        return;
+    HideCellEditor();
+    try {
+        ds->deleteRecord(); // the form's question comes from the data set; No aborts silently
     } catch (...) {
         report(std::current_exception());
     }
@@ -775,6 +899,30 @@ bool TCustomDBGridVx::JeVyber()
         FCachePoleVyberProbehl = true;
     }
     return FFieldVyber && FFieldVyber->asBoolean();
+}
+
+Qt::CheckState TCustomDBGridVx::CellCheckState(int row, const TColumnEh& column) const
+{
+    const DataSet* ds = dataSet();
+    const Field* f = column.field();
+    if (!ds || !f)
+        return Qt::PartiallyChecked;
+    const int rec = m_model->recordIndex(row);
+    const Value v = rec >= 0 ? ds->value(rec, f) : f->value(); // the pending insert
+    if (v.isNull())
+        return Qt::PartiallyChecked;
+    return v.toBool() ? Qt::Checked : Qt::Unchecked;
+}
+
+bool TCustomDBGridVx::HasMultiSelection() const
+{
+    if (!(m_options & dgMultiSelect) || !selectionModel())
+        return false;
+    const int current = currentIndex().row();
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        if (i.row() != current)
+            return true;
+    return false;
 }
 
 bool TCustomDBGridVx::RowHighlightOff(int row)

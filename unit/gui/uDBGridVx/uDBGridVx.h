@@ -28,6 +28,17 @@ class IniFile;
 class TableModel;
 class TCustomDBGridVx;
 class QComboBox;
+class QMenu;
+class TColumnEh;
+
+enum TEditButtonStyleEh { ebsDropDownEh, ebsEllipsisEh, ebsGlyphEh, ebsUpDownEh, ebsPlusEh, ebsMinusEh };
+
+// An extra button of a column's editor.
+struct TEditButtonEh {
+    TEditButtonStyleEh Style = ebsDropDownEh;
+    std::function<void(TColumnEh& Column, bool& Handled)> OnButtonClick;
+    QMenu* DropdownMenu = nullptr; // not owned
+};
 
 enum TSortMarkerEh { smNoneEh, smDownEh, smUpEh };
 enum TColumnButtonStyleEh { cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown };
@@ -82,6 +93,9 @@ enum TDataGridOperationEh : unsigned {
 };
 using TDataGridOperationsEh = unsigned;
 
+// Where a control sits in its parent; kept with the grid and copied by Assign.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
 // What RestoreColumnsLayoutIniVx applies.
 enum TColumnEhRestoreParam : int {
     crpColIndexEh = 1,
@@ -115,6 +129,12 @@ public:
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
     QStringList PickList;
+    // A Boolean field without a pick list shows as a check box in its cells.
+    bool Checkboxes() const;
+    // The column drops a list down: a pick list, or the lookup list of a lookup field.
+    bool HasList() const;
+    // The entries of that list: the pick list, or the lookup data set's result texts.
+    QStringList ListItems() const;
     // Values stored for the PickList entries (a key list); a column with one is no number column.
     QStringList KeyList;
     int DropDownRows = 7;
@@ -128,6 +148,10 @@ public:
     void SetZobrazitKalkulator(bool v) { m_zobrazitKalkulator = v; }
     // The column's button action (ellipsis columns).
     std::function<void(TColumnEh& column, bool& handled)> OnEditButtonClick;
+    // The button pressed down (TopButton: the upper half of an up-down button); asked when an
+    // ellipsis column has no OnEditButtonClick.
+    std::function<void(TColumnEh& column, bool TopButton, bool& AutoRepeat, bool& Handled)> OnEditButtonDown;
+    std::vector<TEditButtonEh> EditButtons;
     // After a value was written into the column's field from outside the editor (the pop-up
     // calculator): the text, the value, whether the text counts, and whether it was handled.
     std::function<void(
@@ -186,6 +210,7 @@ public:
     int FindColumn(const QString& FieldName) const; // A-Z case-insensitive; -1
     TColumnEh* FindColumn(const Field* F) const;
     int SelectedIndex() const; // the current column; -1 when none
+    TColumnEh* ColumnOfSection(int section) const; // the column shown in a model column
     void SetSelectedIndex(int index);
     QList<TColumnEh*> VisibleColumns() const;
     // Pushes order, widths and visibility of the columns to the view.
@@ -237,6 +262,10 @@ public:
     TIndicatorMarkVx IndicatorMark(int row) const;
     int VisibleRowCount() const;
     int UpdateLock() const { return m_updateLock; }
+    // The layout counter: above 0 while columns are being changed together.
+    int LayoutLock() const { return m_layoutLock; }
+    TAlign Align() const { return m_align; }
+    void SetAlign(TAlign v) { m_align = v; }
 
     // ---- operations ----
     int RestoreColumnsLayoutIniVx(const QString& IniFileName, const QString& Section,
@@ -245,6 +274,9 @@ public:
         IniFile& Ini, const QString& Section, TColumnEhRestoreParams RestoreParams, int AActualFontHeight);
     void BeginUpdateVx();
     void EndUpdateVx();
+    // Column changes made together; the last EndLayout lays the grid out once.
+    void BeginLayout();
+    void EndLayout();
     int RowHeightVx();
     int GetTitleHeightVx() const { return m_defaultRowHeight; }
     void CenterRecord() { }
@@ -285,9 +317,9 @@ public:
     // Drops the current cell's list down (pick-list columns); false when it has none.
     bool DropDown();
     bool ColumnDragAllowed() const { return FColMoving; }
-    // Hook of the calculator drop-down for ZobrazitKalkulator columns. The pop-up calculator
-    // is not part of the grid yet: CalculatorValue parses the editor's text as the calculator
-    // would start from; OnShowCalculator, when assigned, stands in for the calculator.
+    // The calculator drop-down of ZobrazitKalkulator columns: the library's pop-up calculator
+    // at the cell, starting from CalculatorValue (the editor's text; a text that is no number
+    // raises); OnShowCalculator, when assigned, is shown instead.
     double CalculatorValue() const;
     std::function<void(TCustomDBGridVx& Sender, TColumnEh& Column, double Value)> OnShowCalculator;
 
@@ -320,6 +352,10 @@ public:
     bool ShowingInputError() const { return m_showingInputError; }
     void ApplyCellParams(int section, QFont& font, QColor& background);
     bool RowHighlightOff(int row);
+    // The check-box state of a Boolean cell (null: grayed).
+    Qt::CheckState CellCheckState(int row, const TColumnEh& column) const;
+    // Cells or rows beyond the current one are selected (multi-selection grids).
+    bool HasMultiSelection() const;
     QString SectionTitle(int section) const;
 
 protected:
@@ -353,10 +389,19 @@ private:
     bool escapeKey();
     void escapeInEditor(QWidget* editor);
     bool pickListKey(QComboBox* combo, int key, Qt::KeyboardModifiers mods, bool& handled);
+    // Tab on the last editable column moves on to the next line (NextColumn).
+    bool lastColumnTab(int key, Qt::KeyboardModifiers mods);
+    // Ctrl+Delete: the current line is deleted through the data set (its own question).
+    void deleteCurrentLine();
+    // Down on the last line: a new line, or from a typed new line the next one.
+    bool downFromLastLine();
     void updateAlwaysShownEditor();
     void dataAppend();
     void applyEditability();
     void fitColumns();
+    // A fitted grid fits its columns again after the user resized (keeping that section's new
+    // width where it leaves room) or moved one; -1: no section keeps its width.
+    void refitColumns(int keptSection);
     void syncColumnsFromHeader();
     int findTextRow(const QString& text, TLocateTextOptionsEh options, TLocateTextMatchTypeEh matching,
         int start, int step) const;
@@ -401,6 +446,8 @@ private:
     int m_defaultRowHeight = 24;
     int m_rowHeight = 0;
     int m_updateLock = 0;
+    int m_layoutLock = 0;
+    TAlign m_align = alNone;
     bool m_applyingLayout = false;
     bool m_following = false;
     bool m_rowsChanging = false; // the model is inserting or removing rows

@@ -4,13 +4,16 @@
 #include "uDBGridVx.h"
 #include "uDBGridVxParts.h"
 #include "GraphicsVx.h"
+#include "ToolCtrlsVx.h"
 #include "AppUtilsVx.h"
 #include "StrUtilsVx.h"
 #include "core/Exceptions.h"
 #include "data/TableModel.h"
+#include "uPopupCalculatorVx.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -18,10 +21,25 @@
 
 namespace {
 const char* const kGridCombo = "kvGridCombo";
+const char* const kDropping = "kvDropping"; // the list is being dropped down
+const char* const kChosen = "kvChosen"; // the clerk chose an entry of the list
 
 bool IsEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Drops a list editor's list down; the editor keeps its place while the list takes the focus.
+void ShowList(QComboBox* combo)
+{
+    combo->setProperty(kDropping, true);
+    combo->showPopup();
+    combo->setProperty(kDropping, false);
+}
+
+bool IsAltArrow(int key, Qt::KeyboardModifiers mods)
+{
+    return (key == Qt::Key_Up || key == Qt::Key_Down) && (mods & ~Qt::KeypadModifier) == Qt::AltModifier;
 }
 
 QString EditorText(const QWidget* editor)
@@ -45,21 +63,22 @@ QWidget* TCustomDBGridVx::Delegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     Q_UNUSED(option);
-    TColumnEh* col = nullptr;
-    for (int i = 0; i < m_grid->ColumnCount(); ++i)
-        if (m_grid->Column(i)->m_section == index.column())
-            col = m_grid->Column(i);
+    TColumnEh* col = m_grid->ColumnOfSection(index.column());
     QWidget* editor = nullptr;
-    if (col && !col->PickList.isEmpty() && !col->ReadOnly()
+    const QStringList items = col ? col->ListItems() : QStringList();
+    if (col && !items.isEmpty() && !col->ReadOnly()
         && (col->ButtonStyle == cbsAuto || col->ButtonStyle == cbsDropDown)) {
         auto* combo = new TDBGridPickListVx(parent);
-        combo->addItems(col->PickList);
+        combo->addItems(items);
         combo->setMaxVisibleItems(qMax(1, col->DropDownRows));
         if (col->DropDownWidth > 0)
             combo->view()->setMinimumWidth(col->DropDownWidth);
         combo->view()->setProperty(kGridCombo, QVariant::fromValue<QObject*>(combo));
         combo->view()->installEventFilter(const_cast<Delegate*>(this));
-        connect(combo, &QComboBox::activated, m_grid, &TCustomDBGridVx::EditorTyped);
+        connect(combo, &QComboBox::activated, m_grid, [grid = m_grid, combo] {
+            combo->setProperty(kChosen, true);
+            grid->EditorTyped();
+        });
         editor = combo;
     } else {
         auto* line = new TDBGridInplaceEditVx(parent);
@@ -74,9 +93,10 @@ QWidget* TCustomDBGridVx::Delegate::createEditor(
 void TCustomDBGridVx::Delegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
-    if (auto* combo = qobject_cast<QComboBox*>(editor))
-        combo->setCurrentIndex(combo->findText(text));
-    else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (!combo->property(kChosen).toBool()) // the record entering edit state keeps the choice
+            combo->setCurrentIndex(combo->findText(text));
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (line->isModified())
             return; // the record entering edit state must not take back what was typed
         line->setText(text);
@@ -108,7 +128,7 @@ void TCustomDBGridVx::Delegate::paint(
     if (currentRow && !currentCell) {
         const bool focusOk = (m_grid->hasFocus() && (m_grid->m_optionsEh & dghHighlightFocus))
             || (m_grid->m_options & dgAlwaysShowSelection);
-        if ((m_grid->m_optionsEh & dghRowHighlight) && focusOk)
+        if ((m_grid->m_optionsEh & dghRowHighlight) && focusOk && !m_grid->HasMultiSelection())
             opt.state |= QStyle::State_Selected;
         // A record marked in the selection field keeps its normal colours.
         if (m_grid->RowHighlightOff(index.row()))
@@ -122,6 +142,16 @@ void TCustomDBGridVx::Delegate::paint(
         opt.backgroundBrush = background;
     const QWidget* w = opt.widget;
     QStyle* style = w ? w->style() : QApplication::style();
+    const TColumnEh* col = m_grid->ColumnOfSection(index.column());
+    if (col && col->Checkboxes()) {
+        // The library's check-box bitmap in place of the text.
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        PaintCheckBoxButton(*painter, CheckBoxRectInCell(opt.rect, Qt::AlignCenter),
+            CheckBoxStateOf(m_grid->CellCheckState(index.row(), *col)), opt.state & QStyle::State_Enabled,
+            m_grid->Flat(), false);
+        return;
+    }
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
 }
 
@@ -135,8 +165,10 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
         bool handled = false;
         if (event->type() == QEvent::KeyPress) {
             m_grid->EditorKey(editor, ke->key(), ke->modifiers(), handled);
-        } else if (IsEnter(ke->key()) || ke->key() == Qt::Key_Escape) {
-            // Keep Enter and Esc from becoming shortcuts of the form while an editor has them.
+        } else if (IsEnter(ke->key()) || ke->key() == Qt::Key_Escape
+            || IsAltArrow(ke->key(), ke->modifiers())) {
+            // Keep Enter and Esc from becoming shortcuts of the form while an editor has them,
+            // and Alt+arrow from the list's own closing (which would drop the choice).
             ke->accept();
             return true;
         }
@@ -149,6 +181,16 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
     // While a typing mistake is shown the editor keeps its text: losing the focus to the
     // message must not commit or close it.
     if (HoldEditor && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
+        return false;
+    // The window losing the activation (a message box, another program) does not store a text
+    // the clerk has just been warned about: it would be refused with a second warning.
+    if (event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason
+        && IsRefused(qobject_cast<QWidget*>(watched)))
+        return false;
+    // A list dropping down takes the focus from its own editor, which stays.
+    if (auto* combo = qobject_cast<QComboBox*>(watched); combo && event->type() == QEvent::FocusOut
+        && (combo->property(kDropping).toBool() || (combo->view() && combo->view()->isVisible())))
         return false;
     return QStyledItemDelegate::eventFilter(watched, event);
 }
@@ -290,6 +332,12 @@ void TCustomDBGridVx::EditorTyped()
     }
 }
 
+bool TCustomDBGridVx::Delegate::IsRefused(const QWidget* editor) const
+{
+    const QString text = EditorText(editor);
+    return !text.isEmpty() && text == RefusedText;
+}
+
 bool TCustomDBGridVx::TakeInputError(std::exception_ptr error)
 {
     if (!IsInputError(error))
@@ -298,6 +346,7 @@ bool TCustomDBGridVx::TakeInputError(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const Exception& e) {
         m_inputError = e.message();
+        m_delegate->RefusedText = EditorText(m_editor);
     }
     return true;
 }
@@ -331,18 +380,24 @@ bool TCustomDBGridVx::DropDown()
     if (!col)
         return false;
     const Field* f = col->field();
-    if (!col->PickList.isEmpty() || (f && f->fieldKind() == fkLookup)) {
+    if (col->HasList()) {
         if (!InplaceEditorVisible())
             ShowCellEditor();
         if (auto* combo = qobject_cast<QComboBox*>(InplaceEditor())) {
-            combo->showPopup();
+            ShowList(combo);
             return true;
         }
         return false;
     }
-    if (col->ZobrazitKalkulator() && f && f->isNumeric() && OnShowCalculator) {
-        // The pop-up calculator is the handler's to show; the grid hands it the cell's value.
-        OnShowCalculator(*this, *col, CalculatorValue());
+    if (col->ZobrazitKalkulator() && f && f->isNumeric()) {
+        const double value = CalculatorValue(); // a text that is no number raises: no calculator
+        if (OnShowCalculator) {
+            OnShowCalculator(*this, *col, value);
+        } else {
+            if (!InplaceEditorVisible())
+                ShowCellEditor();
+            TfPopupCalculatorVx::Popup(this);
+        }
         return true;
     }
     return false;
@@ -363,6 +418,31 @@ void TCustomDBGridVx::EditorKey(QWidget* editor, int key, Qt::KeyboardModifiers 
     if (auto* combo = qobject_cast<QComboBox*>(editor))
         if (pickListKey(combo, key, mods, handled))
             return;
+    if (IsPageKey(key, mods) || lastColumnTab(key, mods)) {
+        // The cell's text is stored first; a refused text keeps the editor and the focus.
+        handled = true;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (InplaceEditorVisible())
+            return;
+        setFocus();
+        if (IsPageKey(key, mods)) {
+            // The grid gives the key up: it goes on to the page control around it.
+            QKeyEvent again(QEvent::KeyPress, key, mods);
+            QApplication::sendEvent(this, &again);
+        } else {
+            NextColumn();
+        }
+        return;
+    }
+    if (key == Qt::Key_Delete && (mods & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        handled = true;
+        m_inputError.clear();
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        setFocus();
+        deleteCurrentLine();
+        return;
+    }
     if ((mods & ~Qt::KeypadModifier) == Qt::ControlModifier && (key == Qt::Key_K || key == Qt::Key_Plus)) {
         try {
             handled = DropDown();
@@ -382,8 +462,25 @@ bool TCustomDBGridVx::pickListKey(QComboBox* combo, int key, Qt::KeyboardModifie
 {
     const bool open = combo->view() && combo->view()->isVisible();
     const Qt::KeyboardModifiers plain = mods & ~Qt::KeypadModifier;
+    if (IsAltArrow(key, mods)) {
+        // Alt+arrow closes an open list taking the highlighted choice, or drops a closed one
+        // down; it never steps through the values of a closed list.
+        if (open) {
+            const QModelIndex chosen = combo->view()->currentIndex();
+            if (chosen.isValid() && chosen.row() != combo->currentIndex()) {
+                combo->setProperty(kChosen, true);
+                combo->setCurrentIndex(chosen.row());
+                EditorTyped();
+            }
+            combo->hidePopup();
+        } else {
+            ShowList(combo);
+        }
+        handled = true;
+        return true;
+    }
     if (!open && plain == Qt::ControlModifier && (key == Qt::Key_K || key == Qt::Key_Plus)) {
-        combo->showPopup();
+        ShowList(combo);
         handled = true;
         return true;
     }
@@ -516,14 +613,35 @@ void TCustomDBGridVx::handleEmptyCellKey(TColumnEh& column, int key, bool& move,
     handled = false;
     if (!InplaceEditorVisible() || !editorValueIsEmpty(column, key))
         return;
-    const Field* f = column.field();
-    if ((f && f->fieldKind() == fkLookup) || !column.PickList.isEmpty()) {
-        DropDown();
+    bool h = false;
+    if (column.EditButtons.size() != 1) {
+        if (column.HasList()) {
+            DropDown();
+            move = false;
+            handled = true;
+        } else if (column.ButtonStyle == cbsEllipsis) {
+            if (column.OnEditButtonClick) {
+                column.OnEditButtonClick(column, h);
+            } else if (column.OnEditButtonDown) {
+                bool autoRepeat = false;
+                column.OnEditButtonDown(column, true, autoRepeat, h);
+            }
+        }
+        return;
+    }
+    handled = true;
+    TEditButtonEh& button = column.EditButtons.front();
+    if (column.ButtonStyle == cbsEllipsis) {
+        if (column.OnEditButtonClick)
+            column.OnEditButtonClick(column, h);
+    } else if (button.Style == ebsEllipsisEh) {
+        if (button.OnButtonClick)
+            button.OnButtonClick(column, h);
+    } else if (button.DropdownMenu) {
+        // At the top left corner of the cell below the current one.
+        const QRect cell = visualRect(currentIndex());
+        button.DropdownMenu->popup(viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 1)));
         move = false;
-        handled = true;
-    } else if (column.ButtonStyle == cbsEllipsis && column.OnEditButtonClick) {
-        bool h = false;
-        column.OnEditButtonClick(column, h);
     }
 }
 
@@ -542,8 +660,12 @@ void TCustomDBGridVx::KeyNextColumn(int& Key, Qt::KeyboardModifiers Shift)
     const bool enter = IsEnter(Key);
     bool move = true, handled = false;
     handleEmptyCellKey(*col, Key, move, handled);
-    if (handled)
+    if (handled) {
         Key = 0;
+        // Keys typed ahead belonged to the cell the list or button has taken over.
+        QCoreApplication::removePostedEvents(nullptr, QEvent::KeyPress);
+        QCoreApplication::removePostedEvents(nullptr, QEvent::KeyRelease);
+    }
     if (enter && move)
         NextColumn();
 }

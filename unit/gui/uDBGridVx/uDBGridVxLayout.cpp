@@ -23,7 +23,7 @@
 
 void TCustomDBGridVx::LayoutChanged()
 {
-    if (m_applyingLayout || m_updateLock > 0)
+    if (m_applyingLayout || m_updateLock > 0 || m_layoutLock > 0)
         return;
     QScopedValueRollback guard(m_applyingLayout, true);
     QList<bool> shown(m_model->columnCount(), false);
@@ -64,6 +64,50 @@ void TCustomDBGridVx::fitColumns()
         m_title->resizeSection(vis[i]->m_section, w);
         used += w;
     }
+}
+
+void TCustomDBGridVx::refitColumns(int keptSection)
+{
+    if (!m_autoFit || m_applyingLayout)
+        return;
+    QScopedValueRollback guard(m_applyingLayout, true);
+    const QList<TColumnEh*> vis = VisibleColumns();
+    const int avail = viewport()->width();
+    if (vis.isEmpty() || avail <= 0)
+        return;
+    // The widths as shown become the columns' own, so the others keep their proportions.
+    TColumnEh* kept = nullptr;
+    int others = 0;
+    for (TColumnEh* c : vis) {
+        c->m_width = m_title->sectionSize(c->m_section);
+        if (c->m_section == keptSection && vis.size() > 1)
+            kept = c;
+        else
+            others += c->m_width;
+    }
+    if (kept) {
+        const int room = avail - (vis.size() - 1) * qMax(1, m_minAutoFitWidth);
+        kept->m_width = qBound(qMax(1, m_minAutoFitWidth), kept->m_width, qMax(1, room));
+        m_title->resizeSection(kept->m_section, kept->m_width);
+    }
+    const int rest = avail - (kept ? kept->m_width : 0);
+    if (others <= 0 || rest <= 0)
+        return;
+    int used = 0;
+    TColumnEh* lastOther = nullptr;
+    for (TColumnEh* c : vis)
+        if (c != kept)
+            lastOther = c;
+    for (TColumnEh* c : vis) {
+        if (c == kept)
+            continue;
+        int w = c == lastOther ? rest - used : int(qint64(c->m_width) * rest / others);
+        w = qMax(w, m_minAutoFitWidth);
+        c->m_width = w;
+        m_title->resizeSection(c->m_section, w);
+        used += w;
+    }
+    m_footer->update();
 }
 
 void TCustomDBGridVx::syncColumnsFromHeader()
@@ -130,11 +174,10 @@ int TCustomDBGridVx::ReCalcColumnWidth(int AOldWidth, int AOldFontSize, const QS
 
 void TCustomDBGridVx::ReCalcColumnsWidth(const QString& AOldFontName, int AOldFontSize)
 {
-    BeginUpdateVx();
+    BeginLayout();
     for (auto& c : m_columns)
         c->m_width = ReCalcColumnWidth(c->m_width, AOldFontSize, AOldFontName);
-    EndUpdateVx();
-    LayoutChanged();
+    EndLayout();
 }
 
 void TCustomDBGridVx::OptimizeColsWidthVx()

@@ -9,6 +9,15 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
+// The page control's keys, which a grid leaves to the page control around it: Ctrl+Tab,
+// Ctrl+Shift+Tab, Ctrl+Page Up and Ctrl+Page Down.
+inline bool IsPageKey(int key, Qt::KeyboardModifiers mods)
+{
+    if (!(mods & Qt::ControlModifier) || (mods & Qt::AltModifier))
+        return false;
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
 class TCustomDBGridVx::Link : public DataLink {
 public:
     explicit Link(TCustomDBGridVx* grid) : m_grid(grid) { }
@@ -54,6 +63,10 @@ public:
     // While set, an editor losing the focus neither commits nor closes (a typing mistake is
     // being shown). Kept here: the filter also runs while the grid is being destroyed.
     bool HoldEditor = false;
+    // The editor text last refused (the clerk has been warned about it); kept here for the same
+    // reason.
+    QString RefusedText;
+    bool IsRefused(const QWidget* editor) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

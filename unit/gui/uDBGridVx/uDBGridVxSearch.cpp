@@ -5,6 +5,7 @@
 #include "StrUtilsVx.h"
 #include "data/TableModel.h"
 #include <QApplication>
+#include "gui/DbCheckBox.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -107,8 +108,11 @@ bool TCustomDBGridVx::incSearchKey(QKeyEvent* e)
         m_incSearch.clear();
         return true;
     }
+    // From the current row down, then from the top (the search wraps round).
     const int start = qMax(0, Row());
-    const int row = findTextRow(text, ltoCaseInsensitiveEh, ltmFromBegingEh, start, 1);
+    int row = findTextRow(text, ltoCaseInsensitiveEh, ltmFromBegingEh, start, 1);
+    if (row < 0 && start > 0)
+        row = findTextRow(text, ltoCaseInsensitiveEh, ltmFromBegingEh, 0, 1);
     if (row < 0) {
         QApplication::beep();
         return true;
@@ -136,7 +140,7 @@ public:
         Matching->setObjectName(QStringLiteral("cbMatching"));
         Matching->addItems({QStringLiteral("Any part of field"), QStringLiteral("Whole field"),
             QStringLiteral("Beginning of field")});
-        CaseInsensitive = new QCheckBox(QStringLiteral("Case insensitive"), this);
+        CaseInsensitive = new DbCheckBox(QStringLiteral("Case insensitive"), this);
         CaseInsensitive->setObjectName(QStringLiteral("chkCaseInsensitive"));
         auto* find = new QPushButton(QStringLiteral("Find"), this);
         find->setObjectName(QStringLiteral("btnFind"));

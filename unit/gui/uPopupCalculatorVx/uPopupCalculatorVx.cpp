@@ -185,11 +185,18 @@ bool TfPopupCalculatorVx::DoPopup(Currency& Value, int X, int Y)
     FInputPanelParam.FadeForm.ZobrazitFadeForm = true;
     FInputPanelParam.FadeForm.AlphaBlend = 1;
 
-    // Kept inside the primary screen's right edge; the top is not adjusted.
+    // Kept inside the primary screen's right edge and above its bottom edge (a cell low on the
+    // screen would otherwise hide the status bar that takes or drops the result).
     int left = X;
-    if (QScreen* screen = QGuiApplication::primaryScreen(); screen && X + w > screen->geometry().width())
-        left = screen->geometry().width() - w;
-    move(left, Y);
+    int top = Y;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        if (X + w > screen->geometry().width())
+            left = screen->geometry().width() - w;
+        const QRect area = screen->availableGeometry();
+        if (top + h > area.bottom() + 1)
+            top = qMax(area.top(), area.bottom() + 1 - h);
+    }
+    move(left, top);
 
     CalculatorVx->SetFloatValue(Value.toDouble());
     CalculatorVx->setFocus(Qt::OtherFocusReason);
@@ -355,8 +362,8 @@ bool TfPopupCalculatorVx::SpaceOpensCalculator(QWidget* Control)
     if (qobject_cast<DbNumberEdit*>(Control))
         return true;
     const TCustomDBGridVx* grid = GridOf(Control);
-    if (!grid)
-        return false;
+    if (!grid || !CanShow(grid))
+        return false; // an empty list of a text column drops its list down instead
     auto* list = qobject_cast<QComboBox*>(grid->InplaceEditor());
     return list && list->currentText().isEmpty();
 }

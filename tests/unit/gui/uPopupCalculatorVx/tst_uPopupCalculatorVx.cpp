@@ -199,6 +199,7 @@ private Q_SLOTS:
     void numberEditThatCannotTakeAValueNeverOpens();
     void formMayRefuseTheKeyK();
     void keptInsideTheScreensRightEdge();
+    void keptAboveTheScreensBottomEdge();
     void windowSizeFollowsTheUserDpi_data();
     void windowSizeFollowsTheUserDpi();
     void boundWholeNumberRefusesAFraction();
@@ -376,6 +377,20 @@ void tst_uPopupCalculatorVx::keptInsideTheScreensRightEdge()
     QCOMPARE(calc.Shown, 1);
     QCOMPARE(calc.Geometry.left(), screen.width() - 209);
     QCOMPARE(calc.Geometry.top(), form.Edit->mapToGlobal(QPoint(0, form.Edit->height())).y());
+}
+
+void tst_uPopupCalculatorVx::keptAboveTheScreensBottomEdge()
+{
+    // An edit low on the screen: the calculator's status bar stays in sight.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TNumberForm form;
+    form.ShowActive(QPoint(100, area.bottom() - 120));
+    QVERIFY(form.Edit->mapToGlobal(QPoint(0, form.Edit->height())).y() + 250 > area.bottom() + 1);
+    WhenCalculatorShows calc({});
+    QTest::keyClick(form.Edit, 'K');
+    QCOMPARE(calc.Shown, 1);
+    QCOMPARE(calc.Geometry.bottom(), area.bottom());
+    QCOMPARE(calc.Geometry.left(), form.Edit->mapToGlobal(QPoint(0, 0)).x());
 }
 
 void tst_uPopupCalculatorVx::windowSizeFollowsTheUserDpi_data()
