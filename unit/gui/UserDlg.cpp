@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -418,6 +419,17 @@ int TUserDlg::RunWindow()
     }
     // Answered in advance: the window is shown (its show handling runs), then closed through
     // the path the answer names.
+    // As a window manager would, the window that was active gets the activation back once the
+    // window has gone: its own activation, still on its way, would otherwise leave none active.
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    struct GiveBack {
+        const QPointer<QWidget>& window;
+        ~GiveBack()
+        {
+            if (window && window->isVisible())
+                window->activateWindow();
+        }
+    } giveBack{before};
     Frm->setWindowModality(Qt::ApplicationModal);
     Frm->show();
     const DialogAnswer a = DialogSeam::answer(DescribeWindow());

@@ -181,6 +181,12 @@ class tst_uAwb : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The expected texts are written with English settings (decimal point): the machine's
+        // own locale must not change them.
+        formatSettings() = EnglishFormatSettings();
+    }
     void untouchedDocumentClosesWithoutQuestion();
     void closeQuestion_data();
     void closeQuestion();

@@ -18,7 +18,6 @@
 #include "uTabReport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -1087,24 +1086,24 @@ private Q_SLOTS:
             Awb awb;
             awb.print(ttPrint, true, 3);
         }
-        // cups-pdf writes the job's file when it has rendered it.
-        QString file;
-        QElapsedTimer timer;
-        timer.start();
-        while (file.isEmpty() && timer.elapsed() < 90000) {
-            QTest::qWait(500);
-            for (const QString& name : out.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time))
-                if (!before.contains(name)) {
-                    const QString path = out.filePath(name);
-                    const QString info = run(QStringLiteral("pdfinfo"), {path});
-                    if (info.contains(QStringLiteral("Pages:")))
-                        file = path;
-                    break;
-                }
-        }
+        // cups-pdf writes the job's file when it has rendered it; the file is complete once
+        // pdfinfo reads all of its pages (the queue may still be writing it before that).
+        QString file, info;
+        const QRegularExpression sixPages(QStringLiteral("Pages:\\s+6\\b"));
+        const bool complete = QTest::qWaitFor(
+            [&] {
+                const QStringList pdfs = out.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+                for (const QString& name : pdfs)
+                    if (!before.contains(name)) {
+                        file = out.filePath(name);
+                        info = run(QStringLiteral("pdfinfo"), {file});
+                        return info.contains(sixPages);
+                    }
+                return false;
+            },
+            90000);
         QVERIFY2(!file.isEmpty(), "the print queue wrote no file");
-        QTest::qWait(1000); // let the writer finish the file
-        const QString info = run(QStringLiteral("pdfinfo"), {file});
+        QVERIFY2(complete, qPrintable(info));
         // Three copies of front and reverse.
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6"))), qPrintable(info));
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+59[45](\\.\\d+)? x 84[12]"))),

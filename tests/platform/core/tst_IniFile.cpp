@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -232,10 +234,10 @@ private Q_SLOTS:
                     QStringLiteral("S"), QStringLiteral("Big"), QString(100000, QLatin1Char('x')));
                 QFAIL("the write succeeded");
             } catch (const EInOutError& e) {
-                // The system's reason travels with the error.
+                // The system's reason travels with the error, in the system's language.
+                const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
                 QVERIFY2(
-                    e.message().contains(m_path) && e.message().contains(QLatin1String("File too large")),
-                    qPrintable(e.message()));
+                    e.message().contains(m_path) && e.message().contains(reason), qPrintable(e.message()));
             }
         }
         QCOMPARE(readAll(m_path), before);

@@ -2,6 +2,7 @@
 // events that must follow; data sources and links; reading records in place; bulk work.
 
 #include "data/DataSource.h"
+#include "TestLocales.h"
 #include "data/MemTable.h"
 #include "core/FormatSettings.h"
 
@@ -164,6 +165,12 @@ class tst_DataSet : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The expected texts are written with English settings (decimal point): the machine's
+        // own locale must not change them.
+        formatSettings() = EnglishFormatSettings();
+    }
     void sequences_data();
     void sequences();
     void calculatedFieldsFollowEveryChange();

@@ -1,6 +1,7 @@
 // The report layer: preparation, expressions, bridges, copies, printing output, PDF and HTML
 // export, and the preview window driven as a user would.
 #include "report/Report.h"
+#include "TestLocales.h"
 #include "report/ReportExport.h"
 #include "report/ReportOverflow.h"
 #include "report/ReportPreview.h"
@@ -168,6 +169,12 @@ class tst_Report : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The expected texts are written with English settings (decimal point): the machine's
+        // own locale must not change them.
+        formatSettings() = EnglishFormatSettings();
+    }
     void cleanup() { ReportGlobalVariables().clear(); }
 
     void expressions_data()

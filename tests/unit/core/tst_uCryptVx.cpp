@@ -1,4 +1,6 @@
-// Hashing over UTF-16LE text and raw bytes, the length limits, password encryption.
+// Hashing over UTF-16LE text and raw bytes, the length limits, password encryption round trips.
+// (Each key derivation is deliberately slow: the refusals of encryption have a program of
+// their own, tst_uCryptVxRefusals, so that the two run side by side.)
 
 #include "uCryptVx.h"
 #include <QTest>
@@ -77,60 +79,6 @@ private Q_SLOTS:
         QString plain;
         DecryptText(cipher, password, &TDCP_rijndael, plain);
         QCOMPARE(plain, text);
-    }
-
-    void sameTextEncryptsDifferently()
-    {
-        QString a, b;
-        EncryptText(QStringLiteral("x"), QStringLiteral("pw"), nullptr, a);
-        EncryptText(QStringLiteral("x"), QStringLiteral("pw"), nullptr, b);
-        QVERIFY(a != b);
-    }
-
-    void wrongPasswordRaises()
-    {
-        QString cipher, plain = QStringLiteral("untouched");
-        EncryptText(QStringLiteral("tajné"), QStringLiteral("right"), nullptr, cipher);
-        QVERIFY_THROWS_EXCEPTION(ECryptVx, DecryptText(cipher, QStringLiteral("wrong"), nullptr, plain));
-        QCOMPARE(plain, QStringLiteral("untouched"));
-    }
-
-    void damagedTextRaises_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("flipped byte") << 0;
-        QTest::newRow("truncated") << 1;
-        QTest::newRow("no prefix") << 2;
-        QTest::newRow("not base64") << 3;
-    }
-    void damagedTextRaises()
-    {
-        QFETCH(int, kind);
-        QString cipher;
-        EncryptText(QStringLiteral("some text"), QStringLiteral("pw"), nullptr, cipher);
-        QByteArray blob = QByteArray::fromBase64(cipher.mid(4).toLatin1());
-        switch (kind) {
-        case 0:
-            blob[blob.size() - 20] = char(blob[blob.size() - 20] ^ 1);
-            cipher = QStringLiteral("kv1:") + QString::fromLatin1(blob.toBase64());
-            break;
-        case 1: cipher = QStringLiteral("kv1:") + QString::fromLatin1(blob.left(30).toBase64()); break;
-        case 2: cipher = cipher.mid(4); break;
-        default: cipher = QStringLiteral("kv1:@@@@");
-        }
-        QString plain;
-        QVERIFY_THROWS_EXCEPTION(ECryptVx, DecryptText(cipher, QStringLiteral("pw"), nullptr, plain));
-    }
-
-    void cipherLimit()
-    {
-        QString out;
-        try {
-            EncryptText(QString(4096, QLatin1Char('a')), QStringLiteral("pw"), nullptr, out);
-            QFAIL("no assertion");
-        } catch (const EAssertionFailed& e) {
-            QVERIFY(e.message().contains(QStringLiteral("Rijndael: Příliš dlouhý string!")));
-        }
     }
 };
 

@@ -120,6 +120,9 @@ class TestEditValue : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // The expected texts are written with English settings (decimal point): the machine's
+        // own locale must not change them.
+        formatSettings() = EnglishFormatSettings();
         // A steady caret, so that two drawings of a focused edit can be compared.
         QApplication::setCursorFlashTime(0);
     }

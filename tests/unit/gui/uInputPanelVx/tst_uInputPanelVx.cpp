@@ -173,7 +173,9 @@ private Q_SLOTS:
         Owner o;
         const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
         o.window.move(20, avail.bottom() - 60);
-        QTest::qWait(10);
+        // The window system reports the new place through the event loop.
+        const QPoint low(20, avail.bottom() - 60);
+        QTRY_COMPARE_WITH_TIMEOUT(o.window.frameGeometry().topLeft(), low, 30000);
         auto* sender = o.window.findChildren<QLineEdit*>().first();
         const QPoint below = sender->mapToGlobal(QPoint(0, sender->contentsRect().height()));
         WhenPanelShows drive([](TfInputPanelVx& dlg) { QTest::mouseClick(dlg.btnPotvrdit, Qt::LeftButton); });

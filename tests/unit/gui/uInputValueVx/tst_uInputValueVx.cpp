@@ -680,11 +680,13 @@ private Q_SLOTS:
         RunModal(dlg, [](TfInputValueVx& d) {
             QVERIFY(d.ScrollBox1()->verticalScrollBar()->maximum() > 0);
             // The last row comes into view when it gets the focus.
-            d.List()[39]->wc->setFocus();
-            QTest::qWait(10);
-            const QRect r(
-                d.List()[39]->wc->mapTo(d.ScrollBox1()->viewport(), QPoint(0, 0)), d.List()[39]->wc->size());
-            QVERIFY(d.ScrollBox1()->viewport()->rect().intersects(r));
+            QWidget* last = d.List()[39]->wc;
+            last->setFocus();
+            const auto inView = [&] {
+                const QRect r(last->mapTo(d.ScrollBox1()->viewport(), QPoint(0, 0)), last->size());
+                return d.ScrollBox1()->viewport()->rect().intersects(r);
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(inView(), 30000);
             d.Cancel();
         });
     }

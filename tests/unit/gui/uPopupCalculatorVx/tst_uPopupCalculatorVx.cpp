@@ -19,17 +19,38 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
 namespace {
 
-// Drives the calculator once it is on screen inside its own modal loop; a calculator that the
-// driver leaves open is cancelled so that a failing check cannot hang the test.
+// Generous: a passing run never waits this long, even on a fully loaded machine.
+constexpr int kFocusTimeout = 30000;
+
+// Waits until the window system has made w's window the active one and w (or a part of it)
+// holds the focus: a closed pop-up hands the activation back through the event loop, and a
+// key pressed before that activation arrives opens a calculator that the late activation
+// closes again.
+[[nodiscard]] bool WaitForFocusIn(const QWidget* w)
+{
+    return QTest::qWaitFor(
+        [w] {
+            const QWindow* window = w->window()->windowHandle();
+            QWidget* f = QApplication::focusWidget();
+            return window && window->isActive() && f && (f == w || w->isAncestorOf(f));
+        },
+        kFocusTimeout);
+}
+
+// Drives the calculator once it is on screen inside its own modal loop and its calculator holds
+// the focus; a calculator that the driver leaves open is cancelled so that a failing check
+// cannot hang the test.
 class WhenCalculatorShows {
 public:
     explicit WhenCalculatorShows(std::function<void(TfPopupCalculatorVx&)> drive) : m_drive(std::move(drive))
@@ -53,7 +74,17 @@ private:
             ++Shown;
             Geometry = calc->geometry();
             StartValue = calc->CalculatorVx->FloatValue();
-            FocusOnCalculator = QApplication::focusWidget() == calc->CalculatorVx;
+            QPointer<TfPopupCalculatorVx> alive(calc);
+            // Driven once its own activation has arrived: one arriving after it closed would
+            // leave the activation with a hidden window.
+            FocusOnCalculator = QTest::qWaitFor(
+                [&] {
+                    return alive && alive->windowHandle()->isActive()
+                        && QApplication::focusWidget() == alive->CalculatorVx;
+                },
+                kFocusTimeout);
+            if (!alive)
+                return;
             if (m_drive)
                 m_drive(*calc);
             if (calc->isVisible())
@@ -157,10 +188,22 @@ public:
         Grid->ShowCellEditor();
         QVERIFY(Grid->InplaceEditorVisible());
         Grid->InplaceEditor()->setFocus();
-        QVERIFY(QApplication::focusWidget() == Grid->InplaceEditor()
-            || Grid->InplaceEditor()->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(EditorFocus());
     }
-    QWidget* EditorFocus() const { return QApplication::focusWidget(); }
+    // The cell editor's focused part, once the editor holds the focus (nullptr when it never came).
+    QWidget* EditorFocus() const
+    {
+        QWidget* editor = Grid->InplaceEditor();
+        return editor && WaitForFocusIn(editor) ? QApplication::focusWidget() : nullptr;
+    }
+    // Presses a key on the cell editor once it holds the focus; false when the focus never came.
+    template <typename Key> [[nodiscard]] bool KeyInEditor(Key key) const
+    {
+        QWidget* focus = EditorFocus();
+        if (focus)
+            QTest::keyClick(focus, key);
+        return focus;
+    }
     MemTable Table;
     DataSource Source;
     TDBGridVx* Grid;
@@ -253,7 +296,7 @@ void tst_uPopupCalculatorVx::numberEditKeyOpensAndCtrlEnterWritesBack()
     QCOMPARE(calc.Geometry.topLeft(), form.Edit->mapToGlobal(QPoint(0, form.Edit->height())));
     QCOMPARE(calc.Geometry.size(), QSize(209, 250));
     QCOMPARE(form.Edit->text(), result);
-    QTRY_VERIFY(form.Edit->hasFocus()); // the activation comes back through the window system
+    QVERIFY(WaitForFocusIn(form.Edit)); // the activation comes back through the window system
 }
 
 void tst_uPopupCalculatorVx::enterStaysInsideTheCalculator()
@@ -432,15 +475,13 @@ void tst_uPopupCalculatorVx::boundWholeNumberRefusesAFraction()
         QCOMPARE(form.Edit->text(), QStringLiteral("4")); // the user's number is not lost
         QCOMPARE(table.state(), dsBrowse);
     }
-    WhenCalculatorShows calc(Compute(QStringLiteral("6/2")));
     // The message box has gone; the clerk is back in the edit.
-    QCoreApplication::processEvents();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.Edit->setFocus();
+    QVERIFY(WaitForFocusIn(form.Edit));
+    WhenCalculatorShows calc(Compute(QStringLiteral("6/2")));
     QTest::keyClick(form.Edit, 'K');
     QCOMPARE(calc.Shown, 1);
     QCOMPARE(form.Edit->text(), QStringLiteral("3"));
+    QVERIFY(WaitForFocusIn(form.Edit));
     QTest::keyClick(form.Edit, Qt::Key_Return, Qt::ControlModifier); // the form stores and closes
     QCOMPARE(table.fieldByName(QStringLiteral("Pieces"))->asInteger(), 3);
 }
@@ -464,7 +505,7 @@ void tst_uPopupCalculatorVx::gridCellTakesTheResultAsCurrencyText()
     form.ShowWithEditor(QStringLiteral("Rate"));
     const QRect cell = form.Grid->visualRect(form.Grid->currentIndex());
     WhenCalculatorShows calc(Compute(QStringLiteral("1/3")));
-    QTest::keyClick(form.EditorFocus(), 'K');
+    QVERIFY(form.KeyInEditor('K'));
     QCOMPARE(calc.Shown, 1);
     QCOMPARE(calc.StartValue, 12.3456);
     // At the top left corner of the cell below the current one.
@@ -487,7 +528,7 @@ void tst_uPopupCalculatorVx::gridCellTakesTheResultAsCurrencyText()
         KeypadKeys(focus, QStringLiteral("99"));
         QTest::keyClick(focus, Qt::Key_Escape);
     });
-    QTest::keyClick(form.EditorFocus(), 'k');
+    QVERIFY(form.KeyInEditor('k'));
     QCOMPARE(cancelled.Shown, 1);
     QCOMPARE(editor->text(), QStringLiteral("0,3333"));
     QCOMPARE(updCalls, 1);
@@ -519,7 +560,7 @@ void tst_uPopupCalculatorVx::gridColumnsThatDoNotOpen()
     form.ShowWithEditor(field);
     QCOMPARE(TfPopupCalculatorVx::CanShow(form.Grid), opens);
     WhenCalculatorShows calc({});
-    QTest::keyClick(form.EditorFocus(), 'K');
+    QVERIFY(form.KeyInEditor('K'));
     QCOMPARE(calc.Shown, opens ? 1 : 0);
     if (!opens) {
         // The letter is typed into the cell as usual.
@@ -538,7 +579,7 @@ void tst_uPopupCalculatorVx::gridWholeNumberRefusesAFraction()
     form.ShowWithEditor(QStringLiteral("Pieces"));
     DialogAnswerer dlg{{"'2,5' is not a valid integer value", "OK"}};
     WhenCalculatorShows calc(Compute(QStringLiteral("5/2")));
-    QTest::keyClick(form.EditorFocus(), 'K');
+    QVERIFY(form.KeyInEditor('K'));
     QVERIFY(dlg.done());
     QCOMPARE(form.Table.fieldByName(QStringLiteral("Pieces"))->asInteger(), 3);
     if (auto* editor = qobject_cast<QLineEdit*>(form.Grid->InplaceEditor()))
@@ -557,13 +598,13 @@ void tst_uPopupCalculatorVx::gridSpaceOpensOnlyAnEmptyListCell()
     QVERIFY(!combo->currentText().isEmpty());
     {
         WhenCalculatorShows calc({});
-        QTest::keyClick(form.EditorFocus(), Qt::Key_Space);
+        QVERIFY(form.KeyInEditor(Qt::Key_Space));
         QCOMPARE(calc.Shown, 0); // a cell holding text keeps Space (its list opens)
     }
     combo->hidePopup();
     combo->setCurrentIndex(-1);
     WhenCalculatorShows calc(Compute(QStringLiteral("4")));
-    QTest::keyClick(form.EditorFocus(), Qt::Key_Space);
+    QVERIFY(form.KeyInEditor(Qt::Key_Space));
     QCOMPARE(calc.Shown, 1);
     QCOMPARE(form.Table.fieldByName(QStringLiteral("Rate"))->asFloat(), 4.0);
 }
@@ -591,10 +632,7 @@ void tst_uPopupCalculatorVx::valueEditOpensThroughItsHook()
         QCOMPARE(edit->Text(), QStringLiteral("8"));
     }
     // The message box has gone; the clerk is back in the edit.
-    QCoreApplication::processEvents();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    edit->setFocus();
+    QVERIFY(WaitForFocusIn(edit));
     WhenCalculatorShows calc(Compute(QStringLiteral("8*8")));
     QTest::keyClick(edit, Qt::Key_Space);
     QCOMPARE(calc.Shown, 1);
