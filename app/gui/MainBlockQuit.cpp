@@ -29,7 +29,8 @@ extern "C" void OnQuitSignal(int)
 
 } // namespace
 
-TQuitRequest::TQuitRequest(std::function<void()> done, QObject* parent) : QObject(parent), m_done(std::move(done))
+TQuitRequest::TQuitRequest(std::function<void()> done, QObject* parent)
+    : QObject(parent), m_done(std::move(done))
 {
     // While a message box waits for the clerk the next step looks again a little later.
     m_next.setSingleShot(true);
@@ -65,8 +66,7 @@ TQuitRequest::~TQuitRequest()
 void TQuitRequest::SignalArrived()
 {
     char bytes[16];
-    while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) { }
     Request();
 }
 

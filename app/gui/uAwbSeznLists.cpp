@@ -195,8 +195,8 @@ void TfAwbSezn::EditCurrent(Kind& k)
     // A file that vanished opens as a new document and is saved under the row's name; the
     // clerk is told first.
     if (!opened.existed)
-        ShowMessageBox(Format(QStringLiteral("File %s no longer exists.\r\nIt opens as a new document."),
-                           {fileName}),
+        ShowMessageBox(
+            Format(QStringLiteral("File %s no longer exists.\r\nIt opens as a new document."), {fileName}),
             MB_ICONEXCLAMATION);
     QString text = TextFromFileBytes(opened.bytes);
     QStringList values;

@@ -114,7 +114,8 @@ QString writeBeside(const QString& fileName, const QByteArray& bytes)
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = to + ".~" + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
+        temp = to + ".~"
+            + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return systemError();
@@ -162,7 +163,8 @@ void IniFile::removeLeftovers(const QString& fileName)
     // earlier writer, which named them with six random letters and digits (a capital or a
     // digit among them, so that a hand-made "name.backup" is not taken) and never locked them.
     static const QRegularExpression earlier(QStringLiteral("^(.+)\\.(?=.*[A-Z0-9])[A-Za-z0-9]{6}$"));
-    for (const QString& name : dir.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+    for (const QString& name :
+        dir.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
         const QRegularExpressionMatch ours = writingName().match(name);
         const QRegularExpressionMatch old = earlier.match(name);
         if (!(ours.hasMatch() && ours.captured(1) == info.fileName())

@@ -147,7 +147,8 @@ void FormStateStore::load()
     }
 }
 
-QStringList FormStateStore::mergedList(const QString& path, const QStringList& ours, const QString& fileText) const
+QStringList FormStateStore::mergedList(
+    const QString& path, const QStringList& ours, const QString& fileText) const
 {
     // Entries another form added to the file since this one loaded it are kept behind this
     // form's own; one this form dropped stays dropped.

@@ -388,8 +388,8 @@ QString withCrLfLineBreaks(const QString& text)
 
 #ifdef Q_OS_UNIX
 // open(2) for reading, without waiting: a pipe put in a file's place must not hang the
-// caller (only a regular file is read then). An ASCII name (every document's) is narrowed on the stack; others are
-// encoded as QFile encodes them.
+// caller (only a regular file is read then). An ASCII name (every document's) is narrowed on the stack;
+// others are encoded as QFile encodes them.
 int openForReading(const QString& fileName)
 {
     char narrow[512];

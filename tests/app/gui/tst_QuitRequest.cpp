@@ -87,7 +87,9 @@ private Q_SLOTS:
             QWidget* modal = QApplication::activeModalWidget();
             if (!signalled) {
                 auto* form = qobject_cast<TfAwb*>(modal);
-                auto* edit = form ? qobject_cast<QLineEdit*>(form->ControlOf(QStringLiteral("Identification"))) : nullptr;
+                auto* edit = form
+                    ? qobject_cast<QLineEdit*>(form->ControlOf(QStringLiteral("Identification")))
+                    : nullptr;
                 if (!edit || !edit->isVisible())
                     return false;
                 if (FocusedEditOf(modal) != edit) { // into the identification, by a click

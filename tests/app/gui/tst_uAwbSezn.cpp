@@ -805,7 +805,8 @@ private Q_SLOTS:
         }};
         forms.keyField = k.key;
         DialogAnswerer dlg;
-        dlg.answer(QStringLiteral("File ") + env.data() + k.fileName(7) + QStringLiteral(" no longer exists."),
+        dlg.answer(
+            QStringLiteral("File ") + env.data() + k.fileName(7) + QStringLiteral(" no longer exists."),
             QStringLiteral("OK"));
         dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
         ClickButton(k.nav(w), nbEdit);

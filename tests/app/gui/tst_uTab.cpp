@@ -168,9 +168,10 @@ private Q_SLOTS:
     {
         QFETCH(int, stopAt);
         ProgramFolder p;
-        const QByteArray original("[setApp]\r\nagent_adr1=Old street\r\nTiskKopie=3\r\n"
-                                  "[CopyNames]\r\nCopyNames0=ORIGINAL\r\nCopyNames1=COPY 2\r\n"
-                                  "CopyNames2=COPY 3\r\n[CopyNamesBL]\r\nCopyNamesBL0=O\r\nCopyNamesBL1=C\r\n");
+        const QByteArray original(
+            "[setApp]\r\nagent_adr1=Old street\r\nTiskKopie=3\r\n"
+            "[CopyNames]\r\nCopyNames0=ORIGINAL\r\nCopyNames1=COPY 2\r\n"
+            "CopyNames2=COPY 3\r\n[CopyNamesBL]\r\nCopyNamesBL0=O\r\nCopyNamesBL1=C\r\n");
         p.writeFile(QStringLiteral("KavrelApp.ini"), original);
         TTab tab(nullptr, p.path());
         TAppNG a = tab.AppNG();

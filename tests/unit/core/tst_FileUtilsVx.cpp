@@ -306,7 +306,8 @@ void TestFileUtilsVx::listingKeepsLeftoversThatHoldUnsavedText()
     QStringList list;
     ListFiles(folder + QStringLiteral("*.kvf"), list);
     QCOMPARE(list, (QStringList{"awb1.kvf", "awb1_recovered.kvf", "awb1_recovered_2.kvf"}));
-    QCOMPARE(LoadFileBytes(folder + QStringLiteral("awb1_recovered_2.kvf")), QByteArray("typed by the clerk"));
+    QCOMPARE(
+        LoadFileBytes(folder + QStringLiteral("awb1_recovered_2.kvf")), QByteArray("typed by the clerk"));
     QCOMPARE(LoadFileBytes(folder + QStringLiteral("awb1_recovered.kvf")), QByteArray("an earlier one"));
     QCOMPARE(LoadFileBytes(folder + QStringLiteral("awb1.kvf")), QByteArray("old"));
 #else
@@ -325,12 +326,14 @@ void TestFileUtilsVx::pipesAndLinksInTheDataFolder()
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QVERIFY_THROWS_EXCEPTION(EFOpenError, LoadFileBytes(pipe));
     QVERIFY(QFile::link(pipe, folder + QStringLiteral("awb2.kvf")));
-    QVERIFY_THROWS_EXCEPTION(EInOutError, AppendTextToFile(folder + QStringLiteral("awb2.kvf"), QStringLiteral("x"), true));
+    QVERIFY_THROWS_EXCEPTION(
+        EInOutError, AppendTextToFile(folder + QStringLiteral("awb2.kvf"), QStringLiteral("x"), true));
     QVERIFY(QFileInfo(folder + QStringLiteral("awb2.kvf")).isSymLink());
     struct stat st { };
     QCOMPARE(::stat(QFile::encodeName(pipe).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden), (QStringList{"awb1.kvf", "awb2.kvf"}));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden),
+        (QStringList{"awb1.kvf", "awb2.kvf"}));
 
     const QString target = folder + QStringLiteral("outside.txt");
     writeBytes(target, "kept");
