@@ -48,6 +48,22 @@ QLineEdit* FocusedEditOf(QWidget* modal)
     return modal && edit && modal->isAncestorOf(edit) && modal->isActiveWindow() ? edit : nullptr;
 }
 
+// The program's data module and main window, with the quit request of a run.
+struct Program {
+    Program()
+    {
+        TFormVx::SetMainForm(&window);
+        window.show();
+    }
+    ~Program() { TFormVx::SetMainForm(nullptr); }
+    ProgramFolderFixture folder;
+    TExceptionHandler handler{false};
+    TTab tab{nullptr, folder.path()};
+    TfAwbSezn window;
+    bool ended = false;
+    TQuitRequest quit{[this] { ended = true; }};
+};
+
 } // namespace
 
 class tst_QuitRequest : public QObject {
@@ -70,15 +86,10 @@ private Q_SLOTS:
     {
         QFETCH(int, signal);
         QFETCH(QString, answer);
-        ProgramFolderFixture folder;
-        TExceptionHandler handler{false};
-        TTab tab(nullptr, folder.path());
-        TfAwbSezn w;
-        TFormVx::SetMainForm(&w);
-        w.show();
+        Program run;
+        TfAwbSezn& w = run.window;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        bool ended = false;
-        TQuitRequest quit([&] { ended = true; });
+        bool& ended = run.ended;
         DialogAnswerer dlg;
         dlg.answer(QStringLiteral("Save changes"), answer);
         dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&No"));
@@ -102,18 +113,19 @@ private Q_SLOTS:
                 return false;
             }
             // "Back": the quit is given up and the form stays; the test closes it itself.
-            if (!quit.Pending() && qobject_cast<TfAwb*>(modal) && modal->isVisible()) {
+            if (!run.quit.Pending() && qobject_cast<TfAwb*>(modal) && modal->isVisible()) {
                 keptOpen = true;
                 static_cast<TfAwb*>(modal)->Cancel();
                 return true;
             }
-            return !quit.Pending();
+            return !run.quit.Pending();
         });
         QTest::mouseClick(w.DBNavigatorVx1->Button(nbInsert), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!typeThenSignal.timer.isActive(), 30000);
         QVERIFY(dlg.done());
         QVERIFY(signalled);
-        const QStringList saved = QDir(tab.AdrData()).entryList({QStringLiteral("awb*.kvf")}, QDir::Files);
+        const QStringList saved
+            = QDir(run.tab.AdrData()).entryList({QStringLiteral("awb*.kvf")}, QDir::Files);
         if (answer == QLatin1String("&Back")) {
             QVERIFY(keptOpen);
             QVERIFY(!ended);
@@ -124,42 +136,30 @@ private Q_SLOTS:
             QVERIFY(!w.isVisible());
             QCOMPARE(saved.size(), answer == QLatin1String("&Yes") ? 1 : 0);
             if (!saved.isEmpty())
-                QVERIFY(LoadTextFile(tab.AdrData() + saved.first()).contains(QLatin1String("Unsaved")));
+                QVERIFY(LoadTextFile(run.tab.AdrData() + saved.first()).contains(QLatin1String("Unsaved")));
         }
-        TFormVx::SetMainForm(nullptr);
     }
 
     // Without an open form the main window closes and the program ends without a question.
     void signalWithoutAFormEndsTheProgram()
     {
-        ProgramFolderFixture folder;
-        TExceptionHandler handler{false};
-        TTab tab(nullptr, folder.path());
-        TfAwbSezn w;
-        TFormVx::SetMainForm(&w);
-        w.show();
+        Program run;
+        TfAwbSezn& w = run.window;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        bool ended = false;
-        TQuitRequest quit([&] { ended = true; });
+        bool& ended = run.ended;
         DialogAnswerer dlg;
         ::kill(::getpid(), SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
         QVERIFY(!w.isVisible());
-        TFormVx::SetMainForm(nullptr);
     }
 
     // The settings dialog asks its own question too.
     void settingsDialogAsksBeforeTheEnd()
     {
-        ProgramFolderFixture folder;
-        TExceptionHandler handler{false};
-        TTab tab(nullptr, folder.path());
-        TfAwbSezn w;
-        TFormVx::SetMainForm(&w);
-        w.show();
+        Program run;
+        TfAwbSezn& w = run.window;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        bool ended = false;
-        TQuitRequest quit([&] { ended = true; });
+        bool& ended = run.ended;
         DialogAnswerer dlg;
         dlg.answer(QStringLiteral("Save settings?"), QStringLiteral("&Yes"));
         bool signalled = false;
@@ -183,8 +183,7 @@ private Q_SLOTS:
         QVERIFY(signalled);
         QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
         QVERIFY(dlg.done());
-        QVERIFY(LoadTextFile(tab.IniApp().fileName()).contains(QLatin1String("Street before logout")));
-        TFormVx::SetMainForm(nullptr);
+        QVERIFY(LoadTextFile(run.tab.IniApp().fileName()).contains(QLatin1String("Street before logout")));
     }
 };
 
