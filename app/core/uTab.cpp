@@ -80,8 +80,11 @@ TTab::TTab(QObject* owner, const QString& programFolder)
         FIniApp = std::make_unique<IniFile>(iniName);
         if (ApplyCodePageSetting(*FIniApp))
             FIniApp = std::make_unique<IniFile>(iniName); // its texts are in that code page too
-        ReadIni();
         FFormStateFile = FAppDir + QStringLiteral("FS.ini");
+        // What writes killed at the last run left beside the two files.
+        IniFile::removeLeftovers(FIniApp->fileName());
+        IniFile::removeLeftovers(FFormStateFile);
+        ReadIni();
         ChooseReportResources();
     } catch (...) {
         Tab = nullptr;
@@ -126,6 +129,8 @@ void TTab::ChooseReportResources()
 
 void TTab::ReadIni()
 {
+    // One version of the file for every key, even while another program replaces it.
+    const IniFile::Batch snapshot(*FIniApp);
     const IniFile& ini = *FIniApp;
     const TAppNG def;
     TAppNG a;
@@ -158,6 +163,7 @@ void TTab::ReadIni()
     ReadIniStrArray(ini, CopyNamesSection, a.CopyNames);
     ReadIniStrArray(ini, CopyNamesBLSection, a.CopyNamesBL);
     FAppNG = a;
+    FAppNGRead = a;
     ReportRecipient = FAppNG.Support_Email;
 }
 
@@ -165,30 +171,47 @@ void TTab::WriteIni()
 {
     IniFile& ini = *FIniApp;
     const TAppNG& a = FAppNG;
+    const TAppNG& was = FAppNGRead;
     try {
-        ini.writeString(SetApp, QStringLiteral("agent_adr1"), a.Agent_Adr1);
-        ini.writeString(SetApp, QStringLiteral("agent_adr2"), a.Agent_Adr2);
-        ini.writeString(SetApp, QStringLiteral("agent_adr3"), a.Agent_Adr3);
-        ini.writeString(SetApp, QStringLiteral("agent_adr4"), a.Agent_Adr4);
-        ini.writeString(SetApp, QStringLiteral("agent_logo"), a.Agent_Logo);
+        // Starts from the file as it is now and writes what changed since it was read (and what
+        // the file lacks), so that another program's settings saved meanwhile stay; one
+        // replacement of the file for the whole record.
+        IniFile::Batch batch(ini);
+        const auto put = [&](const QString& key, const QString& value, const QString& before) {
+            if (value != before || !ini.valueExists(SetApp, key))
+                ini.writeString(SetApp, key, value);
+        };
+        const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+        put(QStringLiteral("agent_adr1"), a.Agent_Adr1, was.Agent_Adr1);
+        put(QStringLiteral("agent_adr2"), a.Agent_Adr2, was.Agent_Adr2);
+        put(QStringLiteral("agent_adr3"), a.Agent_Adr3, was.Agent_Adr3);
+        put(QStringLiteral("agent_adr4"), a.Agent_Adr4, was.Agent_Adr4);
+        put(QStringLiteral("agent_logo"), a.Agent_Logo, was.Agent_Logo);
         // The float text of the value, with all of its digits: 15 significant digits could round a
         // large value beyond what reads back.
-        ini.writeString(SetApp, QStringLiteral("DimFactor"), CurrToStr(a.DimFactor));
-        ini.writeInteger(SetApp, QStringLiteral("TiskKopie"), a.TiskKopie);
-        ini.writeInteger(SetApp, QStringLiteral("TiskKopieBL"), a.TiskKopieBL);
-        ini.writeBool(SetApp, QStringLiteral("ZIPCodeFirst"), a.ZipCodeFirst);
-        ini.writeString(SetApp, QStringLiteral("DefPrinterName"), a.DefPrinterName);
-        ini.writeString(SetApp, QStringLiteral("LeftMarginAwb"), CurrToStr(a.LeftMarginAwb));
-        ini.writeString(SetApp, QStringLiteral("TopMarginAwb"), CurrToStr(a.TopMarginAwb));
-        ini.writeString(SetApp, QStringLiteral("LeftMarginFIATA"), CurrToStr(a.LeftMarginFIATA));
-        ini.writeString(SetApp, QStringLiteral("TopMarginFIATA"), CurrToStr(a.TopMarginFIATA));
-        ini.writeString(SetApp, QStringLiteral("LeftMarginMorvane"), CurrToStr(a.LeftMarginMorvane));
-        ini.writeString(SetApp, QStringLiteral("TopMarginMorvane"), CurrToStr(a.TopMarginMorvane));
-        ini.writeString(SetApp, QStringLiteral("LeftMarginKTV"), CurrToStr(a.LeftMarginKTV));
-        ini.writeString(SetApp, QStringLiteral("TopMarginKTV"), CurrToStr(a.TopMarginKTV));
-        ini.writeBool(SetApp, QStringLiteral("Reverse"), a.Reverse);
-        WriteIniStrArray(ini, CopyNamesSection, a.CopyNames);
-        WriteIniStrArray(ini, CopyNamesBLSection, a.CopyNamesBL);
+        put(QStringLiteral("DimFactor"), CurrToStr(a.DimFactor), CurrToStr(was.DimFactor));
+        put(QStringLiteral("TiskKopie"), QString::number(a.TiskKopie), QString::number(was.TiskKopie));
+        put(QStringLiteral("TiskKopieBL"), QString::number(a.TiskKopieBL), QString::number(was.TiskKopieBL));
+        put(QStringLiteral("ZIPCodeFirst"), flag(a.ZipCodeFirst), flag(was.ZipCodeFirst));
+        put(QStringLiteral("DefPrinterName"), a.DefPrinterName, was.DefPrinterName);
+        const auto margin = [&](const QString& key, Currency TAppNG::*field) {
+            put(key, CurrToStr(a.*field), CurrToStr(was.*field));
+        };
+        margin(QStringLiteral("LeftMarginAwb"), &TAppNG::LeftMarginAwb);
+        margin(QStringLiteral("TopMarginAwb"), &TAppNG::TopMarginAwb);
+        margin(QStringLiteral("LeftMarginFIATA"), &TAppNG::LeftMarginFIATA);
+        margin(QStringLiteral("TopMarginFIATA"), &TAppNG::TopMarginFIATA);
+        margin(QStringLiteral("LeftMarginMorvane"), &TAppNG::LeftMarginMorvane);
+        margin(QStringLiteral("TopMarginMorvane"), &TAppNG::TopMarginMorvane);
+        margin(QStringLiteral("LeftMarginKTV"), &TAppNG::LeftMarginKTV);
+        margin(QStringLiteral("TopMarginKTV"), &TAppNG::TopMarginKTV);
+        put(QStringLiteral("Reverse"), flag(a.Reverse), flag(was.Reverse));
+        if (a.CopyNames != was.CopyNames || !ini.sectionExists(CopyNamesSection))
+            WriteIniStrArray(ini, CopyNamesSection, a.CopyNames);
+        if (a.CopyNamesBL != was.CopyNamesBL || !ini.sectionExists(CopyNamesBLSection))
+            WriteIniStrArray(ini, CopyNamesBLSection, a.CopyNamesBL);
+        batch.commit();
+        FAppNGRead = a;
     } catch (const EInOutError&) {
         const QString folder
             = WithSeparator(QDir::toNativeSeparators(QFileInfo(ini.fileName()).absolutePath()));

@@ -74,7 +74,10 @@ public:
 
     // Loads AppNG (and "DataDir") from the settings file and sets the bug-report recipient.
     void ReadIni();
-    // Stores AppNG into the settings file. A write the file refuses becomes an EErrorVx.
+    // Stores AppNG into the settings file as one replacement of the file: the values that
+    // differ from the ones last read (and keys the file lacks); the file's other values, saved
+    // by another program meanwhile, are kept. A write the file refuses becomes an EErrorVx and
+    // leaves the file as it was.
     void WriteIni();
 
     // Loads the report engine's resource files of a folder into its table. The program's
@@ -91,6 +94,7 @@ private:
     QString FAdrIniFiles;
     std::unique_ptr<IniFile> FIniApp;
     TAppNG FAppNG;
+    TAppNG FAppNGRead; // the record as last read from the file or written to it
     QString FFormStateFile;
     QString FReportResourceFolder;
 };

@@ -1,6 +1,7 @@
 #include "MainBlock.h"
 
 #include "AdoUtilsVxGui.h"
+#include "MainBlockQuit.h"
 #include "SynaUtilsVxGui.h"
 #include "SysUtilsVxGui.h"
 #include "uAwbSezn.h"
@@ -83,8 +84,11 @@ int RunMainBlock(ApplicationObject& App, const TMainBlockOptions& Options)
     }
 
     int exitCode = 0;
-    if (mainWindow && !App.terminated())
+    if (mainWindow && !App.terminated()) {
+        // Logout and termination signals ask every open form's save question first.
+        const TQuitRequest quitRequest([] { QCoreApplication::quit(); });
         exitCode = App.exec();
+    }
 
     // Shutdown: the handler first (out of its global before it goes), then the main window and
     // the data module.

@@ -179,6 +179,9 @@ private:
     void EditCurrent(Kind& k);
     void InsertNew(Kind& k);
     void CopyCurrent(Kind& k);
+    // Saves a new document or copy under a new name and lists it; false (the clerk was told)
+    // when it could not be written.
+    bool SaveAsNew(Kind& k, const QString& prefix, const QString& text, const QStringList& values);
     void DeleteCurrent(Kind& k);
     void PutRowValues(Kind& k, const QStringList& values, const QString& name);
     QStringList ListedNames() const;

@@ -127,6 +127,9 @@ QStringList TDocumentFiles::List(const QString& mask)
     const QString folder = mask.left(slash + 1);
     const QString pattern = mask.mid(slash + 1).toCaseFolded();
     const QByteArray encodedFolder = QFile::encodeName(folder.isEmpty() ? QStringLiteral("./") : folder);
+    // Saves killed before their end: their leftovers go, or come into the list when they hold
+    // text their document lacks.
+    TidyStaleReplacingFiles(folder, mask.mid(slash + 1));
     QStringList names;
     DIR* dir = ::opendir(encodedFolder.constData());
     if (!dir)

@@ -10,6 +10,7 @@
 #include "uProgressBarVx.h"
 #include "uAwbUtils.h"
 #include "uTab.h"
+#include "FileUtilsVx.h"
 #include "core/DateTime.h"
 #include "core/Format.h"
 #include "data/MemTable.h"
@@ -56,6 +57,41 @@ bool SaveDocument(const QString& fileName, const QString& text)
     }
 }
 
+// What a form was opened on: the file's bytes then, or that there was no file.
+struct OpenedFile {
+    bool existed = false;
+    QByteArray bytes;
+};
+
+OpenedFile ReadOpenedFile(const QString& fileName)
+{
+    OpenedFile f;
+    f.bytes = Files().LoadBytes(fileName);
+    f.existed = Files().Exists(fileName);
+    return f;
+}
+
+// Before a document is written over: the file must still be what the form was opened on, or
+// the clerk decides. Another clerk may have saved or deleted it meanwhile; nothing of theirs is
+// replaced without a word. True: write; false: the form opens again.
+bool MayReplace(const QString& fileName, const OpenedFile& opened)
+{
+    OpenedFile now;
+    try {
+        now = ReadOpenedFile(fileName);
+    } catch (const Exception&) {
+        return true; // the write reports what is wrong with the file
+    }
+    if (now.existed == opened.existed && now.bytes == opened.bytes)
+        return true;
+    const QString text = opened.existed && !now.existed
+        ? QStringLiteral("File %s was deleted at another workstation after you opened it.\r\n"
+                         "Save your document under its name again?")
+        : QStringLiteral("File %s was changed at another workstation after you opened it.\r\n"
+                         "Replace it with your document?");
+    return ShowMessageBox(Format(text, {fileName}), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
 // The name a new document would have without a clash (for messages before it has one).
 QString PlainDocumentName(const QString& prefix)
 {
@@ -95,7 +131,11 @@ void TfAwbSezn::LoadList(Kind& k)
             path += name;
             // A file that cannot be opened is reported with the damaged ones; the rest is listed.
             try {
-                AppendListedRow(k, name, Files().LoadBytes(path));
+                const QByteArray bytes = Files().LoadBytes(path);
+                // An empty file is no document: a name reserved by a save that has not written
+                // it yet (or never will), or a file gone since the folder was read.
+                if (!bytes.isEmpty())
+                    AppendListedRow(k, name, bytes);
             } catch (...) {
                 WithException(std::current_exception(),
                     [&](const Exception& e) { errors += LoadErrorText(path, e.message()); });
@@ -143,12 +183,26 @@ void TfAwbSezn::EditCurrent(Kind& k)
     const Bookmark row = list.bookmark();
     const QString name = list.fieldByName(FieldSoubor)->asString();
     const QString fileName = DataFolder() + name;
-    // A file that vanished opens as a new document and is saved under the row's name.
-    QString text = Files().Load(fileName);
+    OpenedFile opened;
+    try {
+        opened = ReadOpenedFile(fileName);
+    } catch (const Exception& e) {
+        // A document that cannot be read is the clerk's to see to, not a fault of the program.
+        ShowMessageBox(LoadErrorText(fileName, e.message()), MB_ICONEXCLAMATION,
+            QStringLiteral("Error while loading file"));
+        return;
+    }
+    // A file that vanished opens as a new document and is saved under the row's name; the
+    // clerk is told first.
+    if (!opened.existed)
+        ShowMessageBox(
+            Format(QStringLiteral("File %s no longer exists.\r\nIt opens as a new document."), {fileName}),
+            MB_ICONEXCLAMATION);
+    QString text = TextFromFileBytes(opened.bytes);
     QStringList values;
     bool modified = false;
     while (k.Edit(text, values, modified)) {
-        if (SaveDocument(fileName, text)) {
+        if (MayReplace(fileName, opened) && SaveDocument(fileName, text)) {
             list.gotoBookmark(row);
             list.edit();
             PutRowValues(k, values, name);
@@ -161,28 +215,34 @@ void TfAwbSezn::EditCurrent(Kind& k)
 
 void TfAwbSezn::InsertNew(Kind& k)
 {
-    const QString folder = DataFolder();
     QString text;
     QStringList values;
     bool modified = false;
     while (k.Edit(text, values, modified)) {
         modified = true;
-        // The name is taken now that the form has closed.
-        QString name;
-        try {
-            name = ReserveDocumentName(folder, k.NewPrefix, ListedNames());
-        } catch (const Exception&) {
-            ShowSaveError(folder + PlainDocumentName(k.NewPrefix));
-            continue;
-        }
-        if (!SaveDocument(folder + name, text)) {
-            Files().Delete(folder + name);
-            continue;
-        }
-        k.List->append();
-        PutRowValues(k, values, name);
-        return;
+        if (SaveAsNew(k, k.NewPrefix, text, values))
+            return;
     }
+}
+
+bool TfAwbSezn::SaveAsNew(Kind& k, const QString& prefix, const QString& text, const QStringList& values)
+{
+    const QString folder = DataFolder();
+    // The name is taken now that the form has closed.
+    QString name;
+    try {
+        name = ReserveDocumentName(folder, prefix, ListedNames());
+    } catch (const Exception&) {
+        ShowSaveError(folder + PlainDocumentName(prefix));
+        return false;
+    }
+    if (!SaveDocument(folder + name, text)) {
+        Files().Delete(folder + name);
+        return false;
+    }
+    k.List->append();
+    PutRowValues(k, values, name);
+    return true;
 }
 
 void TfAwbSezn::CopyCurrent(Kind& k)
@@ -192,48 +252,21 @@ void TfAwbSezn::CopyCurrent(Kind& k)
         return;
     const QString folder = DataFolder();
     const QString source = folder + list.fieldByName(FieldSoubor)->asString();
-    QString name;
-    try {
-        name = ReserveDocumentName(folder, k.CopyPrefix, ListedNames());
-    } catch (const Exception&) {
-        RaiseErrorVx(Format(QStringLiteral("Unable to save file. Please check that the filename %s\r\n"
-                                           "is correct and the path is accessible."),
-                         {folder + PlainDocumentName(k.CopyPrefix)}),
+    // The copy gets its file when the clerk saves it, as a new document does: until then the
+    // folder holds no duplicate (a program ended meanwhile leaves none), and a copy not saved
+    // leaves nothing behind.
+    if (!Files().Exists(source))
+        RaiseErrorVx(QStringLiteral("Chyba kopírování souboru. ") + source + QStringLiteral(" -> ") + folder
+                + PlainDocumentName(k.CopyPrefix),
             IkonaInformation);
-    }
-    const QString target = folder + name;
-    // A copy that is not saved in the end goes again; one that cannot be removed is listed,
-    // so that the list shows what the folder holds.
-    const auto discard = [&] {
-        if (Files().Delete(target))
+    QString text = Files().Load(source);
+    QStringList values;
+    bool modified = false;
+    while (k.Edit(text, values, modified)) {
+        modified = true;
+        if (SaveAsNew(k, k.CopyPrefix, text, values))
             return;
-        try {
-            AppendListedRow(k, name, Files().LoadBytes(target));
-            list.last();
-        } catch (...) {
-            list.append();
-            list.fieldByName(FieldSoubor)->setAsString(name);
-            list.post();
-        }
-    };
-    try {
-        Files().Copy(source, target);
-        QString text = Files().Load(target);
-        QStringList values;
-        bool modified = false;
-        while (k.Edit(text, values, modified)) {
-            if (SaveDocument(target, text)) {
-                list.append();
-                PutRowValues(k, values, name);
-                return;
-            }
-            modified = true;
-        }
-    } catch (...) {
-        discard();
-        throw;
     }
-    discard();
 }
 
 void TfAwbSezn::DeleteCurrent(Kind& k)

@@ -4,12 +4,25 @@
 #include "Exceptions.h"
 #include "Format.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <filesystem>
 #include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -27,27 +40,6 @@ struct Section {
     QList<Line> lines;
 };
 
-// What identifies one version of the file on disk.
-struct Stamp {
-    bool exists = false;
-    std::filesystem::file_time_type time{};
-    std::uintmax_t size = 0;
-    bool operator==(const Stamp&) const = default;
-};
-
-Stamp stampOf(const QString& fileName)
-{
-    Stamp s;
-    std::error_code ec;
-    const std::filesystem::path p(fileName.toStdU16String());
-    s.time = std::filesystem::last_write_time(p, ec);
-    if (ec)
-        return Stamp{};
-    s.size = std::filesystem::file_size(p, ec);
-    s.exists = !ec;
-    return s;
-}
-
 // A name or value may not break the line structure of the file: line breaks become blanks.
 QString oneLine(QString s)
 {
@@ -60,6 +52,7 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+#ifndef Q_OS_UNIX
 // Writes all of bytes to an unbuffered file. A write the system cut short is carried on, so that
 // the call that fails sets the system's reason (no space left, file too large) as the error.
 bool writeAll(QFileDevice& f, const QByteArray& bytes)
@@ -73,6 +66,7 @@ bool writeAll(QFileDevice& f, const QByteArray& bytes)
     }
     return true;
 }
+#endif
 
 // The whole file; false when there is no file of that name. A file that is there but cannot be
 // read raises: taken as empty, the next write would replace every setting it holds.
@@ -92,12 +86,110 @@ bool readFile(const QString& fileName, QByteArray& bytes)
     throw EInOutError(QStringLiteral("Unable to read %1: %2").arg(fileName, f.errorString()));
 }
 
+#ifdef Q_OS_UNIX
+// The temporary name of a write in progress: the file's name, ".~" and eight hexadecimal digits.
+const QRegularExpression& writingName()
+{
+    static const QRegularExpression re(QStringLiteral("^(.+)\\.~[0-9a-f]{8}$"));
+    return re;
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Writes bytes to a new file beside fileName (a link's target) and renames it over the file;
+// the null string when done, else the reason. The new file is locked while it is written, so
+// that a leftover of a killed write can be told from a write in progress, and takes the old
+// file's permissions.
+QString writeBeside(const QString& fileName, const QByteArray& bytes)
+{
+    QString target = fileName;
+    if (const QFileInfo info(fileName); info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        target = info.canonicalFilePath();
+    const QByteArray to = QFile::encodeName(target);
+    struct stat old { };
+    const bool existed = ::stat(to.constData(), &old) == 0;
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = to + ".~"
+            + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return systemError();
+    }
+    if (fd < 0)
+        return systemError();
+    ::flock(fd, LOCK_EX);
+    QString error;
+    if (existed && ::fchmod(fd, old.st_mode & 07777) != 0)
+        error = systemError();
+    for (qsizetype done = 0; error.isNull() && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno != EINTR)
+            error = systemError();
+    }
+    if (error.isNull() && ::fsync(fd) != 0)
+        error = systemError();
+    if (error.isNull() && ::rename(temp.constData(), to.constData()) != 0)
+        error = systemError();
+    if (!error.isNull())
+        ::unlink(temp.constData());
+    ::close(fd);
+    return error;
+}
+#else
+QString writeBeside(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile f(fileName);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(f, bytes) && f.commit())
+        return {};
+    return f.errorString();
+}
+#endif
+
 } // namespace
+
+void IniFile::removeLeftovers(const QString& fileName)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo info(fileName);
+    const QDir dir = info.absoluteDir();
+    // Ours by their names: this program's writes (locked while they run), and those of the
+    // earlier writer, which named them with six random letters and digits (a capital or a
+    // digit among them, so that a hand-made "name.backup" is not taken) and never locked them.
+    static const QRegularExpression earlier(QStringLiteral("^(.+)\\.(?=.*[A-Z0-9])[A-Za-z0-9]{6}$"));
+    for (const QString& name :
+        dir.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch ours = writingName().match(name);
+        const QRegularExpressionMatch old = earlier.match(name);
+        if (!(ours.hasMatch() && ours.captured(1) == info.fileName())
+            && !(old.hasMatch() && old.captured(1) == info.fileName()))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(fileName);
+#endif
+}
 
 struct IniFile::Data {
     QList<Section> sections; // sections[0] holds the lines before the first "[...]"
     TextForm form = TextForm::CodePage;
-    Stamp stamp;
+    // The file's bytes as last read or written: the file is parsed again only when they
+    // changed. Time stamps alone miss a change of the same size within one stamp.
+    QByteArray bytes;
+    bool exists = false;
     bool loaded = false;
 
     Section* find(const QString& name)
@@ -163,59 +255,112 @@ IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)), m_data(std
 
 IniFile::~IniFile() = default;
 
+std::function<void(const QString& fileName)> IniFile::BeforeReplace;
+
 void IniFile::load() const
 {
-    const Stamp now = stampOf(m_fileName);
-    if (m_data->loaded && now == m_data->stamp)
+    if (m_batchDepth > 0 && m_data->loaded)
+        return; // a batch works on the file as it was when the batch began
+    QByteArray bytes;
+    bool exists = false;
+    try {
+        exists = readFile(m_fileName, bytes);
+    } catch (...) {
+        m_data->loaded = false;
+        throw;
+    }
+    if (m_data->loaded && exists == m_data->exists && bytes == m_data->bytes)
         return;
     m_data->loaded = false;
     m_data->form = TextForm::CodePage;
-    QByteArray bytes;
-    if (!readFile(m_fileName, bytes)) {
-        m_data->stamp = Stamp{};
-        m_data->parse(QString()); // a missing file reads as empty
-        m_data->loaded = true;
-        return;
-    }
-    m_data->stamp = now;
-    m_data->loaded = true;
+    m_data->exists = exists;
+    m_data->bytes = bytes;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         m_data->form = TextForm::Utf8Bom;
     else if (bytes.startsWith("\xFF\xFE"))
         m_data->form = TextForm::Utf16LE;
     else if (bytes.startsWith("\xFE\xFF"))
         m_data->form = TextForm::Utf16BE;
-    m_data->parse(DecodeText(bytes));
+    m_data->parse(exists ? DecodeText(bytes) : QString()); // a missing file reads as empty
+    m_data->loaded = true;
 }
 
 void IniFile::save()
 {
+    if (m_batchDepth > 0) {
+        m_held = true;
+        return;
+    }
+    replaceFile();
+}
+
+void IniFile::replaceFile()
+{
     const QString text = m_data->serialise();
     QByteArray bytes;
-    switch (m_data->form) {
+    TextForm form = m_data->form;
+    switch (form) {
     case TextForm::CodePage:
         bytes = EncodeTextForFile(text);
         if (bytes.startsWith("\xEF\xBB\xBF"))
-            m_data->form = TextForm::Utf8Bom;
+            form = TextForm::Utf8Bom;
         break;
     case TextForm::Utf8Bom: bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8(); break;
     case TextForm::Utf16LE:
     case TextForm::Utf16BE: {
-        QStringEncoder enc(
-            m_data->form == TextForm::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+        QStringEncoder enc(form == TextForm::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
             QStringEncoder::Flag::WriteBom);
         bytes = enc(text);
         break;
     }
     }
-    // Written beside the file and renamed over it: a failure leaves the old file whole.
-    QSaveFile f(m_fileName);
-    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(f, bytes) && f.commit();
-    if (!ok) {
-        m_data->loaded = false; // the next access reads what the disk still holds
-        throw EInOutError(QStringLiteral("Unable to write to %1: %2").arg(m_fileName, f.errorString()));
+    try {
+        if (BeforeReplace)
+            BeforeReplace(m_fileName);
+    } catch (...) {
+        m_data->loaded = false; // nothing was written: the next access reads the disk
+        throw;
     }
-    m_data->stamp = stampOf(m_fileName);
+    // Written beside the file and renamed over it: a failure leaves the old file whole.
+    const QString error = writeBeside(m_fileName, bytes);
+    if (!error.isNull()) {
+        m_data->loaded = false; // the next access reads what the disk still holds
+        throw EInOutError(QStringLiteral("Unable to write to %1: %2").arg(m_fileName, error));
+    }
+    m_data->form = form;
+    m_data->bytes = bytes;
+    m_data->exists = true;
+}
+
+IniFile::Batch::Batch(IniFile& ini) : m_ini(ini)
+{
+    if (m_ini.m_batchDepth == 0) {
+        m_ini.m_data->loaded = false; // from the file as it is now
+        m_ini.load();
+        m_ini.m_held = false;
+    }
+    ++m_ini.m_batchDepth;
+}
+
+IniFile::Batch::~Batch()
+{
+    if (m_done)
+        return;
+    if (--m_ini.m_batchDepth == 0 && m_ini.m_held) {
+        m_ini.m_held = false;
+        m_ini.m_data->loaded = false; // the held writes are dropped
+    }
+}
+
+void IniFile::Batch::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (--m_ini.m_batchDepth > 0 || !m_ini.m_held)
+        return;
+    m_ini.m_held = false;
+    m_ini.replaceFile();
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const

@@ -2,16 +2,19 @@
 // Ini files as the system writes them: section and key names in any letter case, keys kept in
 // file order, raw values (no escaping or quoting), 8-bit or BOM text. Every write goes to the
 // file at once, atomically (written beside and renamed over); a failed write raises EInOutError
-// ("Unable to write to <file>") and leaves the old file as it was. A missing file reads as
+// ("Unable to write to <file>") and leaves the old file as it was. Writes made while a Batch is
+// open are held and replace the file once, at its commit: all of them or none. A missing file reads as
 // empty; one that is there but cannot be read raises EInOutError on every access, writes
 // included, so that it is never replaced. Line breaks inside written names and values become blanks, so a
-// value can never add lines of its own. The file is read again whenever it changed on disk. A file read with
+// value can never add lines of its own. The file is read again whenever its bytes changed on disk (a
+// change of the same size within one time stamp included). A file read with
 // a BOM is written back in its form; an 8-bit file stays 8-bit until a text does not fit the code page, then
 // it becomes UTF-8 with a BOM.
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class IniFile {
@@ -40,10 +43,38 @@ public:
     void eraseSection(const QString& section);
     void deleteKey(const QString& section, const QString& key);
 
+    // Several writes as one replacement of the file. It starts from the file as it is now;
+    // while it is open the file is not read again, and reads see the held writes. commit()
+    // writes them (EInOutError as any write); a batch that ends without a commit drops them,
+    // and the file stays as it was. Batches may nest: the outermost one commits.
+    class Batch {
+    public:
+        explicit Batch(IniFile& ini);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void commit();
+
+    private:
+        IniFile& m_ini;
+        bool m_done = false;
+    };
+
+    // Removes what writes of the file killed before their end left beside it (its name with a
+    // temporary ending); a write in progress keeps its own.
+    static void removeLeftovers(const QString& fileName);
+
+    // Called with the file's name just before each replacement of a file; tests stop a
+    // write there by raising.
+    static std::function<void(const QString& fileName)> BeforeReplace;
+
 private:
     struct Data;
     void load() const; // re-reads the file when it changed on disk
-    void save();
+    void save(); // held while a batch is open
+    void replaceFile();
     QString m_fileName;
     mutable std::unique_ptr<Data> m_data;
+    int m_batchDepth = 0;
+    bool m_held = false; // a batch holds writes not in the file yet
 };

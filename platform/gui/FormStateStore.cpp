@@ -142,9 +142,22 @@ void FormStateStore::load()
         const QMetaObject* mo = t.object->metaObject();
         const QMetaProperty prop = mo->property(mo->indexOfProperty(t.property.constData()));
         const QVariant v = textToVariant(ini.readString(sec, path), prop);
-        if (v.isValid())
-            prop.write(t.object, v);
+        if (v.isValid() && prop.write(t.object, v) && prop.typeId() == QMetaType::QStringList)
+            m_loadedLists.insert(path, prop.read(t.object).toStringList());
     }
+}
+
+QStringList FormStateStore::mergedList(
+    const QString& path, const QStringList& ours, const QString& fileText) const
+{
+    // Entries another form added to the file since this one loaded it are kept behind this
+    // form's own; one this form dropped stays dropped.
+    const QStringList loaded = m_loadedLists.value(path);
+    QStringList merged = ours;
+    for (const QString& item : textToList(fileText))
+        if (!merged.contains(item, Qt::CaseInsensitive) && !loaded.contains(item, Qt::CaseInsensitive))
+            merged.append(item);
+    return merged;
 }
 
 void FormStateStore::save()
@@ -153,16 +166,27 @@ void FormStateStore::save()
         return;
     if (beforeSave)
         beforeSave();
+    // From the file as it is now, every property in one replacement of the file.
     IniFile ini(m_manager->fileName());
+    IniFile::Batch batch(ini);
     const QString sec = section();
     for (const QString& path : std::as_const(m_storedProps)) {
         const Target t = resolve(path, nullptr);
         if (!t.object)
             continue;
-        const QString text = variantToText(t.object->property(t.property.constData()));
-        if (!ini.valueExists(sec, path) || ini.readString(sec, path) != text)
+        QVariant value = t.object->property(t.property.constData());
+        const bool inFile = ini.valueExists(sec, path);
+        if (inFile && value.typeId() == QMetaType::QStringList) {
+            const QStringList merged = mergedList(path, value.toStringList(), ini.readString(sec, path));
+            // Through the property, so that the widget's own rules (a length limit) apply.
+            if (merged != value.toStringList() && t.object->setProperty(t.property.constData(), merged))
+                value = t.object->property(t.property.constData());
+        }
+        const QString text = variantToText(value);
+        if (!inFile || ini.readString(sec, path) != text)
             ini.writeString(sec, path, text);
     }
+    batch.commit();
     if (afterSave)
         afterSave();
 }

@@ -16,6 +16,7 @@
 // Keep the store as a member of the form: it saves in its destructor, which then runs while the
 // form's widgets still exist.
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -57,8 +58,10 @@ public:
     // Loads every listed property present in the file; a missing key leaves the widget alone.
     // Without a manager or file name nothing happens.
     void load();
-    // Writes every listed property whose widget still exists; a value that did not change is not
-    // written again. Errors of the ini file propagate.
+    // Writes every listed property whose widget still exists, all in one replacement of the
+    // file; a value that did not change is not written again. A list (remembered entries) also
+    // keeps the entries another form saved to the file since this one loaded it. Errors of the
+    // ini file propagate.
     void save();
 
     std::function<void()> beforeSave;
@@ -76,10 +79,12 @@ private:
     };
     Target resolve(const QString& path, QString* why) const;
     bool canStore() const;
+    QStringList mergedList(const QString& path, const QStringList& ours, const QString& fileText) const;
 
     QPointer<QWidget> m_root;
     const FormStateManager* m_manager = nullptr;
     QString m_section;
     QStringList m_storedProps;
+    QHash<QString, QStringList> m_loadedLists; // lists as load() gave them, by path
     bool m_saveOnDestroy = true;
 };

@@ -160,6 +160,9 @@ private:
         struct stat old { };
         if (::stat(QFile::encodeName(m_target).constData(), &old) != 0)
             return; // a new file: the usual permissions
+        // Through a link only onto a regular file: never a pipe's or a device's place.
+        if (!S_ISREG(old.st_mode))
+            raiseWriteError(m_target, QStringLiteral("It is not a regular file."));
         const int fd = m_file.handle();
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Only a privileged user may give a file away; the saving user owns it then.
@@ -174,9 +177,41 @@ private:
     bool m_committed = false;
 };
 
-// Removes the temporary files of saves that were killed before they ended: files in the folder
-// named like a replacing file of a name that matches the mask, which no running save holds.
-void removeStaleReplacingFiles(const QDir& dir, const QRegularExpression& mask)
+#ifdef Q_OS_UNIX
+QByteArray bytesOfPath(const QByteArray& path)
+{
+    QFile f(QFile::decodeName(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Gives a leftover a name of its own beside its document ("awb1_recovered.kvf", then
+// "awb1_recovered_2.kvf" ...), never over an existing file. False when no name could be given.
+bool keepUnderFreeName(const QDir& dir, const QString& leftover, const QString& document)
+{
+    const QFileInfo info(document);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = suffix.isEmpty() ? document : document.chopped(suffix.size());
+    const QByteArray from = QFile::encodeName(dir.filePath(leftover));
+    for (int n = 1; n <= 1000; ++n) {
+        const QString name = stem + QStringLiteral("_recovered")
+            + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + suffix;
+        const QByteArray to = QFile::encodeName(dir.filePath(name));
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+#endif
+
+// The temporary files of saves that were killed before they ended: files in the folder named
+// like a replacing file of a name that matches the mask, which no running save holds. One that
+// is empty or holds what its document holds is removed; any other holds text that never
+// reached its document (a clerk's save), so it is kept under a name the listing shows.
+void tidyStaleReplacingFiles(const QDir& dir, const QRegularExpression& mask)
 {
 #ifdef Q_OS_UNIX
     const QStringList names
@@ -186,11 +221,18 @@ void removeStaleReplacingFiles(const QDir& dir, const QRegularExpression& mask)
         if (!m.hasMatch() || !mask.match(m.captured(1)).hasMatch())
             continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.constData());
+        struct stat st { };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            const QByteArray bytes = bytesOfPath(path);
+            const QByteArray document = bytesOfPath(QFile::encodeName(dir.filePath(m.captured(1))));
+            if (bytes.isEmpty() || bytes == document)
+                ::unlink(path.constData());
+            else
+                keepUnderFreeName(dir, name, m.captured(1));
+        }
         ::close(fd);
     }
 #else
@@ -366,8 +408,9 @@ QString withCrLfLineBreaks(const QString& text)
 }
 
 #ifdef Q_OS_UNIX
-// open(2) for reading, with further flags. An ASCII name (every document's) is narrowed on the
-// stack; others are encoded as QFile encodes them.
+// open(2) for reading, with further flags, without waiting: a pipe put in a file's place must not
+// hang the caller (only a regular file is read then). An ASCII name (every document's) is
+// narrowed on the stack; others are encoded as QFile encodes them.
 int openForReading(const QString& fileName, int flags = 0)
 {
     char narrow[512];
@@ -379,10 +422,10 @@ int openForReading(const QString& fileName, int flags = 0)
             narrow[i] = char(u[i]);
         if (i == n) {
             narrow[n] = '\0';
-            return ::open(narrow, O_RDONLY | O_CLOEXEC | flags);
+            return ::open(narrow, O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
         }
     }
-    return ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | flags);
+    return ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
 }
 #endif
 
@@ -447,6 +490,10 @@ QByteArray LoadFileBytes(const QString& fileName)
     }
     QByteArray bytes;
     struct stat st;
+    if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(fileName));
+    }
     if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
         // One byte more than the size, so that a file that grew meanwhile is read on.
         bytes.resize(qsizetype(std::max<off_t>(st.st_size, 0)) + 1);
@@ -520,12 +567,17 @@ void ListFiles(const QString& mask, QStringList& list, int attr)
         filters |= QDir::Dirs;
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     const QRegularExpression re = maskToRegex(pattern);
-    removeStaleReplacingFiles(dir, re);
+    tidyStaleReplacingFiles(dir, re);
     const QStringList names = dir.entryList(filters, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
         if (re.match(name).hasMatch())
             list.append(name);
     }
+}
+
+void TidyStaleReplacingFiles(const QString& folder, const QString& mask)
+{
+    tidyStaleReplacingFiles(QDir(folder.isEmpty() ? QStringLiteral(".") : folder), maskToRegex(mask));
 }
 
 QString IncludeTrailingDelimiter(const QString& s, bool isUrl)
@@ -583,10 +635,13 @@ bool CopyFileChecked(const QString& source, const QString& target, bool reRaise)
 bool DeleteFileChecked(const QString& fileName, bool reportError)
 {
     const QFileInfo info(fileName);
-    if (!info.exists() || info.isDir())
+    // A link goes itself (also one whose target is gone); its target's permissions are never
+    // changed on the way.
+    const bool link = info.isSymLink();
+    if (info.isDir() || (!link && !info.exists()))
         return false;
     const QFileDevice::Permissions perms = info.permissions();
-    const bool readOnly = !(perms & QFileDevice::WriteOwner);
+    const bool readOnly = !link && !(perms & QFileDevice::WriteOwner);
     if (readOnly)
         QFile::setPermissions(fileName, perms | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     if (QFile::remove(fileName))

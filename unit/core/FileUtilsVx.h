@@ -45,7 +45,14 @@ enum FileAttrVx : int {
 };
 // Appends the names (no folder) matching mask, in any letter case, in name order. attr 0
 // means read-only, hidden, system and archive files: every file and no folder.
+// The leftovers of saves killed before they ended are tidied first (TidyStaleReplacingFiles).
 void ListFiles(const QString& mask, QStringList& list, int attr = 0);
+// The temporary files that saves killed before their end left beside documents of the folder
+// whose names match mask ("awb*.kvf"): one that is empty or holds what its document holds is
+// removed; one that holds other text (a save that never reached its document) is kept under
+// the document's name with "_recovered" (then "_recovered_2" ...) before the extension, so
+// that the clerk finds it in the list. One a running save holds is left alone.
+void TidyStaleReplacingFiles(const QString& folder, const QString& mask);
 
 // s with one trailing "/" (isUrl) or path separator; an empty s stays empty.
 QString IncludeTrailingDelimiter(const QString& s, bool isUrl);

@@ -128,9 +128,12 @@ bool HasCommandLineSwitch(const QString& s)
 
 void WriteIniStrArray(IniFile& ini, const QString& section, const StringArray& items)
 {
+    // One replacement of the file: a write cut short never leaves the list erased.
+    IniFile::Batch batch(ini);
     ini.eraseSection(section);
     for (int i = 0; i < items.size(); ++i)
         ini.writeString(section, section + QString::number(i), items[i]);
+    batch.commit();
 }
 
 void ReadIniStrArray(const IniFile& ini, const QString& section, StringArray& items)

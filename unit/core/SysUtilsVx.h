@@ -71,7 +71,7 @@ void CheckMainThread();
 // True when one of the command-line parameters 1..last equals s, compared upper-cased.
 bool HasCommandLineSwitch(const QString& s);
 
-// Erases the section, then writes item i under the key section + i.
+// Erases the section, then writes item i under the key section + i: one replacement of the file.
 void WriteIniStrArray(IniFile& ini, const QString& section, const StringArray& items);
 // All values of the section in file order, whatever the keys.
 void ReadIniStrArray(const IniFile& ini, const QString& section, StringArray& items);

@@ -819,8 +819,12 @@ private Q_SLOTS:
         }};
         forms.keyField = k.key;
         DialogAnswerer dlg;
+        dlg.answer(
+            QStringLiteral("File ") + env.data() + k.fileName(7) + QStringLiteral(" no longer exists."),
+            QStringLiteral("OK"));
         dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
         ClickButton(k.nav(w), nbEdit);
+        QVERIFY(dlg.done()); // the clerk was told before the form opened
         QCOMPARE(forms.seen, QStringList{QString()}); // a new document
         QCOMPARE(agentName, QStringLiteral("Kavrel Logistika s.r.o."));
         QCOMPARE(agentStreet, QStringLiteral("Na Příkopě 12"));
@@ -918,10 +922,93 @@ private Q_SLOTS:
             }
             CloseForm(f, reports);
         });
+        // A plain message naming the file, as at start-up: not the report of a program fault.
+        dlg.answer(QStringLiteral("Error loading file %1awb1.kvf. File may be corrupted.").arg(env.data()),
+            QStringLiteral("OK"));
         ClickButton(w.DBNavigatorVx1, nbEdit);
+        QVERIFY(dlg.done());
         QCOMPARE(forms.shown, 0);
-        QCOMPARE(reports.size(), 1); // the exception report of an unexpected error
+        QCOMPARE(reports, QStringList{});
         QCOMPARE(w.mdAWB->recordCount(), 1);
+    }
+
+    // Two clerks on one document: the file changed or vanished while the form was open. The
+    // clerk is asked; "No" opens the form again on the typed text and leaves the file alone.
+    void documentChangedElsewhereIsNotReplacedSilently_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("overwrite");
+        for (int kind : {int(Awb), int(Fbl)})
+            for (bool deleted : {false, true})
+                for (bool overwrite : {false, true})
+                    QTest::addRow("%s %s, %s", kind == Awb ? "AWB" : "FBL", deleted ? "deleted" : "changed",
+                        overwrite ? "overwrite" : "keep open")
+                        << kind << deleted << overwrite;
+    }
+    void documentChangedElsewhereIsNotReplacedSilently()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, deleted);
+        QFETCH(bool, overwrite);
+        const KindInfo k = Info(DocKind(kind));
+        Env env;
+        const QString name = k.fileName(1);
+        env.write(name, k.doc(QStringLiteral("first")));
+        TfAwbSezn w;
+        QByteArray other;
+        int round = 0;
+        QStringList typedSeen;
+        FormDriver forms{[&](TFormVx& form, MemTable& md1) {
+            if (round++ == 0) {
+                // The other clerk saves (or deletes) the document while this form is open.
+                if (deleted)
+                    QFile::remove(env.data() + name);
+                else
+                    env.write(name, k.doc(QStringLiteral("by clerk 2")));
+                other = env.bytes(name);
+                return TypeAndSave(k.key, QStringLiteral("by clerk 1"))(form, md1);
+            }
+            typedSeen.append(md1.fieldByName(k.key)->asString());
+            return false; // the clerk gives up: the other clerk's version stays
+        }};
+        forms.keyField = k.key;
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("File ") + env.data() + name
+                + (deleted ? QStringLiteral(" was deleted at another workstation")
+                           : QStringLiteral(" was changed at another workstation")),
+            overwrite ? QStringLiteral("&Yes") : QStringLiteral("&No"));
+        dlg.answer(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
+        dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&No"));
+        ClickButton(k.nav(w), nbEdit);
+        QVERIFY(dlg.done());
+        const QString onDisk = LoadTextFile(env.data() + name);
+        if (overwrite) {
+            QCOMPARE(forms.shown, 1);
+            QVERIFY(onDisk.contains(QStringLiteral("by clerk 1")));
+            QCOMPARE(Current(*k.list(w), k.key), QStringLiteral("by clerk 1"));
+        } else {
+            QCOMPARE(typedSeen, QStringList{"by clerk 1"}); // the typed text came back
+            QCOMPARE(QFileInfo::exists(env.data() + name), !deleted);
+            if (!deleted)
+                QCOMPARE(env.bytes(name), other);
+            QCOMPARE(Current(*k.list(w), k.key), QStringLiteral("first"));
+        }
+    }
+
+    // One clerk: a save that finds the file as it was opened asks nothing more.
+    void unchangedFileIsSavedWithoutAQuestion()
+    {
+        Env env;
+        env.write(QStringLiteral("awb1.kvf"), AwbDoc(QStringLiteral("first")));
+        TfAwbSezn w;
+        FormDriver forms{TypeAndSave("Identification", QStringLiteral("second"))};
+        forms.keyField = QStringLiteral("Identification");
+        DialogAnswerer dlg;
+        dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
+        ClickButton(w.DBNavigatorVx1, nbEdit);
+        QVERIFY(dlg.done());
+        QVERIFY(LoadTextFile(env.data() + "awb1.kvf").contains(QStringLiteral("Identification=second")));
     }
 
     void longFileNamesAreKeptWhole()
@@ -1205,23 +1292,53 @@ private Q_SLOTS:
         QCOMPARE(Column(*k.list(w), "soubor"), QStringList{k.fileName(1)});
     }
 
-    void copyThatCannotBeRemovedIsListed()
+    // While the copy's form is open the folder holds no copy yet: a program ended there
+    // leaves no unrequested duplicate behind.
+    void copyIsMadeOnlyWhenSaved()
     {
         Env env;
         env.write(QStringLiteral("awb1.kvf"), AwbDoc(QStringLiteral("original")));
         TfAwbSezn w;
         ClockScope clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
-        FaultyFiles files;
-        files.undeletable.insert(QStringLiteral("awb240309_080000.kvf"));
-        FormDriver forms{[](TFormVx&, MemTable&) { return false; }};
+        QStringList whileOpen;
+        FormDriver forms{[&](TFormVx&, MemTable&) {
+            whileOpen = env.files();
+            return false;
+        }};
         forms.keyField = QStringLiteral("Identification");
         DialogAnswerer dlg;
         dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&No"));
         ShowPageOf(w.SBCopyAwb);
         QTest::mouseClick(w.SBCopyAwb, Qt::LeftButton);
-        QCOMPARE(env.files(), (QStringList{"awb1.kvf", "awb240309_080000.kvf"}));
-        QCOMPARE(Column(*w.mdAWB, "soubor"), (QStringList{"awb1.kvf", "awb240309_080000.kvf"}));
-        QCOMPARE(Column(*w.mdAWB, "Identification"), (QStringList{"original", "original"}));
+        QCOMPARE(forms.seen, QStringList{"original"});
+        QCOMPARE(whileOpen, QStringList{"awb1.kvf"});
+        QCOMPARE(env.files(), QStringList{"awb1.kvf"});
+        QCOMPARE(Column(*w.mdAWB, "soubor"), QStringList{"awb1.kvf"});
+    }
+
+    // A name reserved by a save that never wrote its document (the program ended between the
+    // two) is no document: it is not listed as an empty row.
+    void emptyReservedFileIsNotListed()
+    {
+        Env env;
+        env.write(QStringLiteral("awb1.kvf"), AwbDoc(QStringLiteral("original")));
+        env.writeBytes(QStringLiteral("awb240309_080000.kvf"), QByteArray());
+        TfAwbSezn w;
+        QCOMPARE(Column(*w.mdAWB, "soubor"), QStringList{"awb1.kvf"});
+    }
+
+    // The program's own listing tidies the leftovers of killed saves: one that holds what its
+    // document holds goes; one that holds text the document lacks is listed for the clerk.
+    void listingTidiesLeftoversOfKilledSaves()
+    {
+        Env env;
+        env.write(QStringLiteral("awb1.kvf"), AwbDoc(QStringLiteral("saved")));
+        env.writeBytes(QStringLiteral("awb1.kvf.~0badc0de"), env.bytes(QStringLiteral("awb1.kvf")));
+        env.write(QStringLiteral("awb2.kvf"), AwbDoc(QStringLiteral("old")));
+        env.write(QStringLiteral("awb2.kvf.~4850325b"), AwbDoc(QStringLiteral("typed before kill")));
+        TfAwbSezn w;
+        QCOMPARE(env.files(), (QStringList{"awb1.kvf", "awb2.kvf", "awb2_recovered.kvf"}));
+        QCOMPARE(Column(*w.mdAWB, "Identification"), (QStringList{"saved", "old", "typed before kill"}));
     }
 
     void copyOfAVanishedFileIsReported()

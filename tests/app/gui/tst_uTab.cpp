@@ -16,6 +16,7 @@
 #include <QTest>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -152,6 +153,77 @@ private Q_SLOTS:
         QCOMPARE(tab.IniApp().readSection(QStringLiteral("CopyNames")),
             (QStringList{"CopyNames0", "CopyNames1", "CopyNames2"}));
         QVERIFY(!tab.IniApp().sectionExists(QStringLiteral("CopyNamesBL")));
+    }
+
+    // A save stopped at any replacement of the file leaves the old settings or the new ones,
+    // whole: never a copy-name list erased.
+    void saveStoppedAtAReplacementLeavesOldOrNewWhole_data()
+    {
+        QTest::addColumn<int>("stopAt");
+        for (int n : {1, 2, 13, 15, 17, 19, 20, 25})
+            QTest::addRow("replacement %d", n) << n;
+    }
+
+    void saveStoppedAtAReplacementLeavesOldOrNewWhole()
+    {
+        QFETCH(int, stopAt);
+        ProgramFolder p;
+        const QByteArray original(
+            "[setApp]\r\nagent_adr1=Old street\r\nTiskKopie=3\r\n"
+            "[CopyNames]\r\nCopyNames0=ORIGINAL\r\nCopyNames1=COPY 2\r\n"
+            "CopyNames2=COPY 3\r\n[CopyNamesBL]\r\nCopyNamesBL0=O\r\nCopyNamesBL1=C\r\n");
+        p.writeFile(QStringLiteral("KavrelApp.ini"), original);
+        TTab tab(nullptr, p.path());
+        TAppNG a = tab.AppNG();
+        a.Agent_Adr1 = QStringLiteral("New street");
+        tab.SetAppNG(a);
+        int replacements = 0;
+        {
+            const auto stop = ReplaceForScope(IniFile::BeforeReplace, [&](const QString&) {
+                if (++replacements == stopAt)
+                    throw std::runtime_error("killed");
+            });
+            try {
+                tab.WriteIni();
+            } catch (const std::runtime_error&) {
+            }
+        }
+        TTab after(nullptr, p.path());
+        QCOMPARE(after.AppNG().CopyNames, (StringArray{"ORIGINAL", "COPY 2", "COPY 3"}));
+        QCOMPARE(after.AppNG().CopyNamesBL, (StringArray{"O", "C"}));
+        QCOMPARE(after.AppNG().TiskKopie, 3);
+        if (p.iniText() != original)
+            QCOMPARE(after.AppNG().Agent_Adr1, QStringLiteral("New street"));
+    }
+
+    // Two programs on one settings file: a save writes what its dialog changed and keeps what
+    // the other one saved meanwhile.
+    void saveKeepsWhatAnotherProgramSaved()
+    {
+        ProgramFolder p;
+        p.writeFile(QStringLiteral("KavrelApp.ini"), "[setApp]\r\nagent_adr1=\r\nagent_adr3=\r\n");
+        TTab first(nullptr, p.path());
+        TTab second(nullptr, p.path());
+        TAppNG a = first.AppNG();
+        a.Agent_Adr1 = QStringLiteral("Street set by clerk 1");
+        a.CopyNames = {QStringLiteral("Clerk 1 copy")};
+        first.SetAppNG(a);
+        first.WriteIni();
+        first.ReadIni();
+        TAppNG b = second.AppNG(); // still the settings of its start
+        b.Agent_Adr3 = QStringLiteral("Brno");
+        second.SetAppNG(b);
+        second.WriteIni();
+        second.ReadIni();
+        QCOMPARE(second.AppNG().Agent_Adr1, QStringLiteral("Street set by clerk 1"));
+        QCOMPARE(second.AppNG().Agent_Adr3, QStringLiteral("Brno"));
+        QCOMPARE(second.AppNG().CopyNames, StringArray{"Clerk 1 copy"});
+        // A value changed back to what the file held at the start is written too.
+        b = second.AppNG();
+        b.Agent_Adr1.clear();
+        second.SetAppNG(b);
+        second.WriteIni();
+        QCOMPARE(TTab(nullptr, p.path()).AppNG().Agent_Adr1, QString());
     }
 
     void decimalCommaFileReadUnderDecimalPoint()

@@ -4,13 +4,21 @@
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
 #include "core/IniFile.h"
+#include "SeamScope.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -220,6 +228,110 @@ private Q_SLOTS:
         // A write through the first object keeps the other's change.
         ini.writeString(QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("x"));
         QCOMPARE(IniFile(m_path).readSectionValues(QStringLiteral("S")), (QStringList{"K=22", "L=x"}));
+    }
+
+    // Another writer's change of the same size, with the time stamp put back, is still seen: a
+    // write through the first object must not revert it.
+    void sameSizeChangeWithinOneTimeStampIsSeen()
+    {
+        writeAll(m_path, "[S]\r\nK=aaaa\r\n");
+        IniFile ini(m_path);
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("aaaa"));
+        const QByteArray name = QFile::encodeName(m_path);
+        struct stat before { };
+        QCOMPARE(::stat(name.constData(), &before), 0);
+        writeAll(m_path, "[S]\r\nK=bbbb\r\n");
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+        ini.writeString(QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("x"));
+        QCOMPARE(readAll(m_path), QByteArray("[S]\r\nK=bbbb\r\nL=x\r\n"));
+    }
+
+    // Writes in a batch replace the file once, at the commit; reads in between see them.
+    void batchReplacesTheFileOnce()
+    {
+        writeAll(m_path, "[A]\r\nA0=old\r\n[B]\r\nB0=keep\r\n");
+        IniFile ini(m_path);
+        int replaced = 0;
+        const auto count = ReplaceForScope(IniFile::BeforeReplace, [&](const QString&) { ++replaced; });
+        {
+            IniFile::Batch batch(ini);
+            ini.eraseSection(QStringLiteral("A"));
+            ini.writeString(QStringLiteral("A"), QStringLiteral("A0"), QStringLiteral("1"));
+            ini.writeString(QStringLiteral("A"), QStringLiteral("A1"), QStringLiteral("2"));
+            {
+                IniFile::Batch inner(ini); // a nested batch commits with the outer one
+                ini.writeString(QStringLiteral("C"), QStringLiteral("C0"), QStringLiteral("3"));
+                inner.commit();
+            }
+            QCOMPARE(ini.readSectionValues(QStringLiteral("A")), (QStringList{"A0=1", "A1=2"}));
+            QCOMPARE(replaced, 0);
+            QCOMPARE(readAll(m_path), QByteArray("[A]\r\nA0=old\r\n[B]\r\nB0=keep\r\n"));
+            batch.commit();
+        }
+        QCOMPARE(replaced, 1);
+        QCOMPARE(readAll(m_path), QByteArray("[B]\r\nB0=keep\r\n[A]\r\nA0=1\r\nA1=2\r\n[C]\r\nC0=3\r\n"));
+    }
+
+    // A batch that ends without its commit (an error, or the write stopped at the file's
+    // replacement) leaves the file as it was, and the object reads the file again.
+    void batchWithoutCommitLeavesTheFile()
+    {
+        const QByteArray original("[A]\r\nA0=old\r\n");
+        writeAll(m_path, original);
+        IniFile ini(m_path);
+        try {
+            IniFile::Batch batch(ini);
+            ini.eraseSection(QStringLiteral("A"));
+            throw std::runtime_error("stopped");
+        } catch (const std::runtime_error&) {
+        }
+        QCOMPARE(readAll(m_path), original);
+        QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("A0")), QStringLiteral("old"));
+        {
+            const auto stop = ReplaceForScope(
+                IniFile::BeforeReplace, [](const QString&) { throw std::runtime_error("killed"); });
+            IniFile::Batch batch(ini);
+            ini.eraseSection(QStringLiteral("A"));
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, batch.commit());
+        }
+        QCOMPARE(readAll(m_path), original);
+        QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("A0")), QStringLiteral("old"));
+    }
+
+    // A batch starts from the file as it is, not from what the object read earlier.
+    void batchStartsFromTheFileAsItIsNow()
+    {
+        writeAll(m_path, "[S]\r\nK=1\r\n");
+        IniFile ini(m_path);
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("1"));
+        IniFile(m_path).writeString(QStringLiteral("S"), QStringLiteral("Other"), QStringLiteral("x"));
+        IniFile::Batch batch(ini);
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
+        batch.commit();
+        QCOMPARE(readAll(m_path), QByteArray("[S]\r\nK=2\r\nOther=x\r\n"));
+    }
+
+    // What killed writes left beside the file is removed; a write in progress (locked) and a
+    // file the user named keep theirs.
+    void leftoversOfKilledWritesAreRemoved()
+    {
+        writeAll(m_path, "[S]\r\nK=1\r\n");
+        const QString base = QFileInfo(m_path).fileName();
+        const QStringList names{base + ".~0badc0de", base + ".Ab3dEf", base + ".backup", base + ".~12345678"};
+        for (const QString& name : names)
+            writeAll(m_dir.filePath(name), "half");
+        const int fd = ::open(QFile::encodeName(m_dir.filePath(base + ".~12345678")).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        IniFile::removeLeftovers(m_path);
+        ::close(fd);
+        QStringList left = QDir(m_dir.path()).entryList({base + ".*"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(left, (QStringList{base + ".backup", base + ".~12345678"}));
+        // A write that ends normally leaves nothing beside the file.
+        IniFile(m_path).writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
+        left = QDir(m_dir.path()).entryList({base + ".*"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(left, (QStringList{base + ".backup", base + ".~12345678"}));
     }
 
     void failedWriteLeavesOldFile()

@@ -4,6 +4,7 @@
 #include "gui/FormStateStore.h"
 
 #include "core/IniFile.h"
+#include "SeamScope.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void savesOnDestroyAndKeepsOtherSections();
     void noFileNameNoStorage();
     void unwritableFile();
+    void twoFormsKeepEachOthersEntries();
+    void saveIsOneReplacementOfTheFile();
 };
 
 void tst_FormStateStore::listText_data()
@@ -205,3 +209,61 @@ void tst_FormStateStore::unwritableFile()
 
 QTEST_MAIN(tst_FormStateStore)
 #include "tst_FormStateStore.moc"
+
+// Two forms (two programs) on one file: the entries each added are offered next time, and an
+// entry a form dropped stays dropped.
+void tst_FormStateStore::twoFormsKeepEachOthersEntries()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const FormStateManager manager(dir.filePath(QStringLiteral("FS.ini")));
+    IniFile(manager.fileName())
+        .writeString(QStringLiteral("fFbl"), kEditPath, FormStateStore::listToText({"Genoa", "Koper"}));
+    Form first, second;
+    FormStateStore one(&first.root, &manager), two(&second.root, &manager);
+    for (FormStateStore* store : {&one, &two}) {
+        store->setSaveOnDestroy(false);
+        store->addStoredProp(kEditPath);
+        store->load();
+    }
+    first.edit->addMruItem(QStringLiteral("Hamburg"));
+    second.edit->addMruItem(QStringLiteral("Rotterdam"));
+    second.edit->setMruItems({QStringLiteral("Rotterdam"), QStringLiteral("Genoa")}); // Koper dropped
+    two.save();
+    one.save();
+    const IniFile ini(manager.fileName());
+    QCOMPARE(FormStateStore::textToList(ini.readString(QStringLiteral("fFbl"), kEditPath)),
+        (QStringList{"Hamburg", "Genoa", "Koper", "Rotterdam"}));
+    // Koper was in the file when the first form loaded it, so the first form keeps it: only the
+    // form that dropped an entry drops it.
+    QCOMPARE(first.edit->mruItems(), (QStringList{"Hamburg", "Genoa", "Koper", "Rotterdam"}));
+}
+
+// Every stored property of a form goes into the file in one replacement: a save stopped there
+// leaves the file as it was.
+void tst_FormStateStore::saveIsOneReplacementOfTheFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const FormStateManager manager(dir.filePath(QStringLiteral("FS.ini")));
+    Form form;
+    FormStateStore store(&form.root, &manager);
+    store.setSaveOnDestroy(false);
+    store.addStoredProp(kEditPath);
+    store.addStoredProp(kCheckPath);
+    form.edit->addMruItem(QStringLiteral("Genoa"));
+    form.check->setChecked(true);
+    int replacements = 0;
+    {
+        const auto stop = ReplaceForScope(IniFile::BeforeReplace, [&](const QString&) {
+            ++replacements;
+            throw std::runtime_error("killed");
+        });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, store.save());
+    }
+    QCOMPARE(replacements, 1);
+    QVERIFY(!QFile::exists(manager.fileName()));
+    store.save();
+    const IniFile ini(manager.fileName());
+    QCOMPARE(ini.readString(QStringLiteral("fFbl"), kCheckPath), QStringLiteral("1"));
+}

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void replaceKeepsPermissions();
     void replaceWritesThroughLinks();
     void listingRemovesStaleTemporaryFiles();
+    void listingKeepsLeftoversThatHoldUnsavedText();
+    void pipesAndLinksInTheDataFolder();
     void appendToFolderRaises();
     void loadTextFile_data();
     void loadTextFile();
@@ -281,13 +283,71 @@ void TestFileUtilsVx::listingRemovesStaleTemporaryFiles()
         (QStringList{"awb1.kvf", "awb2.kvf.~12345678", "awb3.kvf.~notours", "awb4.kvf.~1234567",
             "notes.txt.~0badf00d"}));
 
-    // A save that ends normally leaves nothing behind, and its file lists.
+    // A save that ends normally leaves nothing behind, and its file lists. The save held before
+    // has ended without its rename: its text reached no document, so it is kept for the clerk.
     AppendTextToFile(folder + QStringLiteral("awb5.kvf"), QStringLiteral("x"), true);
     list.clear();
     ListFiles(folder + QStringLiteral("*.kvf"), list);
-    QCOMPARE(list, (QStringList{"awb1.kvf", "awb5.kvf"}));
+    QCOMPARE(list, (QStringList{"awb1.kvf", "awb2_recovered.kvf", "awb5.kvf"}));
 #else
     QSKIP("file locks");
+#endif
+}
+
+// A leftover that holds text its document lacks (a clerk's save killed before its end) is
+// never removed unread: it is kept under a name the listing shows, beside the document.
+void TestFileUtilsVx::listingKeepsLeftoversThatHoldUnsavedText()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    writeBytes(folder + QStringLiteral("awb1.kvf"), "old");
+    writeBytes(folder + QStringLiteral("awb1_recovered.kvf"), "an earlier one");
+    writeBytes(folder + QStringLiteral("awb1.kvf.~4850325b"), "typed by the clerk");
+    writeBytes(folder + QStringLiteral("awb2.kvf.~0badc0de"), "");
+    QStringList list;
+    ListFiles(folder + QStringLiteral("*.kvf"), list);
+    QCOMPARE(list, (QStringList{"awb1.kvf", "awb1_recovered.kvf", "awb1_recovered_2.kvf"}));
+    QCOMPARE(
+        LoadFileBytes(folder + QStringLiteral("awb1_recovered_2.kvf")), QByteArray("typed by the clerk"));
+    QCOMPARE(LoadFileBytes(folder + QStringLiteral("awb1_recovered.kvf")), QByteArray("an earlier one"));
+    QCOMPARE(LoadFileBytes(folder + QStringLiteral("awb1.kvf")), QByteArray("old"));
+#else
+    QSKIP("file locks");
+#endif
+}
+
+// A pipe put in a document's place is reported, not waited on; a save through a link lands
+// only on a regular file; deleting a link leaves its target and the target's permissions.
+void TestFileUtilsVx::pipesAndLinksInTheDataFolder()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QString pipe = folder + QStringLiteral("awb1.kvf");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, LoadFileBytes(pipe));
+    QVERIFY(QFile::link(pipe, folder + QStringLiteral("awb2.kvf")));
+    QVERIFY_THROWS_EXCEPTION(
+        EInOutError, AppendTextToFile(folder + QStringLiteral("awb2.kvf"), QStringLiteral("x"), true));
+    QVERIFY(QFileInfo(folder + QStringLiteral("awb2.kvf")).isSymLink());
+    struct stat st { };
+    QCOMPARE(::stat(QFile::encodeName(pipe).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden),
+        (QStringList{"awb1.kvf", "awb2.kvf"}));
+
+    const QString target = folder + QStringLiteral("outside.txt");
+    writeBytes(target, "kept");
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner));
+    QVERIFY(QFile::link(target, folder + QStringLiteral("awb3.kvf")));
+    QVERIFY(DeleteFileChecked(folder + QStringLiteral("awb3.kvf"), true));
+    QVERIFY(!QFileInfo(folder + QStringLiteral("awb3.kvf")).isSymLink());
+    QVERIFY(!(QFile::permissions(target) & QFile::WriteOwner)); // still read-only
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(LoadFileBytes(target), QByteArray("kept"));
+#else
+    QSKIP("pipes and links");
 #endif
 }
 
