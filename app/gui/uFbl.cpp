@@ -100,10 +100,11 @@ QStringList TfFbl::StoredPropPaths()
     return paths;
 }
 
-TfFbl::TfFbl(QWidget* AOwner) : TFormVx(AOwner), FTable(std::make_unique<MemTable>())
+TfFbl::TfFbl(QWidget* AOwner) : TFormVx(AOwner)
 {
-    FTable->addFields(FblMasterFieldDefs());
-    md1 = FTable.get();
+    // A child of the form, so that it outlives the form's controls (see TFormVx).
+    md1 = new MemTable(this);
+    md1->addFields(FblMasterFieldDefs());
     FSource = new DataSource(md1, this);
 
     setObjectName(QStringLiteral("fFbl"));
@@ -133,6 +134,8 @@ TfFbl::TfFbl(QWidget* AOwner) : TFormVx(AOwner), FTable(std::make_unique<MemTabl
     FTemplate->setCurrentIndex(0);
     AfterConstruction();
     ApplyGoodsFont(); // the library's styling gave every control the form's font
+    // The clerk types into the first field of the form when it opens.
+    Edit(QStringLiteral("Consignor_1"))->setFocus(Qt::OtherFocusReason);
 }
 
 void TfFbl::ApplyGoodsFont()

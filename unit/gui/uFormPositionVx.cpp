@@ -69,6 +69,10 @@ void TFormVx::GetDefaultSize(TFormDefaultSize& ADefaultSize)
 void TFormVx::LoadFormPosition()
 {
     bool posLoaded = false, sizeLoaded = false, maxLoaded = false;
+    // A form that nobody sized takes its layout's size now, as showing would do afterwards:
+    // the centring needs the size the form opens with.
+    if (isWindow() && !testAttribute(Qt::WA_Resized))
+        adjustSize();
     if (GetPersistFlags())
         ReadFormPosition(posLoaded, sizeLoaded, maxLoaded);
 
