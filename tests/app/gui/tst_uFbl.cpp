@@ -5,6 +5,8 @@
 #include "uFbl.h"
 
 #include "AppUtilsVx.h"
+#include "GraphicsVx.h"
+#include "StylesVx.h"
 #include "DialogAnswerer.h"
 #include "ProgramFolderFixture.h"
 #include "core/IniFile.h"
@@ -599,6 +601,25 @@ private Q_SLOTS:
         QVERIFY(boxes.done());
         QCOMPARE(form.md1->fieldByName(QStringLiteral("TextDetail"))->asString(),
             QStringLiteral("N/M\r\n2 palety"));
+    }
+
+    // The edits that take text look like it: the edit background, not the read-only one.
+    void editsLookEditable()
+    {
+        TfFbl form;
+        LoadDocument(form, {});
+        RunModal(form, [](TfFbl& f) {
+            const QColor edit = ColorToQColor(SchemeEditColor());
+            for (DbLineEdit* e : f.findChildren<DbLineEdit*>()) {
+                if (!e->isEnabled())
+                    continue;
+                QVERIFY2(!e->isReadOnly(), qPrintable(e->dataField()));
+                QVERIFY2(e->palette().color(QPalette::Base) == edit, qPrintable(e->dataField()));
+            }
+            for (DbMemo* m : {f.TextDetail(), f.text4()})
+                QVERIFY2(m->palette().color(QPalette::Base) == edit, qPrintable(m->dataField()));
+            Key(Qt::Key_Escape);
+        });
     }
 
     // A new bill of lading takes the clerk's first keys into the consignor's first line.
