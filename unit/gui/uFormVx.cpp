@@ -265,6 +265,10 @@ void TFormVx::ReleaseControls()
         else if (auto* source = dynamic_cast<DataSource*>(o))
             source->release();
     }
+    // A window on screen goes away first, as freeing it would do, so that the activation and
+    // the focus go back where they came from before its controls go.
+    if (isWindow() && isVisible())
+        hide();
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
