@@ -79,7 +79,8 @@ void TfAwb::SetLockEvent(bool value)
         // A total that the document did not store is no stored value to differ from.
         const auto [cw, vol] = DimTotals();
         const auto& [storedCw, storedVol] = *FStoredDimTotals;
-        if ((!storedCw.isEmptyOrNull() && !(storedCw == cw)) || (!storedVol.isEmptyOrNull() && !(storedVol == vol)))
+        if ((!storedCw.isEmptyOrNull() && !(storedCw == cw))
+            || (!storedVol.isEmptyOrNull() && !(storedVol == vol)))
             DoZmena(true);
         FStoredDimTotals.reset();
     }

@@ -62,9 +62,9 @@ void TUserDlgForm::keyPressEvent(QKeyEvent* event)
     }
     // A button's underlined letter alone presses it, as the system's message boxes do.
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    const QChar letter = (event->text().isEmpty() ? QChar(event->key() <= 0xFFFF ? event->key() : 0)
-                                                  : event->text().at(0))
-                             .toUpper();
+    const QChar letter
+        = (event->text().isEmpty() ? QChar(event->key() <= 0xFFFF ? event->key() : 0) : event->text().at(0))
+              .toUpper();
     if (mods == Qt::NoModifier && letter.isLetterOrNumber()) {
         for (QPushButton* b : findChildren<QPushButton*>()) {
             if (b->isVisible() && b->isEnabled() && MnemonicOf(b->text()) == letter) {

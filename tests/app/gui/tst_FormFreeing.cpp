@@ -106,10 +106,13 @@ void tst_FormFreeing::awbForm_data()
         {"header only", AwbHeader({QStringLiteral("Identification=1")}, false)},
         {"locked", AwbHeader({QStringLiteral("Lock=1"), QStringLiteral("DataRD_8=PP")}, false) + lines},
         {"as agreed", AwbHeader({QStringLiteral("UseAsAgreed=1")}, false) + lines},
-        {"as agreed PP", AwbHeader({QStringLiteral("UseAsAgreed=1"), QStringLiteral("DataRD_8=PP")}, false) + lines},
-        {"as agreed CC", AwbHeader({QStringLiteral("UseAsAgreed=1"), QStringLiteral("DataRD_8=CC")}, false) + lines},
+        {"as agreed PP",
+            AwbHeader({QStringLiteral("UseAsAgreed=1"), QStringLiteral("DataRD_8=PP")}, false) + lines},
+        {"as agreed CC",
+            AwbHeader({QStringLiteral("UseAsAgreed=1"), QStringLiteral("DataRD_8=CC")}, false) + lines},
         {"as agreed and locked",
-            AwbHeader({QStringLiteral("UseAsAgreed=1"), QStringLiteral("Lock=1"), QStringLiteral("DataRD_8=CC")},
+            AwbHeader(
+                {QStringLiteral("UseAsAgreed=1"), QStringLiteral("Lock=1"), QStringLiteral("DataRD_8=CC")},
                 false)
                 + lines},
         {"PP", AwbHeader({QStringLiteral("DataRD_8=PP")}, false) + lines},
@@ -119,7 +122,8 @@ void tst_FormFreeing::awbForm_data()
         {"only goods", kGoods},
         {"only other charges", kOther},
         {"only dimensions", kDim},
-        {"texts at field size", AwbHeader({QStringLiteral("UseAsAgreed=1"), QStringLiteral("DataRD_8=PP")}, true) + lines},
+        {"texts at field size",
+            AwbHeader({QStringLiteral("UseAsAgreed=1"), QStringLiteral("DataRD_8=PP")}, true) + lines},
     };
     for (const auto& [name, text] : documents) {
         QTest::addRow("%s, not shown", name) << text << false;

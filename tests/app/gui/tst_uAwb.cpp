@@ -607,8 +607,8 @@ void tst_uAwb::chargeTextThatIsNoNumberIsRefused()
         TypeInto(f, "ppTax", typed);
         errors.settle();
         QCOMPARE(errors.messages,
-            QStringList{
-                QStringLiteral("'%1' is not a valid floating point value for field 'Prepaid Tax'").arg(typed)});
+            QStringList{QStringLiteral("'%1' is not a valid floating point value for field 'Prepaid Tax'")
+                            .arg(typed)});
         QCOMPARE(errors.icons, QList<int>{64});
         // The field keeps its value and the focus stays in the edit.
         QCOMPARE(MasterText(f, "ppTax"), QStringLiteral("2"));
@@ -999,8 +999,8 @@ void tst_uAwb::newLineTakesTheKeysAndEnterPressesNoButton()
         QVERIFY(HasLine(*tables[page], owned));
         if (page != 0)
             QCOMPARE(f.mdGoods->recordCount(), goodsLines);
-        QCOMPARE((QStringList{MasterText(f, "DataRD_9"), MasterText(f, "DataRD_10"), MasterText(f, "DataRD_11"),
-                     MasterText(f, "DataRD_12")}),
+        QCOMPARE((QStringList{MasterText(f, "DataRD_9"), MasterText(f, "DataRD_10"),
+                     MasterText(f, "DataRD_11"), MasterText(f, "DataRD_12")}),
             indicators);
         Focus(f.ControlOf(QStringLiteral("HAWB")));
         Esc();
@@ -1014,7 +1014,8 @@ void tst_uAwb::formOpensInTheShippersName()
     TfAwb form;
     Load(form, QString());
     RunModal(form, [&](TfAwb& f) {
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), f.ControlOf(QStringLiteral("NameShipper")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QApplication::focusWidget(), f.ControlOf(QStringLiteral("NameShipper")), 30000);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Kavrel"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(MasterText(f, "NameShipper"), QStringLiteral("Kavrel"));
@@ -1037,7 +1038,8 @@ void tst_uAwb::memosStopAtTheirFieldSize()
                 f.PageControl2->setCurrentWidget(f.tsGoods);
             Focus(memo);
             memo->selectAll();
-            QApplication::clipboard()->setText(QString(size - 3, QLatin1Char('a')) + QStringLiteral("\nbcdef"));
+            QApplication::clipboard()->setText(
+                QString(size - 3, QLatin1Char('a')) + QStringLiteral("\nbcdef"));
             QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
             QTest::keyClicks(memo, QStringLiteral("gh"));
             QCOMPARE(memo->toPlainText(), QString(size - 3, QLatin1Char('a')) + QStringLiteral("\nb"));
@@ -1057,7 +1059,8 @@ void tst_uAwb::changedDimensionFactorIsAChange_data()
     const QString saved = QStringLiteral("CWTotal=480\tVolTotal=2,88");
     QTest::newRow("same factor") << QByteArray() << saved << false << "480";
     QTest::newRow("factor 200") << QByteArray("DimFactor=200\r\n") << saved << true << "576";
-    QTest::newRow("factor 200, no totals stored") << QByteArray("DimFactor=200\r\n") << QString() << false << "576";
+    QTest::newRow("factor 200, no totals stored")
+        << QByteArray("DimFactor=200\r\n") << QString() << false << "576";
 }
 
 // The dimension lines of a saved waybill are worked out with the current factor as it opens;

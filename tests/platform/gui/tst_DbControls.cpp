@@ -328,15 +328,23 @@ void tst_DbControls::memoStopsAtTextFieldSize_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<bool>("paste");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("typing stops") << "Name" << "" << false << "0123456789ABC" << false << "0123456789";
-    QTest::newRow("a line break takes two") << "Name" << "" << false << "abcd\nefghijk" << false << "abcd\nefgh";
-    QTest::newRow("no break in the last place") << "Name" << "" << false << "012345678\nX" << false << "012345678X";
-    QTest::newRow("typing in front") << "Name" << "abcdefgh" << true << "XYZ" << false << "XYabcdefgh";
-    QTest::newRow("paste is cut to the room") << "Name" << "ab" << true << "0123456789" << true << "01234567ab";
-    QTest::newRow("paste with breaks") << "Name" << "" << false << "12\n34\n56\n78" << true << "12\n34\n56";
-    QTest::newRow("paste that fits") << "Name" << "ab" << false << "cdefghij" << true << "abcdefghij";
-    QTest::newRow("a memo field has no limit") << "Note" << "" << false << "0123456789ABCDEF\nGHIJ" << false
-        << "0123456789ABCDEF\nGHIJ";
+    QTest::newRow("typing stops") << "Name"
+                                  << "" << false << "0123456789ABC" << false << "0123456789";
+    QTest::newRow("a line break takes two") << "Name"
+                                            << "" << false << "abcd\nefghijk" << false << "abcd\nefgh";
+    QTest::newRow("no break in the last place") << "Name"
+                                                << "" << false << "012345678\nX" << false << "012345678X";
+    QTest::newRow("typing in front") << "Name"
+                                     << "abcdefgh" << true << "XYZ" << false << "XYabcdefgh";
+    QTest::newRow("paste is cut to the room") << "Name"
+                                              << "ab" << true << "0123456789" << true << "01234567ab";
+    QTest::newRow("paste with breaks") << "Name"
+                                       << "" << false << "12\n34\n56\n78" << true << "12\n34\n56";
+    QTest::newRow("paste that fits") << "Name"
+                                     << "ab" << false << "cdefghij" << true << "abcdefghij";
+    QTest::newRow("a memo field has no limit")
+        << "Note"
+        << "" << false << "0123456789ABCDEF\nGHIJ" << false << "0123456789ABCDEF\nGHIJ";
 }
 
 void tst_DbControls::memoStopsAtTextFieldSize()
