@@ -56,18 +56,41 @@ TfAwb::TfAwb(QWidget* AOwner) : TFormVx(AOwner)
 
     PageControl1->setCurrentIndex(0);
     PageControl2->setCurrentWidget(tsGoods);
+    // The clerk types into the first field of the form when it opens.
+    ControlOf(QStringLiteral("NameShipper"))->setFocus(Qt::OtherFocusReason);
     SetRes(false);
 }
 
 TfAwb::~TfAwb()
 {
-    // The controls lose the focus while the base class frees them, after the tables are gone.
     disconnect(FFocusConnection);
     // Saved while the check box still exists.
     try {
         PropStorageEh1.reset();
     } catch (...) {
     }
+}
+
+void TfAwb::SetLockEvent(bool value)
+{
+    if (value && !FLockEvent)
+        FStoredDimTotals.reset();
+    if (!value && FLockEvent && FStoredDimTotals) {
+        // A total that the document did not store is no stored value to differ from.
+        const auto [cw, vol] = DimTotals();
+        const auto& [storedCw, storedVol] = *FStoredDimTotals;
+        if ((!storedCw.isEmptyOrNull() && !(storedCw == cw))
+            || (!storedVol.isEmptyOrNull() && !(storedVol == vol)))
+            DoZmena(true);
+        FStoredDimTotals.reset();
+    }
+    FLockEvent = value;
+}
+
+std::pair<Value, Value> TfAwb::DimTotals() const
+{
+    return {md1->fieldByName(QStringLiteral("CWTotal"))->value(),
+        md1->fieldByName(QStringLiteral("VolTotal"))->value()};
 }
 
 TAppNG TfAwb::Settings()
@@ -86,19 +109,21 @@ void TfAwb::InitTables()
 {
     const QList<FieldDef>* defs[4]
         = {&AwbMasterFieldDefs(), &AwbGoodsFieldDefs(), &AwbOtherChargesFieldDefs(), &AwbDimFieldDefs()};
+    // Children of the form, so that they outlive its controls (see TFormVx).
+    MemTable* tables[4];
     for (int i = 0; i < 4; ++i) {
-        FTables[i] = std::make_unique<MemTable>();
-        FTables[i]->addFields(*defs[i]);
+        tables[i] = new MemTable(this);
+        tables[i]->addFields(*defs[i]);
     }
-    md1 = FTables[0].get();
-    mdGoods = FTables[1].get();
-    mdOtherCharges = FTables[2].get();
-    mdDim = FTables[3].get();
+    md1 = tables[0];
+    mdGoods = tables[1];
+    mdOtherCharges = tables[2];
+    mdDim = tables[3];
     ds1 = new DataSource(md1, this);
     dsGoods = new DataSource(mdGoods, this);
     dsOtherCharges = new DataSource(mdOtherCharges, this);
     dsDim = new DataSource(mdDim, this);
-    for (auto& t : FTables)
+    for (MemTable* t : tables)
         t->open();
 }
 
@@ -178,11 +203,11 @@ void TfAwb::InitChangeTracking()
     mdGoods->afterEdit = [this](DataSet&) { RecordChange(); };
     mdOtherCharges->afterEdit = [this](DataSet&) { RecordChange(); };
     mdDim->afterEdit = [this](DataSet&) { RecordChange(); };
-    // A new line is a change in every table: new goods and other-charge lines would otherwise be
-    // recorded only through the charge boxes, which a locked waybill leaves alone.
+    // A new dimension line is a change as soon as it is inserted. A new goods or other-charge
+    // line is one once it is posted (see InitCalculations): one cancelled before that leaves
+    // the document as it was, and a locked waybill's charge boxes, which would otherwise record
+    // it, stay alone.
     mdDim->afterInsert = [this](DataSet&) { RecordChange(); };
-    mdGoods->afterInsert = [this](DataSet&) { RecordChange(); };
-    mdOtherCharges->afterInsert = [this](DataSet&) { RecordChange(); };
     mdGoods->beforeDelete = [this](DataSet&) { ConfirmDelete(); };
     mdOtherCharges->beforeDelete = [this](DataSet&) { ConfirmDelete(); };
     mdDim->beforeDelete = [this](DataSet&) { ConfirmDelete(); };
@@ -214,6 +239,9 @@ void TfAwb::UpdateTotals()
 
 void TfAwb::UpdateDimTotals()
 {
+    // The first totals of a loading document replace what the document stored.
+    if (FLockEvent && !FStoredDimTotals)
+        FStoredDimTotals = DimTotals();
     ::UpdateDimTotals(*mdDim, *md1);
 }
 
@@ -255,8 +283,11 @@ void TfAwb::InitCalculations()
                 UpdateGoodsLineTotal(*sender.dataSet());
         };
     }
-    mdGoods->afterPost = [this](DataSet&) { DetailLinesChanged(); };
-    mdOtherCharges->afterPost = [this](DataSet&) { DetailLinesChanged(); };
+    mdGoods->afterPost = [this](DataSet&) {
+        RecordChange();
+        DetailLinesChanged();
+    };
+    mdOtherCharges->afterPost = mdGoods->afterPost;
     mdOtherCharges->beforePost = [](DataSet& ds) { AgentFromCode(ds); };
     // A deleted line leaves the sums at once, not only at the next post.
     mdGoods->afterDelete = [this](DataSet&) { DetailLinesChanged(); };

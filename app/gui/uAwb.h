@@ -14,8 +14,12 @@
 #include "uFormVx.h"
 #include "uTisk.h"
 
+#include "core/Value.h"
+
 #include <QMap>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class MemTable;
 class DataSource;
@@ -41,15 +45,18 @@ public:
     ~TfAwb() override;
 
     // Set by the caller while it loads a document or fills a new one: no change tracking and
-    // no recalculation meanwhile.
+    // no recalculation meanwhile. The dimension lines are worked out anew with the current
+    // dimension factor as they load; when that changes the stored totals ("AS VOL" of the
+    // print), the end of the loading records an unsaved change, so the clerk is asked to save
+    // what the form now shows and prints.
     bool LockEvent() const { return FLockEvent; }
-    void SetLockEvent(bool value) { FLockEvent = value; }
+    void SetLockEvent(bool value);
     // Records (True) or clears (False) unsaved changes.
     void DoZmena(bool B) { FZmena = B; }
     bool Zmena() const { return FZmena; }
 
-    // The waybill (one record), its goods lines, other charges and dimension lines; owned by
-    // the form, open from creation.
+    // The waybill (one record), its goods lines, other charges and dimension lines; children
+    // of the form, open from creation.
     MemTable* md1 = nullptr;
     MemTable* mdGoods = nullptr;
     MemTable* mdOtherCharges = nullptr;
@@ -143,7 +150,6 @@ private:
     // the application's exception handler without unwinding through Qt's frames.
     static void Guarded(const std::function<void()>& handler);
 
-    std::unique_ptr<MemTable> FTables[4];
     DataSource* ds1 = nullptr;
     DataSource* dsGoods = nullptr;
     DataSource* dsOtherCharges = nullptr;
@@ -151,6 +157,9 @@ private:
     QMap<QString, QWidget*> FControls; // md1 field name -> control
     QList<DbLineEdit*> FAgreedEdits; // pp/cc WeightCharge and Total
     bool FInDetailChange = false;
+    // The dimension totals of the document as stored, taken while it loads.
+    std::optional<std::pair<Value, Value>> FStoredDimTotals;
+    std::pair<Value, Value> DimTotals() const;
     QMetaObject::Connection FFocusConnection; // focus leaving a grid posts its line
     std::unique_ptr<FormStateStore> PropStorageEh1;
 };

@@ -59,7 +59,7 @@ QStringList NavigatorCaptions()
     return c;
 }
 
-TDBNavigatorVx* NewNavigator(QWidget* parent, DataSource* source, const QString& name)
+TDBNavigatorVx* NewNavigator(QWidget* parent, TDBGridVx* grid, const QString& name)
 {
     auto* nav = new TDBNavigatorVx(parent);
     nav->setObjectName(name);
@@ -67,7 +67,12 @@ TDBNavigatorVx* NewNavigator(QWidget* parent, DataSource* source, const QString&
     nav->SetVisibleButtons({nbInsert, nbDelete, nbCancel});
     // The tables ask before a line goes.
     nav->SetConfirmDelete(false);
-    nav->SetDataSource(source);
+    nav->SetDataSource(grid->GetDataSource());
+    // What the clerk types after Insert belongs to the new line, not to the last focused field.
+    nav->BeforeAction = [grid](QObject*, TNavigateBtn button) {
+        if (button == nbInsert)
+            grid->setFocus(Qt::OtherFocusReason);
+    };
     nav->setFixedSize(ScaleValue(178), ScaleValue(22));
     return nav;
 }
@@ -300,6 +305,9 @@ QWidget* TfAwb::BuildPricesGroup()
         grid->addWidget(new QLabel(QLatin1String(label), group), row, 0);
         for (int side = 0; side < 2; ++side) {
             const QString field = QLatin1String(side == 0 ? "pp" : "cc") + QLatin1String(box);
+            // A refused text names the box as the clerk sees it.
+            md1->fieldByName(field)->setDisplayLabel(
+                QLatin1String(side == 0 ? "Prepaid " : "Collect ") + QLatin1String(label));
             DbLineEdit* e = AddEdit(group, field);
             e->setAlignment(Qt::AlignRight);
             grid->addWidget(e, row, 1 + side);
@@ -356,7 +364,7 @@ QWidget* TfAwb::BuildDetailPages()
                 {"ChargeableWeight", 105}, {"RateCharge", 90}, {"Total", 100}});
         DBGridVx1->setMinimumWidth(660);
         left->addWidget(DBGridVx1, 1);
-        DBNavigatorV1 = NewNavigator(tsGoods, dsGoods, QStringLiteral("DBNavigatorV1"));
+        DBNavigatorV1 = NewNavigator(tsGoods, DBGridVx1, QStringLiteral("DBNavigatorV1"));
         left->addWidget(DBNavigatorV1, 0, Qt::AlignRight);
         l->addLayout(left, 3);
         auto* goodsBox = NewGroup(QStringLiteral("Nature and Quantity of Goods"), tsGoods);
@@ -387,7 +395,7 @@ QWidget* TfAwb::BuildDetailPages()
         // The navigator stands under the grid's right end.
         auto* column = new QVBoxLayout;
         column->addWidget(DBGridVx2, 1);
-        DBNavigatorV2 = NewNavigator(tsOtherCharges, dsOtherCharges, QStringLiteral("DBNavigatorV2"));
+        DBNavigatorV2 = NewNavigator(tsOtherCharges, DBGridVx2, QStringLiteral("DBNavigatorV2"));
         column->addWidget(DBNavigatorV2, 0, Qt::AlignRight);
         auto* row = new QHBoxLayout;
         row->addLayout(column);
@@ -411,7 +419,7 @@ QWidget* TfAwb::BuildDetailPages()
             GridDim->GetFieldColumn(QLatin1String(f))->FooterValueType = fvtSum;
         ShadeCalculatedColumns();
         left->addWidget(GridDim, 1);
-        DBNavigatorVx1 = NewNavigator(tsDimensions, dsDim, QStringLiteral("DBNavigatorVx1"));
+        DBNavigatorVx1 = NewNavigator(tsDimensions, GridDim, QStringLiteral("DBNavigatorVx1"));
         left->addWidget(DBNavigatorVx1, 0, Qt::AlignRight);
         l->addLayout(left, 1);
         auto* right = new QVBoxLayout;

@@ -75,10 +75,14 @@ QStringList TfFbl::StoredPropPaths()
     return paths;
 }
 
-TfFbl::TfFbl(QWidget* AOwner) : TFormVx(AOwner), FTable(std::make_unique<MemTable>())
+TfFbl::TfFbl(QWidget* AOwner) : TFormVx(AOwner)
 {
-    FTable->addFields(FblMasterFieldDefs());
-    md1 = FTable.get();
+    // A child of the form, so that it outlives the form's controls (see TFormVx).
+    md1 = new MemTable(this);
+    md1->addFields(FblMasterFieldDefs());
+    // Open before the controls are built: the library styles an edit by the read-only state
+    // it has then, and an edit on a closed table is read-only.
+    md1->open();
     FSource = new DataSource(md1, this);
 
     setObjectName(QStringLiteral("fFbl"));
@@ -104,10 +108,11 @@ TfFbl::TfFbl(QWidget* AOwner) : TFormVx(AOwner), FTable(std::make_unique<MemTabl
     };
     // A document without its record gets one when the first field is typed: that is a change too.
     md1->afterInsert = md1->afterEdit;
-    md1->open();
     FTemplate->setCurrentIndex(0);
     AfterConstruction();
     ApplyGoodsFont(); // the library's styling gave every control the form's font
+    // The clerk types into the first field of the form when it opens.
+    Edit(QStringLiteral("Consignor_1"))->setFocus(Qt::OtherFocusReason);
 }
 
 void TfFbl::ApplyGoodsFont()

@@ -46,7 +46,7 @@ public:
     // the data module's storage until another is set. Setting one loads the lists from it.
     void SetPropStorageManager(const FormStateManager* manager);
 
-    // The bill of lading (one record); owned by the form, open from creation.
+    // The bill of lading (one record); a child of the form, open from creation.
     MemTable* md1 = nullptr;
 
     // Prints, previews or exports the document with the layout of AKey (the template choice's
@@ -98,7 +98,6 @@ private:
     void BitBtn3Click();
     void BitBtn4Click();
 
-    std::unique_ptr<MemTable> FTable;
     DataSource* FSource = nullptr;
     QList<DbLineEdit*> FMruEdits;
     DbLineEdit* FBlno = nullptr;

@@ -72,9 +72,6 @@ TfInputMemo::TfInputMemo(QWidget* AOwner) : TFormVx(AOwner)
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     Memo1 = new QPlainTextEdit(GroupBox1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    QFont courier(QStringLiteral("Courier"));
-    courier.setStyleHint(QFont::TypeWriter);
-    Memo1->setFont(courier);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -209,6 +206,12 @@ bool InputMemo(QString& Text, const QString& GroupCaption, bool ReadOnly, bool M
     TScrollStyleVx ScrollBars, unsigned char Buttons, const QString& Caption)
 {
     TfInputMemo dlg;
+    // The library's styling, which gives the controls' own fonts the form's family, comes
+    // first: the memo keeps its fixed-pitch font.
+    dlg.AfterConstruction();
+    QFont courier(QStringLiteral("Courier"));
+    courier.setStyleHint(QFont::TypeWriter);
+    dlg.Memo1->setFont(courier);
     dlg.GroupBox1->setTitle(GroupCaption);
     dlg.setWindowTitle(Caption.isEmpty() ? QGuiApplication::applicationDisplayName() : Caption);
     // The memo keeps LF breaks; callers speak CR LF.

@@ -167,6 +167,13 @@ void DataSet::removeSource(DataSource* source)
     m_sources.removeAll(source);
 }
 
+void DataSet::releaseSources()
+{
+    const QList<DataSource*> sources = m_sources;
+    for (DataSource* s : sources)
+        s->release();
+}
+
 // Enters the new state, then tells models which row changed (in the layout of the new state)
 // before the state change and the general change reach the other controls.
 void DataSet::notifyRows(DataEvent event, int row, DataSetState newState)

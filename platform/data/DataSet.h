@@ -124,6 +124,9 @@ public:
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return m_disableCount > 0; }
+    // Every data source lets go of the data set and its controls silently (DataSource::release):
+    // for a window that is going away with the data set.
+    void releaseSources();
 
     // Reading any record without moving the cursor or posting.
     Value value(int recordIndex, int fieldIndex) const;

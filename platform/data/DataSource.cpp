@@ -36,6 +36,17 @@ void DataSource::detachDataSet()
     dataEvent(DataEvent::ActiveChange, {});
 }
 
+void DataSource::release()
+{
+    for (DataLink* link : std::as_const(m_links))
+        link->m_dataSource = nullptr;
+    m_links.clear();
+    if (m_dataSet)
+        m_dataSet->removeSource(this);
+    m_dataSet = nullptr;
+    m_lastState = dsInactive;
+}
+
 void DataSource::setEnabled(bool enabled)
 {
     if (m_enabled == enabled)

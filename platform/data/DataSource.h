@@ -24,6 +24,9 @@ public:
     DataSetState state() const;
     // Puts the data set into edit state when autoEdit allows it and it is browsing.
     void edit();
+    // Lets go of the data set and of every link without telling anyone: for a window that is
+    // going away, whose handlers must no longer run. The links are left without a source.
+    void release();
 
     // Events (swappable). onDataChange gets the changed field or nullptr for a whole record,
     // a scroll or a data-set change.

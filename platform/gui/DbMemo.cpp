@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QTextCursor>
 
 DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
@@ -57,8 +58,51 @@ void DbMemo::applyReadOnly(bool readOnly)
     setReadOnly(readOnly);
 }
 
+int DbMemo::maxStoredLength() const
+{
+    const Field* f = field();
+    return f && IsStringFieldType(f->dataType()) ? f->size() : 0;
+}
+
+void DbMemo::keepWithinMaxLength(int max)
+{
+    const QString now = toPlainText();
+    qsizetype over = now.size() + now.count(QLatin1Char('\n')) - max;
+    if (over <= 0)
+        return;
+    // The inserted part lies between what the text before and now begin and end with.
+    const QString& before = m_shownText;
+    qsizetype head = 0;
+    while (head < before.size() && head < now.size() && before.at(head) == now.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head
+        && before.at(before.size() - 1 - tail) == now.at(now.size() - 1 - tail))
+        ++tail;
+    const qsizetype end = now.size() - tail;
+    qsizetype from = end;
+    while (over > 0 && from > head) {
+        --from;
+        over -= now.at(from) == QLatin1Char('\n') ? 2 : 1;
+    }
+    if (from == end)
+        return; // longer already before this change (a field shown as it is)
+    QTextCursor cut(document());
+    cut.setPosition(int(from));
+    cut.setPosition(int(end), QTextCursor::KeepAnchor);
+    QScopedValueRollback guard(m_trimming, true);
+    cut.removeSelectedText();
+}
+
 void DbMemo::onTextChanged()
 {
+    if (m_trimming)
+        return;
+    if (const int max = maxStoredLength(); max > 0) {
+        if (!m_loading)
+            keepWithinMaxLength(max);
+        m_shownText = toPlainText();
+    }
     if (m_loading || !isBound() || isValueModified())
         return; // nothing to do: spare the copy of the text
     const QString changed = toPlainText();

@@ -1,6 +1,8 @@
 #pragma once
 // Data-aware multi-line edit. The field holds line breaks as CR LF whatever the widget uses;
-// Enter starts a new line. Editing, leaving and Esc follow the single-line edit.
+// Enter starts a new line. Editing, leaving and Esc follow the single-line edit, and so does
+// the length: a text field's size stops typing and pasting (a line break counts as the two
+// characters it takes in the field), so the field never cuts what the clerk sees.
 
 #include "gui/DbControl.h"
 
@@ -19,6 +21,8 @@ public:
     QString storedText() const;
     static QString toStoredText(const QString& plain);
     static QString fromStoredText(const QString& stored);
+    // The length limit of the stored text (0: none): the size of a text field.
+    int maxStoredLength() const;
 
 protected:
     void showFieldValue() override;
@@ -31,4 +35,10 @@ protected:
 
 private:
     void onTextChanged();
+    // Takes back the end of what the last change inserted as far as the stored text is over
+    // the limit.
+    void keepWithinMaxLength(int max);
+
+    QString m_shownText; // a limited memo's text before the change being handled
+    bool m_trimming = false;
 };

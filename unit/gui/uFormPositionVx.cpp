@@ -181,6 +181,10 @@ void TFormVx::SaveFormPosition()
 
 void TFormVx::CentrovatFormular(int AL, int AT, int AW, int AH)
 {
+    // A form that nobody sized takes its layout's size now, as showing would do afterwards:
+    // the centring needs the size the form opens with.
+    if (isWindow() && !testAttribute(Qt::WA_Resized))
+        adjustSize();
     const QSize size = frameGeometry().size();
     int left = AL + (AW - size.width()) / 2;
     int top = AT + (AH - size.height()) / 2;

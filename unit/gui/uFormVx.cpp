@@ -6,6 +6,8 @@
 #include "gui/BitmapResource.h"
 #include "gui/DbControl.h"
 #include "gui/DbDateEdit.h"
+#include "data/DataSet.h"
+#include "data/DataSource.h"
 #include "core/Format.h"
 #include "core/IniFile.h"
 
@@ -239,11 +241,34 @@ TFormVx::TFormVx(QWidget* AOwner) : QDialog(AOwner)
 TFormVx::~TFormVx()
 {
     FFormDestroying = true;
+    ReleaseControls();
     const QString key = objectName();
     if (!key.isEmpty() && BalloonHintKey() == key)
         CancelBalloonHint(key);
     ReleaseFadeForm();
     FScaleVx.reset();
+}
+
+void TFormVx::ReleaseControls()
+{
+    // The descendant's part of the form is gone already, so none of its handlers may run while
+    // the controls go: the form's connections end, the data sources let go of their data sets
+    // and controls without telling them, and the controls go before the data they showed.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        disconnect(app, nullptr, this, nullptr);
+    const QList<QObject*> objects = findChildren<QObject*>();
+    for (QObject* o : objects) {
+        o->disconnect(this);
+        if (auto* dataSet = dynamic_cast<DataSet*>(o))
+            dataSet->releaseSources();
+        else if (auto* source = dynamic_cast<DataSource*>(o))
+            source->release();
+    }
+    // A window on screen goes away first, as freeing it would do, so that the activation and
+    // the focus go back where they came from before its controls go.
+    if (isWindow() && isVisible())
+        hide();
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 void TFormVx::AfterConstruction()
@@ -407,9 +432,21 @@ void TFormVx::setVisible(bool visible)
             LoadFormPosition();
         }
     }
+    if (becomesVisible)
+        KeepButtonsFromEnter();
     QDialog::setVisible(visible);
     if (becomesVisible && isVisible())
         HandleVisible();
+}
+
+void TFormVx::KeepButtonsFromEnter()
+{
+    // A dialog makes the first auto-default button of its focus chain the default when it is
+    // shown, and a focused one while it has the focus: an Enter that a grid or an edit did not
+    // use would press it. Only a button made the default presses Enter that is not its own.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (!b->isDefault())
+            b->setAutoDefault(false);
 }
 
 void TFormVx::HandleVisible()

@@ -16,6 +16,11 @@
 // Without it, keys that the focused control leaves are dialog keys only: Enter clicks the
 // default button (QPushButton::setDefault), Esc a button whose property "Cancel" is true.
 //
+// Freeing: the base form's destructor runs after the descendant's members are gone. It first
+// ends the descendant's connections to the form's objects and unbinds every data source of the
+// form silently, then frees the controls; so a form keeps its data sets as its children (not
+// as members), and no handler of a control runs on a half-destroyed form.
+//
 // Tests: SetModalRunner (or the TModalRunnerScope guard) makes ShowModal hand the shown
 // form to a function instead of running a modal loop. The function drives the widgets
 // (QTest) and closes the form through its normal close path (keys, buttons, Confirm(),
@@ -317,6 +322,9 @@ public:
     void setVisible(bool visible) override;
 
 private:
+    // Frees the controls before anything they show or call goes (see the destructor).
+    void ReleaseControls();
+    void KeepButtonsFromEnter();
     void PrepareCentring();
     void HandleVisible();
     void ReleaseFadeForm();

@@ -198,6 +198,12 @@ void TFormVx::keyPressEvent(QKeyEvent* e)
     const bool plain = !(e->modifiers() & ~Qt::KeypadModifier);
     if (plain && (IsEnterKey(e->key()) || e->key() == Qt::Key_Escape)) {
         const bool enter = IsEnterKey(e->key());
+        // A focused button takes Enter itself (the form's buttons are not auto-default).
+        if (auto* button = qobject_cast<QPushButton*>(focus);
+            enter && button && button->window() == window() && button->isEnabled()) {
+            button->click();
+            return;
+        }
         for (QPushButton* b : findChildren<QPushButton*>()) {
             const bool wanted = enter ? b->isDefault() : b->property("Cancel").toBool();
             if (wanted && b->window() == window() && b->isVisibleTo(this) && b->isEnabled()) {

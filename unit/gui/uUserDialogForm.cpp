@@ -2,6 +2,24 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPushButton>
+
+namespace {
+
+// The letter after the single "&" of a caption (upper case), or none.
+QChar MnemonicOf(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.at(i + 1).toUpper();
+        ++i; // "&&" is a plain "&"
+    }
+    return QChar();
+}
+
+} // namespace
 
 TUserDlgForm::TUserDlgForm(QWidget* AOwner) : TFormVx(AOwner)
 {
@@ -41,6 +59,20 @@ void TUserDlgForm::keyPressEvent(QKeyEvent* event)
             CloseByButton();
         event->accept();
         return;
+    }
+    // A button's underlined letter alone presses it, as the system's message boxes do.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const QChar letter
+        = (event->text().isEmpty() ? QChar(event->key() <= 0xFFFF ? event->key() : 0) : event->text().at(0))
+              .toUpper();
+    if (mods == Qt::NoModifier && letter.isLetterOrNumber()) {
+        for (QPushButton* b : findChildren<QPushButton*>()) {
+            if (b->isVisible() && b->isEnabled() && MnemonicOf(b->text()) == letter) {
+                b->click();
+                event->accept();
+                return;
+            }
+        }
     }
     TFormVx::keyPressEvent(event);
 }

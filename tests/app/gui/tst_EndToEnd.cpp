@@ -476,9 +476,11 @@ private Q_SLOTS:
             QCOMPARE(f.mdGoods->state(), dsBrowse);
             QCOMPARE(f.mdGoods->recordCount(), 2);
             QCOMPARE(f.mdGoods->value(0, QStringLiteral("PCS")).toString(), QStringLiteral("3"));
-            // The form closes with the next Esc. The first typed key put the line into edit
-            // state, which counts as a change: closing asks, and "&No" keeps the file.
-            dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&No"));
+            // The form closes with the next Esc. The first typed key put a saved line into
+            // edit state, which counts as a change: closing asks, and "&No" keeps the file. A
+            // new line dropped before it was posted changed nothing: closing asks nothing.
+            if (!newLine)
+                dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&No"));
             Key(Qt::Key_Escape);
             QVERIFY(!f.isVisible());
         });

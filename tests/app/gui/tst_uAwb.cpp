@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -205,6 +206,12 @@ private Q_SLOTS:
     void chargeTextThatIsNoNumberIsRefused_data();
     void chargeTextThatIsNoNumberIsRefused();
     void priceBoxesFollowTypedAmountsWithoutPaymentMode();
+    void newLineTakesTheKeysAndEnterPressesNoButton_data();
+    void newLineTakesTheKeysAndEnterPressesNoButton();
+    void formOpensInTheShippersName();
+    void memosStopAtTheirFieldSize();
+    void cancelledNewLineIsNoChange_data();
+    void cancelledNewLineIsNoChange();
     void chgsComboSetsIndicatorsAndBoxes();
     void asAgreedShowsOnTheActiveSideOnly();
     void dimensionLineBeyondRangeIsRefused();
@@ -217,6 +224,8 @@ private Q_SLOTS:
     void formFreedWithTheFocusInAGridLine();
     void detailNavigatorsStandUnderTheirGridsRightEnd();
     // Last: the form-state file keeps following a data module that has gone.
+    void changedDimensionFactorIsAChange_data();
+    void changedDimensionFactorIsAChange();
     void withBackgroundIsRemembered();
 };
 
@@ -333,8 +342,7 @@ void tst_uAwb::escInAGoodsRowBeingEditedCancelsTheRow()
         QCOMPARE(f.mdGoods->state(), dsBrowse);
         QCOMPARE(f.mdGoods->recordCount(), 1);
         QVERIFY(f.isVisible());
-        // The insert was a change: closing asks.
-        dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&No"));
+        // A line abandoned before it was posted is no change: closing asks nothing.
         Focus(f.ControlOf(QStringLiteral("HAWB")));
         Esc();
     });
@@ -607,8 +615,8 @@ void tst_uAwb::chargeTextThatIsNoNumberIsRefused()
         TypeInto(f, "ppTax", typed);
         errors.settle();
         QCOMPARE(errors.messages,
-            QStringList{
-                QStringLiteral("'%1' is not a valid floating point value for field 'ppTax'").arg(typed)});
+            QStringList{QStringLiteral("'%1' is not a valid floating point value for field 'Prepaid Tax'")
+                            .arg(typed)});
         QCOMPARE(errors.icons, QList<int>{64});
         // The field keeps its value and the focus stays in the edit.
         QCOMPARE(MasterText(f, "ppTax"), QStringLiteral("2"));
@@ -933,6 +941,213 @@ void tst_uAwb::tabOrderRunsThroughTheColumns()
             || QApplication::focusWidget() == f.PageControl2);
         Esc();
     });
+}
+
+// A line that a grid's table holds (posted or being typed) with these texts.
+bool HasLine(const DataSet& ds, const QList<QPair<const char*, QString>>& cells)
+{
+    auto matches = [&](const std::function<QString(const Field*)>& text) {
+        for (const auto& [field, value] : cells)
+            if (text(ds.fieldByName(QLatin1String(field))) != value)
+                return false;
+        return true;
+    };
+    if (ds.isEditing() && matches([](const Field* f) { return f->asString(); }))
+        return true;
+    for (int i = 0; i < ds.recordCount(); ++i)
+        if (matches([&](const Field* f) { return ds.value(i, f).toString(); }))
+            return true;
+    return false;
+}
+
+// Types key by key into whatever has the focus, a Tab between the cells.
+void TypeCells(const QStringList& cells)
+{
+    for (int i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (QChar c : cells[i])
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+}
+
+void tst_uAwb::newLineTakesTheKeysAndEnterPressesNoButton_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<bool>("withGoods");
+    const QStringList dims = {"TW", "Pcs", "Length", "Breadth", "Height"};
+    const QStringList dimValues = {"250", "3", "120", "80", "100"};
+    QTest::newRow("goods") << 0 << QStringList{"PCS", "Weight"} << QStringList{"3", "250"} << true;
+    QTest::newRow("other charges") << 1 << QStringList{"Code", "Price"} << QStringList{"XYZ", "5"} << true;
+    QTest::newRow("dimensions, no goods") << 2 << dims << dimValues << false;
+    QTest::newRow("dimensions, with goods") << 2 << dims << dimValues << true;
+}
+
+// The navigator's Insert puts the keys into the new line, whichever field had the focus; Enter
+// at the end of the line stays in the grid.
+void tst_uAwb::newLineTakesTheKeysAndEnterPressesNoButton()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, typed);
+    QFETCH(bool, withGoods);
+    TfAwb form;
+    QString document = SmallDocument();
+    if (!withGoods)
+        document.remove(QRegularExpression(QStringLiteral("Header_2[^\\n]*\\n")));
+    Load(form, document);
+    QStringList pressed;
+    for (QPushButton* b : form.findChildren<QPushButton*>())
+        QObject::connect(b, &QPushButton::clicked, &form, [&pressed, b] { pressed << b->objectName(); });
+    const int goodsLines = form.mdGoods->recordCount();
+    // The new line is a change.
+    DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
+    RunModal(form, [&](TfAwb& f) {
+        const QStringList indicators = {MasterText(f, "DataRD_9"), MasterText(f, "DataRD_10"),
+            MasterText(f, "DataRD_11"), MasterText(f, "DataRD_12")};
+        Focus(f.ControlOf(QStringLiteral("DataRD_8")));
+        QWidget* pages[] = {f.tsGoods, f.tsOtherCharges, f.tsDimensions};
+        TDBNavigatorVx* navigators[] = {f.DBNavigatorV1, f.DBNavigatorV2, f.DBNavigatorVx1};
+        TDBGridVx* grids[] = {f.DBGridVx1, f.DBGridVx2, f.GridDim};
+        MemTable* tables[] = {f.mdGoods, f.mdOtherCharges, f.mdDim};
+        f.PageControl2->setCurrentWidget(pages[page]);
+        QTest::mouseClick(navigators[page]->Button(nbInsert), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(grids[page]->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == grids[page],
+            30000);
+        TypeCells(typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(f.isVisible());
+        QCOMPARE(pressed, QStringList());
+        QCOMPARE(f.PageControl2->currentWidget(), pages[page]);
+        QList<QPair<const char*, QString>> owned;
+        QList<QByteArray> names;
+        for (const QString& n : fields)
+            names.append(n.toLatin1());
+        for (int i = 0; i < fields.size(); ++i)
+            owned.append({names[i].constData(), typed[i]});
+        QVERIFY(HasLine(*tables[page], owned));
+        if (page != 0)
+            QCOMPARE(f.mdGoods->recordCount(), goodsLines);
+        QCOMPARE((QStringList{MasterText(f, "DataRD_9"), MasterText(f, "DataRD_10"),
+                     MasterText(f, "DataRD_11"), MasterText(f, "DataRD_12")}),
+            indicators);
+        Focus(f.ControlOf(QStringLiteral("HAWB")));
+        Esc();
+    });
+    QVERIFY(!form.isVisible());
+    QVERIFY(dlg.done());
+}
+
+void tst_uAwb::formOpensInTheShippersName()
+{
+    TfAwb form;
+    Load(form, QString());
+    RunModal(form, [&](TfAwb& f) {
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QApplication::focusWidget(), f.ControlOf(QStringLiteral("NameShipper")), 30000);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Kavrel"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(MasterText(f, "NameShipper"), QStringLiteral("Kavrel"));
+    });
+}
+
+// Each memo on a text field stops at the field's size, for typing and pasting alike; the
+// document keeps what the memo shows.
+void tst_uAwb::memosStopAtTheirFieldSize()
+{
+    TfAwb form;
+    Load(form, SmallDocument());
+    RunModal(form, [&](TfAwb& f) {
+        for (const char* name : {"Goods", "AccountingInfo", "HandlingInfo"}) {
+            auto* memo = qobject_cast<DbMemo*>(f.ControlOf(QLatin1String(name)));
+            QVERIFY(memo);
+            const int size = f.md1->fieldByName(QLatin1String(name))->size();
+            QCOMPARE(memo->maxStoredLength(), size);
+            if (memo == f.memoGoods)
+                f.PageControl2->setCurrentWidget(f.tsGoods);
+            Focus(memo);
+            memo->selectAll();
+            QApplication::clipboard()->setText(
+                QString(size - 3, QLatin1Char('a')) + QStringLiteral("\nbcdef"));
+            QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClicks(memo, QStringLiteral("gh"));
+            QCOMPARE(memo->toPlainText(), QString(size - 3, QLatin1Char('a')) + QStringLiteral("\nb"));
+            QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+            QCOMPARE(MasterText(f, name), DbMemo::toStoredText(memo->toPlainText()));
+        }
+    });
+}
+
+void tst_uAwb::changedDimensionFactorIsAChange_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("cwTotal");
+    // Saved with the factor 166.6667: 3 pieces of 120 x 80 x 100 cm (2.88 m3), TW 250.
+    const QString saved = QStringLiteral("CWTotal=480\tVolTotal=2,88");
+    QTest::newRow("same factor") << QByteArray() << saved << false << "480";
+    QTest::newRow("factor 200") << QByteArray("DimFactor=200\r\n") << saved << true << "576";
+    QTest::newRow("factor 200, no totals stored")
+        << QByteArray("DimFactor=200\r\n") << QString() << false << "576";
+}
+
+// The dimension lines of a saved waybill are worked out with the current factor as it opens;
+// when the stored totals (what "AS VOL" prints) differ, the form holds an unsaved change.
+void tst_uAwb::changedDimensionFactorIsAChange()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, stored);
+    QFETCH(bool, changed);
+    QFETCH(QString, cwTotal);
+    CzechDocumentsScope czech;
+    ProgramFolderFixture folder;
+    folder.writeFile(QStringLiteral("KavrelApp.ini"), "[setApp]\r\n" + settings);
+    TTab tab(nullptr, folder.path());
+    TfAwb form;
+    // As the main window opens a document: no change given, the lock lifted last.
+    form.SetLockEvent(true);
+    ReadAwbDocument(Line("Header_1", {QStringLiteral("Identification=1"), stored})
+            + Line("Header_4",
+                {QStringLiteral("Pcs=3"), QStringLiteral("Length=120"), QStringLiteral("Breadth=80"),
+                    QStringLiteral("Height=100"), QStringLiteral("TW=250")}),
+        *form.md1, false, form.mdDim, form.mdOtherCharges, form.mdGoods);
+    form.DoZmena(false);
+    form.SetLockEvent(false);
+    QCOMPARE(form.Zmena(), changed);
+    QCOMPARE(MasterText(form, "CWTotal"), cwTotal);
+    QCOMPARE(MasterText(form, "VolTotal"), QStringLiteral("2,88"));
+}
+
+void tst_uAwb::cancelledNewLineIsNoChange_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("goods") << 0;
+    QTest::newRow("other charges") << 1;
+}
+
+// A new goods or other-charge line cancelled before it was posted leaves nothing to save.
+void tst_uAwb::cancelledNewLineIsNoChange()
+{
+    QFETCH(int, page);
+    TfAwb form;
+    Load(form, SmallDocument());
+    DialogAnswerer dlg;
+    RunModal(form, [&](TfAwb& f) {
+        f.PageControl2->setCurrentIndex(page);
+        TDBNavigatorVx* nav = page == 0 ? f.DBNavigatorV1 : f.DBNavigatorV2;
+        QTest::mouseClick(nav->Button(nbInsert), Qt::LeftButton);
+        QTest::mouseClick(nav->Button(nbCancel), Qt::LeftButton);
+        QVERIFY(!f.Zmena());
+        Focus(f.ControlOf(QStringLiteral("HAWB")));
+        Esc();
+    });
+    QVERIFY(!form.isVisible());
+    QVERIFY(dlg.done());
 }
 
 KV_APPLICATION_OBJECT_TEST_MAIN(tst_uAwb)

@@ -6,6 +6,8 @@
 
 #include "AppUtilsVx.h"
 #include "ApplicationObjectTestMain.h"
+#include "GraphicsVx.h"
+#include "StylesVx.h"
 #include "DialogAnswerer.h"
 #include "ProgramFolderFixture.h"
 #include "ReportProgramFolder.h"
@@ -23,6 +25,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCompleter>
 #include <QGroupBox>
 #include <QPushButton>
@@ -622,6 +625,64 @@ private Q_SLOTS:
         QVERIFY(boxes.done());
         QCOMPARE(form.md1->fieldByName(QStringLiteral("TextDetail"))->asString(),
             QStringLiteral("N/M\r\n2 palety"));
+    }
+
+    // The edits that take text look like it: the edit background, not the read-only one.
+    void editsLookEditable()
+    {
+        TfFbl form;
+        LoadDocument(form, {});
+        RunModal(form, [](TfFbl& f) {
+            const QColor edit = ColorToQColor(SchemeEditColor());
+            for (DbLineEdit* e : f.findChildren<DbLineEdit*>()) {
+                if (!e->isEnabled())
+                    continue;
+                QVERIFY2(!e->isReadOnly(), qPrintable(e->dataField()));
+                QVERIFY2(e->palette().color(QPalette::Base) == edit, qPrintable(e->dataField()));
+            }
+            for (DbMemo* m : {f.TextDetail(), f.text4()})
+                QVERIFY2(m->palette().color(QPalette::Base) == edit, qPrintable(m->dataField()));
+            Key(Qt::Key_Escape);
+        });
+    }
+
+    // A new bill of lading takes the clerk's first keys into the consignor's first line.
+    void opensInTheFirstConsignorLine()
+    {
+        TfFbl form;
+        DialogAnswerer boxes{{QStringLiteral("Save changes?"), QStringLiteral("&No")}};
+        RunModal(form, [](TfFbl& f) {
+            QTRY_COMPARE_WITH_TIMEOUT(Focused(), f.Edit(QStringLiteral("Consignor_1")), 30000);
+            Type(QStringLiteral("Škoda"));
+            Key(Qt::Key_Tab);
+            QCOMPARE(f.md1->fieldByName(QStringLiteral("Consignor_1"))->asString(), QStringLiteral("Škoda"));
+            Key(Qt::Key_Escape);
+        });
+        QVERIFY(boxes.done());
+    }
+
+    // The memos stop at their fields' sizes, for typing and pasting; the document keeps what
+    // they show.
+    void memosStopAtTheirFieldSize()
+    {
+        TfFbl form;
+        LoadDocument(form, {});
+        RunModal(form, [](TfFbl& f) {
+            for (DbMemo* memo : {f.TextDetail(), f.text4()}) {
+                const int size = f.md1->fieldByName(memo->dataField())->size();
+                QCOMPARE(memo->maxStoredLength(), size);
+                memo->setFocus();
+                QTRY_COMPARE_WITH_TIMEOUT(Focused(), memo, 30000);
+                QApplication::clipboard()->setText(QString(size + 40, QLatin1Char('x')));
+                Key(Qt::Key_V, Qt::ControlModifier);
+                Type(QStringLiteral("yz"));
+                QCOMPARE(memo->toPlainText(), QString(size, QLatin1Char('x')));
+                Key(Qt::Key_Tab);
+                QCOMPARE(f.md1->fieldByName(memo->dataField())->asString(), QString(size, QLatin1Char('x')));
+            }
+            f.DoZmena(false);
+            Key(Qt::Key_Escape);
+        });
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -93,6 +94,9 @@ private Q_SLOTS:
             QCOMPARE(d.windowTitle(), QStringLiteral("Kavrel"));
             QCOMPARE(d.GroupBox1->title(), QStringLiteral("Names"));
             QVERIFY(d.btnOK->isVisible() && d.btnClose->isVisible() && !d.Button1->isVisible());
+            // The names are lined up in a fixed-pitch font.
+            QCOMPARE(d.Memo1->font().family(), QStringLiteral("Courier"));
+            QVERIFY(QFontInfo(d.Memo1->font()).fixedPitch());
             d.Memo1->setFocus();
             d.Memo1->moveCursor(QTextCursor::End);
             QTest::keyClick(d.Memo1, Qt::Key_Return);

@@ -18,6 +18,7 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QCompleter>
 #include <QApplication>
 #include <QLineEdit>
@@ -160,6 +161,8 @@ private Q_SLOTS:
     void escRevertsToFieldText();
     void resetShowsFieldAgain();
     void maxLengthIsFieldSize();
+    void memoStopsAtTextFieldSize_data();
+    void memoStopsAtTextFieldSize();
     void readOnlyRules_data();
     void readOnlyRules();
     void readOnlyDropsTyping();
@@ -312,6 +315,67 @@ void tst_DbControls::maxLengthIsFieldSize()
     QVERIFY(Fixture::retype(f.edit, QStringLiteral("0123456789ABC")));
     QCOMPARE(f.edit->text(), QStringLiteral("0123456789"));
     QVERIFY(f.number->maxLength() > 10); // no size limit on a number
+}
+
+void tst_DbControls::memoStopsAtTextFieldSize_data()
+{
+    // A memo on the field (Name: text of 10) holds `before` with the cursor at its end or
+    // start; then `input` is typed ("\n" presses Enter) or pasted. The field gets what the
+    // memo shows.
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("typing stops") << "Name"
+                                  << "" << false << "0123456789ABC" << false << "0123456789";
+    QTest::newRow("a line break takes two") << "Name"
+                                            << "" << false << "abcd\nefghijk" << false << "abcd\nefgh";
+    QTest::newRow("no break in the last place") << "Name"
+                                                << "" << false << "012345678\nX" << false << "012345678X";
+    QTest::newRow("typing in front") << "Name"
+                                     << "abcdefgh" << true << "XYZ" << false << "XYabcdefgh";
+    QTest::newRow("paste is cut to the room") << "Name"
+                                              << "ab" << true << "0123456789" << true << "01234567ab";
+    QTest::newRow("paste with breaks") << "Name"
+                                       << "" << false << "12\n34\n56\n78" << true << "12\n34\n56";
+    QTest::newRow("paste that fits") << "Name"
+                                     << "ab" << false << "cdefghij" << true << "abcdefghij";
+    QTest::newRow("a memo field has no limit")
+        << "Note"
+        << "" << false << "0123456789ABCDEF\nGHIJ" << false << "0123456789ABCDEF\nGHIJ";
+}
+
+void tst_DbControls::memoStopsAtTextFieldSize()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, before);
+    QFETCH(bool, atStart);
+    QFETCH(QString, input);
+    QFETCH(bool, paste);
+    QFETCH(QString, shown);
+    Fixture f;
+    QVERIFY(f.active);
+    f.memo->setDataField(fieldName);
+    QCOMPARE(f.memo->maxStoredLength(), fieldName == QLatin1String("Name") ? 10 : 0);
+    QVERIFY(Fixture::retype(f.memo, before));
+    f.memo->moveCursor(atStart ? QTextCursor::Start : QTextCursor::End);
+    if (paste) {
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(f.memo, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        for (QChar c : input) {
+            if (c == QLatin1Char('\n'))
+                QTest::keyClick(f.memo, Qt::Key_Return);
+            else
+                QTest::keyClick(f.memo, c.toLatin1());
+        }
+    }
+    QCOMPARE(f.memo->toPlainText(), shown);
+    f.leave();
+    QCOMPARE(f.table.fieldByName(fieldName)->asString(), DbMemo::toStoredText(shown));
+    QCOMPARE(f.memo->toPlainText(), shown);
 }
 
 void tst_DbControls::readOnlyRules_data()

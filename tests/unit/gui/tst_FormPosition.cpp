@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -91,6 +92,35 @@ private Q_SLOTS:
         const QRect m = main.frameGeometry();
         QCOMPARE(dialog.frameGeometry().center().x(), m.center().x());
         TFormVx::SetMainForm(nullptr);
+    }
+
+    // A form that its layout sizes (nobody resized it) is centred with the size it opens with,
+    // over the main form and over the previously active form alike.
+    void formSizedByItsLayoutIsCentred_data()
+    {
+        QTest::addColumn<bool>("previousIsMain");
+        QTest::newRow("main form") << false;
+        QTest::newRow("previously active form") << true;
+    }
+    void formSizedByItsLayoutIsCentred()
+    {
+        QFETCH(bool, previousIsMain);
+        TPosForm main(nullptr, QSize(800, 600));
+        main.move(40, 30);
+        ShowAndWait(main);
+        TFormVx::SetMainForm(&main);
+        TFormVx dialog(previousIsMain ? &main : nullptr);
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* edit = new QLineEdit;
+        edit->setMinimumSize(300, 200);
+        layout->addWidget(edit);
+        dialog.SetPosition(poMainFormCenter);
+        ShowAndWait(dialog);
+        TFormVx::SetMainForm(nullptr);
+        QVERIFY(dialog.width() >= 300);
+        const QPoint offset = dialog.frameGeometry().center() - main.frameGeometry().center();
+        QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+            qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
     void centringPullsBackFromTheRightEdge()

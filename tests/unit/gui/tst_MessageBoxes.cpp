@@ -142,6 +142,9 @@ private Q_SLOTS:
         QTest::newRow("yes/no/back, to Back, Enter aborts")
             << 35 << QStringList{"Right", "Right", "Return"} << -1;
         QTest::newRow("ok/back, Enter") << 1 << QStringList{"Return"} << IDOK;
+        QTest::newRow("yes/no/back, N alone answers No") << 35 << QStringList{"N"} << IDNO;
+        QTest::newRow("yes/no/back, Y alone answers Yes") << 35 << QStringList{"Y"} << IDYES;
+        QTest::newRow("yes/no/back, B alone goes back") << 35 << QStringList{"B"} << -1;
     }
 
     void keysInARealModalLoop()

@@ -311,6 +311,9 @@ private Q_SLOTS:
         QTest::newRow("Esc without an Escape button does nothing") << 0 << -1 << QStringList{"Escape"} << -2;
         QTest::newRow("Ctrl+Enter presses the focused button") << 1 << -1 << QStringList{"Ctrl+Return"} << 1;
         QTest::newRow("Space presses the focused button") << 2 << 2 << QStringList{"Space"} << 2;
+        QTest::newRow("A button's letter alone presses it") << 0 << 2 << QStringList{"R"} << 1;
+        QTest::newRow("With Shift as well") << 0 << -1 << QStringList{"Shift+C"} << 2;
+        QTest::newRow("A letter of no button does nothing") << 0 << 2 << QStringList{"X"} << -2;
     }
 
     void keysInARealModalLoop()

@@ -115,6 +115,54 @@ class TestFormVx : public QObject {
 
 private Q_SLOTS:
     void gridTakesScreenFontQuality();
+    // Enter that the focused control leaves presses no button of the form but the one made its
+    // default; a focused button takes Enter itself. Key preview on and off alike.
+    void enterPressesOnlyTheDefaultOrTheFocusedButton_data()
+    {
+        QTest::addColumn<bool>("keyPreview");
+        QTest::addColumn<bool>("withDefault");
+        QTest::addColumn<bool>("onButton");
+        QTest::addColumn<QString>("pressed");
+        for (bool preview : {false, true}) {
+            const char* p = preview ? "key preview" : "no key preview";
+            QTest::addRow("%s, edit, no default", p) << preview << false << false << "";
+            QTest::addRow("%s, edit, a default", p) << preview << true << false << (preview ? "" : "Default");
+            QTest::addRow("%s, on a button", p) << preview << true << true << "Other";
+        }
+    }
+    void enterPressesOnlyTheDefaultOrTheFocusedButton()
+    {
+        QFETCH(bool, keyPreview);
+        QFETCH(bool, withDefault);
+        QFETCH(bool, onButton);
+        QFETCH(QString, pressed);
+        TFormVx form;
+        auto* lay = new QVBoxLayout(&form);
+        auto* edit = new QLineEdit(&form);
+        auto* first = new QPushButton(QStringLiteral("First"), &form);
+        first->setObjectName(QStringLiteral("First"));
+        auto* other = new QPushButton(QStringLiteral("Other"), &form);
+        other->setObjectName(QStringLiteral("Other"));
+        auto* byDefault = new QPushButton(QStringLiteral("Default"), &form);
+        byDefault->setObjectName(QStringLiteral("Default"));
+        byDefault->setDefault(withDefault);
+        for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(first),
+                 static_cast<QWidget*>(other), static_cast<QWidget*>(byDefault)})
+            lay->addWidget(w);
+        form.SetKeyPreview(keyPreview);
+        QStringList clicked;
+        for (QPushButton* b : {first, other, byDefault})
+            QObject::connect(b, &QPushButton::clicked, &form, [&clicked, b] { clicked << b->objectName(); });
+        edit->setFocus();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QWidget* target = onButton ? static_cast<QWidget*>(other) : static_cast<QWidget*>(edit);
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), target, 30000);
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(clicked.join(QLatin1Char(',')), pressed);
+    }
+
     void creationDefaults()
     {
         TEditForm form;
