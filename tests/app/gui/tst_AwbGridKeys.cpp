@@ -50,12 +50,17 @@ void Load(TfAwb& form)
 }
 
 // Shows the form in its own modal loop and runs drive once it is active; the form is closed
-// without a question afterwards when drive left it open.
+// without a question afterwards when drive left it open (a line still being typed is dropped,
+// since posting it would count as a change).
 void RunKeys(TfAwb& form, const std::function<void(TfAwb&)>& drive)
 {
     WhenModal([&](QWidget*) {
         drive(form);
         if (form.isVisible()) {
+            for (DataSet* ds : {static_cast<DataSet*>(form.mdGoods), static_cast<DataSet*>(form.mdOtherCharges),
+                     static_cast<DataSet*>(form.mdDim)})
+                if (ds->isEditing())
+                    ds->cancel();
             form.DoZmena(false);
             form.close();
         }
