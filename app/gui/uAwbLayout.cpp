@@ -15,6 +15,7 @@
 #include "gui/DbNumberEdit.h"
 #include "uDBGridVx.h"
 #include "uDBNavigatorVx.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

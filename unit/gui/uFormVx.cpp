@@ -3,6 +3,7 @@
 #include "AppUtilsVx.h"
 #include "StylesVx.h"
 #include "SysUtilsVx.h"
+#include "uExceptionHandlerVx.h"
 #include "gui/BitmapResource.h"
 #include "gui/DbControl.h"
 #include "gui/DbDateEdit.h"
@@ -652,7 +653,11 @@ void TFormVx::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    if (CloseForm(e->spontaneous() ? TCloseReason::SystemClose : TCloseReason::Program))
+    // A close whose handling fails leaves the window open.
+    bool closed = false;
+    Guarded([&] { closed = CloseForm(e->spontaneous() ? TCloseReason::SystemClose : TCloseReason::Program); },
+        this);
+    if (closed)
         e->accept();
     else
         e->ignore();
@@ -695,14 +700,14 @@ bool TFormVx::FormularVycnivaMimoHlavni() const
 bool TFormVx::event(QEvent* e)
 {
     if (e->type() == AfterFirstShowEvent) {
-        AfterFirstShow();
+        Guarded([this] { AfterFirstShow(); }, this);
         return true;
     }
     if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && e->spontaneous() && isVisible()
         && FInicializovano)
         FFormPositionSizeChange = true;
     if (e->type() == QEvent::Polish)
-        AfterConstruction();
+        Guarded([this] { AfterConstruction(); }, this);
     return QDialog::event(e);
 }
 

@@ -298,6 +298,8 @@ public:
     bool HandleKeyDown(int key, Qt::KeyboardModifiers mods);
     // The form's key-press handling of one typed character; true when the key was dropped.
     bool HandleKeyPress(QChar ch);
+    // Both of them for one key, an exception shown as an unhandled one (the key counts as consumed).
+    bool HandleKeyGuarded(const QKeyEvent* e);
 
 protected:
     void SetRes(bool v) { FRes = v; }
