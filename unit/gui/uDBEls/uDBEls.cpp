@@ -3,6 +3,7 @@
 #include "uDBEls.h"
 
 #include "core/Exceptions.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QScopedValueRollback>
 #include <QToolButton>
@@ -127,10 +128,14 @@ TCustomDBEls::TCustomDBEls(QWidget* AOwner)
     FButton->setFocusPolicy(Qt::NoFocus);
     FButton->setCursor(Qt::ArrowCursor);
     connect(FButton, &QToolButton::clicked, this, [this] {
-        if (FListVisible)
-            CloseUp(false);
-        else
-            DropDown();
+        Guarded(
+            [this] {
+                if (FListVisible)
+                    CloseUp(false);
+                else
+                    DropDown();
+            },
+            this);
     });
     // The up-down halves step through the list while the data can be changed.
     const auto makeStep = [this](Qt::ArrowType arrow, const char* name, bool prior) {
@@ -142,7 +147,7 @@ TCustomDBEls::TCustomDBEls(QWidget* AOwner)
         b->setAutoRepeat(true);
         b->hide();
         connect(b, &QToolButton::clicked, this, [this, prior] {
-            SelectNextValue(prior); // only while the data can go into edit
+            Guarded([this, prior] { SelectNextValue(prior); }, this); // only while the data can go into edit
         });
         return b;
     };
