@@ -120,21 +120,6 @@ ResTable ResFormVxTable()
     return {kTexts, sizeof(kTexts) / sizeof(kTexts[0])};
 }
 
-QString FormFontFamily()
-{
-    static const QString family = [] {
-        const QString tahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
-        if (QFile::exists(tahoma)) {
-            const int id = QFontDatabase::addApplicationFont(tahoma);
-            const QStringList families = QFontDatabase::applicationFontFamilies(id);
-            if (!families.isEmpty())
-                return families.first();
-        }
-        return QStringLiteral("DejaVu Sans");
-    }();
-    return family;
-}
-
 Qt::WindowFlags DialogWindowFlags(bool ACloseBox)
 {
     const Qt::WindowFlags titleOnly = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;

@@ -24,6 +24,7 @@
 // runner drives another one comes to the same runner (tell them apart by their class).
 // Message boxes and TUserDlg dialogs are answered through DialogSeam instead.
 
+#include "gui/FormFont.h"
 #include "uResVx.h"
 #include "uScaleVx.h"
 #include <QDialog>
@@ -39,9 +40,6 @@
 class QKeyEvent;
 class TFormVx;
 
-// The family of the library's form font: "Tahoma" (registered from the wine fonts folder
-// when the system has it) or "DejaVu Sans" in its place.
-QString FormFontFamily();
 // Registers the form font and makes it the application's font (8 points at 96 DPI), so that
 // windows, menus and hints outside the forms have it too. Called once at start.
 void UseFormFont();
