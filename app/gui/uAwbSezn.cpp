@@ -157,7 +157,7 @@ protected:
     {
         if (e->type() == QEvent::MouseButtonRelease
             && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-            m_onClick();
+            Guarded(m_onClick, watched);
             return true;
         }
         return QObject::eventFilter(watched, e);
