@@ -2,6 +2,7 @@
 
 #include "SynaUtilsVxGui.h"
 #include "SysUtilsVxGui.h"
+#include "ReportWindows.h"
 #include "uAwbSezn.h"
 #include "uAwbSpol.h"
 #include "uExceptionHandler.h"
@@ -32,6 +33,7 @@ void InitApplication(ApplicationObject& App)
     TfPopupCalculatorVx::InstallEditValueHook();
     InstallSynaUtilsVxGuiHooks();
     TDBEls::InstallInputValueLookupHook();
+    InstallReportWindows();
     TTab::ReportResourceLoader
         = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
 }

@@ -8,7 +8,7 @@
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "gui/FileDialogs.h"
-#include "report/ReportDesigner.h"
+#include "ReportDesigner.h"
 #include "uEditValue.h"
 #include "uInputMemo.h"
 #include "uExceptionHandlerVx.h"

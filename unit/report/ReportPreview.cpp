@@ -1,9 +1,9 @@
 #include "ReportPreview.h"
 
-#include "Report.h"
-#include "ReportExport.h"
-#include "ReportRender.h"
-#include "ReportResources.h"
+#include "report/Report.h"
+#include "report/ReportExport.h"
+#include "report/ReportRender.h"
+#include "report/ReportResources.h"
 #include "core/Exceptions.h"
 #include "uExceptionHandlerVx.h"
 

@@ -2,7 +2,8 @@
 // export, and the preview window driven as a user would.
 #include "report/Report.h"
 #include "report/ReportExport.h"
-#include "report/ReportPreview.h"
+#include "ReportPreview.h"
+#include "ReportWindows.h"
 #include "report/ReportPrinting.h"
 #include "report/ReportRender.h"
 
@@ -715,6 +716,7 @@ private Q_SLOTS:
 
     void previewPagesZoomsPrintsAndExports()
     {
+        InstallReportWindows();
         QTemporaryDir dir;
         Report report;
         ReportDataBridge bridge(QStringLiteral("DataSet"));

@@ -3,7 +3,7 @@
 #include "AppUtilsVx.h"
 #include "SysUtilsVx.h"
 #include "ReportDesignerCanvas.h"
-#include "ReportResources.h"
+#include "report/ReportResources.h"
 #include "gui/FileDialogs.h"
 #include "uExceptionHandlerVx.h"
 
