@@ -236,6 +236,22 @@ public:
     TKeyPressEvent OnKeyPress;
 
     // ---- virtual operations (descendants override) ----
+    // The order in which the form calls them:
+    // - Once, when the form is first polished, shown or run modal (AfterConstruction):
+    //   ProvestScale, then when it says so BeforeChangeScale per control and AfterScale (which
+    //   calls UpdateLayout(true)); InitComponent per child, ApplySchemeColor; InitStyleGridDokl;
+    //   GetTitleBar.
+    // - Each time it becomes visible: IsStayOnTop; NotifyActiveFormOnShow, and when true the
+    //   active form's OtherFormShowing; the first time, unless IsEmbedded, LoadFormPosition
+    //   (which asks GetPersistFlags, GetDefaultSize and the previous form's ExcludeFromCentring;
+    //   VisibleFadeBackground decides on the fade behind a modal form).
+    // - After the first show: FirstShow (UpdateLayout(false)), FirstShowHook, and from the event
+    //   loop AfterFirstShow.
+    // - Init (DoInit) only when the owner calls it, once.
+    // - On closing (CloseForm): PostOnClose (commit the pending edit first), CloseQuery,
+    //   DoClose, SaveFormPosition (also before F11 maximises).
+    // - Keys: IgnoreKeyDown for Enter, the arrows and Esc; MinimizeForm on Ctrl+Backspace;
+    //   CanShowCalculator before a calculator opens on a control.
     virtual bool GetRes() const { return FRes; }
     // Whether the focused control WC keeps a navigation key for itself.
     virtual bool IgnoreKeyDown(QWidget* WC, int Key);
