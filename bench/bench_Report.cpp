@@ -22,7 +22,7 @@
 
 #include "gui/FileDialogs.h"
 #include "report/ReportExport.h"
-#include "report/ReportPreview.h"
+#include "ReportPreview.h"
 #include "data/MemTable.h"
 #include "uAwb.h"
 #include "uTabReport.h"

@@ -4,6 +4,7 @@
 #include "MainBlockQuit.h"
 #include "SynaUtilsVxGui.h"
 #include "SysUtilsVxGui.h"
+#include "ReportWindows.h"
 #include "uAwbSezn.h"
 #include "uAwbSpol.h"
 #include "uExceptionHandler.h"
@@ -39,6 +40,7 @@ void InitApplication(ApplicationObject& App)
     // A database time-out asks whether to retry; an asynchronous fetch shows the wait window.
     InstallAdoUtilsVxGuiHooks();
     TDBEls::InstallInputValueLookupHook();
+    InstallReportWindows();
     TTab::ReportResourceLoader
         = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
 }

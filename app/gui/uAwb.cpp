@@ -3,6 +3,7 @@
 #include "uAwb.h"
 
 #include "AppUtilsVx.h"
+#include "uExceptionHandlerVx.h"
 #include "SysUtilsVx.h"
 #include "dbUtilsVx.h"
 #include "core/Format.h"
@@ -40,7 +41,7 @@ TfAwb::TfAwb(QWidget* AOwner) : TFormVx(AOwner)
     InitCalculations();
     BuildForm();
     FFocusConnection = connect(qApp, &QApplication::focusChanged, this,
-        [this](QWidget* old, QWidget* now) { FocusLeavesGrid(old, now); });
+        [this](QWidget* old, QWidget* now) { Guarded([&] { FocusLeavesGrid(old, now); }, this); });
     setWindowTitle(QStringLiteral("Air waybill"));
     SetBorderStyle(bsSingle);
     SetPosition(poMainFormCenter);

@@ -146,9 +146,6 @@ private:
     void FocusLeavesGrid(QWidget* old, QWidget* now);
     void PrintAwbDocument(TTypTisku Mode);
     void ExportClick();
-    // Runs a handler of a button or signal: an abort cancels silently, any other error goes to
-    // the application's exception handler without unwinding through Qt's frames.
-    static void Guarded(const std::function<void()>& handler);
 
     DataSource* ds1 = nullptr;
     DataSource* dsGoods = nullptr;

@@ -10,25 +10,13 @@
 #include "gui/DbLineEdit.h"
 #include "gui/DbMemo.h"
 #include "uDBGridVx.h"
+#include "uExceptionHandlerVx.h"
 #include "uInputValueVx.h"
 #include "uTab.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QTabWidget>
-
-void TfAwb::Guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const EAbort&) {
-        // cancelled silently
-    } catch (...) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [error = std::current_exception()] { std::rethrow_exception(error); }, Qt::QueuedConnection);
-    }
-}
 
 // ---- "AS AGREED" ----
 

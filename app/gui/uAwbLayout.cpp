@@ -16,6 +16,7 @@
 #include "uDBGridVx.h"
 #include "uDBNavigatorVx.h"
 #include "uScreenFitVx.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

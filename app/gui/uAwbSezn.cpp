@@ -158,7 +158,7 @@ protected:
     {
         if (e->type() == QEvent::MouseButtonRelease
             && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-            m_onClick();
+            Guarded(m_onClick, watched);
             return true;
         }
         return QObject::eventFilter(watched, e);
@@ -241,8 +241,9 @@ void TfAwbSezn::BuildControls()
     System1->addSeparator();
     Exit1 = System1->addAction(QStringLiteral("Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
-    connect(Configuration1, &QAction::triggered, this, [this] { Configuration1Click(); });
-    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+    connect(
+        Configuration1, &QAction::triggered, this, [this] { Guarded([this] { Configuration1Click(); }); });
+    connect(Exit1, &QAction::triggered, this, [this] { Guarded([this] { Exit1Click(); }); });
 
     // Header: picture, vendor, mail link; the version on the right.
     auto* header = new QWidget(this);
@@ -343,7 +344,7 @@ void TfAwbSezn::BuildControls()
 
     // Bottom.
     Button1 = NewButton(QStringLiteral("&Close"), QStringLiteral("Button1"), this);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(Button1);
@@ -414,8 +415,8 @@ void TfAwbSezn::FormCreate()
     DBNavigatorVx2->OnClickDelete = [this](QObject*) { DBNavigatorVx2ClickDelete(); };
     DBGridVx1->OnDblClick = [this](TCustomDBGridVx&) { DBGridVx1DblClick(); };
     DBGridVx2->OnDblClick = [this](TCustomDBGridVx&) { DBGridVx2DblClick(); };
-    connect(SBCopyAwb, &QPushButton::clicked, this, [this] { SBCopyAwbClick(); });
-    connect(SBCopyFBL, &QPushButton::clicked, this, [this] { SBCopyFBLClick(); });
+    connect(SBCopyAwb, &QPushButton::clicked, this, [this] { Guarded([this] { SBCopyAwbClick(); }); });
+    connect(SBCopyFBL, &QPushButton::clicked, this, [this] { Guarded([this] { SBCopyFBLClick(); }); });
 
     // Each list on its own: one that fails is shown and stays empty, the other is listed.
     for (Kind* k : {FAwb.get(), FFbl.get()}) {

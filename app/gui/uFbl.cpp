@@ -14,6 +14,7 @@
 #include "uScreenFitVx.h"
 #include "uTab.h"
 #include "uTabForms.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -367,10 +368,10 @@ QWidget* TfFbl::BuildBottomPanel()
         b->setMinimumWidth(85);
         lay->addWidget(b);
     }
-    connect(FBtnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(FPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
-    connect(FPreview, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(FExport, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(FBtnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });
+    connect(FPrint, &QPushButton::clicked, this, [this] { Guarded([this] { PrintClick(); }); });
+    connect(FPreview, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn3Click(); }); });
+    connect(FExport, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn4Click(); }); });
     FTabChain << FTemplate << FBackground << FBtnOk << FPrint << FPreview << FExport;
     return panel;
 }

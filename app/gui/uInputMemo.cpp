@@ -7,6 +7,7 @@
 #include "gui/BitmapResource.h"
 #include "gui/UrlOpener.h"
 #include "uInputPrinter.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -93,11 +94,11 @@ TfInputMemo::TfInputMemo(QWidget* AOwner) : TFormVx(AOwner)
         LoadButtonGlyph(BtnEditor, QStringLiteral("WORDPAD_16"));
     if (HasBitmapResource(QStringLiteral("TISK_16")))
         LoadButtonGlyph(btnTisk, QStringLiteral("TISK_16"));
-    connect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { Cancel(); });
-    connect(BtnEditor, &QPushButton::clicked, this, [this] { BtnEditorClick(); });
-    connect(btnTisk, &QPushButton::clicked, this, [this] { btnTiskClick(); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { Guarded([this] { Confirm(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Confirm(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { Guarded([this] { Cancel(); }); });
+    connect(BtnEditor, &QPushButton::clicked, this, [this] { Guarded([this] { BtnEditorClick(); }); });
+    connect(btnTisk, &QPushButton::clicked, this, [this] { Guarded([this] { btnTiskClick(); }); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BtnEditor);

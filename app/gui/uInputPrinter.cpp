@@ -1,6 +1,7 @@
 #include "uInputPrinter.h"
 
 #include "SysUtilsVxGui.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -29,8 +30,8 @@ TfInputPrinter::TfInputPrinter(QWidget* AOwner) : TFormVx(AOwner)
     btnClose = new QPushButton(QStringLiteral("Zrušit"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setProperty("Cancel", true); // the Escape button
-    connect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { Cancel(); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { Guarded([this] { Confirm(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { Guarded([this] { Cancel(); }); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOK);

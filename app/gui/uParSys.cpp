@@ -9,9 +9,10 @@
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "gui/FileDialogs.h"
-#include "report/ReportDesigner.h"
+#include "ReportDesigner.h"
 #include "uEditValue.h"
 #include "uInputMemo.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,7 +110,7 @@ TfParSys::TfParSys(QWidget* AOwner) : TFormVx(AOwner), FAppNG(Tab ? Tab->AppNG()
 
     BitBtn2 = new QPushButton(QStringLiteral("&Close"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { Cancel(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { Cancel(); }); });
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(BitBtn2);
@@ -143,7 +144,7 @@ void TfParSys::BuildAgentPage(QWidget* page)
     btnLogoBrowse = new QPushButton(QStringLiteral("..."), group);
     btnLogoBrowse->setObjectName(QStringLiteral("btnLogoBrowse"));
     btnLogoBrowse->setFixedWidth(28);
-    connect(btnLogoBrowse, &QPushButton::clicked, this, [this] { BrowseLogo(); });
+    connect(btnLogoBrowse, &QPushButton::clicked, this, [this] { Guarded([this] { BrowseLogo(); }); });
     auto* logo = new QHBoxLayout;
     logo->addWidget(JvFELogo, 1);
     logo->addWidget(btnLogoBrowse);
@@ -175,7 +176,8 @@ void TfParSys::BuildAwbPage(QWidget* page)
     DBNumberEditEh1 = NumberEdit(evtInteger, print, QStringLiteral("DBNumberEditEh1"));
     btnCopyNames = new QPushButton(QStringLiteral("Copy names..."), print);
     btnCopyNames->setObjectName(QStringLiteral("btnCopyNames"));
-    connect(btnCopyNames, &QPushButton::clicked, this, [this] { EditCopyNames(FAppNG.CopyNames); });
+    connect(btnCopyNames, &QPushButton::clicked, this,
+        [this] { Guarded([this] { EditCopyNames(FAppNG.CopyNames); }); });
     auto* copies = new QHBoxLayout;
     copies->addWidget(DBNumberEditEh1);
     copies->addWidget(btnCopyNames);
@@ -199,9 +201,10 @@ void TfParSys::BuildAwbPage(QWidget* page)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn6 = new QPushButton(QStringLiteral("Design reverse side"), page);
     BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { DesignForm(QStringLiteral("awb"), false); });
-    connect(
-        BitBtn6, &QPushButton::clicked, this, [this] { DesignTemplate(QStringLiteral("awbreverse.fr3")); });
+    connect(BitBtn1, &QPushButton::clicked, this,
+        [this] { Guarded([this] { DesignForm(QStringLiteral("awb"), false); }); });
+    connect(BitBtn6, &QPushButton::clicked, this,
+        [this] { Guarded([this] { DesignTemplate(QStringLiteral("awbreverse.fr3")); }); });
     auto* design = new QHBoxLayout;
     design->addWidget(DBHBEReverse);
     design->addStretch(1);
@@ -225,7 +228,8 @@ void TfParSys::BuildBlPage(QWidget* page)
     DBNEETiskKopieBL = NumberEdit(evtInteger, page, QStringLiteral("DBNEETiskKopieBL"));
     btnCopyNamesBL = new QPushButton(QStringLiteral("Copy names..."), page);
     btnCopyNamesBL->setObjectName(QStringLiteral("btnCopyNamesBL"));
-    connect(btnCopyNamesBL, &QPushButton::clicked, this, [this] { EditCopyNames(FAppNG.CopyNamesBL); });
+    connect(btnCopyNamesBL, &QPushButton::clicked, this,
+        [this] { Guarded([this] { EditCopyNames(FAppNG.CopyNamesBL); }); });
     top->addWidget(new QLabel(QStringLiteral("Print copies:"), page));
     top->addWidget(DBNEETiskKopieBL);
     top->addWidget(btnCopyNamesBL);
@@ -259,8 +263,8 @@ void TfParSys::BuildBlPage(QWidget* page)
         static_cast<QFormLayout*>(g->layout())->addRow(*l.design);
         const QString base = l.base;
         const bool shortText = l.shortText;
-        connect(
-            *l.design, &QPushButton::clicked, this, [this, base, shortText] { DesignForm(base, shortText); });
+        connect(*l.design, &QPushButton::clicked, this,
+            [this, base, shortText] { Guarded([this, base, shortText] { DesignForm(base, shortText); }); });
         groups->addWidget(g);
     }
     auto* layout = new QVBoxLayout(page);

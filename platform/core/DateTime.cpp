@@ -109,7 +109,7 @@ TDateTime Date()
     return std::trunc(Now());
 }
 
-void SetClockProvider(ClockProvider provider)
+ClockProvider SetClockProvider(ClockProvider provider)
 {
-    g_clock.store(provider);
+    return g_clock.exchange(provider);
 }

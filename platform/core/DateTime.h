@@ -21,4 +21,5 @@ TDateTime QDateToDateTime(const QDate& d);
 TDateTime Now();
 TDateTime Date(); // today, no time part
 using ClockProvider = QDateTime (*)();
-void SetClockProvider(ClockProvider provider); // nullptr restores the system clock
+ClockProvider SetClockProvider(
+    ClockProvider provider); // nullptr restores the system clock; returns the previous one

@@ -1,8 +1,5 @@
 #include "Report.h"
 
-#include "ReportDesigner.h"
-
-#include "ReportPreview.h"
 #include "ReportPrinting.h"
 #include "core/Exceptions.h"
 #include "data/DataSet.h"
@@ -276,10 +273,26 @@ void Report::clear()
     m_variables.clear();
 }
 
+namespace {
+Report::Preview& previewSlot()
+{
+    static Report::Preview preview;
+    return preview;
+}
+} // namespace
+
 void Report::showPreparedReport(QWidget* parent)
 {
-    TReportPreview preview(*this, parent);
-    preview.ShowModal();
+    if (!previewSlot())
+        throw Exception(QStringLiteral("The report preview is not available."));
+    previewSlot()(*this, parent);
+}
+
+Report::Preview Report::setPreview(Preview preview)
+{
+    Preview previous = std::move(previewSlot());
+    previewSlot() = std::move(preview);
+    return previous;
 }
 
 void Report::print()
@@ -290,9 +303,7 @@ void Report::print()
 namespace {
 Report::Designer& designerSlot()
 {
-    // Our own designer window, unless a caller (a test) installs another.
-    static Report::Designer designer
-        = [](Report& report, QWidget* parent) { DesignReportTemplate(report.reportTemplate(), parent); };
+    static Report::Designer designer;
     return designer;
 }
 } // namespace

@@ -127,12 +127,17 @@ public:
 
     // ---- output ----
     ReportPrintSettings printSettings;
-    // The modal preview of the prepared document (print and export from there too).
+    // The modal preview of the prepared document (print and export from there too), as the
+    // installed preview shows it (none installed raises Exception).
     void showPreparedReport(QWidget* parent = nullptr);
+    using Preview = std::function<void(Report& report, QWidget* parent)>;
+    // Installs the preview and returns the previous one. The report windows install theirs
+    // (InstallReportWindows), since the engine stands below the library's forms.
+    static Preview setPreview(Preview preview);
     // Prints the prepared document through the printer output (ReportPrinting.h).
     void print();
-    // The designer on the loaded template, modal: our designer window unless setDesigner
-    // installed another (an empty one raises Exception).
+    // The designer on the loaded template, modal, as the installed designer shows it (none
+    // installed raises Exception).
     void designReport(QWidget* parent = nullptr);
     using Designer = std::function<void(Report& report, QWidget* parent)>;
     // Installs the designer and returns the previous one (tests replace it too).

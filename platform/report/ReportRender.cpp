@@ -1,7 +1,7 @@
 #include "ReportRender.h"
 
 #include "ReportTextLayout.h"
-#include "uFormVx.h"
+#include "gui/FormFont.h"
 
 #include <QFont>
 #include <QGlyphRun>

@@ -65,7 +65,8 @@ inline void PressKeys(const QStringList& keys)
 // Runs `drive` with the next modal window that is shown, inside its own modal loop.
 inline void WhenModal(std::function<void(QWidget* modal)> drive, QWidget* notThis = nullptr)
 {
-    auto timer = new QTimer;
+    // Owned by the application as well, so that a timer still waiting when the tests end goes with it.
+    auto timer = new QTimer(QCoreApplication::instance());
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     auto driven = std::make_shared<bool>(false);

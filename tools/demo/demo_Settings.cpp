@@ -7,8 +7,8 @@
 #include "ReportProgramFolder.h"
 
 #include "StrUtilsVx.h"
-#include "report/ReportDesigner.h"
-#include "report/ReportDesignerCanvas.h"
+#include "ReportDesigner.h"
+#include "ReportDesignerCanvas.h"
 #include "uExceptionHandlerVx.h"
 #include "uInputMemo.h"
 #include "uParSys.h"

@@ -159,9 +159,9 @@ QString joinLines(const QString& s)
 
 } // namespace
 
-void SetHttpProgressFactory(HttpProgressFactory factory)
+HttpProgressFactory SetHttpProgressFactory(HttpProgressFactory factory)
 {
-    progressFactory() = std::move(factory);
+    return std::exchange(progressFactory(), std::move(factory));
 }
 
 QString ResStr(ResSynaUtilsVx id)

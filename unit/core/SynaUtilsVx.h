@@ -66,7 +66,7 @@ public:
 // download shows no progress.
 using HttpProgressFactory = std::function<std::unique_ptr<IHttpProgress>(
     int max, const QString& label, const QString& caption, bool showStorno)>;
-void SetHttpProgressFactory(HttpProgressFactory factory);
+HttpProgressFactory SetHttpProgressFactory(HttpProgressFactory factory);
 
 class THttpVx {
 public:

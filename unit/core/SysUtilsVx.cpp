@@ -7,6 +7,7 @@
 #include "uLogVx.h"
 #include "uResVx.h"
 #include <QDir>
+#include <utility>
 
 QString ProgramName;
 QString DefaultProgramName;
@@ -316,7 +317,7 @@ void TApplicationVx::SetVypnoutDoubleBuffered(bool value)
     gVypnoutDoubleBuffered = value;
 }
 
-void SetScreenSettingsLoader(std::function<void()> loader)
+std::function<void()> SetScreenSettingsLoader(std::function<void()> loader)
 {
-    screenSettingsLoader() = std::move(loader);
+    return std::exchange(screenSettingsLoader(), std::move(loader));
 }

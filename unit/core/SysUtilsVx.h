@@ -102,12 +102,12 @@ struct ScreenInfoVx {
     double fontSizeKoef = 1.0; // ScreenScaleFactor
 };
 using ScreenInfoProvider = std::function<ScreenInfoVx()>;
-void SetScreenInfoProvider(ScreenInfoProvider provider);
+ScreenInfoProvider SetScreenInfoProvider(ScreenInfoProvider provider);
 
 // Whether a control is a form (a window): the hierarchy of active controls stops there.
 // Without a test the hierarchy runs to the topmost parent.
 using ReportFormTest = std::function<bool(const QObject*)>;
-void SetReportFormTest(ReportFormTest test);
+ReportFormTest SetReportFormTest(ReportFormTest test);
 
 // ---- Program name and version ---------------------------------------------------------
 
@@ -211,7 +211,7 @@ public:
 };
 
 // The screen-settings reader InitUziv runs with aLoadFromIni (installed by the GUI part).
-void SetScreenSettingsLoader(std::function<void()> loader);
+std::function<void()> SetScreenSettingsLoader(std::function<void()> loader);
 
 // ---- This unit's messages --------------------------------------------------------------
 

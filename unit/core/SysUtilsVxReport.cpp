@@ -7,6 +7,7 @@
 #include "core/Format.h"
 #include <QMetaObject>
 #include <QObject>
+#include <utility>
 
 namespace {
 
@@ -102,14 +103,14 @@ void addControls(const QObject* control, QStringList& out)
 
 } // namespace
 
-void SetScreenInfoProvider(ScreenInfoProvider provider)
+ScreenInfoProvider SetScreenInfoProvider(ScreenInfoProvider provider)
 {
-    screenProvider() = std::move(provider);
+    return std::exchange(screenProvider(), std::move(provider));
 }
 
-void SetReportFormTest(ReportFormTest test)
+ReportFormTest SetReportFormTest(ReportFormTest test)
 {
-    formTest() = std::move(test);
+    return std::exchange(formTest(), std::move(test));
 }
 
 void GetReport(uint8_t options, ThreadIdVx threadId, QStringList* strings, const QObject* activeControl)

@@ -9,6 +9,7 @@
 #include "data/MemTable.h"
 #include <QStringList>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -408,9 +409,9 @@ QString ReplaceWhereClause(const QString& sql, const QString& whereText)
 
 // ---- The record copier ----
 
-void SetDumpProgressFactory(DumpProgressFactory factory)
+DumpProgressFactory SetDumpProgressFactory(DumpProgressFactory factory)
 {
-    progressFactory() = std::move(factory);
+    return std::exchange(progressFactory(), std::move(factory));
 }
 
 TTableDump::~TTableDump() = default;

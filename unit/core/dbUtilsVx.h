@@ -83,7 +83,7 @@ public:
 // maximum, header, caption, whether a Cancel button shows.
 using DumpProgressFactory = std::function<std::unique_ptr<IDumpProgress>(
     int max, const QString& label, const QString& caption, bool showStorno)>;
-void SetDumpProgressFactory(DumpProgressFactory factory);
+DumpProgressFactory SetDumpProgressFactory(DumpProgressFactory factory);
 
 enum TShowProgressBar : int { spbNone, spbNoButton, spbButton, spbExternal };
 enum TDumpMode : int { dmAllRecords, dmOneRecord };

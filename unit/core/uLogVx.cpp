@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 TLogVx* DefaultLog = nullptr;
 bool LogDebugOutput = false;
@@ -49,9 +50,9 @@ int dialogIcon(TLogSeverity severity)
 
 } // namespace
 
-void SetLogDialogHandler(LogDialogHandler handler)
+LogDialogHandler SetLogDialogHandler(LogDialogHandler handler)
 {
-    dialogHandler() = std::move(handler);
+    return std::exchange(dialogHandler(), std::move(handler));
 }
 
 QString LogSeverityName(TLogSeverity severity)

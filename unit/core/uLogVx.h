@@ -55,7 +55,7 @@ QString LogSeverityName(TLogSeverity severity);
 // Shows a written entry to the user (Write with showDialog); the GUI part installs the
 // message box. Icon: 16 error, 48 warning, 64 information.
 using LogDialogHandler = std::function<void(const QString& text, int icon)>;
-void SetLogDialogHandler(LogDialogHandler handler);
+LogDialogHandler SetLogDialogHandler(LogDialogHandler handler);
 
 // Copies every written entry to stderr (the debugger output); off by default.
 extern bool LogDebugOutput;

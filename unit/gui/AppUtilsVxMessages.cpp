@@ -1,5 +1,6 @@
 // The message boxes: ShowMessageBox, ShowUserDialog, ShowMessageDialog and their dialog.
 #include "AppUtilsVx.h"
+#include "uExceptionHandlerVx.h"
 
 #include "GraphicsVx.h"
 #include "StrUtilsVx.h"
@@ -181,7 +182,8 @@ void TUserDlgVx::InitMessageLabel(QLabel* ALabel)
     ALabel->setTextFormat(Qt::RichText);
     ALabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     ALabel->setOpenExternalLinks(false);
-    connect(ALabel, &QLabel::linkActivated, this, &TUserDlgVx::DispatchLink);
+    connect(ALabel, &QLabel::linkActivated, this,
+        [this](const QString& anchor) { Guarded([this, &anchor] { DispatchLink(anchor); }, this); });
 }
 
 void TUserDlgVx::DispatchLink(const QString& anchor)

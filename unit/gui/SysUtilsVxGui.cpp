@@ -7,6 +7,7 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -52,9 +53,9 @@ void InstallSysUtilsVxGuiHooks()
     SetLogDialogHandler([](const QString& text, int icon) { ShowMessageBox(text, icon, QString()); });
 }
 
-void SetPrinterListProvider(PrinterListProvider provider)
+PrinterListProvider SetPrinterListProvider(PrinterListProvider provider)
 {
-    printerProvider() = std::move(provider);
+    return std::exchange(printerProvider(), std::move(provider));
 }
 
 static QString& currentPrinterName()

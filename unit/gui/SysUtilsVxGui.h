@@ -18,7 +18,7 @@ struct PrinterListVx {
 };
 using PrinterListProvider = std::function<PrinterListVx()>;
 // Replaces the printer list (tests); an empty provider restores the system's list.
-void SetPrinterListProvider(PrinterListProvider provider);
+PrinterListProvider SetPrinterListProvider(PrinterListProvider provider);
 
 // The system's printers (or the provider's list) and the current one: the printer last made
 // current in this run while the list still holds it, else the system's default.

@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "data/DataSet.h"
 #include "gui/BitmapResource.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -229,7 +230,8 @@ void TDBNavigVx::CreateButtons()
             b->setIcon(glyph);
             b->setIconSize(QSize(16, 16));
         }
-        connect(b, &QToolButton::clicked, this, [this, i] { ButtonClicked(BtnAt(i)); });
+        connect(
+            b, &QToolButton::clicked, this, [this, i] { Guarded([this, i] { ButtonClicked(BtnAt(i)); }); });
         b->installEventFilter(this);
         FButtons[size_t(i)] = b;
         x += MinBtnWidth;

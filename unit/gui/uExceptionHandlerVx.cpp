@@ -77,6 +77,31 @@ void WithException(const std::exception_ptr& p, const std::function<void(const E
     }
 }
 
+bool Guarded(const std::function<void()>& action, QObject* sender)
+{
+    std::exception_ptr error;
+    try {
+        action();
+        return true;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // Shown outside the catch block: the display may run a modal loop.
+    if (ApplicationObject* app = ApplicationObject::instance()) {
+        app->handleException(sender, error);
+        return false;
+    }
+    try {
+        WithException(error, [](const Exception& e) {
+            if (!dynamic_cast<const EAbort*>(&e))
+                ApplicationObject::showException(e);
+        });
+    } catch (...) {
+        LogDisplayFailure();
+    }
+    return false;
+}
+
 // ---- ApplicationObject --------------------------------------------------------------------
 
 ApplicationObject::ApplicationObject(int& argc, char** argv) : QApplication(argc, argv)

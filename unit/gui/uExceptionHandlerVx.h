@@ -70,6 +70,12 @@ private:
     bool m_terminated = false;
 };
 
+// Runs action and shows an exception it raises as the application object shows unhandled ones
+// (an abort silently; a plain QApplication shows it with ApplicationObject::showException). Slots
+// and event handlers call our code through it so that no exception crosses Qt's own frames,
+// which are built without exception support. Returns whether action ran to its end.
+bool Guarded(const std::function<void()>& action, QObject* sender = nullptr);
+
 // Hands the exception being handled on a worker thread to the user-interface thread, where it
 // is shown as the application object shows unhandled exceptions. Call it inside a catch block.
 void HandOverThreadException(const QString& threadName);

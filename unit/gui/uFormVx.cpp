@@ -3,6 +3,7 @@
 #include "AppUtilsVx.h"
 #include "StylesVx.h"
 #include "SysUtilsVx.h"
+#include "uExceptionHandlerVx.h"
 #include "gui/BitmapResource.h"
 #include "gui/DbControl.h"
 #include "gui/DbDateEdit.h"
@@ -119,21 +120,6 @@ const ButtonGlyph kButtonGlyphs[] = {
 ResTable ResFormVxTable()
 {
     return {kTexts, sizeof(kTexts) / sizeof(kTexts[0])};
-}
-
-QString FormFontFamily()
-{
-    static const QString family = [] {
-        const QString tahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
-        if (QFile::exists(tahoma)) {
-            const int id = QFontDatabase::addApplicationFont(tahoma);
-            const QStringList families = QFontDatabase::applicationFontFamilies(id);
-            if (!families.isEmpty())
-                return families.first();
-        }
-        return QStringLiteral("DejaVu Sans");
-    }();
-    return family;
 }
 
 Qt::WindowFlags DialogWindowFlags(bool ACloseBox)
@@ -689,7 +675,11 @@ void TFormVx::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    if (CloseForm(e->spontaneous() ? TCloseReason::SystemClose : TCloseReason::Program))
+    // A close whose handling fails leaves the window open.
+    bool closed = false;
+    Guarded([&] { closed = CloseForm(e->spontaneous() ? TCloseReason::SystemClose : TCloseReason::Program); },
+        this);
+    if (closed)
         e->accept();
     else
         e->ignore();
@@ -732,14 +722,14 @@ bool TFormVx::FormularVycnivaMimoHlavni() const
 bool TFormVx::event(QEvent* e)
 {
     if (e->type() == AfterFirstShowEvent) {
-        AfterFirstShow();
+        Guarded([this] { AfterFirstShow(); }, this);
         return true;
     }
     if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && e->spontaneous() && isVisible()
         && FInicializovano)
         FFormPositionSizeChange = true;
     if (e->type() == QEvent::Polish)
-        AfterConstruction();
+        Guarded([this] { AfterConstruction(); }, this);
     return QDialog::event(e);
 }
 

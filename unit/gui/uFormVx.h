@@ -29,6 +29,7 @@
 // runner drives another one comes to the same runner (tell them apart by their class).
 // Message boxes and TUserDlg dialogs are answered through DialogSeam instead.
 
+#include "gui/FormFont.h"
 #include "uResVx.h"
 #include "uScaleVx.h"
 #include <QDialog>
@@ -44,9 +45,6 @@
 class QKeyEvent;
 class TFormVx;
 
-// The family of the library's form font: "Tahoma" (registered from the wine fonts folder
-// when the system has it) or "DejaVu Sans" in its place.
-QString FormFontFamily();
 // Registers the form font and makes it the application's font (8 points at 96 DPI), so that
 // windows, menus and hints outside the forms have it too. Called once at start.
 void UseFormFont();
@@ -243,6 +241,22 @@ public:
     TKeyPressEvent OnKeyPress;
 
     // ---- virtual operations (descendants override) ----
+    // The order in which the form calls them:
+    // - Once, when the form is first polished, shown or run modal (AfterConstruction):
+    //   ProvestScale, then when it says so BeforeChangeScale per control and AfterScale (which
+    //   calls UpdateLayout(true)); InitComponent per child, ApplySchemeColor; InitStyleGridDokl;
+    //   GetTitleBar.
+    // - Each time it becomes visible: IsStayOnTop; NotifyActiveFormOnShow, and when true the
+    //   active form's OtherFormShowing; the first time, unless IsEmbedded, LoadFormPosition
+    //   (which asks GetPersistFlags, GetDefaultSize and the previous form's ExcludeFromCentring;
+    //   VisibleFadeBackground decides on the fade behind a modal form).
+    // - After the first show: FirstShow (UpdateLayout(false)), FirstShowHook, and from the event
+    //   loop AfterFirstShow.
+    // - Init (DoInit) only when the owner calls it, once.
+    // - On closing (CloseForm): PostOnClose (commit the pending edit first), CloseQuery,
+    //   DoClose, SaveFormPosition (also before F11 maximises).
+    // - Keys: IgnoreKeyDown for Enter, the arrows and Esc; MinimizeForm on Ctrl+Backspace;
+    //   CanShowCalculator before a calculator opens on a control.
     virtual bool GetRes() const { return FRes; }
     // Whether the focused control WC keeps a navigation key for itself.
     virtual bool IgnoreKeyDown(QWidget* WC, int Key);
@@ -303,6 +317,8 @@ public:
     bool HandleKeyDown(int key, Qt::KeyboardModifiers mods);
     // The form's key-press handling of one typed character; true when the key was dropped.
     bool HandleKeyPress(QChar ch);
+    // Both of them for one key, an exception shown as an unhandled one (the key counts as consumed).
+    bool HandleKeyGuarded(const QKeyEvent* e);
 
 protected:
     void SetRes(bool v) { FRes = v; }

@@ -6,6 +6,7 @@
 
 #include "AppUtilsVx.h"
 #include "uColumnsEditVx.h"
+#include "uExceptionHandlerVx.h"
 #include "uPopupCalculatorVx.h"
 #include "core/Exceptions.h"
 #include "gui/DbCheckBox.h"
@@ -136,6 +137,18 @@ void TFormVx::SetKeyPreview(bool v)
         qApp->removeEventFilter(this);
 }
 
+bool TFormVx::HandleKeyGuarded(const QKeyEvent* e)
+{
+    bool handled = false;
+    const bool ran = Guarded(
+        [&] {
+            handled = HandleKeyDown(e->key(), e->modifiers())
+                || (!e->text().isEmpty() && HandleKeyPress(e->text().at(0)));
+        },
+        this);
+    return handled || !ran;
+}
+
 bool TFormVx::eventFilter(QObject* watched, QEvent* e)
 {
     // Key preview: the form sees the keys typed into its controls before they do.
@@ -159,9 +172,7 @@ bool TFormVx::eventFilter(QObject* watched, QEvent* e)
             auto* ke = static_cast<QKeyEvent*>(e);
             FPreviewedKey = ke;
             FPreviewedReceiver = w;
-            if (HandleKeyDown(ke->key(), ke->modifiers()))
-                return true;
-            if (!ke->text().isEmpty() && HandleKeyPress(ke->text().at(0)))
+            if (HandleKeyGuarded(ke))
                 return true;
         }
     }
@@ -186,9 +197,7 @@ void TFormVx::keyPressEvent(QKeyEvent* e)
     // (none of its controls has the focus) gets the form's handling.
     QWidget* focus = QApplication::focusWidget();
     if (!IsPreviewedKeyPassingUp(e, this) && (!focus || focus == this || !isAncestorOf(focus))) {
-        if (HandleKeyDown(e->key(), e->modifiers()))
-            return;
-        if (!e->text().isEmpty() && HandleKeyPress(e->text().at(0)))
+        if (HandleKeyGuarded(e))
             return;
     }
     // Keys that the focused control leaves (previewed or not) are the platform's dialog keys:

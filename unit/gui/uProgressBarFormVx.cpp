@@ -178,7 +178,7 @@ TfProgressBarFormVx::TfProgressBarFormVx(QWidget* AOwner) : TFormVx(AOwner)
     btnCancel->setFixedWidth(FitButtonToCaption(btnCancel));
     cancelLayout->addWidget(btnCancel, 0, Qt::AlignCenter);
     FMainLayout->addWidget(panelBtnCancel);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { Guarded([this] { btnCancelClick(); }); });
 
     FOriginHeight = kFormHeight;
     FStep = 1.0;

@@ -6,6 +6,7 @@
 #include "SysUtilsVx.h"
 #include "uExceptDlgVx.h"
 #include "uExceptionHandlerVx.h"
+#include "uFormVx.h"
 #include "gui/MailHandoff.h"
 #include "gui/UrlOpener.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QThread>
 #include <QUrlQuery>
 #include <stdexcept>
@@ -153,6 +155,98 @@ private Q_SLOTS:
         QVERIFY(dlg.done());
         QCOMPARE(dlg.last().text, shown);
         QCOMPARE(dlg.last().title, QStringLiteral("KavrelTest"));
+    }
+
+    void guardedSlotShowsTheErrorAndTheButtonWorksOn_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("className");
+        QTest::newRow("Exception") << 0 << QStringLiteral("EConvertError");
+        QTest::newRow("std::exception") << 1 << QStringLiteral("std::runtime_error");
+        QTest::newRow("abort") << 2 << QString();
+    }
+
+    void guardedSlotShowsTheErrorAndTheButtonWorksOn()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, className);
+        EventRecorder rec;
+        QWidget window;
+        auto* button = new QPushButton(QStringLiteral("Go"), &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int clicks = 0;
+        int slotEnds = 0;
+        QObject::connect(button, &QPushButton::clicked, &window, [&] {
+            ++clicks;
+            Guarded(
+                [&] {
+                    if (clicks > 1)
+                        return;
+                    if (kind == 0)
+                        throw EConvertError(QStringLiteral("bad number"));
+                    if (kind == 1)
+                        throw std::runtime_error("runtime");
+                    Abort();
+                },
+                button);
+            // The exception stopped in our own frame: the slot runs to its end.
+            ++slotEnds;
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(slotEnds, 1);
+        if (className.isEmpty()) {
+            QVERIFY(rec.seen.isEmpty());
+        } else {
+            QCOMPARE(rec.seen.size(), 1);
+            QCOMPARE(rec.seen[0].sender, button);
+            QCOMPARE(rec.seen[0].className, className);
+        }
+        // Qt finished the click: the button is up and clicks again.
+        QVERIFY(!button->isDown());
+        QCOMPARE(QApplication::mouseButtons(), Qt::NoButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks, 2);
+        QCOMPARE(slotEnds, 2);
+        QCOMPARE(rec.seen.size(), className.isEmpty() ? 0 : 1);
+    }
+
+    void guardedWithoutEventsShowsTheMessage()
+    {
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Disk full."), QStringLiteral("OK"));
+        QVERIFY(!Guarded([] { throw EInOutError(QStringLiteral("Disk full")); }));
+        QVERIFY(dlg.done());
+        QVERIFY(Guarded([] {}));
+    }
+
+    void formKeyHookErrorIsShownAndTheKeyConsumed()
+    {
+        EventRecorder rec;
+        TFormVx form;
+        auto* edit = new QLineEdit(&form);
+        auto* layout = new QVBoxLayout(&form);
+        layout->addWidget(edit);
+        form.SetKeyPreview(true);
+        QList<int> seen;
+        form.OnKeyDown = [&](TFormVx&, int& key, Qt::KeyboardModifiers) {
+            seen << key;
+            if (key == Qt::Key_F5)
+                throw EConvertError(QStringLiteral("hook failed"));
+        };
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        edit->setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), edit, 10000);
+        QTest::keyClick(edit, Qt::Key_F5);
+        QCOMPARE(rec.seen.size(), 1);
+        QCOMPARE(rec.seen[0].sender, &form);
+        QCOMPARE(rec.seen[0].message, QStringLiteral("hook failed"));
+        // The form goes on handling keys, and the edit gets what the hook leaves.
+        QTest::keyClicks(edit, QStringLiteral("ab"));
+        QCOMPARE(edit->text(), QStringLiteral("ab"));
+        QCOMPARE(seen.count(Qt::Key_F5), 1);
+        QCOMPARE(rec.seen.size(), 1);
     }
 
     void aHandlerRemovesOnlyItsOwnEvents()

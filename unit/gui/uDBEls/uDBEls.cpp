@@ -3,6 +3,7 @@
 #include "uDBEls.h"
 
 #include "core/Exceptions.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QScopedValueRollback>
 #include <QToolButton>
@@ -133,15 +134,19 @@ TCustomDBEls::TCustomDBEls(QWidget* AOwner)
         FButtonHandled = handled;
     });
     connect(FButton, &QToolButton::clicked, this, [this] {
-        bool handled = FButtonHandled;
-        if (!handled && FOnButtonClick)
-            FOnButtonClick(*this, handled);
-        if (handled)
-            return;
-        if (FListVisible)
-            CloseUp(false);
-        else
-            DropDown();
+        Guarded(
+            [this] {
+                bool handled = FButtonHandled;
+                if (!handled && FOnButtonClick)
+                    FOnButtonClick(*this, handled);
+                if (handled)
+                    return;
+                if (FListVisible)
+                    CloseUp(false);
+                else
+                    DropDown();
+            },
+            this);
     });
     UpdateEditButton();
     // The up-down halves step through the list while the data can be changed.
@@ -154,7 +159,7 @@ TCustomDBEls::TCustomDBEls(QWidget* AOwner)
         b->setAutoRepeat(true);
         b->hide();
         connect(b, &QToolButton::clicked, this, [this, prior] {
-            SelectNextValue(prior); // only while the data can go into edit
+            Guarded([this, prior] { SelectNextValue(prior); }, this); // only while the data can go into edit
         });
         return b;
     };

@@ -115,8 +115,8 @@ TfInputValueVx::TfInputValueVx(QWidget* AOwner) : TFormVx(AOwner)
     FBtnClose = new QPushButton(QStringLiteral("Storno"), panel2);
     FBtnClose->setObjectName(QStringLiteral("btnClose"));
     FBtnClose->setGeometry(84, 3, 75, 25);
-    connect(FBtnOK, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(FBtnClose, &QPushButton::clicked, this, [this] { Cancel(); });
+    connect(FBtnOK, &QPushButton::clicked, this, [this] { Guarded([this] { Confirm(); }); });
+    connect(FBtnClose, &QPushButton::clicked, this, [this] { Guarded([this] { Cancel(); }); });
 
     OnKeyDown = [this](TFormVx&, int& Key, Qt::KeyboardModifiers Shift) { OnFormKeyDown(Key, Shift); };
     OnKeyPress = [this](TFormVx&, QChar& Key) { FormKeyPress(Key); };

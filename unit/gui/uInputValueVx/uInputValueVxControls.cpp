@@ -2,6 +2,7 @@
 
 #include "FileUtilsVx.h"
 #include "gui/FileDialogs.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -72,7 +73,7 @@ TButtonEditVx::TButtonEditVx(QWidget* AParent) : QLineEdit(AParent)
     FButton
         = addAction(EllipsisIcon(font(), palette().color(QPalette::WindowText)), QLineEdit::TrailingPosition);
     FButton->setToolTip(QStringLiteral("..."));
-    connect(FButton, &QAction::triggered, this, [this] { ClickButton(); });
+    connect(FButton, &QAction::triggered, this, [this] { Guarded([this] { ClickButton(); }); });
 }
 
 void TButtonEditVx::ClickButton()

@@ -4,7 +4,8 @@
 #include "TestLocales.h"
 #include "report/ReportExport.h"
 #include "report/ReportOverflow.h"
-#include "report/ReportPreview.h"
+#include "ReportPreview.h"
+#include "ReportWindows.h"
 #include "report/ReportPrinting.h"
 #include "report/ReportRender.h"
 
@@ -830,6 +831,7 @@ private Q_SLOTS:
 
     void previewPagesZoomsPrintsAndExports()
     {
+        InstallReportWindows();
         QTemporaryDir dir;
         Report report;
         ReportDataBridge bridge(QStringLiteral("DataSet"));

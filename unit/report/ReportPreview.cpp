@@ -1,10 +1,11 @@
 #include "ReportPreview.h"
 
-#include "Report.h"
-#include "ReportExport.h"
-#include "ReportRender.h"
-#include "ReportResources.h"
+#include "report/Report.h"
+#include "report/ReportExport.h"
+#include "report/ReportRender.h"
+#include "report/ReportResources.h"
 #include "core/Exceptions.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -98,7 +99,7 @@ TReportPreview::TReportPreview(Report& report, QWidget* AOwner) : TFormVx(AOwner
             b->setToolTip(res(hintName, def));
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, slot);
+        connect(b, &QToolButton::clicked, this, [this, slot] { Guarded(slot, this); });
         bar->addWidget(b);
         return b;
     };
@@ -332,12 +333,9 @@ void TReportPreview::keyPressEvent(QKeyEvent* e)
 
 void TReportPreview::runGuarded(const std::function<void()>& action)
 {
-    // A silent abort ends the action only; other errors reach the application's exception
-    // handler from the button's event, and the user stays in the preview.
-    try {
-        action();
-    } catch (const EAbort&) {
-    }
+    // A silent abort ends the action only; other errors are shown as unhandled ones, and the
+    // user stays in the preview.
+    Guarded(action, this);
 }
 
 void TReportPreview::printReport()

@@ -6,8 +6,8 @@
 // owner before (aboutToChange) and after (changed) each change, so the owner can keep an undo
 // history.
 
-#include "ReportPrepared.h"
-#include "ReportTemplate.h"
+#include "report/ReportPrepared.h"
+#include "report/ReportTemplate.h"
 
 #include <QHash>
 #include <QImage>

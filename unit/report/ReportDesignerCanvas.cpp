@@ -1,7 +1,7 @@
 #include "ReportDesignerCanvas.h"
 
-#include "ReportPictures.h"
-#include "ReportRender.h"
+#include "report/ReportPictures.h"
+#include "report/ReportRender.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -5,7 +5,7 @@
 // moving it with the arrow keys, or changing the page's margins, shifts the whole layout to fit a
 // printer.
 
-#include "ReportTemplate.h"
+#include "report/ReportTemplate.h"
 #include "uFormVx.h"
 
 #include <QList>

@@ -3,8 +3,8 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
-#include "report/ReportDesigner.h"
-#include "report/ReportDesignerCanvas.h"
+#include "ReportDesigner.h"
+#include "ReportDesignerCanvas.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>

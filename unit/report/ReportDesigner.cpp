@@ -3,8 +3,9 @@
 #include "AppUtilsVx.h"
 #include "SysUtilsVx.h"
 #include "ReportDesignerCanvas.h"
-#include "ReportResources.h"
+#include "report/ReportResources.h"
 #include "gui/FileDialogs.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,14 +116,19 @@ TfReportDesigner::TfReportDesigner(ReportTemplate& tmpl, QWidget* AOwner)
     main->addLayout(tools);
     main->addLayout(body, 1);
 
-    connect(btnSave, &QPushButton::clicked, this, [this] { save(); });
-    connect(btnUndo, &QPushButton::clicked, this, [this] { undo(); });
-    connect(btnAddMemo, &QPushButton::clicked, this, [this] { addObject(ReportObjectKind::Memo); });
-    connect(btnAddPicture, &QPushButton::clicked, this, [this] { addObject(ReportObjectKind::Picture); });
-    connect(btnAddLine, &QPushButton::clicked, this, [this] { addObject(ReportObjectKind::Line); });
-    connect(btnAddFrame, &QPushButton::clicked, this, [this] { addObject(ReportObjectKind::Frame); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { m_canvas->deleteSelection(); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { Cancel(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { Guarded([this] { save(); }); });
+    connect(btnUndo, &QPushButton::clicked, this, [this] { Guarded([this] { undo(); }); });
+    connect(btnAddMemo, &QPushButton::clicked, this,
+        [this] { Guarded([this] { addObject(ReportObjectKind::Memo); }); });
+    connect(btnAddPicture, &QPushButton::clicked, this,
+        [this] { Guarded([this] { addObject(ReportObjectKind::Picture); }); });
+    connect(btnAddLine, &QPushButton::clicked, this,
+        [this] { Guarded([this] { addObject(ReportObjectKind::Line); }); });
+    connect(btnAddFrame, &QPushButton::clicked, this,
+        [this] { Guarded([this] { addObject(ReportObjectKind::Frame); }); });
+    connect(
+        btnDelete, &QPushButton::clicked, this, [this] { Guarded([this] { m_canvas->deleteSelection(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { Guarded([this] { Cancel(); }); });
     connect(cbPage, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0 && i < m_template.pages.size())
             m_canvas->setPage(&m_template.pages[i]);
@@ -130,8 +136,8 @@ TfReportDesigner::TfReportDesigner(ReportTemplate& tmpl, QWidget* AOwner)
     connect(cbZoom, &QComboBox::currentIndexChanged, this,
         [this](int i) { m_canvas->setZoom(cbZoom->itemData(i).toDouble()); });
     connect(m_canvas, &ReportDesignerCanvas::selectionChanged, this, [this] { showProperties(); });
-    new QShortcut(QKeySequence::Undo, this, [this] { undo(); });
-    new QShortcut(QKeySequence::Save, this, [this] { save(); });
+    new QShortcut(QKeySequence::Undo, this, [this] { Guarded([this] { undo(); }, this); });
+    new QShortcut(QKeySequence::Save, this, [this] { Guarded([this] { save(); }, this); });
 
     m_canvas->setPage(&m_template.pages[0]);
     resize(1100, 720);
