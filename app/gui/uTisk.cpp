@@ -213,7 +213,12 @@ void TTisk::Print(TTypTisku TypTisku, int PocetKopii)
         const int index = PrinterIndexByName(wanted);
         const QStringList printers = QPrinterInfo::availablePrinterNames();
         report.printSettings.printerName = index >= 0 && index < printers.size() ? printers[index] : wanted;
-        report.print();
+        try {
+            report.print();
+        } catch (const EPrinterUnavailable& e) {
+            // A plain message for the clerk, not a bug report.
+            throw EErrorVx(e.message(), MB_ICONWARNING);
+        }
         break;
     }
     case ttDesign: report.designReport(FForm); break;

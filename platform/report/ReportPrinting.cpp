@@ -2,8 +2,6 @@
 
 #include "ReportRender.h"
 #include "ReportResources.h"
-#include "AppUtilsVx.h"
-#include "SysUtilsVx.h"
 #include "core/Exceptions.h"
 
 #include <QPainter>
@@ -24,9 +22,8 @@ std::unique_ptr<QPagedPaintDevice> systemPrinter(const ReportPrintJob& job)
     // message rather than the bug report.
     const QString name = ReportPrinting::resolvePrinterName(job.printerName);
     if (name.isEmpty())
-        throw EErrorVx(ReportResources::instance().get(
-                           QStringLiteral("print.noPrinter"), QStringLiteral("No printer is installed.")),
-            MB_ICONWARNING);
+        throw EPrinterUnavailable(ReportResources::instance().get(
+            QStringLiteral("print.noPrinter"), QStringLiteral("No printer is installed.")));
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setPrinterName(name);
     printer->setDocName(job.documentName);
@@ -38,7 +35,7 @@ std::unique_ptr<QPagedPaintDevice> systemPrinter(const ReportPrintJob& job)
     printer->setPageOrientation(job.orientation);
     printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     if (!printer->isValid())
-        throw EErrorVx(QStringLiteral("The printer %1 is not available.").arg(name), MB_ICONWARNING);
+        throw EPrinterUnavailable(QStringLiteral("The printer %1 is not available.").arg(name));
     return printer;
 }
 

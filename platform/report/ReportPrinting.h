@@ -9,6 +9,8 @@
 
 #include "Report.h"
 
+#include "core/Exceptions.h"
+
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <functional>
@@ -23,13 +25,17 @@ struct ReportPrintJob {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
 };
 
+// No printer to print on (none installed, or the one named is not available): the clerk's to
+// mend, not a fault of the program, so the windows above show it as a plain message.
+KV_DECLARE_EXCEPTION(EPrinterUnavailable, Exception)
+
 class ReportPrinting {
 public:
     using OutputProvider = std::function<std::unique_ptr<QPagedPaintDevice>(const ReportPrintJob& job)>;
 
-    // Prints every page of doc settings.copies times (at least once). Raises EErrorVx (a
-    // user's message) "No printer is installed." when there is no printer or the printer is
-    // not available, Exception when the output fails.
+    // Prints every page of doc settings.copies times (at least once). Raises EPrinterUnavailable
+    // "No printer is installed." when there is no printer or the printer is not available,
+    // Exception when the output fails.
     static void print(const ReportPreparedDocument& doc, const ReportPrintSettings& settings,
         const QString& documentName = QStringLiteral("Report"));
 

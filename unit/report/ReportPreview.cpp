@@ -2,10 +2,13 @@
 
 #include "report/Report.h"
 #include "report/ReportExport.h"
+#include "report/ReportPrinting.h"
 #include "report/ReportRender.h"
 #include "report/ReportResources.h"
 #include "core/Exceptions.h"
 #include "uExceptionHandlerVx.h"
+#include "AppUtilsVx.h"
+#include "SysUtilsVx.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -340,7 +343,14 @@ void TReportPreview::runGuarded(const std::function<void()>& action)
 
 void TReportPreview::printReport()
 {
-    runGuarded([this] { m_report.print(); });
+    runGuarded([this] {
+        try {
+            m_report.print();
+        } catch (const EPrinterUnavailable& e) {
+            // A plain message for the clerk, not a bug report.
+            throw EErrorVx(e.message(), MB_ICONWARNING);
+        }
+    });
 }
 
 void TReportPreview::exportPdf()

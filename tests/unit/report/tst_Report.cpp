@@ -790,6 +790,7 @@ private Q_SLOTS:
     // Page Up and Page Down page from the page area at any zoom; another page opens at its top.
     void previewPagesFromThePageArea()
     {
+        InstallReportWindows();
         Report report;
         ReportDataBridge bridge(QStringLiteral("DataSet"));
         setUpReport(report, bridge, {Memo(QStringLiteral("a"), QStringLiteral("Page text"))});
