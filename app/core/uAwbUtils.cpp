@@ -176,7 +176,12 @@ void AssignCells(CellReader& cells, DataSet& ds)
         // Calculated fields are written for readers of the file but recomputed by the table.
         if (!f || f->isCalculated())
             continue;
-        TextToField(f, eq < 0 ? QString() : cell.mid(eq + 1).toString(), false);
+        try {
+            TextToField(f, eq < 0 ? QString() : cell.mid(eq + 1).toString(), false);
+        } catch (Exception& e) {
+            NameFieldInReadError(e, f->fieldName());
+            throw;
+        }
     }
 }
 
@@ -311,4 +316,9 @@ void ReadFblDocument(const QString& text, DataSet& master)
     });
     SetOnMaster(master, u"Agent_Name", DocumentAgentCompany(), false);
     Post(&master);
+}
+
+void NameFieldInReadError(Exception& error, const QString& fieldName)
+{
+    error.setMessage(error.message() + QStringLiteral("\r\nField: ") + fieldName);
 }

@@ -5,6 +5,7 @@
 // lists and the report driver.
 
 #include "core/CodePage.h"
+#include "core/Exceptions.h"
 #include "data/Field.h"
 #include <QByteArray>
 #include <QList>
@@ -41,6 +42,10 @@ void ReadAwbDocument(const QString& text, DataSet& master, bool headerOnly, Data
 
 QString WriteFblDocument(DataSet& master);
 void ReadFblDocument(const QString& text, DataSet& master);
+
+// Adds the name of the field whose value did not read to a reader's error, for whoever mends
+// the file: "...\r\nField: AgentDate".
+void NameFieldInReadError(Exception& error, const QString& fieldName);
 
 // The agent company the readers put into a document (empty without the data module).
 QString DocumentAgentCompany();

@@ -140,9 +140,14 @@ struct Utf16Pieces {
 
 Value CellValue(const Field& field, const QString& text)
 {
-    Value v;
-    TextToValue(field.dataType(), text, v);
-    return field.convert(v);
+    try {
+        Value v;
+        TextToValue(field.dataType(), text, v);
+        return field.convert(v);
+    } catch (Exception& e) {
+        NameFieldInReadError(e, field.fieldName());
+        throw;
+    }
 }
 
 // One reading: the cells of the master's lines into the row, as the full readers assign them.

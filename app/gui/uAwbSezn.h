@@ -8,6 +8,7 @@
 // the name of an existing file (in any letter case) nor of a listed row.
 
 #include "uFormVx.h"
+#include "core/Exceptions.h"
 
 #include <QByteArray>
 #include <QString>
@@ -78,10 +79,14 @@ private:
 // else takes the name before the document is written. EInOutError when it cannot be created.
 QString ReserveDocumentName(const QString& folder, const QString& prefix, const QStringList& listed);
 
+// A document text that does not read into its form (a value that is no date, no number...):
+// the file's to mend, shown to the clerk with the file's name rather than as a program fault.
+KV_DECLARE_EXCEPTION(EDocumentReadError, Exception)
+
 // Edits one air waybill in the AWB form; an empty Text is a new document, filled with the
 // issuing agent from the settings. True when the user saved: Text then holds the new document
 // and the outputs the list's values. Modified: Text holds changes not saved yet (the form
-// starts as changed, so closing it asks again).
+// starts as changed, so closing it asks again). EDocumentReadError when Text does not read.
 bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QString& MAWB,
     QString& NameShipper, QString& Destination, bool Modified = false);
 // The same for one bill of lading in the FBL form.

@@ -63,6 +63,18 @@ void FillNewFbl(DataSet& md1)
     md1.post();
 }
 
+// Runs a document reader; what it raises on a damaged text becomes the read error.
+template <class Read> void ReadDocumentText(Read read)
+{
+    try {
+        read();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw EDocumentReadError(e.message());
+    }
+}
+
 } // namespace
 
 bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QString& MAWB,
@@ -73,7 +85,9 @@ bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QStr
     const auto form = std::make_unique<TfAwb>(nullptr);
     form->SetLockEvent(true);
     if (!Text.isEmpty()) {
-        ReadAwbDocument(Text, *form->md1, false, form->mdDim, form->mdOtherCharges, form->mdGoods);
+        ReadDocumentText([&] {
+            ReadAwbDocument(Text, *form->md1, false, form->mdDim, form->mdOtherCharges, form->mdGoods);
+        });
         form->mdGoods->first();
         form->mdOtherCharges->first();
         form->mdDim->first();
@@ -103,7 +117,7 @@ bool EditFblDocument(QString& Text, QString& Consignor_1, QString& ConsignedOrde
     form->SetLockEvent(true);
     form->SetPropStorageManager(&FormStateStorage());
     if (!Text.isEmpty()) {
-        ReadFblDocument(Text, *form->md1);
+        ReadDocumentText([&] { ReadFblDocument(Text, *form->md1); });
         form->DoZmena(Modified);
     } else {
         FillNewFbl(*form->md1);

@@ -36,6 +36,13 @@ QString LoadErrorText(const QString& fileName, const QString& message)
         + QString(35, QLatin1Char('-')) + QStringLiteral("\r\n\r\n");
 }
 
+// A document that cannot be opened for editing, named with the reason.
+void ShowOpenError(const QString& fileName, const QString& reason)
+{
+    ShowMessageBox(
+        LoadErrorText(fileName, reason), MB_ICONEXCLAMATION, QStringLiteral("Error while loading file"));
+}
+
 // The save error; the document stays in its form.
 void ShowSaveError(const QString& fileName)
 {
@@ -188,8 +195,7 @@ void TfAwbSezn::EditCurrent(Kind& k)
         opened = ReadOpenedFile(fileName);
     } catch (const Exception& e) {
         // A document that cannot be read is the clerk's to see to, not a fault of the program.
-        ShowMessageBox(LoadErrorText(fileName, e.message()), MB_ICONEXCLAMATION,
-            QStringLiteral("Error while loading file"));
+        ShowOpenError(fileName, e.message());
         return;
     }
     // A file that vanished opens as a new document and is saved under the row's name; the
@@ -201,15 +207,20 @@ void TfAwbSezn::EditCurrent(Kind& k)
     QString text = TextFromFileBytes(opened.bytes);
     QStringList values;
     bool modified = false;
-    while (k.Edit(text, values, modified)) {
-        if (MayReplace(fileName, opened) && SaveDocument(fileName, text)) {
-            list.gotoBookmark(row);
-            list.edit();
-            PutRowValues(k, values, name);
-            return;
+    try {
+        while (k.Edit(text, values, modified)) {
+            if (MayReplace(fileName, opened) && SaveDocument(fileName, text)) {
+                list.gotoBookmark(row);
+                list.edit();
+                PutRowValues(k, values, name);
+                return;
+            }
+            // Nothing typed is lost: the form opens again on the unsaved document.
+            modified = true;
         }
-        // Nothing typed is lost: the form opens again on the unsaved document.
-        modified = true;
+    } catch (const EDocumentReadError& e) {
+        // A damaged document is the clerk's to see to, named like one that cannot be read.
+        ShowOpenError(fileName, e.message());
     }
 }
 

@@ -932,6 +932,37 @@ private Q_SLOTS:
         QCOMPARE(w.mdAWB->recordCount(), 1);
     }
 
+    // A listed document whose values do not read (a date with month 13): a plain message that
+    // names the file and the field, no form and no report of a program fault.
+    void damagedValueIsNamedWithItsFile()
+    {
+        Env env;
+        QString text = AwbDoc(QStringLiteral("damaged"));
+        const int tab = text.indexOf(QLatin1Char('\t'));
+        text.insert(tab, QStringLiteral("\tAgentDate=011320241200"));
+        env.write(QStringLiteral("awb1.kvf"), text);
+        TfAwbSezn w;
+        QCOMPARE(w.mdAWB->recordCount(), 1);
+        int shown = 0;
+        QStringList reports;
+        TModalRunnerScope runner([&](TFormVx& f) {
+            if (MasterOf(f)) {
+                ++shown;
+                f.Cancel();
+                return;
+            }
+            CloseForm(f, reports);
+        });
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Error loading file %1awb1.kvf. File may be corrupted.").arg(env.data()),
+            QStringLiteral("OK"));
+        ClickButton(w.DBNavigatorVx1, nbEdit);
+        QVERIFY(dlg.done());
+        QVERIFY2(dlg.last().text.contains(QStringLiteral("Field: AgentDate")), qPrintable(dlg.last().text));
+        QCOMPARE(shown, 0);
+        QCOMPARE(reports, QStringList{});
+    }
+
     // Two clerks on one document: the file changed or vanished while the form was open. The
     // clerk is asked; "No" opens the form again on the typed text and leaves the file alone.
     void documentChangedElsewhereIsNotReplacedSilently_data()
