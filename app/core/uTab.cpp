@@ -84,6 +84,9 @@ TTab::TTab(QObject* owner, const QString& programFolder)
         // What writes killed at the last run left beside the two files.
         IniFile::removeLeftovers(FIniApp->fileName());
         IniFile::removeLeftovers(FFormStateFile);
+        const QDir reports(FAppDir + QStringLiteral("reports"));
+        for (const QString& name : reports.entryList({QStringLiteral("*.fr3")}, QDir::Files))
+            IniFile::removeLeftovers(reports.filePath(name));
         ReadIni();
         ChooseReportResources();
     } catch (...) {

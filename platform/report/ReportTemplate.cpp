@@ -1,6 +1,7 @@
 #include "ReportTemplate.h"
 
 #include "core/Exceptions.h"
+#include "core/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -404,6 +405,8 @@ QByteArray ReportTemplate::toXml() const
 
 void ReportTemplate::saveToFile(const QString& path) const
 {
+    // What a save killed before its rename left beside the template goes now.
+    IniFile::removeLeftovers(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(toXml()) < 0 || !file.commit())
         throw EInOutError(QStringLiteral("Cannot write the report template %1: %2")

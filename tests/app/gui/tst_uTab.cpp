@@ -81,6 +81,23 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(p.ini())); // reading creates nothing
     }
 
+    // What saves killed at the last run left beside the report templates goes at start; a copy
+    // the user made by hand stays.
+    void startRemovesLeftoversBesideTheTemplates()
+    {
+        ProgramFolder p;
+        QVERIFY(QDir(p.path()).mkpath(QStringLiteral("reports")));
+        const QString reports = p.path() + QStringLiteral("reports/");
+        for (const char* name : {"awb.fr3", "awb.fr3.ZOxLoj", "awb.fr3.backup"}) {
+            QFile f(reports + QLatin1String(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        TTab tab(nullptr, p.path());
+        QVERIFY(!QFile::exists(reports + QStringLiteral("awb.fr3.ZOxLoj")));
+        QVERIFY(QFile::exists(reports + QStringLiteral("awb.fr3.backup")));
+        QVERIFY(QFile::exists(reports + QStringLiteral("awb.fr3")));
+    }
+
     void tabIsClearedWithTheModule()
     {
         ProgramFolder p;

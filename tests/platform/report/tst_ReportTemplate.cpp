@@ -148,6 +148,21 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             EInOutError, t.saveToFile(dir.filePath(QStringLiteral("no/such/folder/t.fr3"))));
     }
+
+    // What a save killed before its rename left beside the template goes with the next save;
+    // a copy the user made by hand stays.
+    void saveRemovesLeftoversOfKilledSaves()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("awb.fr3"));
+        write(dir.filePath(QStringLiteral("awb.fr3.ZOxLoj")), "half");
+        write(dir.filePath(QStringLiteral("awb.fr3.backup")), "mine");
+        ReportTemplate t;
+        t.pages.append(ReportPage());
+        t.saveToFile(path);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("awb.fr3.ZOxLoj"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("awb.fr3.backup"))));
+    }
 };
 
 QTEST_MAIN(tst_ReportTemplate)

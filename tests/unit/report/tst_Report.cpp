@@ -612,8 +612,13 @@ private Q_SLOTS:
         QCOMPARE(existing.readAll(), QByteArray("old"));
         existing.close();
         answer = dir.filePath(QStringLiteral("Export")); // no extension: the filter's is added
+        // An export killed before its rename left its temporary file; the next export takes it away.
+        QFile leftover(dir.filePath(QStringLiteral("Export.pdf.XMFUph")));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
         QVERIFY(pdf.exportDocument(report.prepared()));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Export.pdf"))).size() > 100);
+        QVERIFY(!leftover.exists());
     }
 
     void htmlExportEscapesEveryTextAndWritesPng()
