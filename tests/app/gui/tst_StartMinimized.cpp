@@ -107,12 +107,13 @@ private Q_SLOTS:
                 QString::fromLatin1(program.process.readLine()).trimmed().toULongLong(&read), 16);
         QVERIFY(read);
 
-        // The window manager takes the window and writes its state.
+        // The window manager takes the window and writes its state; a manager that maps it normal
+        // for a moment before it takes the minimized request is waited for too.
         QString state;
         const QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && !state.contains(QLatin1String("window state"))) {
+        while (!deadline.hasExpired() && !state.contains(QLatin1String("window state: Iconic"))) {
             state = Xprop(xprop, env, {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")});
-            if (!state.contains(QLatin1String("window state")))
+            if (!state.contains(QLatin1String("window state: Iconic")))
                 QTest::qWait(100);
         }
         QVERIFY2(state.contains(QLatin1String("window state: Iconic")), qPrintable(state));
