@@ -17,28 +17,17 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include "AwbSampleText.h"
+
 #include <QTest>
 #include <functional>
 
 namespace {
 
-QString Line(const char* tag, const QStringList& cells)
-{
-    return QLatin1String(tag) + QLatin1Char('\t') + cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
-}
-
 // A waybill with one goods line, two other charges (no agent chosen) and one dimension line.
 QString Document()
 {
-    return Line("Header_1", {QStringLiteral("Identification=235-1")})
-        + Line("Header_2",
-            {QStringLiteral("PCS=2"), QStringLiteral("Weight=10"), QStringLiteral("ChargeableWeight=10"),
-                QStringLiteral("RateCharge=3"), QStringLiteral("Total=30")})
-        + Line("Header_3", {QStringLiteral("Code=MYA"), QStringLiteral("Price=20")})
-        + Line("Header_3", {QStringLiteral("Code=AWC"), QStringLiteral("Price=30")})
-        + Line("Header_4",
-            {QStringLiteral("Pcs=2"), QStringLiteral("Length=120"), QStringLiteral("Breadth=80"),
-                QStringLiteral("Height=100"), QStringLiteral("TW=300")});
+    return AwbSampleText({QStringLiteral("Identification=235-1")});
 }
 
 void Load(TfAwb& form)

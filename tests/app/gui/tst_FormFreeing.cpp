@@ -19,15 +19,12 @@
 #include "uTab.h"
 
 #include <QApplication>
+#include "AwbSampleText.h"
+
 #include <QTest>
 #include <memory>
 
 namespace {
-
-QString Line(const char* tag, const QStringList& cells)
-{
-    return QLatin1String(tag) + QLatin1Char('\t') + cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
-}
 
 // A text of exactly `size` characters, Czech letters included.
 QString TextOfSize(int size)
@@ -46,15 +43,15 @@ QString AwbHeader(const QStringList& cells, bool fullTexts)
         for (const FieldDef& d : AwbMasterFieldDefs())
             if (IsStringFieldType(d.type) && d.name != QLatin1String("DataRD_8"))
                 all << d.name + QLatin1Char('=') + TextOfSize(d.size);
-    return Line("Header_1", all);
+    return AwbLine("Header_1", all);
 }
 
-const QString kGoods = Line("Header_2",
+const QString kGoods = AwbLine("Header_2",
     {QStringLiteral("PCS=2"), QStringLiteral("Weight=10"), QStringLiteral("ChargeableWeight=10"),
         QStringLiteral("RateCharge=3"), QStringLiteral("Total=30")});
-const QString kOther = Line("Header_3", {QStringLiteral("Code=MYA"), QStringLiteral("Price=20")})
-    + Line("Header_3", {QStringLiteral("Code=AWC"), QStringLiteral("Price=30"), QStringLiteral("Agent=0")});
-const QString kDim = Line("Header_4",
+const QString kOther = AwbLine("Header_3", {QStringLiteral("Code=MYA"), QStringLiteral("Price=20")})
+    + AwbLine("Header_3", {QStringLiteral("Code=AWC"), QStringLiteral("Price=30"), QStringLiteral("Agent=0")});
+const QString kDim = AwbLine("Header_4",
     {QStringLiteral("Pcs=2"), QStringLiteral("Length=120"), QStringLiteral("Breadth=80"),
         QStringLiteral("Height=100"), QStringLiteral("TW=300")});
 

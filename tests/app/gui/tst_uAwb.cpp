@@ -37,33 +37,21 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include "AwbSampleText.h"
+
 #include <QTest>
 #include <functional>
 #include <memory>
 
 namespace {
 
-QString Line(const char* tag, const QStringList& cells)
-{
-    return QLatin1String(tag) + QLatin1Char('\t') + cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
-}
-
 // A waybill with an identification, one goods line, two other charges and one dimension line.
 QString SmallDocument(
     const QString& identification = QStringLiteral("235-1"), const QString& lock = QStringLiteral("0"))
 {
-    return Line("Header_1",
-               {QStringLiteral("NameShipper=Žluťoučký kůň"),
-                   QStringLiteral("Identification=") + identification, QStringLiteral("Lock=") + lock,
-                   QStringLiteral("ppTax=2")})
-        + Line("Header_2",
-            {QStringLiteral("PCS=2"), QStringLiteral("Weight=10"), QStringLiteral("ChargeableWeight=10"),
-                QStringLiteral("RateCharge=3"), QStringLiteral("Total=30")})
-        + Line("Header_3", {QStringLiteral("Code=MYA"), QStringLiteral("Price=20")})
-        + Line("Header_3", {QStringLiteral("Code=AWC"), QStringLiteral("Price=30")})
-        + Line("Header_4",
-            {QStringLiteral("Pcs=2"), QStringLiteral("Length=120"), QStringLiteral("Breadth=80"),
-                QStringLiteral("Height=100"), QStringLiteral("TW=300")});
+    return AwbSampleText({QStringLiteral("NameShipper=Žluťoučký kůň"),
+        QStringLiteral("Identification=") + identification, QStringLiteral("Lock=") + lock,
+        QStringLiteral("ppTax=2")});
 }
 
 void Load(TfAwb& form, const QString& text)
@@ -1111,8 +1099,8 @@ void tst_uAwb::changedDimensionFactorIsAChange()
     TfAwb form;
     // As the main window opens a document: no change given, the lock lifted last.
     form.SetLockEvent(true);
-    ReadAwbDocument(Line("Header_1", {QStringLiteral("Identification=1"), stored})
-            + Line("Header_4",
+    ReadAwbDocument(AwbLine("Header_1", {QStringLiteral("Identification=1"), stored})
+            + AwbLine("Header_4",
                 {QStringLiteral("Pcs=3"), QStringLiteral("Length=120"), QStringLiteral("Breadth=80"),
                     QStringLiteral("Height=100"), QStringLiteral("TW=250")}),
         *form.md1, false, form.mdDim, form.mdOtherCharges, form.mdGoods);
