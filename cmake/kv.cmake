@@ -28,7 +28,7 @@ endfunction()
 # kv_glob_library(name DIR LINKS ...): every .cpp under DIR (not recursive) forms the library. Its
 # users include its headers as "<folder of DIR>/X.h" ("core/Value.h"): its include root is a folder
 # of the build tree holding only a link to DIR, so a user finds the folders of the libraries it
-# links and no other.
+# links and no other. Such a library is one flat folder of public headers: it has no part headers.
 function(kv_glob_library name dir)
   cmake_parse_arguments(A "" "" "LINKS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -61,7 +61,8 @@ function(kv_tree_library name dir)
   set(private "")
   foreach(h ${headers})
     get_filename_component(d ${h} DIRECTORY)
-    if(d MATCHES "/private(/|$)")
+    file(RELATIVE_PATH rel ${dir} ${d}) # the checkout's own path may hold a "private" folder
+    if(rel MATCHES "(^|/)private(/|$)")
       list(APPEND private ${d})
     else()
       list(APPEND public ${d})
