@@ -1,5 +1,7 @@
 #include "gui/DbCheckBox.h"
 
+#include "gui/GuardedCall.h"
+
 #include <QScopedValueRollback>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -42,7 +44,7 @@ void DbCheckBox::paintEvent(QPaintEvent* e)
         focus.rect = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &opt, this);
         p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
-    Painter()(p, indicator, checkState());
+    GuardedCall::run([&] { Painter()(p, indicator, checkState()); }, this);
 }
 
 DbCheckBox::DbCheckBox(QWidget* parent) : QCheckBox(parent)
@@ -57,8 +59,12 @@ DbCheckBox::~DbCheckBox() = default;
 
 void DbCheckBox::nextCheckState()
 {
-    const bool target = !isChecked();
-    writeChoice([this, target] { setChecked(target); });
+    GuardedCall::run(
+        [&] {
+            const bool target = !isChecked();
+            writeChoice([this, target] { setChecked(target); });
+        },
+        this);
 }
 
 void DbCheckBox::showFieldValue()

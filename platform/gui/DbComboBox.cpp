@@ -1,5 +1,7 @@
 #include "gui/DbComboBox.h"
 
+#include "gui/GuardedCall.h"
+
 #include <QScopedValueRollback>
 
 DbComboBox::DbComboBox(QWidget* parent) : QComboBox(parent)
@@ -65,10 +67,14 @@ void DbComboBox::writeFieldValue()
 
 void DbComboBox::onActivated(int index)
 {
-    if (m_loading || index == m_shownIndex)
-        return; // the same choice again changes nothing (and does not edit the record)
-    if (!writeChoice([this, index] { setCurrentIndex(index); })) {
-        QScopedValueRollback guard(m_loading, true);
-        setCurrentIndex(m_shownIndex);
-    }
+    GuardedCall::run(
+        [&] {
+            if (m_loading || index == m_shownIndex)
+                return; // the same choice again changes nothing (and does not edit the record)
+            if (!writeChoice([this, index] { setCurrentIndex(index); })) {
+                QScopedValueRollback guard(m_loading, true);
+                setCurrentIndex(m_shownIndex);
+            }
+        },
+        this);
 }

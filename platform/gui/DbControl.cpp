@@ -1,11 +1,13 @@
 #include "gui/DbControl.h"
 
 #include "core/Exceptions.h"
+#include "gui/GuardedCall.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QWidget>
 
@@ -216,7 +218,7 @@ void DbControl::keepFocusAndReport(std::exception_ptr error)
             w,
             [w, message] {
                 if (const InputErrorHandler handler = inputErrorHandler())
-                    handler(w, message);
+                    GuardedCall::run([&] { handler(w, message); }, w);
             },
             Qt::QueuedConnection);
         return;
@@ -227,7 +229,9 @@ void DbControl::keepFocusAndReport(std::exception_ptr error)
 void DbControl::reportError(std::exception_ptr error)
 {
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [error] { std::rethrow_exception(error); }, Qt::QueuedConnection);
+        QCoreApplication::instance(),
+        [error, sender = QPointer<QWidget>(widget())] { GuardedCall::report(error, sender); },
+        Qt::QueuedConnection);
 }
 
 bool DbControl::isEditingKey(const QKeyEvent* event)

@@ -86,10 +86,10 @@ protected:
     // another window, a pop-up or a menu does not count as leaving.
     void commitOnFocusOut(const QFocusEvent* event);
     void keepFocusAndReport(std::exception_ptr error);
-    // Hands an error of an event handler to the application's exception handler: it is raised
-    // again from a queued call, so that it reaches QApplication::notify without unwinding
-    // through Qt's own frames (focus changes, button clicks), which would leave them half done.
-    static void reportError(std::exception_ptr error);
+    // Hands an error of an event handler to the display of guarded calls (GuardedCall) once the
+    // event is over: a message box in the middle of a focus change or a click would leave it
+    // half done. The error never unwinds through Qt's own frames.
+    void reportError(std::exception_ptr error);
     static bool leavesControl(const QFocusEvent* event);
     // A choice in a check box, combo box or radio group goes to the field at once. apply puts
     // the choice into the widget (again, because entering edit state shows the field). False

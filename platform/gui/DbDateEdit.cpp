@@ -1,5 +1,7 @@
 #include "gui/DbDateEdit.h"
 
+#include "gui/GuardedCall.h"
+
 #include "core/Format.h"
 
 #include <QCalendarWidget>
@@ -98,11 +100,15 @@ void DbDateEdit::showCalendar()
 
 void DbDateEdit::takeCalendarDate()
 {
-    const QDate d = m_calendar->selectedDate();
-    m_calendar->hide();
-    setFocus(Qt::PopupFocusReason);
-    // The text change puts the record into edit state like typing does.
-    setText(DateToStr(QDateToDateTime(d)));
+    GuardedCall::run(
+        [&] {
+            const QDate d = m_calendar->selectedDate();
+            m_calendar->hide();
+            setFocus(Qt::PopupFocusReason);
+            // The text change puts the record into edit state like typing does.
+            setText(DateToStr(QDateToDateTime(d)));
+        },
+        this);
 }
 
 void DbDateEdit::keyPressEvent(QKeyEvent* event)
@@ -110,7 +116,7 @@ void DbDateEdit::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if ((event->key() == Qt::Key_F4 && mods == Qt::NoModifier)
         || (event->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
-        showCalendar();
+        GuardedCall::run([this] { showCalendar(); }, this);
         event->accept();
         return;
     }

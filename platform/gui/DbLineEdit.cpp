@@ -1,5 +1,7 @@
 #include "gui/DbLineEdit.h"
 
+#include "gui/GuardedCall.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFocusEvent>
@@ -153,17 +155,21 @@ void DbLineEdit::applyReadOnly(bool readOnly)
 
 void DbLineEdit::onTextChanged(const QString& newText)
 {
-    if (!m_loading && !isBound()) {
-        m_unboundChanged = true;
-        return;
-    }
-    const int pos = cursorPosition();
-    userChangedText([this, &newText, pos] {
-        if (text() != newText) {
-            setText(newText);
-            setCursorPosition(pos);
-        }
-    });
+    GuardedCall::run(
+        [&] {
+            if (!m_loading && !isBound()) {
+                m_unboundChanged = true;
+                return;
+            }
+            const int pos = cursorPosition();
+            userChangedText([this, &newText, pos] {
+                if (text() != newText) {
+                    setText(newText);
+                    setCursorPosition(pos);
+                }
+            });
+        },
+        this);
 }
 
 void DbLineEdit::keyPressEvent(QKeyEvent* event)
@@ -175,7 +181,7 @@ void DbLineEdit::keyPressEvent(QKeyEvent* event)
             return;
         }
         if (isBound() && isValueModified()) {
-            reset();
+            GuardedCall::run([this] { reset(); }, this);
             selectAll();
             event->accept();
             return;
@@ -198,7 +204,7 @@ void DbLineEdit::keyPressEvent(QKeyEvent* event)
 void DbLineEdit::focusInEvent(QFocusEvent* event)
 {
     if (isBound() && !isValueModified())
-        showFieldValue(); // the edit text while focused
+        GuardedCall::run([this] { showFieldValue(); }, this); // the edit text while focused
     QLineEdit::focusInEvent(event);
 }
 
@@ -223,5 +229,5 @@ void DbLineEdit::focusOutEvent(QFocusEvent* event)
     }
     commitOnFocusOut(event);
     if (!isValueModified())
-        showFieldValue(); // the display text again
+        GuardedCall::run([this] { showFieldValue(); }, this); // the display text again
 }

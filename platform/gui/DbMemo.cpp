@@ -1,5 +1,6 @@
 #include "gui/DbMemo.h"
 
+#include "gui/GuardedCall.h"
 #include "gui/MemoLineSpacing.h"
 
 #include <QKeyEvent>
@@ -96,29 +97,33 @@ void DbMemo::keepWithinMaxLength(int max)
 
 void DbMemo::onTextChanged()
 {
-    if (m_trimming)
-        return;
-    if (const int max = maxStoredLength(); max > 0) {
-        if (!m_loading)
-            keepWithinMaxLength(max);
-        m_shownText = toPlainText();
-    }
-    if (m_loading || !isBound() || isValueModified())
-        return; // nothing to do: spare the copy of the text
-    const QString changed = toPlainText();
-    userChangedText([this, &changed] {
-        if (toPlainText() != changed) {
-            setPlainText(changed);
-            moveCursor(QTextCursor::End);
-        }
-    });
+    GuardedCall::run(
+        [&] {
+            if (m_trimming)
+                return;
+            if (const int max = maxStoredLength(); max > 0) {
+                if (!m_loading)
+                    keepWithinMaxLength(max);
+                m_shownText = toPlainText();
+            }
+            if (m_loading || !isBound() || isValueModified())
+                return; // nothing to do: spare the copy of the text
+            const QString changed = toPlainText();
+            userChangedText([this, &changed] {
+                if (toPlainText() != changed) {
+                    setPlainText(changed);
+                    moveCursor(QTextCursor::End);
+                }
+            });
+        },
+        this);
 }
 
 void DbMemo::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier && isBound() && isValueModified()) {
-        reset();
+        GuardedCall::run([this] { reset(); }, this);
         event->accept();
         return;
     }

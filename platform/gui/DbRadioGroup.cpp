@@ -1,5 +1,7 @@
 #include "gui/DbRadioGroup.h"
 
+#include "gui/GuardedCall.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QRadioButton>
@@ -106,11 +108,15 @@ void DbRadioGroup::writeFieldValue()
 
 void DbRadioGroup::onClicked(int index)
 {
-    if (m_loading || index == m_shownIndex)
-        return; // the same choice again changes nothing (and does not edit the record)
-    const int previous = m_shownIndex;
-    if (!writeChoice([this, index] { setItemIndex(index); })) {
-        QScopedValueRollback guard(m_loading, true);
-        setItemIndex(previous);
-    }
+    GuardedCall::run(
+        [&] {
+            if (m_loading || index == m_shownIndex)
+                return; // the same choice again changes nothing (and does not edit the record)
+            const int previous = m_shownIndex;
+            if (!writeChoice([this, index] { setItemIndex(index); })) {
+                QScopedValueRollback guard(m_loading, true);
+                setItemIndex(previous);
+            }
+        },
+        this);
 }

@@ -3,6 +3,7 @@
 #include "AppUtilsVx.h"
 #include "uExceptDlgVxState.h"
 #include "core/StackTrace.h"
+#include "gui/GuardedCall.h"
 
 #include <QMetaObject>
 #include <cxxabi.h>
@@ -106,9 +107,16 @@ bool Guarded(const std::function<void()>& action, QObject* sender)
 
 ApplicationObject::ApplicationObject(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // The platform layer's controls show the errors of their handlers as Guarded does.
+    GuardedCall::setDisplay([](QObject* sender, const std::exception_ptr& error) {
+        Guarded([&error] { std::rethrow_exception(error); }, sender);
+    });
 }
 
-ApplicationObject::~ApplicationObject() = default;
+ApplicationObject::~ApplicationObject()
+{
+    GuardedCall::setDisplay(nullptr);
+}
 
 ApplicationObject* ApplicationObject::instance()
 {

@@ -1,6 +1,6 @@
 // Data-aware controls on real widgets: the edit cycle (typing edits the record, leaving writes
-// the field, a set-text error keeps the focus, Esc reverts), following the data set, and the
-// value rules of each control.
+// the field, a set-text error keeps the focus, Esc reverts), following the data set, the value
+// rules of each control, and errors of their handlers stopping at the controls' own frames.
 
 #include "gui/DbCheckBox.h"
 #include "TestLocales.h"
@@ -10,6 +10,8 @@
 #include "gui/DbMemo.h"
 #include "gui/DbNumberEdit.h"
 #include "gui/DbRadioGroup.h"
+#include "gui/GuardedCall.h"
+#include "SeamScope.h"
 
 #include "core/Format.h"
 #include "core/FormatSettings.h"
@@ -20,18 +22,22 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QCompleter>
+#include <QMap>
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 #include <utility>
 
 namespace {
 
-// Like the program's application object: an exception that escapes an event handler ends in
-// notify(), which hands it on (here: records its class).
+// The errors of the controls' handlers go to the display of guarded calls, which main installs:
+// it records their class and the control. An exception that escaped through Qt's frames to
+// notify() instead is recorded as "escaped <class>".
 class CatchingApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -40,19 +46,34 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const Exception& e) {
-            caught.append(e.className());
+            caught.append(QStringLiteral("escaped ") + e.className());
             return false;
         }
     }
+    void display(QObject* sender, const std::exception_ptr& error)
+    {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Exception& e) {
+            caught.append(e.className());
+            senders.append(sender);
+        }
+    }
     QStringList caught;
+    QList<QObject*> senders;
 };
 
-// The errors that reached the application's handler so far (posted ones included).
+CatchingApplication* app()
+{
+    return static_cast<CatchingApplication*>(QCoreApplication::instance());
+}
+
+// The errors that reached the display so far (posted ones included).
 QStringList takeCaught()
 {
     QCoreApplication::processEvents();
-    auto* app = static_cast<CatchingApplication*>(QCoreApplication::instance());
-    return std::exchange(app->caught, {});
+    app()->senders.clear();
+    return std::exchange(app()->caught, {});
 }
 
 QList<FieldDef> fieldDefs()
@@ -179,6 +200,8 @@ private Q_SLOTS:
     void numberEditSeparatorsAndFormat();
     void numberEditRangeAndUnbound();
     void rememberedEntries();
+    void handlerErrorsStopAtTheControl_data();
+    void handlerErrorsStopAtTheControl();
     void unboundEditIsPlain();
 };
 
@@ -696,6 +719,134 @@ void tst_DbControls::rememberedEntries()
         (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
 }
 
+namespace {
+
+// Our code under a control's handler raises (arm), then the user presses a key or clicks (act,
+// which returns the control that handled it).
+struct HandlerCase {
+    std::function<void(Fixture&)> arm;
+    std::function<QWidget*(Fixture&)> act;
+};
+
+void refuseName(Field&, QString&, bool)
+{
+    throw EConvertError(QStringLiteral("no name"));
+}
+
+void refuseValue(Field&)
+{
+    throw EConvertError(QStringLiteral("no"));
+}
+
+const QMap<QString, HandlerCase>& handlerCases()
+{
+    static const QMap<QString, HandlerCase> cases{
+        {QStringLiteral("Esc in an edit (reset)"),
+            {[](Fixture& f) {
+                 QVERIFY(Fixture::retype(f.edit, QStringLiteral("zz")));
+                 f.field("Name")->onGetText = refuseName;
+             },
+                [](Fixture& f) -> QWidget* {
+                    QTest::keyClick(f.edit, Qt::Key_Escape);
+                    return f.edit;
+                }}},
+        {QStringLiteral("Esc in a memo (reset)"),
+            {[](Fixture& f) {
+                 QVERIFY(Fixture::retype(f.memo, QStringLiteral("zz")));
+                 f.field("Note")->onGetText = refuseName;
+             },
+                [](Fixture& f) -> QWidget* {
+                    QTest::keyClick(f.memo, Qt::Key_Escape);
+                    return f.memo;
+                }}},
+        {QStringLiteral("click into an edit (focus in)"),
+            {[](Fixture& f) {
+                 QVERIFY(Fixture::enter(f.other));
+                 f.field("Name")->onGetText = refuseName;
+             },
+                [](Fixture& f) -> QWidget* {
+                    QTest::mouseClick(f.edit, Qt::LeftButton);
+                    return f.edit;
+                }}},
+        {QStringLiteral("Tab out of an edit (focus out)"),
+            {[](Fixture& f) {
+                 QVERIFY(Fixture::retype(f.edit, QStringLiteral("bad")));
+                 f.field("Name")->onSetText = [](Field& field, const QString&) { refuseValue(field); };
+             },
+                [](Fixture& f) -> QWidget* {
+                    QTest::keyClick(f.edit, Qt::Key_Tab);
+                    return f.edit;
+                }}},
+        {QStringLiteral("typing into a record that refuses to edit"),
+            {[](Fixture& f) {
+                 QVERIFY(Fixture::enter(f.edit));
+                 f.table.beforeEdit = [](DataSet&) { throw EConvertError(QStringLiteral("locked")); };
+             },
+                [](Fixture& f) -> QWidget* {
+                    QTest::keyClick(f.edit, Qt::Key_X);
+                    return f.edit;
+                }}},
+        {QStringLiteral("Space on a check box"),
+            {[](Fixture& f) {
+                 QVERIFY(Fixture::enter(f.check));
+                 f.field("Lock")->onValidate = refuseValue;
+             },
+                [](Fixture& f) -> QWidget* {
+                    QTest::keyClick(f.check, Qt::Key_Space);
+                    return f.check;
+                }}},
+        {QStringLiteral("click on a radio button"),
+            {[](Fixture& f) { f.field("Insurance")->onValidate = refuseValue; },
+                [](Fixture& f) -> QWidget* {
+                    QRadioButton* b = f.radio->button(1);
+                    QStyleOptionButton opt;
+                    opt.initFrom(b);
+                    opt.text = b->text();
+                    const QPoint at
+                        = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, b).center();
+                    QTest::mouseClick(b, Qt::LeftButton, {}, at);
+                    return f.radio;
+                }}},
+        {QStringLiteral("Down in a combo box"),
+            {[](Fixture& f) {
+                 QVERIFY(Fixture::enter(f.combo));
+                 f.field("Code")->onValidate = refuseValue;
+             },
+                [](Fixture& f) -> QWidget* {
+                    QTest::keyClick(f.combo, Qt::Key_Down);
+                    return f.combo;
+                }}},
+    };
+    return cases;
+}
+
+} // namespace
+
+void tst_DbControls::handlerErrorsStopAtTheControl_data()
+{
+    QTest::addColumn<QString>("name");
+    for (auto it = handlerCases().cbegin(); it != handlerCases().cend(); ++it)
+        QTest::newRow(qPrintable(it.key())) << it.key();
+}
+
+void tst_DbControls::handlerErrorsStopAtTheControl()
+{
+    // The error of our code under a key press or click reaches the installed display, named by
+    // the control, and does not unwind through Qt's frames to notify().
+    QFETCH(QString, name);
+    const HandlerCase& c = handlerCases()[name];
+    Fixture f;
+    QVERIFY(f.active);
+    c.arm(f);
+    QVERIFY(!QTest::currentTestFailed());
+    QWidget* control = c.act(f);
+    QTRY_VERIFY_WITH_TIMEOUT(!app()->caught.isEmpty(), 10000);
+    QCoreApplication::processEvents(); // what else the event posted
+    QCOMPARE(app()->caught, QStringList{QStringLiteral("EConvertError")});
+    QCOMPARE(app()->senders, QList<QObject*>{control});
+    takeCaught();
+}
+
 void tst_DbControls::unboundEditIsPlain()
 {
     Fixture f;
@@ -725,6 +876,8 @@ void tst_DbControls::unboundEditIsPlain()
 int main(int argc, char** argv)
 {
     CatchingApplication app(argc, argv);
+    const auto display = InstallForScope(GuardedCall::setDisplay,
+        [&app](QObject* sender, const std::exception_ptr& error) { app.display(sender, error); });
     tst_DbControls test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -1,12 +1,17 @@
 // The replaceable providers: each one is used while installed and the previous one comes back.
 #include "gui/DialogSeam.h"
 #include "gui/FileDialogs.h"
+#include "gui/GuardedCall.h"
 #include "gui/KeyState.h"
 #include "gui/MailHandoff.h"
 #include "gui/UrlOpener.h"
 #include "SeamScope.h"
 
+#include "core/Exceptions.h"
+
+#include <QRegularExpression>
 #include <QTest>
+#include <stdexcept>
 
 class TestSeams : public QObject {
     Q_OBJECT
@@ -77,6 +82,70 @@ private Q_SLOTS:
             QCOMPARE(DialogSeam::answer(info).button, 1);
         }
         QVERIFY(!DialogSeam::hasAnswerer());
+    }
+
+    void guardedCallsWithoutDisplayLog_data()
+    {
+        // What a guarded call raises, and the warning it leaves without an installed display.
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("Exception") << 0 << "Unhandled exception in QObject: EConvertError: bad number";
+        QTest::newRow("std::exception") << 1 << "Unhandled exception in QObject: out of range";
+        QTest::newRow("anything else") << 2 << "Unhandled exception in QObject";
+        QTest::newRow("abort: silent") << 3 << QString();
+    }
+
+    void guardedCallsWithoutDisplayLog()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, warning);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        QObject sender;
+        QVERIFY(!GuardedCall::run(
+            [&] {
+                if (kind == 0)
+                    throw EConvertError(QStringLiteral("bad number"));
+                if (kind == 1)
+                    throw std::out_of_range("out of range");
+                if (kind == 2)
+                    throw 42;
+                Abort();
+            },
+            &sender));
+        QVERIFY(GuardedCall::run([] {}));
+    }
+
+    void guardedCallsGoToTheInstalledDisplay()
+    {
+        QList<QObject*> senders;
+        QStringList messages;
+        QObject sender;
+        {
+            auto display
+                = InstallForScope(GuardedCall::setDisplay, [&](QObject* s, const std::exception_ptr& error) {
+                      senders.append(s);
+                      try {
+                          std::rethrow_exception(error);
+                      } catch (const Exception& e) {
+                          messages.append(e.message());
+                      }
+                      // A display that fails itself: both errors go to the log, nothing further.
+                      if (messages.size() == 2)
+                          throw ERangeError(QStringLiteral("display broken"));
+                  });
+            QVERIFY(!GuardedCall::run([] { throw EConvertError(QStringLiteral("first")); }, &sender));
+            QTest::ignoreMessage(QtWarningMsg,
+                "Exception while an exception was shown in QObject: ERangeError: display broken");
+            QTest::ignoreMessage(QtWarningMsg, "Unhandled exception in QObject: EConvertError: second");
+            GuardedCall::report(std::make_exception_ptr(EConvertError(QStringLiteral("second"))), &sender);
+        }
+        QCOMPARE(senders, (QList<QObject*>{&sender, &sender}));
+        QCOMPARE(messages, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+        // Put back: the log again.
+        QTest::ignoreMessage(QtWarningMsg, "Unhandled exception in event handler: EConvertError: third");
+        QVERIFY(!GuardedCall::run([] { throw EConvertError(QStringLiteral("third")); }));
     }
 };
 

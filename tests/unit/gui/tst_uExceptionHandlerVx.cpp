@@ -7,6 +7,10 @@
 #include "uExceptDlgVx.h"
 #include "uExceptionHandlerVx.h"
 #include "uFormVx.h"
+#include "data/DataSource.h"
+#include "data/MemTable.h"
+#include "gui/DbCheckBox.h"
+#include "gui/DbLineEdit.h"
 #include "gui/MailHandoff.h"
 #include "gui/UrlOpener.h"
 
@@ -247,6 +251,62 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), QStringLiteral("ab"));
         QCOMPARE(seen.count(Qt::Key_F5), 1);
         QCOMPARE(rec.seen.size(), 1);
+    }
+
+    void platformControlErrorsReachTheEvent_data()
+    {
+        QTest::addColumn<bool>("checkBox");
+        QTest::newRow("Esc in an edit: shown from the key handler") << false;
+        QTest::newRow("Space on a check box: shown after the click") << true;
+    }
+
+    void platformControlErrorsReachTheEvent()
+    {
+        // The data-aware controls sit below this library; the application object installs
+        // the display their handlers' errors go to, and it names the control, not the event
+        // loop that notify() would see.
+        QFETCH(bool, checkBox);
+        EventRecorder rec;
+        MemTable table;
+        FieldDef def;
+        def.name = QStringLiteral("Name");
+        def.type = ftString;
+        def.size = 10;
+        table.setFieldDefs({def});
+        table.open();
+        table.appendRecord({Value("Alpha")});
+        DataSource source;
+        source.setDataSet(&table);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* edit = new DbLineEdit;
+        auto* check = new DbCheckBox(QStringLiteral("Alpha"));
+        for (DbControl* control : std::initializer_list<DbControl*>{edit, check}) {
+            control->setDataSource(&source);
+            control->setDataField(QStringLiteral("Name"));
+        }
+        check->setValueChecked(QStringLiteral("Alpha"));
+        layout->addWidget(edit);
+        layout->addWidget(check);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* control = checkBox ? static_cast<QWidget*>(check) : edit;
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), control, 10000);
+        Field* field = table.fieldByName(QStringLiteral("Name"));
+        if (checkBox) {
+            field->onValidate = [](Field&) { throw EConvertError(QStringLiteral("refused")); };
+            QTest::keyClick(check, Qt::Key_Space);
+        } else {
+            QTest::keyClicks(edit, QStringLiteral("x"));
+            field->onGetText = [](Field&, QString&, bool) { throw EConvertError(QStringLiteral("refused")); };
+            QTest::keyClick(edit, Qt::Key_Escape);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rec.seen.size(), 1, 10000);
+        QCOMPARE(rec.seen[0].sender, control);
+        QCOMPARE(rec.seen[0].message, QStringLiteral("refused"));
+        field->onGetText = nullptr;
+        field->onValidate = nullptr;
     }
 
     void aHandlerRemovesOnlyItsOwnEvents()

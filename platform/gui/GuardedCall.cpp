@@ -1,0 +1,71 @@
+#include "GuardedCall.h"
+
+#include "core/Exceptions.h"
+
+#include <QObject>
+#include <QtGlobal>
+#include <utility>
+
+namespace {
+
+GuardedCall::Display& displaySlot()
+{
+    static GuardedCall::Display slot;
+    return slot;
+}
+
+// The log line of an error no display showed; an abort stays silent.
+void LogError(const std::exception_ptr& error, const QObject* sender, const char* what)
+{
+    const QByteArray where
+        = sender ? QByteArray(sender->metaObject()->className()) : QByteArray("event handler");
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        qWarning(
+            "%s in %s: %s: %s", what, where.constData(), qPrintable(e.className()), qPrintable(e.message()));
+    } catch (const std::exception& e) {
+        qWarning("%s in %s: %s", what, where.constData(), e.what());
+    } catch (...) {
+        qWarning("%s in %s", what, where.constData());
+    }
+}
+
+} // namespace
+
+bool GuardedCall::run(const std::function<void()>& action, QObject* sender)
+{
+    std::exception_ptr error;
+    try {
+        action();
+        return true;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // Shown outside the catch block: the display may run a modal loop.
+    report(error, sender);
+    return false;
+}
+
+void GuardedCall::report(const std::exception_ptr& error, QObject* sender)
+{
+    if (!error)
+        return;
+    // Copied: a display may replace itself while it shows the error.
+    if (const Display display = displaySlot()) {
+        try {
+            display(sender, error);
+            return;
+        } catch (...) {
+            // Nothing is left that could show either error.
+            LogError(std::current_exception(), sender, "Exception while an exception was shown");
+        }
+    }
+    LogError(error, sender, "Unhandled exception");
+}
+
+GuardedCall::Display GuardedCall::setDisplay(Display display)
+{
+    return std::exchange(displaySlot(), std::move(display));
+}
