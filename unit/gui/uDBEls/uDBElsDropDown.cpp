@@ -454,7 +454,7 @@ void TCustomDBEls::TakeMovedColumns()
     FListColumnMothed = false;
     const QHeaderView* header = FDataList->horizontalHeader();
     const int count = header->count();
-    if (count != FListFields.size() || FLookupMode)
+    if (count != FListFields.size())
         return;
     QStringList names;
     const QStringList cells = FDropDownBox.SpecRow.CellsText.split(QLatin1Char(';'));
