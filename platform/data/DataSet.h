@@ -122,7 +122,8 @@ public:
     // A test of a record's values (in field order) against fields "A;B" and values, compared as
     // locate compares them.
     using RecordTest = std::function<bool(const std::vector<Value>&)>;
-    RecordTest recordMatcher(const QString& fieldNames, const Value& keyValues, LocateOptions options = 0) const;
+    RecordTest recordMatcher(
+        const QString& fieldNames, const Value& keyValues, LocateOptions options = 0) const;
 
     // The records list and the view. The records above (recordCount, record, the cursor) are
     // the view: the records of the list that the view test (viewTest) accepts, in list order.

@@ -42,7 +42,8 @@ std::vector<const std::vector<Value>*> DataSet::recordsList() const
     const std::vector<ListPlace> order = listOrder();
     list.reserve(order.size());
     for (const ListPlace& p : order)
-        list.push_back(p.setAside ? &m_setAside[size_t(p.index)].record.values : &m_records[size_t(p.index)].values);
+        list.push_back(
+            p.setAside ? &m_setAside[size_t(p.index)].record.values : &m_records[size_t(p.index)].values);
     return list;
 }
 
@@ -57,8 +58,8 @@ void DataSet::splitRecords(const RecordTest& accepts)
     for (size_t i = 0; i < order.size(); ++i) {
         const ListPlace& p = order[i];
         if (accepts)
-            shows[i] = accepts(p.setAside ? m_setAside[size_t(p.index)].record.values
-                                          : m_records[size_t(p.index)].values);
+            shows[i] = accepts(
+                p.setAside ? m_setAside[size_t(p.index)].record.values : m_records[size_t(p.index)].values);
     }
     std::vector<Record> view;
     std::vector<SetAside> aside;

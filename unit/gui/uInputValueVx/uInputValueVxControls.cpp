@@ -126,7 +126,8 @@ TFilenameEditVx::TFilenameEditVx(QWidget* AParent) : TButtonEditVx(AParent)
 QString TFilenameEditVx::Shown(const QString& file) const
 {
     const QString shown = QDir::toNativeSeparators(file);
-    return FAddQuotes && shown.contains(QLatin1Char(' ')) ? QLatin1Char('"') + shown + QLatin1Char('"') : shown;
+    return FAddQuotes && shown.contains(QLatin1Char(' ')) ? QLatin1Char('"') + shown + QLatin1Char('"')
+                                                          : shown;
 }
 
 namespace {

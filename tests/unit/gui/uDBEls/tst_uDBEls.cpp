@@ -1166,7 +1166,8 @@ private Q_SLOTS:
 
     void circularLinkIsRefused_data()
     {
-        QTest::addColumn<int>("list"); // 0: the bound table, 1: its master, 2: the master's master, 3: its detail
+        // The list: 0 the bound table, 1 its master, 2 the master's master, 3 its detail.
+        QTest::addColumn<int>("list");
         QTest::addColumn<bool>("refused");
         QTest::newRow("the bound table") << 0 << true;
         QTest::newRow("its master") << 1 << true;

@@ -560,9 +560,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("several");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("value");
-        QTest::newRow("several files") << true << int(FileDialogRequest::OpenFiles)
-                                       << QStringLiteral("/tmp/a.txt;/tmp/b c.txt");
-        QTest::newRow("one file") << false << int(FileDialogRequest::OpenFile) << QStringLiteral("/tmp/a.txt");
+        QTest::newRow("several files")
+            << true << int(FileDialogRequest::OpenFiles) << QStringLiteral("/tmp/a.txt;/tmp/b c.txt");
+        QTest::newRow("one file") << false << int(FileDialogRequest::OpenFile)
+                                  << QStringLiteral("/tmp/a.txt");
     }
     void fileRowReadsEveryChosenFile()
     {
@@ -572,7 +573,8 @@ private Q_SLOTS:
         QList<FileDialogRequest> asked;
         auto files = InstallForScope(FileDialogs::setProvider, [&](const FileDialogRequest& r) {
             asked.append(r);
-            return FileDialogAnswer(QStringList{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b c.txt")});
+            return FileDialogAnswer(
+                QStringList{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b c.txt")});
         });
         TfInputValueVx dlg;
         auto* edit = new TFilenameEditVx;
