@@ -123,6 +123,8 @@ void DataSet::viewRecordGone(Bookmark gone, int nextIndex)
 // before it.
 void DataSet::viewRecordAppended()
 {
+    if (m_setAside.empty())
+        return;
     const Bookmark last = bookmarkAt(recordCount() - 1);
     for (SetAside& s : m_setAside)
         if (s.before == 0)
