@@ -40,6 +40,7 @@ Field* DataSet::addField(const FieldDef& def)
     if (m_fieldIndex.contains(foldName(def.name)))
         throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(def.name));
     m_records.clear();
+    m_setAside.clear();
     m_fields.push_back(std::make_unique<Field>(this, def, int(m_fields.size())));
     if (def.kind != fkData)
         ++m_calcFieldCount;
@@ -58,6 +59,7 @@ void DataSet::clearFields()
 {
     checkInactive();
     m_records.clear();
+    m_setAside.clear();
     m_fields.clear();
     m_fieldIndex.clear();
     m_exactIndex.clear();
@@ -348,6 +350,7 @@ void DataSet::open()
     fire(beforeOpen);
     for (Record& r : m_records)
         r.values.resize(m_fields.size(), Value::null());
+    splitRecords(viewTest());
     m_cursor = m_records.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_records.empty();
@@ -369,8 +372,12 @@ void DataSet::close()
     m_editBuffer.clear();
     m_modified = false;
     m_insertPos = -1;
-    if (!m_keepDataOnClose)
+    if (m_keepDataOnClose) {
+        mergeSetAside();
+    } else {
         m_records.clear();
+        m_setAside.clear();
+    }
     m_cursor = -1;
     m_bof = m_eof = true;
     m_state = dsInactive;
@@ -469,7 +476,10 @@ void DataSet::post()
         Record r;
         r.id = m_nextId++;
         r.values = std::move(m_editBuffer);
+        const bool atEnd = m_insertPos >= recordCount();
         m_records.insert(m_records.begin() + m_insertPos, std::move(r));
+        if (atEnd)
+            viewRecordAppended();
         m_cursor = m_insertPos;
         m_insertPos = -1;
     } else {
@@ -511,7 +521,9 @@ void DataSet::deleteRecord()
     eraseRecord();
     fire(beforeScroll);
     const int row = m_cursor;
+    const Bookmark gone = m_records[size_t(row)].id;
     m_records.erase(m_records.begin() + row);
+    viewRecordGone(gone, row);
     m_editBuffer.clear();
     m_modified = false;
     m_cursor = m_records.empty() ? -1 : std::min(row, recordCount() - 1);
@@ -537,7 +549,11 @@ void DataSet::checkBrowseMode()
 void DataSet::refresh()
 {
     checkBrowseMode();
-    resetRows();
+    const RecordTest accepts = viewTest();
+    if (accepts || !m_setAside.empty())
+        showRecordsOf(accepts);
+    else
+        resetRows();
 }
 
 void DataSet::updateRecord()

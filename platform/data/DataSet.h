@@ -119,6 +119,23 @@ public:
     // The first record index from `from` on that matches, without moving; -1 when none.
     int find(
         const QString& fieldNames, const Value& keyValues, LocateOptions options = 0, int from = 0) const;
+    // A test of a record's values (in field order) against fields "A;B" and values, compared as
+    // locate compares them.
+    using RecordTest = std::function<bool(const std::vector<Value>&)>;
+    RecordTest recordMatcher(
+        const QString& fieldNames, const Value& keyValues, LocateOptions options = 0) const;
+
+    // The records list and the view. The records above (recordCount, record, the cursor) are
+    // the view: the records of the list that the view test (viewTest) accepts, in list order.
+    // The others stay in the list, set aside, until the test changes (applyViewTest), the
+    // data set is refreshed or opened again. A record added or edited meanwhile stays in view.
+    // Every record of the list, set-aside ones included, in list order (valid until the
+    // records change).
+    std::vector<const std::vector<Value>*> recordsList() const;
+    // The data source whose current record limits this data set's records (master-detail).
+    virtual DataSource* masterSource() const { return nullptr; }
+    // Whether this is the data set of `source`, or a master of it, however far up.
+    bool isLinkedTo(const DataSource* source) const;
 
     // Controls (data links) stop following the data set until the matching enable.
     void disableControls();
@@ -201,6 +218,13 @@ public:
     void setAutoCalcFields(bool on) { m_autoCalcFields = on; }
 
 protected:
+    // The view test (none: every record shows); it runs when the data set opens or refreshes,
+    // or when applyViewTest is called.
+    virtual RecordTest viewTest() const { return {}; }
+    // Sorts the records list into view and set-aside records by the view test again (posting or
+    // cancelling a pending edit first); the cursor stays on its record when it still shows.
+    void applyViewTest();
+
     // For data sets that keep their records elsewhere too (a database table): post() calls
     // writeRecord after the before-post event and the checks, while the pending values are
     // still readable through the fields (and writable through setFieldValue); deleteRecord()
@@ -217,6 +241,23 @@ private:
         Bookmark id = 0;
         std::vector<Value> values;
     };
+    // A record the view test refused, kept in the list before the view record `before`
+    // (0: at the end of the list).
+    struct SetAside {
+        Bookmark before = 0;
+        Record record;
+    };
+    // A place in the records list: a view record or a set-aside one, by index.
+    struct ListPlace {
+        bool setAside;
+        int index;
+    };
+    std::vector<ListPlace> listOrder() const;
+    void splitRecords(const RecordTest& accepts);
+    void showRecordsOf(const RecordTest& accepts);
+    void mergeSetAside();
+    void viewRecordGone(Bookmark gone, int nextIndex);
+    void viewRecordAppended();
 
     void checkActive() const;
     void checkInactive() const;
@@ -246,7 +287,8 @@ private:
     QHash<QString, int> m_fieldIndex; // case-folded name -> index
     QHash<QString, int> m_exactIndex; // name as defined -> index
     int m_calcFieldCount = 0;
-    std::vector<Record> m_records;
+    std::vector<Record> m_records; // the view
+    std::vector<SetAside> m_setAside; // the rest of the records list; empty while closed
     std::vector<Value> m_editBuffer;
     int m_cursor = -1;
     int m_insertPos = -1; // record index a pending insert will take

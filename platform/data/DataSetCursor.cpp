@@ -167,13 +167,14 @@ bool DataSet::matches(const std::vector<Value>& values, const QList<const Field*
     return true;
 }
 
-int DataSet::find(const QString& fieldNames, const Value& keyValues, LocateOptions options, int from) const
+DataSet::RecordTest DataSet::recordMatcher(
+    const QString& fieldNames, const Value& keyValues, LocateOptions options) const
 {
     QList<const Field*> fields;
     for (const QString& name : fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         fields.append(fieldByName(name));
     if (fields.isEmpty())
-        return -1;
+        return [](const std::vector<Value>&) { return false; };
     QList<Value> keys;
     if (fields.size() == 1)
         keys.append(
@@ -190,11 +191,19 @@ int DataSet::find(const QString& fieldNames, const Value& keyValues, LocateOptio
         try {
             keys[i] = fields[i]->convert(keys[i]);
         } catch (const Exception&) {
-            return -1; // a key that cannot be such a value matches no record
+            // A key that cannot be such a value matches no record.
+            return [](const std::vector<Value>&) { return false; };
         }
     }
+    return [this, fields, keys, options](
+               const std::vector<Value>& values) { return matches(values, fields, keys, options); };
+}
+
+int DataSet::find(const QString& fieldNames, const Value& keyValues, LocateOptions options, int from) const
+{
+    const RecordTest test = recordMatcher(fieldNames, keyValues, options);
     for (int i = std::max(from, 0); i < recordCount(); ++i) {
-        if (matches(m_records[size_t(i)].values, fields, keys, options))
+        if (test(m_records[size_t(i)].values))
             return i;
     }
     return -1;

@@ -82,6 +82,7 @@ void DataSet::emptyTable()
     m_modified = false;
     m_insertPos = -1;
     m_records.clear();
+    m_setAside.clear();
     m_cursor = -1;
     m_bof = m_eof = true;
     const bool wasEditing = m_state != dsBrowse;
@@ -132,6 +133,7 @@ void DataSet::appendRecord(std::vector<Value>&& values)
     if (isEditing())
         throw EDatabaseError(QStringLiteral("Dataset in edit or insert mode"));
     m_records.push_back(newRecord(std::move(values)));
+    viewRecordAppended();
     if (m_cursor < 0) {
         m_cursor = 0;
         m_bof = true;
@@ -242,7 +244,9 @@ void DataSet::removeRecord(int recordIndex)
     if (isEditing())
         throw EDatabaseError(QStringLiteral("Dataset in edit or insert mode"));
     checkRecordIndex(recordIndex);
+    const Bookmark gone = m_records[size_t(recordIndex)].id;
     m_records.erase(m_records.begin() + recordIndex);
+    viewRecordGone(gone, recordIndex);
     const bool currentGone = recordIndex == m_cursor;
     if (recordIndex < m_cursor)
         --m_cursor;

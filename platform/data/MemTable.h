@@ -4,6 +4,7 @@
 
 #include "data/DataSet.h"
 #include <QList>
+#include <memory>
 
 using ValueRow = std::vector<Value>;
 
@@ -12,6 +13,27 @@ public:
     explicit MemTable(QObject* parent = nullptr);
     // A table with these fields (closed; call open()).
     explicit MemTable(const QList<FieldDef>& defs, QObject* parent = nullptr);
+    ~MemTable() override;
+
+    // The filter: conditions "Field = value" joined by "and" (any letter case), a value being a
+    // number, a text in single quotes (a quote in it doubled) or null; texts compare in their
+    // letter case. While Filtered is set only the records that meet every condition show; the
+    // others stay in the records list (recordsList). A filter the table cannot read raises
+    // EDatabaseError and is not taken.
+    const QString& filter() const { return m_filter; }
+    void setFilter(const QString& filter);
+    bool filtered() const { return m_filtered; }
+    void setFiltered(bool on);
+
+    // Master-detail: while the master source has an open data set, only the records whose
+    // detail fields hold the values of the master fields in the master's current record show,
+    // following the master as it moves. Detail fields empty: the master fields' names.
+    DataSource* masterSource() const override;
+    void setMasterSource(DataSource* source);
+    const QString& masterFields() const { return m_masterFields; }
+    void setMasterFields(const QString& names);
+    const QString& detailFields() const { return m_detailFields; }
+    void setDetailFields(const QString& names);
 
     // Replaces the field list (closes the table first).
     void setFieldDefs(const QList<FieldDef>& defs);
@@ -22,8 +44,25 @@ public:
     void loadRows(const QList<ValueRow>& rows);
     // Appends the records of another data set, matching fields by name (any letter case).
     void loadFromDataSet(const DataSet& source);
-    // All records, values in field order.
+    // All records of the records list, values in field order.
     QList<ValueRow> saveRows() const;
+
+protected:
+    RecordTest viewTest() const override;
+
+private:
+    class MasterLink;
+    RecordTest filterTest() const;
+    RecordTest masterTest() const;
+    // Takes a changed setting: the view follows at once, or the old setting comes back when
+    // the new one cannot be applied.
+    template <typename T> void changeSetting(T& setting, T value);
+
+    QString m_filter;
+    bool m_filtered = false;
+    QString m_masterFields;
+    QString m_detailFields;
+    std::unique_ptr<MasterLink> m_masterLink;
 };
 
 // The in-memory table that a database query fills (the base of the library's database-backed

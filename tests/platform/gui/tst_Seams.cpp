@@ -37,6 +37,28 @@ private Q_SLOTS:
         QCOMPARE(asked[2].kind, FileDialogRequest::Folder);
     }
 
+    void severalFilesAreChosenOnlyWhenAsked()
+    {
+        QList<FileDialogRequest::Kind> asked;
+        auto provider = InstallForScope(FileDialogs::setProvider, [&](const FileDialogRequest& r) {
+            asked.append(r.kind);
+            return FileDialogAnswer(
+                QStringList{QStringLiteral("/tmp/a"), QString(), QStringLiteral("/tmp/b")});
+        });
+        QCOMPARE(FileDialogs::getOpenFileNames(nullptr, "Open", "/tmp"),
+            (QStringList{QStringLiteral("/tmp/a"), QStringLiteral("/tmp/b")}));
+        QCOMPARE(FileDialogs::getOpenFileName(nullptr, "Open"), QStringLiteral("/tmp/a"));
+        QCOMPARE(asked,
+            (QList<FileDialogRequest::Kind>{FileDialogRequest::OpenFiles, FileDialogRequest::OpenFile}));
+        // A provider that answers with one path, or none, answers the choice of several too.
+        auto single = InstallForScope(
+            FileDialogs::setProvider, [](const FileDialogRequest&) { return QStringLiteral("/tmp/c"); });
+        QCOMPARE(FileDialogs::getOpenFileNames(nullptr, "Open"), QStringList{QStringLiteral("/tmp/c")});
+        auto cancel
+            = InstallForScope(FileDialogs::setProvider, [](const FileDialogRequest&) { return QString(); });
+        QCOMPARE(FileDialogs::getOpenFileNames(nullptr, "Open"), QStringList());
+    }
+
     void providersNest()
     {
         auto outer

@@ -410,6 +410,16 @@ private Q_SLOTS:
                      QStringLiteral("name;id"), ValueList{QStringLiteral("CHARLIE"), 3}, loCaseInsensitive),
             2);
         QCOMPARE(md->FindFilteredRecord(QStringLiteral("name"), QStringLiteral("zz"), 0), -1);
+        // Records the filter hides are found too, at their place in the records list.
+        md->setFilter(QStringLiteral("name = 'Bravo'"));
+        md->setFiltered(true);
+        QCOMPARE(Names(*md), QStringList{QStringLiteral("Bravo")});
+        QVERIFY(!md->locate(QStringLiteral("name"), QStringLiteral("Charlie")));
+        QCOMPARE(md->FindFilteredRecord(
+                     QStringLiteral("name;id"), ValueList{QStringLiteral("CHARLIE"), 3}, loCaseInsensitive),
+            2);
+        QCOMPARE(md->FindFilteredRecord(QStringLiteral("name"), QStringLiteral("Echo"), 0), 0);
+        md->setFiltered(false);
         md->SetFieldOrigin(QStringLiteral("name"), QStringLiteral("firmy.name"));
         QCOMPARE(md->FindFieldOrigin(QStringLiteral("firmy.name")), md->fieldByName(QStringLiteral("name")));
         QCOMPARE(md->FindFieldOrigin(QStringLiteral("firmy.Name")), nullptr);

@@ -866,14 +866,17 @@ int TAdoMD::FindFilteredRecord(const QString& KeyFields, const Value& KeyValues,
         vmOptions |= vmCaseInsensitive;
     if (Options & loPartialKey)
         vmOptions |= vmPrefix;
-    for (int r = 0; r < recordCount(); ++r) {
+    // The records list, so that records the filter or the master hides are found too.
+    const std::vector<const std::vector<Value>*> list = recordsList();
+    for (size_t r = 0; r < list.size(); ++r) {
         bool match = true;
         for (qsizetype i = 0; i < keyFields.size() && match; ++i) {
             const Value key = keyFields.size() == 1 ? KeyValues : KeyValues.toList().value(i);
-            match = VariantsMatch(value(r, keyFields[i]), key, vmOptions);
+            const Value& v = (*list[r])[size_t(keyFields[i]->index())];
+            match = VariantsMatch(v.isUnassigned() ? Value::null() : v, key, vmOptions);
         }
         if (match)
-            return r;
+            return int(r);
     }
     return -1;
 }

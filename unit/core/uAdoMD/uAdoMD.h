@@ -148,7 +148,8 @@ public:
     const QList<TIndexDef>& IndexDefs() const { return FIndexDefs; }
 
     // ---- searching and values ----
-    // The list index of the first record that matches (filters do not apply); -1 when none.
+    // The index in the records list (recordsList) of the first record that matches, also among
+    // records the filter or the master hides; -1 when none.
     int FindFilteredRecord(const QString& KeyFields, const Value& KeyValues, LocateOptions Options) const;
     void SetFieldOrigin(const QString& fieldName, const QString& origin);
     Field* FindFieldOrigin(const QString& value) const;

@@ -260,12 +260,24 @@ bool TCustomDBEls::ListSourceIsDropDownSource() const
 
 void TCustomDBEls::RepointListLink()
 {
+    if (DataSource* own = FDropDownBox.ListSource; own && CurrentListSource() == own)
+        connect(own, &QObject::destroyed, this, &TCustomDBEls::DropDownListSourceGone, Qt::UniqueConnection);
     if (FListLink->dataSource() == CurrentListSource()) {
         RefreshListFields();
         return;
     }
     FListLink->setDataSource(CurrentListSource());
     RefreshListFields();
+}
+
+void TCustomDBEls::DropDownListSourceGone()
+{
+    FDropDownBox.ListSource = nullptr;
+    if (FListVisible)
+        CloseUp(false);
+    RepointListLink();
+    LoadFromData();
+    selectAll();
 }
 
 void TCustomDBEls::SetKeyField(const QString& names)
@@ -351,7 +363,8 @@ void TCustomDBEls::ApplyEditReadOnly()
 
 static void CheckNoCircularLink(const DataLink& list, const DataLink& data)
 {
-    if (list.active() && data.dataSet() && list.dataSet() == data.dataSet())
+    // The list may not be the bound data set, nor a master of it however far up.
+    if (list.active() && list.dataSet()->isLinkedTo(data.dataSource()))
         throw EDatabaseError(QStringLiteral("Circular datalinks are not allowed"));
 }
 

@@ -64,7 +64,9 @@ struct TLookupComboboxDropDownBoxVx {
     TDropDownAlignVx Align = daLeft;
     bool AutoDrop = false;
     bool AutoFitColWidths = true;
-    QPointer<DataSource> ListSource; // a list of its own while the control has the focus
+    // A list of its own while the control has the focus. When it goes away meanwhile, the
+    // control takes its value from its data again, with the whole text selected.
+    QPointer<DataSource> ListSource;
     int Rows = 7;
     bool ShowTitles = false;
     bool Sizable = false;
@@ -303,6 +305,8 @@ private:
     bool SpecRowTakesKey(); // the special row stands for the key (holds it, or the key is in no record)
     void SpecRowChanged();
     void SearchWholeText(const QString& text, int caret);
+    void DropDownListSourceGone();
+    void TakeMovedColumns(); // the column order the user left in the open list
     void LayoutButtons();
     void UpdateKeyTextMode();
     void ApplyEditReadOnly();
@@ -348,6 +352,7 @@ private:
     bool FKeyTextIndependent = true;
     Value FKeyValue = Value::null();
     bool FListActive = false;
+    bool FListColumnMothed = false; // the user moved columns of the open list
     Field* FListField = nullptr;
     int FListFieldIndex = 0;
     QString FListFieldName;

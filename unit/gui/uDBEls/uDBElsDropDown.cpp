@@ -171,7 +171,12 @@ TPopupDataGridVx::TPopupDataGridVx(TCustomDBEls* owner)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSectionsMovable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TPopupDataGridVx::TitleClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        if (m_owner->FListVisible)
+            m_owner->FListColumnMothed = true;
+    });
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabKeyNavigation(false);
     setCornerWidget(new QSizeGrip(this));
@@ -381,6 +386,7 @@ void TCustomDBEls::DropDown()
         at.setX(qBound(avail.left(), at.x(), qMax(avail.left(), avail.right() + 1 - FDataList->width())));
     }
     FDataList->move(at);
+    FListColumnMothed = false;
     FListVisible = true;
     if (SpecRowTakesKey())
         FDataList->SelectSpecRow();
@@ -410,6 +416,8 @@ void TCustomDBEls::CloseUp(bool Accept)
                 - spec);
         FDropDownBox.Width = FDataList->width();
     }
+    if (FListColumnMothed)
+        TakeMovedColumns();
     FDataList->SetList(nullptr, {});
     FDataList->SetSpecRow(nullptr);
     update();
@@ -437,6 +445,32 @@ void TCustomDBEls::CloseUp(bool Accept)
     setFocus(Qt::PopupFocusReason);
     if (OnCloseUp)
         OnCloseUp(*this, Accept);
+}
+
+// The list fields, the shown field's place among them and the special row's cells follow the
+// order the user dragged the columns into; the next list opens in that order.
+void TCustomDBEls::TakeMovedColumns()
+{
+    FListColumnMothed = false;
+    const QHeaderView* header = FDataList->horizontalHeader();
+    const int count = header->count();
+    if (count != FListFields.size())
+        return;
+    QStringList names;
+    const QStringList cells = FDropDownBox.SpecRow.CellsText.split(QLatin1Char(';'));
+    QStringList movedCells;
+    for (int visual = 0; visual < count; ++visual) {
+        const int logical = header->logicalIndex(visual);
+        names.append(FListFields[logical]->fieldName());
+        movedCells.append(cells.value(logical));
+    }
+    movedCells.append(cells.mid(count)); // cells beyond the columns stay behind them
+    while (!movedCells.isEmpty() && movedCells.last().isEmpty() && movedCells.size() > cells.size())
+        movedCells.removeLast();
+    FListFieldIndex = header->visualIndex(int(FListFields.indexOf(FListField)));
+    FListFieldName = names.join(QLatin1Char(';'));
+    FDropDownBox.SpecRow.CellsText = movedCells.join(QLatin1Char(';'));
+    RefreshListFields();
 }
 
 void TCustomDBEls::SetEditButtonStyle(TEditButtonStyleVx style)
@@ -797,8 +831,10 @@ void TCustomDBEls::UpdateInfoLayout()
     const int gap = ThemesActive() && IsVistaOrLater() ? 4 : 3;
     const int button = kButtonWidth;
     const int infoLeft = FWidthComboBox;
-    const int infoWidth = qMax(0, width() - (infoLeft + button + gap));
-    FEditInfo->setGeometry(infoLeft, 2, infoWidth, qMax(1, h - 4));
+    // A control without its frame has no 3-D edge for the info edit to keep clear of.
+    const bool edge3d = hasFrame();
+    const int infoWidth = qMax(0, width() - (infoLeft + button + gap) + (edge3d ? 0 : 2));
+    FEditInfo->setGeometry(infoLeft, 1, infoWidth, qMax(1, h - 1 - (edge3d ? 0 : 1)));
     // Typed text never runs under the info edit.
-    setTextMargins(0, 0, infoWidth + button + gap, 0);
+    setTextMargins(0, 0, infoWidth + button, 0);
 }

@@ -45,7 +45,7 @@ enum TInputValueTypeCode : int {
     ivtCurrencyProc = -6, // an amount or a percentage: [amount, is percentage]
     ivtLookup = -7, // a record from a list (lookup combo box): its key value
     ivtFolder = -8, // a folder: the text with a trailing separator
-    ivtFile = -9, // a file: the file name
+    ivtFile = -9, // a file: the file name (an edit given for several files: all, joined by ";")
     ivtComboBox = -10, // a text from a list with keys: the key
     ivtColor = -11, // a colour: the colour as an integer
 };

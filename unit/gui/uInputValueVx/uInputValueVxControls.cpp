@@ -107,21 +107,57 @@ TDirectoryEditVx::TDirectoryEditVx(QWidget* AParent) : TButtonEditVx(AParent)
 TFilenameEditVx::TFilenameEditVx(QWidget* AParent) : TButtonEditVx(AParent)
 {
     OnButtonClick = [this] {
-        const QString file = FileDialogs::getOpenFileName(this, QString(), FileName());
-        if (file.isEmpty())
+        if (!FMultiSelect) {
+            const QString file = FileDialogs::getOpenFileName(this, QString(), FileName());
+            if (!file.isEmpty())
+                setText(Shown(file));
             return;
-        const QString shown = QDir::toNativeSeparators(file);
-        setText(FAddQuotes && shown.contains(QLatin1Char(' ')) ? QLatin1Char('"') + shown + QLatin1Char('"')
-                                                               : shown);
+        }
+        const QStringList files = FileDialogs::getOpenFileNames(this, QString(), FileNames().value(0));
+        if (files.isEmpty())
+            return;
+        QStringList shown;
+        for (const QString& f : files)
+            shown.append(Shown(f));
+        setText(shown.join(QLatin1Char(';')));
     };
 }
 
-QString TFilenameEditVx::FileName() const
+QString TFilenameEditVx::Shown(const QString& file) const
 {
-    QString name = text().trimmed();
+    const QString shown = QDir::toNativeSeparators(file);
+    return FAddQuotes && shown.contains(QLatin1Char(' ')) ? QLatin1Char('"') + shown + QLatin1Char('"')
+                                                          : shown;
+}
+
+namespace {
+QString Unquoted(const QString& text)
+{
+    QString name = text.trimmed();
     if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
         name = name.mid(1, name.size() - 2);
     return name;
+}
+} // namespace
+
+QString TFilenameEditVx::FileName() const
+{
+    return Unquoted(text());
+}
+
+QStringList TFilenameEditVx::FileNames() const
+{
+    if (!FMultiSelect) {
+        const QString name = FileName();
+        return name.isEmpty() ? QStringList() : QStringList{name};
+    }
+    QStringList names;
+    for (const QString& part : text().split(QLatin1Char(';'))) {
+        const QString name = Unquoted(part);
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
 }
 
 // ---- colours ---------------------------------------------------------------------------------

@@ -39,7 +39,8 @@ public:
 };
 
 // A file-name edit: the button opens the file choice starting at the text. With AddQuotes a
-// name with blanks is shown in double quotes; the input dialog switches it off.
+// name with blanks is shown in double quotes; the input dialog switches it off. With
+// MultiSelect the choice takes several files, shown one after another separated by ";".
 class TFilenameEditVx : public TButtonEditVx {
     Q_OBJECT
 
@@ -47,11 +48,18 @@ public:
     explicit TFilenameEditVx(QWidget* AParent = nullptr);
     bool AddQuotes() const { return FAddQuotes; }
     void SetAddQuotes(bool v) { FAddQuotes = v; }
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool v) { FMultiSelect = v; }
     // The chosen file name: the text without blanks at its ends (and without quotes).
     QString FileName() const;
+    // With MultiSelect every name of the text (each without blanks at its ends and without
+    // quotes, empty ones left out); otherwise FileName alone, when there is one.
+    QStringList FileNames() const;
 
 private:
+    QString Shown(const QString& file) const;
     bool FAddQuotes = true;
+    bool FMultiSelect = false;
 };
 
 // The platform's colour as an integer: red in the low byte, then green, then blue.

@@ -169,7 +169,10 @@ QString ControlText(const QWidget* AControl)
         return hook.KeyValue(wc);
     case ivtFolder: return ::Value(IncludeTrailingDelimiter(ControlText(wc), false));
     case ivtFile: {
+        // An edit that chooses several files gives all their names.
         auto* f = qobject_cast<TFilenameEditVx*>(wc);
+        if (f && f->MultiSelect())
+            return ::Value(f->FileNames().join(QLatin1Char(';')));
         return ::Value(f ? f->FileName() : ControlText(wc).trimmed());
     }
     case ivtComboBox: {

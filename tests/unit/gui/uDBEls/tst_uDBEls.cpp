@@ -1164,16 +1164,141 @@ private Q_SLOTS:
         QCOMPARE(combo->text(), tree ? QStringLiteral("Sklad Praha") : QStringLiteral("Sklad Brno"));
     }
 
+    void circularLinkIsRefused_data()
+    {
+        // The list: 0 the bound table, 1 its master, 2 the master's master, 3 its detail.
+        QTest::addColumn<int>("list");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the bound table") << 0 << true;
+        QTest::newRow("its master") << 1 << true;
+        QTest::newRow("its master's master") << 2 << true;
+        QTest::newRow("a detail of it") << 3 << false;
+    }
     void circularLinkIsRefused()
     {
-        MemTable t({FieldDef("Id", ftInteger)});
-        t.open();
-        DataSource src(&t);
+        QFETCH(int, list);
+        QFETCH(bool, refused);
+        // A chain of masters over tables of one shape.
+        std::vector<std::unique_ptr<MemTable>> tables;
+        std::vector<std::unique_ptr<DataSource>> sources;
+        for (int i = 0; i < 4; ++i) {
+            tables.push_back(std::make_unique<MemTable>(
+                QList<FieldDef>{FieldDef("Id", ftInteger), FieldDef("Up", ftInteger)}));
+            tables.back()->open();
+            sources.push_back(std::make_unique<DataSource>(tables.back().get()));
+        }
+        // 0's master is 1, 1's master is 2, 3's master is 0.
+        const auto link = [&](int detail, int master) {
+            tables[size_t(detail)]->setMasterFields(QStringLiteral("Id"));
+            tables[size_t(detail)]->setDetailFields(QStringLiteral("Up"));
+            tables[size_t(detail)]->setMasterSource(sources[size_t(master)].get());
+        };
+        link(0, 1);
+        link(1, 2);
+        link(3, 0);
         TDBEls combo;
-        combo.SetDataSource(&src);
-        combo.SetDataField(QStringLiteral("Id"));
+        combo.SetDataSource(sources[0].get());
+        combo.SetDataField(QStringLiteral("Up"));
         combo.SetKeyField(QStringLiteral("Id"));
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, combo.SetListSource(&src));
+        if (refused)
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, combo.SetListSource(sources[size_t(list)].get()));
+        else
+            combo.SetListSource(sources[size_t(list)].get());
+    }
+
+    void ownListSourceThatGoesAwayResetsTheValue()
+    {
+        ListFixture f;
+        f.bind();
+        MemTable few(
+            {FieldDef("Id", ftInteger), FieldDef("Name", ftString, 30), FieldDef("City", ftString, 30)});
+        few.open();
+        few.appendRecord({Value(4), Value(QStringLiteral("Delta")), Value(QStringLiteral("Dolní"))});
+        auto fewSource = std::make_unique<DataSource>(&few);
+        f.combo->DropDownBox().ListSource = fewSource.get();
+        f.show();
+        QCOMPARE(f.combo->ListDataSet(), &few);
+        QTest::keyClick(f.combo, Qt::Key_D);
+        QCOMPARE(f.combo->KeyValue(), Value(4));
+        QCOMPARE(f.combo->text(), QStringLiteral("Delta"));
+        fewSource.reset();
+        // The full list serves again and the value is the record's once more, all selected.
+        QCOMPARE(f.combo->ListDataSet(), &f.list);
+        QVERIFY(f.combo->ListActive());
+        QCOMPARE(f.combo->KeyValue(), Value(2));
+        QCOMPARE(f.combo->text(), QStringLiteral("Abxy"));
+        QCOMPARE(f.combo->selectedText(), QStringLiteral("Abxy"));
+        QCOMPARE(f.combo->EditInfo()->text(), QStringLiteral("City Abxy"));
+        QTest::keyClick(f.combo, Qt::Key_B);
+        QCOMPARE(f.combo->text(), QStringLiteral("Beta"));
+    }
+
+    void columnsTheUserMovesAreKept()
+    {
+        ListFixture f;
+        f.combo->SetListField(QStringLiteral("Id;Name;City"));
+        f.combo->SetListFieldIndex(1);
+        f.combo->DropDownBox().ShowTitles = true;
+        f.combo->DropDownBox().Width = 300;
+        f.combo->SetSpecRow(SpecRow(QStringLiteral("0;Vše;všude"), Value(0)));
+        f.combo->SetKeyValue(Value(3));
+        f.show();
+        QTest::keyClick(f.combo, Qt::Key_F4);
+        QVERIFY(f.combo->ListVisible());
+        QHeaderView* header = f.combo->PopupGrid()->horizontalHeader();
+        QTRY_VERIFY_WITH_TIMEOUT(header->isVisible(), 10000);
+        // City's title dragged to the far left.
+        const int y = header->height() / 2;
+        const QPoint from(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, y);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+        for (int x = from.x() - 10; x > 2; x -= 10)
+            QTest::mouseMove(header->viewport(), QPoint(x, y));
+        QTest::mouseMove(header->viewport(), QPoint(2, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(2, y));
+        QCOMPARE(header->logicalIndex(0), 2);
+        QTest::keyClick(f.combo->PopupGrid(), Qt::Key_Escape);
+        QVERIFY(!f.combo->ListVisible());
+        QCOMPARE(f.combo->ListField(), QStringLiteral("City;Id;Name"));
+        QCOMPARE(f.combo->ListFieldIndex(), 2);
+        QCOMPARE(f.combo->ListFieldObject()->fieldName(), QStringLiteral("Name"));
+        QCOMPARE(f.combo->DropDownBox().SpecRow.CellsText, QStringLiteral("všude;0;Vše"));
+        QCOMPARE(f.combo->text(), QStringLiteral("Beta"));
+        QCOMPARE(f.combo->KeyValue(), Value(3));
+        // The next list opens in the new order; the special row's text is still its own.
+        QTest::keyClick(f.combo, Qt::Key_F4);
+        QVERIFY(f.combo->ListVisible());
+        QAbstractItemModel* model = f.combo->PopupGrid()->model();
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("City"));
+        QCOMPARE(header->logicalIndex(0), 0);
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("Vše"));
+        QTest::keyClick(f.combo->PopupGrid(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(f.combo->PopupGrid(), Qt::Key_Return);
+        QCOMPARE(f.combo->KeyValue(), Value(0));
+        QCOMPARE(f.combo->text(), QStringLiteral("Vše"));
+        // Without a move the order stays as it was.
+        QTest::keyClick(f.combo, Qt::Key_F4);
+        QTest::keyClick(f.combo->PopupGrid(), Qt::Key_Escape);
+        QCOMPARE(f.combo->ListField(), QStringLiteral("City;Id;Name"));
+    }
+
+    void infoEditStandsRightOfTheText()
+    {
+        ListFixture f;
+        f.combo->setFixedHeight(24);
+        f.show();
+        f.combo->SetWidthComboBox(100);
+        const QRect info = f.combo->EditInfo()->geometry();
+        QCOMPARE(info.left(), 100);
+        QCOMPARE(info.top(), 1);
+        QCOMPARE(info.height(), 23);
+        const int button = f.combo->EditButton()->width();
+        const int gap = 260 - (info.width() + 100 + button);
+        QVERIFY2(gap == 3 || gap == 4, qPrintable(QString::number(gap)));
+        // The text ends where the info edit begins.
+        QCOMPARE(f.combo->textMargins().right(), info.width() + button);
+        f.combo->setFrame(false);
+        f.combo->SetWidthComboBox(100);
+        QCOMPARE(f.combo->EditInfo()->geometry(), QRect(100, 1, info.width() + 2, 22));
     }
 
     void missingFieldNamesTheField()

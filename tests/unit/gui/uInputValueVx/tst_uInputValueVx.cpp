@@ -8,11 +8,13 @@
 #include "AppUtilsVx.h"
 #include "SysUtilsVx.h"
 #include "DialogAnswerer.h"
+#include "SeamScope.h"
 #include "TestLocales.h"
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
 #include "gui/DbComboBox.h"
 #include "gui/DbDateEdit.h"
+#include "gui/FileDialogs.h"
 #include "gui/KeyState.h"
 #include "uEditValue.h"
 
@@ -551,6 +553,71 @@ private Q_SLOTS:
         QCOMPARE(dlg.List()[3]->Value.toString(), QStringLiteral("A"));
         QCOMPARE(dlg.List()[4]->Value.toInt(), 0x0000FF);
         QCOMPARE(dlg.List()[5]->Value.toDouble(), 45000.0);
+    }
+
+    void fileRowReadsEveryChosenFile_data()
+    {
+        QTest::addColumn<bool>("several");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("several files")
+            << true << int(FileDialogRequest::OpenFiles) << QStringLiteral("/tmp/a.txt;/tmp/b c.txt");
+        QTest::newRow("one file") << false << int(FileDialogRequest::OpenFile)
+                                  << QStringLiteral("/tmp/a.txt");
+    }
+    void fileRowReadsEveryChosenFile()
+    {
+        QFETCH(bool, several);
+        QFETCH(int, kind);
+        QFETCH(QString, value);
+        QList<FileDialogRequest> asked;
+        auto files = InstallForScope(FileDialogs::setProvider, [&](const FileDialogRequest& r) {
+            asked.append(r);
+            return FileDialogAnswer(
+                QStringList{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b c.txt")});
+        });
+        TfInputValueVx dlg;
+        auto* edit = new TFilenameEditVx;
+        edit->SetAddQuotes(false);
+        edit->SetMultiSelect(several);
+        edit->setText(QStringLiteral("/tmp/start.txt"));
+        dlg.Add(QStringLiteral("Soubory:"), QStringLiteral("/tmp/start.txt"), ivtFile, QChar(), edit);
+        dlg.InitForm(-1);
+        RunModal(dlg, [&](TfInputValueVx& d) {
+            QTRY_COMPARE_WITH_TIMEOUT(Focused(), static_cast<QWidget*>(edit), 10000);
+            QTest::keyClick(Focused(), Qt::Key_F4);
+            QTest::mouseClick(d.btnOK(), Qt::LeftButton);
+        });
+        QVERIFY(dlg.Res());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(int(asked[0].kind), kind);
+        QCOMPARE(asked[0].directory, QStringLiteral("/tmp/start.txt"));
+        QCOMPARE(dlg.List()[0]->Value.toString(), value);
+    }
+
+    void fileNamesOfAnEditForSeveralFiles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("blanks and quotes") << " /a.txt ; \"/b c.txt\";" << QStringList{"/a.txt", "/b c.txt"};
+        QTest::newRow("empty") << "  " << QStringList();
+        QTest::newRow("one") << "/a.txt" << QStringList{"/a.txt"};
+    }
+    void fileNamesOfAnEditForSeveralFiles()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        TFilenameEditVx edit;
+        edit.SetMultiSelect(true);
+        edit.setText(text);
+        QCOMPARE(edit.FileNames(), names);
+        // A chosen name with blanks is quoted as the edit shows it, and read without quotes.
+        auto files = InstallForScope(FileDialogs::setProvider, [](const FileDialogRequest&) {
+            return FileDialogAnswer(QStringList{QStringLiteral("/x y.txt"), QStringLiteral("/z.txt")});
+        });
+        edit.ClickButton();
+        QCOMPARE(edit.text(), QStringLiteral("\"/x y.txt\";/z.txt"));
+        QCOMPARE(edit.FileNames(), (QStringList{"/x y.txt", "/z.txt"}));
     }
 
     void customColourJoinsTheList()
