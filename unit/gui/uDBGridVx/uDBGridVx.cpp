@@ -398,6 +398,7 @@ void TCustomDBGridVx::SetOptions(TDBGridOptions options)
 void TCustomDBGridVx::SetOptionsEh(TDBGridEhOptions options)
 {
     m_optionsEh = options;
+    m_colors.RowHighlight = options & dghRowHighlight;
     viewport()->update();
 }
 
@@ -432,33 +433,6 @@ void TCustomDBGridVx::SetRowHeight(int v)
 {
     m_rowHeight = v;
     verticalHeader()->setDefaultSectionSize(v > 0 ? v : m_defaultRowHeight);
-}
-
-void TCustomDBGridVx::SetColor(TColor c)
-{
-    m_colors.Color = c;
-    GridColorsChanged();
-}
-
-void TCustomDBGridVx::SetFooterColor(TColor c)
-{
-    m_colors.FooterColor = c;
-    m_footer->update();
-}
-
-void TCustomDBGridVx::GridColorsChanged()
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Base, ColorToQColor(m_colors.Color));
-    // Striped rows when the scheme gives the even and odd rows colours of their own.
-    const bool striped = m_colors.EvenRowColor != m_colors.OddRowColor;
-    if (striped) {
-        p.setColor(QPalette::Base, ColorToQColor(m_colors.EvenRowColor));
-        p.setColor(QPalette::AlternateBase, ColorToQColor(m_colors.OddRowColor));
-    }
-    setAlternatingRowColors(striped);
-    setPalette(p);
-    m_footer->update();
 }
 
 int TCustomDBGridVx::Row() const

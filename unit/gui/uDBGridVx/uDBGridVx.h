@@ -16,6 +16,7 @@
 #include "uFormVx.h"
 #include "data/DataSet.h"
 #include "data/DataSource.h"
+#include <QColor>
 #include <QFont>
 #include <QPointer>
 #include <QStringList>
@@ -29,6 +30,7 @@ class TableModel;
 class TCustomDBGridVx;
 class QComboBox;
 class QMenu;
+class QPainter;
 class TColumnEh;
 
 enum TEditButtonStyleEh { ebsDropDownEh, ebsEllipsisEh, ebsGlyphEh, ebsUpDownEh, ebsPlusEh, ebsMinusEh };
@@ -246,7 +248,11 @@ public:
     int RowHeight() const { return m_rowHeight; }
     void SetRowHeight(int v);
     TColor Color() const { return m_colors.Color; }
+    // Sets the grid's own colour; the grid no longer follows its parent's.
     void SetColor(TColor c);
+    // The grid takes its parent's background colour, and follows it.
+    bool ParentColor() const { return m_colors.ParentColor; }
+    void SetParentColor(bool v);
     TColor FooterColor() const { return m_colors.FooterColor; }
     void SetFooterColor(TColor c);
     bool PrubezneVyhledavani() const { return FPrubezneVyhledavani; }
@@ -330,8 +336,14 @@ public:
     TNotifyEvent OnDblClick;
 
     // ---- IGridColorsVx ----
+    // RowHighlight mirrors dghRowHighlight; the line colours (clNone: the style's) are those of
+    // the data cells (BrightColor), the footer cells (HorzAreaContraBorderColor), the title and
+    // indicator sections (FixedHorzColor) and the right edge of the fixed area: the frozen
+    // columns, or the indicator without them (VertAreaFrozenBorderColor).
     TGridColorsVx& GridColors() override { return m_colors; }
     void GridColorsChanged() override;
+    // The background of a data row: the even-row colour for rows 0, 2, ..., else the odd-row one.
+    QColor RowColor(int row) const;
 
     // ---- IFormControlVx ----
     bool FormKeepsKey(int key, Qt::KeyboardModifiers mods) const override;
@@ -369,6 +381,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -409,6 +423,12 @@ private:
     bool editorValueIsEmpty(const TColumnEh& column, int key) const;
     void handleEmptyCellKey(TColumnEh& column, int key, bool& move, bool& handled);
     void updateFooterGeometry();
+    // A parent-coloured grid takes its parent's colour again (after a move or a palette change).
+    void followParentColor();
+    // The title's and indicator's section lines, and the indicator's share of the fixed area's
+    // edge, in the scheme's colours (nothing for a colour not set).
+    void paintFixedLines(QPainter& painter, const QRect& section, bool indicator) const;
+    QColor FooterLineColor() const;
     void showInputError(QWidget* editor);
     static void report(std::exception_ptr error);
 

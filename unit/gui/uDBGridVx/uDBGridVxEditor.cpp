@@ -134,11 +134,11 @@ void TCustomDBGridVx::Delegate::paint(
         if (m_grid->RowHighlightOff(index.row()))
             opt.state &= ~QStyle::State_Selected;
     }
-    QColor background = opt.backgroundBrush.style() == Qt::NoBrush ? m_grid->palette().color(QPalette::Base)
-                                                                   : opt.backgroundBrush.color();
-    const QColor before = background;
+    // The row's colour unless the model gives the cell one of its own.
+    const QColor rowColor = m_grid->RowColor(index.row());
+    QColor background = opt.backgroundBrush.style() == Qt::NoBrush ? rowColor : opt.backgroundBrush.color();
     m_grid->ApplyCellParams(index.column(), opt.font, background);
-    if (background != before)
+    if (background != m_grid->palette().color(QPalette::Base) || opt.backgroundBrush.style() != Qt::NoBrush)
         opt.backgroundBrush = background;
     const QWidget* w = opt.widget;
     QStyle* style = w ? w->style() : QApplication::style();
@@ -238,6 +238,8 @@ bool TCustomDBGridVx::edit(const QModelIndex& index, EditTrigger trigger, QEvent
         QFont f = font();
         QColor bg = m_editor->palette().color(QPalette::Base);
         const QColor was = bg;
+        if (RowColor(index.row()) != palette().color(QPalette::Base))
+            bg = RowColor(index.row());
         ApplyCellParams(index.column(), f, bg);
         if (bg != was) {
             QPalette p = m_editor->palette();

@@ -350,6 +350,7 @@ void TCustomDBGridVx::Title::paintSection(QPainter* painter, const QRect& rect, 
         opt.text = title;
         opt.textAlignment = Qt::AlignCenter;
         style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        m_grid->paintFixedLines(*painter, rect, false);
         return;
     }
     // Upper caption shared by the neighbours with the same text: each section draws its part
@@ -381,10 +382,12 @@ void TCustomDBGridVx::Title::paintSection(QPainter* painter, const QRect& rect, 
     painter->setClipRect(opt.rect);
     painter->drawText(QRect(left, rect.top(), right - left, half), Qt::AlignCenter, top);
     painter->restore();
+    m_grid->paintFixedLines(*painter, opt.rect, false);
     opt.rect = QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
     opt.text = title.mid(bar + 1);
     opt.textAlignment = Qt::AlignCenter;
     style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    m_grid->paintFixedLines(*painter, opt.rect, false);
 }
 
 // ---- footer ----
@@ -440,7 +443,7 @@ void TCustomDBGridVx::Footer::paintEvent(QPaintEvent*)
             continue;
         const int x = m_grid->columnViewportPosition(c->m_section);
         const QRect cell(x, 0, m_grid->columnWidth(c->m_section), height());
-        p.setPen(palette().color(QPalette::Mid));
+        p.setPen(m_grid->FooterLineColor());
         p.drawRect(cell.adjusted(0, 0, -1, -1));
         p.setPen(palette().color(QPalette::WindowText));
         const Field* f = c->field();
@@ -467,6 +470,7 @@ void TCustomDBGridVx::Indicator::paintSection(QPainter* painter, const QRect& re
     painter->save();
     style()->drawControl(QStyle::CE_Header, &opt, painter, this);
     painter->restore();
+    m_grid->paintFixedLines(*painter, rect, true);
     const TIndicatorMarkVx mark = m_grid->IndicatorMark(section);
     if (mark == imNoneVx)
         return;
