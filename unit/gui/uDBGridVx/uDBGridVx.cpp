@@ -1,6 +1,7 @@
 // The grid itself: data binding, columns, cursor following, keys and mouse.
 #include "uDBGridVx.h"
 #include "uDBGridVxParts.h"
+#include "uDBGridVxBalloon.h"
 #include "GraphicsVx.h"
 #include "core/Exceptions.h"
 #include "data/TableModel.h"
@@ -98,9 +99,12 @@ void TCustomDBGridVx::Link::updateData()
     const QString text = m_grid->m_delegate->EditorValue(editor);
     if (!index.isValid() || text == index.data(Qt::EditRole).toString())
         return;
-    // A text the clerk has already been warned about stops the post without a second word.
-    if (m_grid->m_delegate->IsRefused(editor))
+    // A text the clerk has already been warned about stops the post without a second box; a
+    // balloon at the cell says why.
+    if (m_grid->m_delegate->IsRefused(editor)) {
+        ShowGridBalloonHint(editor, m_grid->m_delegate->RefusedMessage);
         throw EAbort(QStringLiteral("Operation aborted"));
+    }
     m_grid->m_model->setData(index, text, Qt::EditRole); // a refused text stops the post
 }
 

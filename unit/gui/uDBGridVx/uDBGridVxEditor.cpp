@@ -349,6 +349,7 @@ bool TCustomDBGridVx::TakeInputError(std::exception_ptr error)
     } catch (const Exception& e) {
         m_inputError = e.message();
         m_delegate->RefusedText = EditorText(m_editor);
+        m_delegate->RefusedMessage = e.message();
     }
     return true;
 }

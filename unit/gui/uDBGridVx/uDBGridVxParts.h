@@ -66,6 +66,7 @@ public:
     // The editor text last refused (the clerk has been warned about it); kept here for the same
     // reason.
     QString RefusedText;
+    QString RefusedMessage; // why it was refused
     bool IsRefused(const QWidget* editor) const;
 
 protected:

@@ -3,6 +3,7 @@
 // find dialog, and the indicator column.
 #include "uDBGridVx.h"
 
+#include "AppUtilsVx.h"
 #include "ApplicationObjectTestMain.h"
 #include "ModalKeys.h"
 #include "uDBNavigatorVx.h"
@@ -71,6 +72,20 @@ void Type(const QString& text)
 }
 
 // Types text character by character into the focused widget (accented letters too).
+void TypeText(const QString& text);
+
+// The texts of the balloon hints on screen.
+QStringList ShownBalloonTexts()
+{
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<TFormVx*>(w))
+            for (const QLabel* label : w->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+    return texts;
+}
+
 void TypeText(const QString& text)
 {
     for (const QChar c : text) {
@@ -245,6 +260,50 @@ private Q_SLOTS:
         QVERIFY2(m_reported.isEmpty(), qPrintable(m_reported.join('\n')));
         QVERIFY(form.Res());
         QCOMPARE(form.table.findField(field)->asFloat(), 2.0);
+    }
+
+    // A post while the cell still holds a text the clerk was warned about stops without a second
+    // box; the application's balloon at the cell says why.
+    void refusedTextStopsAPostWithABalloon()
+    {
+        TGoodsForm form;
+        form.setObjectName(QStringLiteral("GoodsForm"));
+        int boxes = 0;
+        bool balloon = false, editing = false;
+        QString key;
+        QStringList texts;
+        WhenModal([&](QWidget* formWindow) {
+            form.toCell(0, "Weight");
+            TypeText(QStringLiteral("12x"));
+            WhenModal(
+                [&](QWidget*) {
+                    ++boxes;
+                    PressKeys({"Return"});
+                },
+                formWindow);
+            PressKeys({"Tab"});
+            QTRY_VERIFY_WITH_TIMEOUT(boxes == 1, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == formWindow, 30000);
+            QVERIFY(form.grid->InplaceEditor());
+            QTest::mouseClick(form.nav->Button(nbPost), Qt::LeftButton);
+            balloon = QTest::qWaitFor([] { return BalloonHintVisible(); }, 30000);
+            key = BalloonHintKey();
+            texts = ShownBalloonTexts();
+            editing = form.table.isEditing();
+            CancelBalloonHint();
+            QTest::mouseClick(form.nav->Button(nbCancel), Qt::LeftButton);
+            form.Cancel();
+        });
+        form.ShowModal();
+        QVERIFY(!ClosedByForce());
+        QCOMPARE(boxes, 1);
+        QVERIFY(balloon);
+        QCOMPARE(key, QStringLiteral("GoodsForm"));
+        QVERIFY2(texts.contains(QStringLiteral("'12x' is not a valid floating point value")),
+            qPrintable(texts.join('|')));
+        QVERIFY(editing);
+        QVERIFY2(m_reported.isEmpty(), qPrintable(m_reported.join('\n')));
+        QCOMPARE(form.weight(), 1.5);
     }
 
     void findDialogClosesOnEsc()
