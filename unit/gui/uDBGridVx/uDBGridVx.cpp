@@ -5,9 +5,11 @@
 #include "GraphicsVx.h"
 #include "core/Exceptions.h"
 #include "data/TableModel.h"
+#include "uExceptionHandlerVx.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -138,7 +140,7 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
     m_footer->hide();
     connect(m_model, &TableModel::currentRowChanged, this, [this](int row) {
-        followDataSet(row);
+        guarded([&] { followDataSet(row); });
         m_indicator->viewport()->update();
     });
     connect(m_model, &TableModel::stateChanged, this, [this] {
@@ -153,18 +155,21 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
     const auto rowsChanging = [this] { m_rowsChanging = true; };
     const auto rowsChanged = [this] {
         m_rowsChanging = false;
-        followDataSet(m_model->currentRow());
+        guarded([this] { followDataSet(m_model->currentRow()); });
     };
     connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, rowsChanging);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { rebuildColumns(); });
+    connect(
+        m_model, &QAbstractItemModel::modelReset, this, [this] { guarded([this] { rebuildColumns(); }); });
     connect(m_model, &QAbstractItemModel::dataChanged, m_footer, [this] { m_footer->update(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, [this] { m_footer->update(); });
     connect(m_model, &QAbstractItemModel::rowsRemoved, m_footer, [this] { m_footer->update(); });
     connect(m_title, &QHeaderView::sectionMoved, this, [this] {
-        syncColumnsFromHeader();
-        refitColumns(-1);
+        guarded([this] {
+            syncColumnsFromHeader();
+            refitColumns(-1);
+        });
     });
     connect(m_title, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (m_applyingLayout)
@@ -172,7 +177,7 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
         for (auto& c : m_columns)
             if (c->m_section == section)
                 c->m_width = size;
-        refitColumns(section);
+        guarded([&] { refitColumns(section); });
         m_footer->update();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, [this] { m_footer->update(); });
@@ -191,14 +196,17 @@ void TCustomDBGridVx::report(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const EAbort&) {
-        // silent
+        return; // silent
     } catch (...) {
-        // Raised again from a queued call, so that it reaches the application's exception
-        // handler without unwinding through Qt's frames.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [error = std::current_exception()] { std::rethrow_exception(error); }, Qt::QueuedConnection);
     }
+    // Shown once the event being handled is over, by the application's display, and caught in
+    // our own frame there: nothing unwinds through Qt's.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [error, grid = QPointer<TCustomDBGridVx>(this)] {
+            Guarded([&error] { std::rethrow_exception(error); }, grid.data());
+        },
+        Qt::QueuedConnection);
 }
 
 void TCustomDBGridVx::Assign(const QObject* Source)
@@ -571,6 +579,11 @@ void TCustomDBGridVx::rowsAboutToBeRemoved(const QModelIndex& parent, int start,
 void TCustomDBGridVx::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    guarded([&] { followCurrentCell(current, previous); });
+}
+
+void TCustomDBGridVx::followCurrentCell(const QModelIndex& current, const QModelIndex& previous)
+{
     if (!m_following)
         m_incSearch.clear();
     if (!m_following && !m_rowsChanging && current.isValid() && current.row() != m_model->currentRow()) {
@@ -585,7 +598,8 @@ void TCustomDBGridVx::currentChanged(const QModelIndex& current, const QModelInd
     if (current.isValid() && dsRow >= 0 && dsRow != current.row()) {
         // The data set refused to move (its post failed): show where the cursor is.
         QMetaObject::invokeMethod(
-            this, [this] { followDataSet(m_model->currentRow()); }, Qt::QueuedConnection);
+            this, [this] { guarded([this] { followDataSet(m_model->currentRow()); }); },
+            Qt::QueuedConnection);
         return;
     }
     if (current.isValid() && previous.isValid() && current.column() != previous.column()
@@ -595,7 +609,7 @@ void TCustomDBGridVx::currentChanged(const QModelIndex& current, const QModelInd
             [this] {
                 if ((m_options & dgAlwaysShowEditor) && !FDocasneVypnout_AlwaysShowEditor
                     && !InplaceEditorVisible())
-                    ShowCellEditor();
+                    guarded([this] { ShowCellEditor(); });
             },
             Qt::QueuedConnection);
     m_footer->update();
@@ -705,6 +719,11 @@ bool TCustomDBGridVx::escapeKey()
 
 void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
 {
+    guarded([&] { gridKeyPress(e); });
+}
+
+void TCustomDBGridVx::gridKeyPress(QKeyEvent* e)
+{
     const int key = e->key();
     const auto mods = e->modifiers();
     if (IsPageKey(key, mods)) {
@@ -791,11 +810,7 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
     }
     if (incSearchKey(e))
         return;
-    try {
-        QTableView::keyPressEvent(e);
-    } catch (...) {
-        report(std::current_exception());
-    }
+    QTableView::keyPressEvent(e);
 }
 
 bool TCustomDBGridVx::downFromLastLine()
@@ -842,27 +857,16 @@ void TCustomDBGridVx::deleteCurrentLine()
 void TCustomDBGridVx::mousePressEvent(QMouseEvent* e)
 {
     FOldRowMouseDown = Row();
-    FInMouseDown = true;
-    try {
-        QTableView::mousePressEvent(e);
-    } catch (...) {
-        FInMouseDown = false;
-        report(std::current_exception());
-        return;
-    }
-    FInMouseDown = false;
+    // Cleared again however the handling ends (the hooks it reaches report their own errors).
+    const QScopedValueRollback<bool> inMouseDown(FInMouseDown, true);
+    QTableView::mousePressEvent(e);
 }
 
 void TCustomDBGridVx::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QTableView::mouseDoubleClickEvent(e);
-    if (OnDblClick) {
-        try {
-            OnDblClick(*this);
-        } catch (...) {
-            report(std::current_exception());
-        }
-    }
+    if (OnDblClick)
+        guarded([this] { OnDblClick(*this); });
 }
 
 // ---- selection field ----

@@ -430,7 +430,25 @@ private:
     void paintFixedLines(QPainter& painter, const QRect& section, bool indicator) const;
     QColor FooterLineColor() const;
     void showInputError(QWidget* editor);
-    static void report(std::exception_ptr error);
+    // Hands an error raised inside the grid's event handling to the application's display,
+    // after the event (the display may run a modal loop); an abort is dropped.
+    void report(std::exception_ptr error);
+    // Runs f inside a Qt handler of the grid: what it raises is reported, never passed on into
+    // Qt's frames.
+    template <class F> void guarded(F&& f)
+    {
+        try {
+            f();
+        } catch (...) {
+            report(std::current_exception());
+        }
+    }
+    void gridKeyPress(QKeyEvent* e);
+    // An error while painting: reported once until a paint succeeds again (every repaint,
+    // the one after the message box too, would meet it again).
+    void paintFailed(std::exception_ptr error);
+    void followCurrentCell(const QModelIndex& current, const QModelIndex& previous);
+    bool gridEdit(const QModelIndex& index, EditTrigger trigger, QEvent* event);
 
     bool FColMoving = true;
     bool FInMouseDown = false;
@@ -476,6 +494,8 @@ private:
     bool m_editStartedInEditor = false; // the editor's first key put the record into edit state
     QString m_inputError; // a typing mistake waiting to be shown
     bool m_showingInputError = false;
+    bool m_paintFailed = false; // a paint error was reported: not again until a paint succeeds
+    bool m_paintFailing = false; // the paint under way met an error
     QString m_incSearch;
     QString m_lastFindText;
     TLocateTextOptionsEh m_lastFindOptions = ltoCaseInsensitiveEh;

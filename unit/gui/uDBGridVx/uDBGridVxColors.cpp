@@ -123,9 +123,18 @@ void TCustomDBGridVx::changeEvent(QEvent* e)
     }
 }
 
+void TCustomDBGridVx::paintFailed(std::exception_ptr error)
+{
+    if (!m_paintFailed && !m_paintFailing)
+        report(std::move(error));
+    m_paintFailing = true;
+}
+
 void TCustomDBGridVx::paintEvent(QPaintEvent* e)
 {
+    m_paintFailing = false;
     QTableView::paintEvent(e);
+    m_paintFailed = m_paintFailing;
     const QColor edge = LineColor(m_colors.VertAreaFrozenBorderColor);
     if (!edge.isValid() || m_frozenCols <= 0)
         return;

@@ -65,7 +65,8 @@ QWidget* TCustomDBGridVx::Delegate::createEditor(
     Q_UNUSED(option);
     TColumnEh* col = m_grid->ColumnOfSection(index.column());
     QWidget* editor = nullptr;
-    const QStringList items = col ? col->ListItems() : QStringList();
+    QStringList items;
+    m_grid->guarded([&] { items = col ? col->ListItems() : QStringList(); }); // else a line edit
     if (col && !items.isEmpty() && !col->ReadOnly()
         && (col->ButtonStyle == cbsAuto || col->ButtonStyle == cbsDropDown)) {
         auto* combo = new TDBGridPickListVx(parent);
@@ -114,11 +115,21 @@ void TCustomDBGridVx::Delegate::setModelData(
         model->setData(index, text, Qt::EditRole);
     } catch (...) {
         if (!m_grid->TakeInputError(std::current_exception()))
-            report(std::current_exception());
+            m_grid->report(std::current_exception());
     }
 }
 
 void TCustomDBGridVx::Delegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    try {
+        paintCell(painter, option, index);
+    } catch (...) {
+        m_grid->paintFailed(std::current_exception());
+    }
+}
+
+void TCustomDBGridVx::Delegate::paintCell(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt(option);
@@ -164,7 +175,7 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
             editor = qobject_cast<QWidget*>(c);
         bool handled = false;
         if (event->type() == QEvent::KeyPress) {
-            m_grid->EditorKey(editor, ke->key(), ke->modifiers(), handled);
+            m_grid->guarded([&] { m_grid->EditorKey(editor, ke->key(), ke->modifiers(), handled); });
         } else if (IsEnter(ke->key()) || ke->key() == Qt::Key_Escape
             || IsAltArrow(ke->key(), ke->modifiers())) {
             // Keep Enter and Esc from becoming shortcuts of the form while an editor has them,
@@ -226,6 +237,14 @@ bool TCustomDBGridVx::EditorShowAllowed()
 }
 
 bool TCustomDBGridVx::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // The form's permission events run here, inside Qt's editing.
+    bool started = false;
+    guarded([&] { started = gridEdit(index, trigger, event); });
+    return started;
+}
+
+bool TCustomDBGridVx::gridEdit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (!index.isValid() || state() == EditingState)
         return QTableView::edit(index, trigger, event);

@@ -448,7 +448,13 @@ void TCustomDBGridVx::Footer::paintEvent(QPaintEvent*)
         p.setPen(palette().color(QPalette::WindowText));
         const Field* f = c->field();
         const Qt::Alignment align = (f && f->isNumeric()) ? Qt::AlignRight : Qt::AlignLeft;
-        p.drawText(cell.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter, m_grid->FooterDisplayText(i));
+        QString text;
+        try {
+            text = m_grid->FooterDisplayText(i); // sums read the data set
+        } catch (...) {
+            m_grid->paintFailed(std::current_exception());
+        }
+        p.drawText(cell.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter, text);
     }
 }
 
