@@ -1,4 +1,5 @@
 #include "uFadeFormVx.h"
+#include "uExceptionHandlerVx.h"
 
 #include "AppUtilsVx.h"
 
@@ -35,7 +36,7 @@ void TFadeForm::mousePressEvent(QMouseEvent* e)
 {
     e->accept();
     if (OnMouseDown)
-        OnMouseDown();
+        Guarded([this] { OnMouseDown(); }, this);
 }
 
 bool TFadeForm::eventFilter(QObject* watched, QEvent* e)

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -193,20 +192,7 @@ TCustomDBGridVx::~TCustomDBGridVx()
 
 void TCustomDBGridVx::report(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const EAbort&) {
-        return; // silent
-    } catch (...) {
-    }
-    // Shown once the event being handled is over, by the application's display, and caught in
-    // our own frame there: nothing unwinds through Qt's.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [error, grid = QPointer<TCustomDBGridVx>(this)] {
-            Guarded([&error] { std::rethrow_exception(error); }, grid.data());
-        },
-        Qt::QueuedConnection);
+    ShowExceptionLater(error, this);
 }
 
 void TCustomDBGridVx::Assign(const QObject* Source)

@@ -1,4 +1,5 @@
 #include "uPopupCalculatorVx.h"
+#include "uExceptionHandlerVx.h"
 
 #include "AppUtilsVx.h"
 #include "StrUtilsVx.h"
@@ -128,7 +129,7 @@ void TStatusBarVx::mousePressEvent(QMouseEvent* e)
     const int index = PanelAt(e->position().toPoint());
     if (index >= 0 && e->button() == Qt::LeftButton && OnPanelClick) {
         e->accept();
-        OnPanelClick(index);
+        Guarded([&] { OnPanelClick(index); }, this);
         return;
     }
     QWidget::mousePressEvent(e);
