@@ -1,11 +1,12 @@
 #include "uCheckListBoxVx.h"
-#include "uExceptionHandlerVx.h"
 
+#include "uExceptionHandlerVx.h"
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
+#include <utility>
 
 namespace {
 constexpr int HeaderRole = Qt::UserRole + 1;

@@ -1,9 +1,9 @@
 #include "uColumnsEditVx.h"
-#include "uExceptionHandlerVx.h"
 
 #include "StrUtilsVx.h"
 #include "ToolCtrlsVx.h"
 #include "dbUtilsVx.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

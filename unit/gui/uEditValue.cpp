@@ -1,9 +1,9 @@
 #include "uEditValue.h"
-#include "uExceptionHandlerVx.h"
 
 #include "AppUtilsVx.h"
 #include "StrUtilsVx.h"
 #include "SysUtilsVx.h"
+#include "uExceptionHandlerVx.h"
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/FormatSettings.h"

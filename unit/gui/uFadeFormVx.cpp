@@ -1,7 +1,7 @@
 #include "uFadeFormVx.h"
-#include "uExceptionHandlerVx.h"
 
 #include "AppUtilsVx.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QApplication>
 #include <QEvent>

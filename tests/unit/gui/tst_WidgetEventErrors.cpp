@@ -8,6 +8,8 @@
 #include "uCheckListBoxVx.h"
 #include "uColumnsEditVx.h"
 #include "uEditValue.h"
+#include "uFadeFormVx.h"
+#include "uPopupCalculatorVx.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void valueEditKeyEvent();
     void valueEditExitEvent();
     void calculatorKey();
+    void clicks_data();
+    void clicks();
 };
 
 void tst_WidgetEventErrors::checkListSwitchedBySpace()
@@ -180,6 +184,53 @@ void tst_WidgetEventErrors::calculatorKey()
     QVERIFY(dlg.done());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::KeypadModifier);
     QCOMPARE(calc->FloatValue(), 72.0);
+}
+
+void tst_WidgetEventErrors::clicks_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::newRow("calculator's status bar panel") << "status bar";
+    QTest::newRow("fade overlay") << "fade";
+}
+
+// A click whose event fails is shown; the next click reaches the event again.
+void tst_WidgetEventErrors::clicks()
+{
+    QFETCH(QString, widget);
+    DialogAnswerer dlg{{QStringLiteral("Event failed."), QStringLiteral("OK")}};
+    OneFailure failure;
+    int clicks = 0;
+    const auto event = [&] {
+        ++clicks;
+        failure();
+    };
+    QWidget window;
+    window.resize(300, 200);
+    QWidget* target = nullptr;
+    QPoint at;
+    if (widget == QLatin1String("fade")) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* fade = new TFadeForm(&window);
+        fade->OnMouseDown = event;
+        fade->setGeometry(window.rect());
+        fade->show();
+        target = fade;
+        at = fade->rect().center();
+    } else {
+        auto* bar = new TStatusBarVx(&window);
+        bar->AddPanel(QStringLiteral("Paměť"), 80);
+        bar->OnPanelClick = [&](int) { event(); };
+        bar->setGeometry(0, 0, 300, 24);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        target = bar;
+        at = bar->PanelRect(0).center();
+    }
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(dlg.done());
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(clicks, 2);
 }
 
 QTEST_MAIN(tst_WidgetEventErrors)

@@ -1,10 +1,10 @@
 // The calculator control: look, input by key and mouse, and painting into a cached picture.
 
 #include "uCalculatorVx.h"
-#include "uExceptionHandlerVx.h"
 
 #include "AppUtilsVx.h"
 #include "StylesVx.h"
+#include "uExceptionHandlerVx.h"
 #include "core/Exceptions.h"
 #include "core/Format.h"
 

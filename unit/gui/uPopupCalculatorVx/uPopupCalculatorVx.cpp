@@ -1,11 +1,11 @@
 #include "uPopupCalculatorVx.h"
-#include "uExceptionHandlerVx.h"
 
 #include "AppUtilsVx.h"
 #include "StrUtilsVx.h"
 #include "uCalculatorVx.h"
 #include "uDBGridVx.h"
 #include "uEditValue.h"
+#include "uExceptionHandlerVx.h"
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "gui/DbNumberEdit.h"
