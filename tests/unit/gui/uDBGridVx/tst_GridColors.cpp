@@ -76,6 +76,7 @@ class tst_GridColors : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void rowHighlightAndRowColours();
+    void noRowHighlightWithAMultiSelection();
     void parentColourIsFollowed();
     void lineColoursArePainted();
     void frozenColumnsEndInTheEdgeColour();
@@ -106,6 +107,24 @@ void tst_GridColors::rowHighlightAndRowColours()
     f.grid->SetOptionsEh(f.grid->OptionsEh() & ~dghRowHighlight);
     QVERIFY(!f.grid->GridColors().RowHighlight);
     QCOMPARE(f.cellColor(1, 2), kPanel);
+}
+
+void tst_GridColors::noRowHighlightWithAMultiSelection()
+{
+    const TColorSchemeVx scheme = LinesScheme();
+    SchemeForm f(&scheme);
+    f.grid->SetOptions(f.grid->Options() | dgMultiSelect);
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    f.grid->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(f.grid->hasFocus(), 30000);
+    const QColor highlight = f.grid->palette().color(QPalette::Active, QPalette::Highlight);
+    QCOMPARE(f.cellColor(2, 2), highlight);
+    // Shift+Down selects a second line's cell: the current line is no longer highlighted.
+    QTest::keyClick(f.grid, Qt::Key_Down, Qt::ShiftModifier);
+    QVERIFY(f.grid->HasMultiSelection());
+    QCOMPARE(f.grid->Row(), 3);
+    QCOMPARE(f.cellColor(3, 2), kPanel);
+    QCOMPARE(f.cellColor(2, 2), ColorToQColor(clYellow));
 }
 
 void tst_GridColors::parentColourIsFollowed()
