@@ -15,16 +15,15 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
-#include <utility>
 
 namespace {
 
-// Raises the first time only.
+// Counts its calls and raises on the first one only.
 struct OneFailure {
-    bool armed = true;
+    int calls = 0;
     void operator()()
     {
-        if (std::exchange(armed, false))
+        if (++calls == 1)
             throw EConvertError(QStringLiteral("Event failed"));
     }
 };
@@ -74,11 +73,7 @@ void tst_WidgetEventErrors::checkListSwitchedBySpace()
     list->AddItem(QStringLiteral("First"));
     list->setCurrentRow(0);
     OneFailure failure;
-    int clicks = 0;
-    list->OnClickCheck = [&](TCheckListBoxVx&, int) {
-        ++clicks;
-        failure();
-    };
+    list->OnClickCheck = [&](TCheckListBoxVx&, int) { failure(); };
     Window w(list);
     QVERIFY(WaitForFocus(list));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -87,7 +82,7 @@ void tst_WidgetEventErrors::checkListSwitchedBySpace()
     // The list goes on: Space switches the box back.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(list->State(0), cbUnchecked);
-    QCOMPARE(clicks, 2);
+    QCOMPARE(failure.calls, 2);
 }
 
 void tst_WidgetEventErrors::checkListDrawingEvent()
@@ -156,11 +151,7 @@ void tst_WidgetEventErrors::valueEditExitEvent()
     DialogAnswerer dlg{{QStringLiteral("Event failed."), QStringLiteral("OK")}};
     auto* edit = new TEditValue;
     OneFailure failure;
-    int exits = 0;
-    edit->OnExit = [&](TEditValue&) {
-        ++exits;
-        failure();
-    };
+    edit->OnExit = [&](TEditValue&) { failure(); };
     Window w(edit);
     QVERIFY(WaitForFocus(edit));
     // Tab leaves the edit: the failing exit event keeps the focus there.
@@ -169,7 +160,7 @@ void tst_WidgetEventErrors::valueEditExitEvent()
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == edit, 30000);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == w.other, 30000);
-    QCOMPARE(exits, 2);
+    QCOMPARE(failure.calls, 2);
 }
 
 void tst_WidgetEventErrors::calculatorKey()
@@ -199,11 +190,7 @@ void tst_WidgetEventErrors::clicks()
     QFETCH(QString, widget);
     DialogAnswerer dlg{{QStringLiteral("Event failed."), QStringLiteral("OK")}};
     OneFailure failure;
-    int clicks = 0;
-    const auto event = [&] {
-        ++clicks;
-        failure();
-    };
+    const auto event = [&] { failure(); };
     QWidget window;
     window.resize(300, 200);
     QWidget* target = nullptr;
@@ -230,7 +217,7 @@ void tst_WidgetEventErrors::clicks()
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
     QVERIFY(dlg.done());
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
-    QCOMPARE(clicks, 2);
+    QCOMPARE(failure.calls, 2);
 }
 
 QTEST_MAIN(tst_WidgetEventErrors)
