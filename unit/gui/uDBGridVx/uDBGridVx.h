@@ -6,11 +6,14 @@
 // accents; in-place editors (line edit, pick-list combo box) in the colour of the cell;
 // Ctrl+K opens a cell's list and Enter in an open list accepts it and moves on (NextColumn);
 // an always-shown editor that Esc switches off until Enter (DocasneVypnout_AlwaysShowEditor);
-// the selection field "_Vyber" (JeVyber); the column layout restore from an ini file.
+// the selection field "_Vyber" (JeVyber); the column layout restore from an ini file; the
+// colour scheme's row and line colours (IGridColorsVx); balloon hints through the pack's
+// balloon class (uDBGridVxBalloon.h).
 //
-// Rows are 0-based data rows (the title row is not counted). Errors of the data set raised
-// inside the grid's event handling never cross Qt's frames: EAbort is dropped silently, other
-// errors go to the application's exception handler through a queued call.
+// Rows are 0-based data rows (the title row is not counted). Errors raised inside the grid's
+// event handling (the data set's, the form's events') are caught in the grid's own handlers and
+// never cross Qt's frames: EAbort is dropped silently, other errors are shown by the
+// application's display once the event is over (ShowExceptionLater), naming the grid.
 
 #include "StylesVx.h"
 #include "uFormVx.h"
