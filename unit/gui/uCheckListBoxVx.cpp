@@ -1,10 +1,12 @@
 #include "uCheckListBoxVx.h"
 
+#include "uExceptionHandlerVx.h"
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
+#include <utility>
 
 namespace {
 constexpr int HeaderRole = Qt::UserRole + 1;
@@ -167,8 +169,8 @@ void TCheckListBoxVx::DrawItem(QPainter& ACanvas, int Index, const QRect& ARect,
     // The check-box column keeps the list's own background.
     ACanvas.fillRect(SplitRect(ARect, true), palette().color(QPalette::Base));
 
-    if (OnItemDrawing)
-        OnItemDrawing(this, Index, textRect, AState);
+    if (OnItemDrawing && !drawHook([&] { OnItemDrawing(this, Index, textRect, AState); }))
+        return;
 
     if (Index < count()) {
         const bool enabled = isEnabled() && ItemEnabled(Index);
@@ -185,7 +187,7 @@ void TCheckListBoxVx::DrawItem(QPainter& ACanvas, int Index, const QRect& ARect,
     }
 
     if (FStyle != lbStandard && OnDrawItem) {
-        OnDrawItem(this, Index, textRect, AState);
+        drawHook([&] { OnDrawItem(this, Index, textRect, AState); });
         return;
     }
     ACanvas.fillRect(textRect, ACanvas.brush());
@@ -208,6 +210,19 @@ void TCheckListBoxVx::ToggleItem(int Index)
         OnClickCheck(*this, Index);
 }
 
+bool TCheckListBoxVx::drawHook(const std::function<void()>& hook)
+{
+    try {
+        hook();
+        return true;
+    } catch (...) {
+        // Shown once: every repaint, the one after the message too, would meet it again.
+        if (!std::exchange(FDrawFailed, true))
+            ShowExceptionLater(std::current_exception(), this);
+        return false;
+    }
+}
+
 void TCheckListBoxVx::mousePressEvent(QMouseEvent* e)
 {
     QListWidget::mousePressEvent(e);
@@ -215,7 +230,7 @@ void TCheckListBoxVx::mousePressEvent(QMouseEvent* e)
         return;
     const QModelIndex index = indexAt(e->position().toPoint());
     if (index.isValid() && ItemCheckRect(index.row()).contains(e->position().toPoint()))
-        ToggleItem(index.row());
+        Guarded([&] { ToggleItem(index.row()); }, this);
 }
 
 void TCheckListBoxVx::mouseDoubleClickEvent(QMouseEvent* e)
@@ -227,7 +242,7 @@ void TCheckListBoxVx::mouseDoubleClickEvent(QMouseEvent* e)
 void TCheckListBoxVx::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier) {
-        ToggleItem(currentRow());
+        Guarded([this] { ToggleItem(currentRow()); }, this);
         return;
     }
     QListWidget::keyPressEvent(e);

@@ -64,6 +64,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Runs a drawing event; an error it raises is shown (once) after the paint.
+    bool drawHook(const std::function<void()>& hook);
+    bool FDrawFailed = false;
     friend class TCheckListItemDelegateVx;
     void DrawItem(QPainter& ACanvas, int Index, const QRect& ARect, TOwnerDrawState AState);
     void ToggleItem(int Index);

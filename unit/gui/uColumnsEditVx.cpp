@@ -3,6 +3,7 @@
 #include "StrUtilsVx.h"
 #include "ToolCtrlsVx.h"
 #include "dbUtilsVx.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -198,7 +199,11 @@ void TColumnsEditVx::mousePressEvent(QMouseEvent* e)
     QTreeWidgetItem* node = itemAt(pos);
     if (!node || node->isDisabled() || !StateIconRect(node).contains(pos))
         return;
-    if (OnClickCheck)
-        OnClickCheck(this, node);
-    SetNodeChecked(node, !GetNodeChecked(node));
+    Guarded(
+        [&] {
+            if (OnClickCheck)
+                OnClickCheck(this, node);
+            SetNodeChecked(node, !GetNodeChecked(node));
+        },
+        this);
 }

@@ -386,8 +386,13 @@ bool TDBNavigVx::SourceUsable() const
 
 void TDBNavigVx::ButtonClicked(TNavigateBtn Index)
 {
+    RunButtonAction([&] { ClickHandler(Index); });
+}
+
+void TDBNavigVx::RunButtonAction(const std::function<void()>& action)
+{
     try {
-        ClickHandler(Index);
+        action();
     } catch (const EAbort&) {
         // a before-event cancelled the action
     } catch (const Exception& e) {
@@ -589,13 +594,9 @@ void TDBNavigVx::keyPressEvent(QKeyEvent* event)
             }
         break;
     case Qt::Key_Space:
-        if (FVisibleButtons.Contains(FFocusedButton) && FButtons[size_t(FFocusedButton)]->isEnabled()) {
-            try {
-                BtnClick(FFocusedButton);
-            } catch (const EAbort&) {
-                // a before-event cancelled the action
-            }
-        }
+        // As a click, but the class's own action (BtnClick); its errors stop here.
+        if (FVisibleButtons.Contains(FFocusedButton) && FButtons[size_t(FFocusedButton)]->isEnabled())
+            Guarded([this] { RunButtonAction([this] { BtnClick(FFocusedButton); }); }, this);
         break;
     default: QWidget::keyPressEvent(event); return;
     }

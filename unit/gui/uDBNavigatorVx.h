@@ -166,6 +166,9 @@ protected:
     // A button's click: the class's click handling, where an abort is a silent cancel and any
     // other exception goes on to the application's handler.
     void ButtonClicked(TNavigateBtn Index);
+    // Runs a button's action so: an abort is silent, a typing mistake is a warning, any other
+    // exception goes on.
+    void RunButtonAction(const std::function<void()>& action);
     virtual void ClickHandler(TNavigateBtn Index) { BtnClick(Index); }
     // Places the buttons for a proposed size and adjusts the size to them.
     virtual void AdjustLayout(int& W, int& H);

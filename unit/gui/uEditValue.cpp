@@ -3,6 +3,7 @@
 #include "AppUtilsVx.h"
 #include "StrUtilsVx.h"
 #include "SysUtilsVx.h"
+#include "uExceptionHandlerVx.h"
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/FormatSettings.h"
@@ -263,7 +264,10 @@ void TEditValue::focusOutEvent(QFocusEvent* e)
     // A hidden or disabled edit is going away: nothing to keep the user in.
     if (!isLeavingReason(e->reason()) || !isVisible() || !isEnabled())
         return;
-    if (!ExitCheck() && focusPolicy() != Qt::NoFocus)
+    // A failing exit event keeps the user in the edit as a refused value does.
+    bool passed = false;
+    Guarded([&] { passed = ExitCheck(); }, this);
+    if (!passed && focusPolicy() != Qt::NoFocus)
         setFocus(Qt::OtherFocusReason);
 }
 
@@ -275,8 +279,10 @@ void TEditValue::keyPressEvent(QKeyEvent* e)
         return;
     }
     QChar key = typed.front();
-    if (OnKeyPress)
-        OnKeyPress(*this, key);
+    if (OnKeyPress && !Guarded([&] { OnKeyPress(*this, key); }, this)) {
+        e->accept(); // the key goes nowhere
+        return;
+    }
     if (!key.isNull() && FEditValueType == evtCurrencyProc)
         key = filterCurrencyProcKey(key, text());
     if (key.isNull()) {

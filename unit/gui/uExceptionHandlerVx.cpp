@@ -6,6 +6,7 @@
 #include "gui/GuardedCall.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <memory>
@@ -101,6 +102,22 @@ bool Guarded(const std::function<void()>& action, QObject* sender)
         LogDisplayFailure();
     }
     return false;
+}
+
+void ShowExceptionLater(const std::exception_ptr& error, QObject* sender)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        return;
+    } catch (...) {
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [error, from = QPointer<QObject>(sender)] {
+            Guarded([&error] { std::rethrow_exception(error); }, from);
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- ApplicationObject --------------------------------------------------------------------

@@ -75,6 +75,10 @@ private:
 // and event handlers call our code through it so that no exception crosses Qt's own frames,
 // which are built without exception support. Returns whether action ran to its end.
 bool Guarded(const std::function<void()>& action, QObject* sender = nullptr);
+// The same for an exception caught where no modal display may run (a paint, a model signal, the
+// middle of a view's own handling): it is shown once the event being handled is over. An abort
+// is dropped at once. A sender gone by then is not named.
+void ShowExceptionLater(const std::exception_ptr& error, QObject* sender = nullptr);
 
 // Hands the exception being handled on a worker thread to the user-interface thread, where it
 // is shown as the application object shows unhandled exceptions. Call it inside a catch block.

@@ -1,6 +1,7 @@
 #include "uFadeFormVx.h"
 
 #include "AppUtilsVx.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -35,7 +36,7 @@ void TFadeForm::mousePressEvent(QMouseEvent* e)
 {
     e->accept();
     if (OnMouseDown)
-        OnMouseDown();
+        Guarded([this] { OnMouseDown(); }, this);
 }
 
 bool TFadeForm::eventFilter(QObject* watched, QEvent* e)

@@ -140,6 +140,10 @@ void tst_AwbGridKeys::agentListFromTheKeyboard_data()
     QTest::newRow("Alt+Down opens") << QStringList{"Alt+Down"} << true << true << agent << agent << 0;
     QTest::newRow("Alt+Up opens, the value stays")
         << QStringList{"Alt+Up"} << true << true << agent << agent << 0;
+    QTest::newRow("Alt+Up in the open editor opens, the value stays")
+        << QStringList{"Return", "Alt+Up"} << true << true << agent << agent << 0;
+    QTest::newRow("Alt+Down in the open editor opens, the value stays")
+        << QStringList{"Return", "Alt+Down"} << true << true << agent << agent << 0;
     QTest::newRow("Alt+Up closes accepting the choice")
         << QStringList{"Alt+Down", "Down", "Alt+Up"} << false << true << carrier << agent << 0;
     QTest::newRow("Alt+Down closes accepting the choice")

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void verticalOrientation();
     void glyphAndCaptionPlacement();
     void keyboard();
+    void spaceErrorsStopInTheBar_data();
+    void spaceErrorsStopInTheBar();
     void keyboardStartsOnAVisibleButtonAndFramesIt();
 };
 
@@ -721,6 +723,48 @@ void TestDBNavigatorVx::keyboard()
 
 // A bar whose first buttons are hidden (the lists' Insert, Edit, Delete) is worked from its first
 // visible button, and the button that Space presses is framed while the bar has the focus.
+// Space on Post whose post fails: a typing mistake is a warning as with a click, any other
+// error reaches the application's display naming the bar; the bar goes on taking keys.
+void TestDBNavigatorVx::spaceErrorsStopInTheBar_data()
+{
+    QTest::addColumn<bool>("typingMistake");
+    QTest::newRow("typing mistake") << true;
+    QTest::newRow("other error") << false;
+}
+
+void TestDBNavigatorVx::spaceErrorsStopInTheBar()
+{
+    QFETCH(bool, typingMistake);
+    Fixture f;
+    f.nav.SetVisibleButtons({nbPost, nbCancel});
+    f.nav.SetTabStop(true);
+    f.table.beforePost = [typingMistake](DataSet&) {
+        if (typingMistake)
+            throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
+        throw EDatabaseError(QStringLiteral("refused"));
+    };
+    f.table.edit();
+    QList<QObject*> senders;
+    auto* app = ApplicationObject::instance();
+    app->setExceptionEvents(this, [&](QObject* sender, const Exception&) { senders << sender; }, {});
+    DialogAnswerer dlg;
+    if (typingMistake)
+        dlg.answer(QStringLiteral("is not a valid integer value"), QStringLiteral("OK"));
+    f.nav.activateWindow();
+    f.nav.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&f.nav));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == &f.nav, 30000);
+    QCOMPARE(f.nav.FocusedButton(), nbPost);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    app->clearExceptionEvents(this);
+    QVERIFY(dlg.done());
+    QCOMPARE(senders, typingMistake ? QList<QObject*>{} : QList<QObject*>{&f.nav});
+    QCOMPARE(f.table.state(), dsEdit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(f.table.state(), dsBrowse); // Cancel
+}
+
 void TestDBNavigatorVx::keyboardStartsOnAVisibleButtonAndFramesIt()
 {
     Fixture f;

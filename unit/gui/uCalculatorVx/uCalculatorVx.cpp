@@ -4,6 +4,7 @@
 
 #include "AppUtilsVx.h"
 #include "StylesVx.h"
+#include "uExceptionHandlerVx.h"
 #include "core/Exceptions.h"
 #include "core/Format.h"
 
@@ -270,7 +271,7 @@ void TCalculatorVx::keyPressEvent(QKeyEvent* e)
         return;
     }
     FButtonDown = quint8(button);
-    PressButton(button);
+    Guarded([&] { PressButton(button); }, this);
     e->accept();
 }
 
@@ -299,7 +300,7 @@ void TCalculatorVx::mouseReleaseEvent(QMouseEvent* e)
     const quint8 held = FButtonDown;
     FButtonDown = NoCalculatorButton;
     if (held != NoCalculatorButton)
-        PressButton(held);
+        Guarded([&] { PressButton(held); }, this);
     QWidget::mouseReleaseEvent(e);
 }
 

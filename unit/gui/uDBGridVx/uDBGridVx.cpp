@@ -1,9 +1,11 @@
 // The grid itself: data binding, columns, cursor following, keys and mouse.
 #include "uDBGridVx.h"
 #include "uDBGridVxParts.h"
+#include "uDBGridVxBalloon.h"
 #include "GraphicsVx.h"
 #include "core/Exceptions.h"
 #include "data/TableModel.h"
+#include "uExceptionHandlerVx.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -98,9 +100,12 @@ void TCustomDBGridVx::Link::updateData()
     const QString text = m_grid->m_delegate->EditorValue(editor);
     if (!index.isValid() || text == index.data(Qt::EditRole).toString())
         return;
-    // A text the clerk has already been warned about stops the post without a second word.
-    if (m_grid->m_delegate->IsRefused(editor))
+    // A text the clerk has already been warned about stops the post without a second box; a
+    // balloon at the cell says why.
+    if (m_grid->m_delegate->IsRefused(editor)) {
+        ShowGridBalloonHint(editor, m_grid->m_delegate->RefusedMessage);
         throw EAbort(QStringLiteral("Operation aborted"));
+    }
     m_grid->m_model->setData(index, text, Qt::EditRole); // a refused text stops the post
 }
 
@@ -134,7 +139,7 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
     m_footer->hide();
     connect(m_model, &TableModel::currentRowChanged, this, [this](int row) {
-        followDataSet(row);
+        guarded([&] { followDataSet(row); });
         m_indicator->viewport()->update();
     });
     connect(m_model, &TableModel::stateChanged, this, [this] {
@@ -149,18 +154,21 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
     const auto rowsChanging = [this] { m_rowsChanging = true; };
     const auto rowsChanged = [this] {
         m_rowsChanging = false;
-        followDataSet(m_model->currentRow());
+        guarded([this] { followDataSet(m_model->currentRow()); });
     };
     connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, rowsChanging);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { rebuildColumns(); });
+    connect(
+        m_model, &QAbstractItemModel::modelReset, this, [this] { guarded([this] { rebuildColumns(); }); });
     connect(m_model, &QAbstractItemModel::dataChanged, m_footer, [this] { m_footer->update(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, [this] { m_footer->update(); });
     connect(m_model, &QAbstractItemModel::rowsRemoved, m_footer, [this] { m_footer->update(); });
     connect(m_title, &QHeaderView::sectionMoved, this, [this] {
-        syncColumnsFromHeader();
-        refitColumns(-1);
+        guarded([this] {
+            syncColumnsFromHeader();
+            refitColumns(-1);
+        });
     });
     connect(m_title, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (m_applyingLayout)
@@ -168,7 +176,7 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
         for (auto& c : m_columns)
             if (c->m_section == section)
                 c->m_width = size;
-        refitColumns(section);
+        guarded([&] { refitColumns(section); });
         m_footer->update();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, [this] { m_footer->update(); });
@@ -184,17 +192,7 @@ TCustomDBGridVx::~TCustomDBGridVx()
 
 void TCustomDBGridVx::report(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const EAbort&) {
-        // silent
-    } catch (...) {
-        // Raised again from a queued call, so that it reaches the application's exception
-        // handler without unwinding through Qt's frames.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [error = std::current_exception()] { std::rethrow_exception(error); }, Qt::QueuedConnection);
-    }
+    ShowExceptionLater(error, this);
 }
 
 void TCustomDBGridVx::Assign(const QObject* Source)
@@ -398,6 +396,7 @@ void TCustomDBGridVx::SetOptions(TDBGridOptions options)
 void TCustomDBGridVx::SetOptionsEh(TDBGridEhOptions options)
 {
     m_optionsEh = options;
+    m_colors.RowHighlight = options & dghRowHighlight;
     viewport()->update();
 }
 
@@ -432,33 +431,6 @@ void TCustomDBGridVx::SetRowHeight(int v)
 {
     m_rowHeight = v;
     verticalHeader()->setDefaultSectionSize(v > 0 ? v : m_defaultRowHeight);
-}
-
-void TCustomDBGridVx::SetColor(TColor c)
-{
-    m_colors.Color = c;
-    GridColorsChanged();
-}
-
-void TCustomDBGridVx::SetFooterColor(TColor c)
-{
-    m_colors.FooterColor = c;
-    m_footer->update();
-}
-
-void TCustomDBGridVx::GridColorsChanged()
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Base, ColorToQColor(m_colors.Color));
-    // Striped rows when the scheme gives the even and odd rows colours of their own.
-    const bool striped = m_colors.EvenRowColor != m_colors.OddRowColor;
-    if (striped) {
-        p.setColor(QPalette::Base, ColorToQColor(m_colors.EvenRowColor));
-        p.setColor(QPalette::AlternateBase, ColorToQColor(m_colors.OddRowColor));
-    }
-    setAlternatingRowColors(striped);
-    setPalette(p);
-    m_footer->update();
 }
 
 int TCustomDBGridVx::Row() const
@@ -593,6 +565,11 @@ void TCustomDBGridVx::rowsAboutToBeRemoved(const QModelIndex& parent, int start,
 void TCustomDBGridVx::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    guarded([&] { followCurrentCell(current, previous); });
+}
+
+void TCustomDBGridVx::followCurrentCell(const QModelIndex& current, const QModelIndex& previous)
+{
     if (!m_following)
         m_incSearch.clear();
     if (!m_following && !m_rowsChanging && current.isValid() && current.row() != m_model->currentRow()) {
@@ -607,7 +584,8 @@ void TCustomDBGridVx::currentChanged(const QModelIndex& current, const QModelInd
     if (current.isValid() && dsRow >= 0 && dsRow != current.row()) {
         // The data set refused to move (its post failed): show where the cursor is.
         QMetaObject::invokeMethod(
-            this, [this] { followDataSet(m_model->currentRow()); }, Qt::QueuedConnection);
+            this, [this] { guarded([this] { followDataSet(m_model->currentRow()); }); },
+            Qt::QueuedConnection);
         return;
     }
     if (current.isValid() && previous.isValid() && current.column() != previous.column()
@@ -617,7 +595,7 @@ void TCustomDBGridVx::currentChanged(const QModelIndex& current, const QModelInd
             [this] {
                 if ((m_options & dgAlwaysShowEditor) && !FDocasneVypnout_AlwaysShowEditor
                     && !InplaceEditorVisible())
-                    ShowCellEditor();
+                    guarded([this] { ShowCellEditor(); });
             },
             Qt::QueuedConnection);
     m_footer->update();
@@ -727,6 +705,11 @@ bool TCustomDBGridVx::escapeKey()
 
 void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
 {
+    guarded([&] { gridKeyPress(e); });
+}
+
+void TCustomDBGridVx::gridKeyPress(QKeyEvent* e)
+{
     const int key = e->key();
     const auto mods = e->modifiers();
     if (IsPageKey(key, mods)) {
@@ -813,11 +796,7 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
     }
     if (incSearchKey(e))
         return;
-    try {
-        QTableView::keyPressEvent(e);
-    } catch (...) {
-        report(std::current_exception());
-    }
+    QTableView::keyPressEvent(e);
 }
 
 bool TCustomDBGridVx::downFromLastLine()
@@ -864,27 +843,16 @@ void TCustomDBGridVx::deleteCurrentLine()
 void TCustomDBGridVx::mousePressEvent(QMouseEvent* e)
 {
     FOldRowMouseDown = Row();
-    FInMouseDown = true;
-    try {
-        QTableView::mousePressEvent(e);
-    } catch (...) {
-        FInMouseDown = false;
-        report(std::current_exception());
-        return;
-    }
-    FInMouseDown = false;
+    // Cleared again however the handling ends (the hooks it reaches report their own errors).
+    const QScopedValueRollback<bool> inMouseDown(FInMouseDown, true);
+    QTableView::mousePressEvent(e);
 }
 
 void TCustomDBGridVx::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QTableView::mouseDoubleClickEvent(e);
-    if (OnDblClick) {
-        try {
-            OnDblClick(*this);
-        } catch (...) {
-            report(std::current_exception());
-        }
-    }
+    if (OnDblClick)
+        guarded([this] { OnDblClick(*this); });
 }
 
 // ---- selection field ----

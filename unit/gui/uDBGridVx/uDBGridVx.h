@@ -6,16 +6,20 @@
 // accents; in-place editors (line edit, pick-list combo box) in the colour of the cell;
 // Ctrl+K opens a cell's list and Enter in an open list accepts it and moves on (NextColumn);
 // an always-shown editor that Esc switches off until Enter (DocasneVypnout_AlwaysShowEditor);
-// the selection field "_Vyber" (JeVyber); the column layout restore from an ini file.
+// the selection field "_Vyber" (JeVyber); the column layout restore from an ini file; the
+// colour scheme's row and line colours (IGridColorsVx); balloon hints through the pack's
+// balloon class (uDBGridVxBalloon.h).
 //
-// Rows are 0-based data rows (the title row is not counted). Errors of the data set raised
-// inside the grid's event handling never cross Qt's frames: EAbort is dropped silently, other
-// errors go to the application's exception handler through a queued call.
+// Rows are 0-based data rows (the title row is not counted). Errors raised inside the grid's
+// event handling (the data set's, the form's events') are caught in the grid's own handlers and
+// never cross Qt's frames: EAbort is dropped silently, other errors are shown by the
+// application's display once the event is over (ShowExceptionLater), naming the grid.
 
 #include "StylesVx.h"
 #include "uFormVx.h"
 #include "data/DataSet.h"
 #include "data/DataSource.h"
+#include <QColor>
 #include <QFont>
 #include <QPointer>
 #include <QStringList>
@@ -29,6 +33,7 @@ class TableModel;
 class TCustomDBGridVx;
 class QComboBox;
 class QMenu;
+class QPainter;
 class TColumnEh;
 
 enum TEditButtonStyleEh { ebsDropDownEh, ebsEllipsisEh, ebsGlyphEh, ebsUpDownEh, ebsPlusEh, ebsMinusEh };
@@ -246,7 +251,11 @@ public:
     int RowHeight() const { return m_rowHeight; }
     void SetRowHeight(int v);
     TColor Color() const { return m_colors.Color; }
+    // Sets the grid's own colour; the grid no longer follows its parent's.
     void SetColor(TColor c);
+    // The grid takes its parent's background colour, and follows it.
+    bool ParentColor() const { return m_colors.ParentColor; }
+    void SetParentColor(bool v);
     TColor FooterColor() const { return m_colors.FooterColor; }
     void SetFooterColor(TColor c);
     bool PrubezneVyhledavani() const { return FPrubezneVyhledavani; }
@@ -330,8 +339,14 @@ public:
     TNotifyEvent OnDblClick;
 
     // ---- IGridColorsVx ----
+    // RowHighlight mirrors dghRowHighlight; the line colours (clNone: the style's) are those of
+    // the data cells (BrightColor), the footer cells (HorzAreaContraBorderColor), the title and
+    // indicator sections (FixedHorzColor) and the right edge of the fixed area: the frozen
+    // columns, or the indicator without them (VertAreaFrozenBorderColor).
     TGridColorsVx& GridColors() override { return m_colors; }
     void GridColorsChanged() override;
+    // The background of a data row: the even-row colour for rows 0, 2, ..., else the odd-row one.
+    QColor RowColor(int row) const;
 
     // ---- IFormControlVx ----
     bool FormKeepsKey(int key, Qt::KeyboardModifiers mods) const override;
@@ -369,6 +384,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -409,8 +426,32 @@ private:
     bool editorValueIsEmpty(const TColumnEh& column, int key) const;
     void handleEmptyCellKey(TColumnEh& column, int key, bool& move, bool& handled);
     void updateFooterGeometry();
+    // A parent-coloured grid takes its parent's colour again (after a move or a palette change).
+    void followParentColor();
+    // The title's and indicator's section lines, and the indicator's share of the fixed area's
+    // edge, in the scheme's colours (nothing for a colour not set).
+    void paintFixedLines(QPainter& painter, const QRect& section, bool indicator) const;
+    QColor FooterLineColor() const;
     void showInputError(QWidget* editor);
-    static void report(std::exception_ptr error);
+    // Hands an error raised inside the grid's event handling to the application's display,
+    // after the event (the display may run a modal loop); an abort is dropped.
+    void report(std::exception_ptr error);
+    // Runs f inside a Qt handler of the grid: what it raises is reported, never passed on into
+    // Qt's frames.
+    template <class F> void guarded(F&& f)
+    {
+        try {
+            f();
+        } catch (...) {
+            report(std::current_exception());
+        }
+    }
+    void gridKeyPress(QKeyEvent* e);
+    // An error while painting: reported once until a paint succeeds again (every repaint,
+    // the one after the message box too, would meet it again).
+    void paintFailed(std::exception_ptr error);
+    void followCurrentCell(const QModelIndex& current, const QModelIndex& previous);
+    bool gridEdit(const QModelIndex& index, EditTrigger trigger, QEvent* event);
 
     bool FColMoving = true;
     bool FInMouseDown = false;
@@ -456,6 +497,8 @@ private:
     bool m_editStartedInEditor = false; // the editor's first key put the record into edit state
     QString m_inputError; // a typing mistake waiting to be shown
     bool m_showingInputError = false;
+    bool m_paintFailed = false; // a paint error was reported: not again until a paint succeeds
+    bool m_paintFailing = false; // the paint under way met an error
     QString m_incSearch;
     QString m_lastFindText;
     TLocateTextOptionsEh m_lastFindOptions = ltoCaseInsensitiveEh;

@@ -65,7 +65,8 @@ QWidget* TCustomDBGridVx::Delegate::createEditor(
     Q_UNUSED(option);
     TColumnEh* col = m_grid->ColumnOfSection(index.column());
     QWidget* editor = nullptr;
-    const QStringList items = col ? col->ListItems() : QStringList();
+    QStringList items;
+    m_grid->guarded([&] { items = col ? col->ListItems() : QStringList(); }); // else a line edit
     if (col && !items.isEmpty() && !col->ReadOnly()
         && (col->ButtonStyle == cbsAuto || col->ButtonStyle == cbsDropDown)) {
         auto* combo = new TDBGridPickListVx(parent);
@@ -114,11 +115,21 @@ void TCustomDBGridVx::Delegate::setModelData(
         model->setData(index, text, Qt::EditRole);
     } catch (...) {
         if (!m_grid->TakeInputError(std::current_exception()))
-            report(std::current_exception());
+            m_grid->report(std::current_exception());
     }
 }
 
 void TCustomDBGridVx::Delegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    try {
+        paintCell(painter, option, index);
+    } catch (...) {
+        m_grid->paintFailed(std::current_exception());
+    }
+}
+
+void TCustomDBGridVx::Delegate::paintCell(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt(option);
@@ -134,11 +145,11 @@ void TCustomDBGridVx::Delegate::paint(
         if (m_grid->RowHighlightOff(index.row()))
             opt.state &= ~QStyle::State_Selected;
     }
-    QColor background = opt.backgroundBrush.style() == Qt::NoBrush ? m_grid->palette().color(QPalette::Base)
-                                                                   : opt.backgroundBrush.color();
-    const QColor before = background;
+    // The row's colour unless the model gives the cell one of its own.
+    const QColor rowColor = m_grid->RowColor(index.row());
+    QColor background = opt.backgroundBrush.style() == Qt::NoBrush ? rowColor : opt.backgroundBrush.color();
     m_grid->ApplyCellParams(index.column(), opt.font, background);
-    if (background != before)
+    if (background != m_grid->palette().color(QPalette::Base) || opt.backgroundBrush.style() != Qt::NoBrush)
         opt.backgroundBrush = background;
     const QWidget* w = opt.widget;
     QStyle* style = w ? w->style() : QApplication::style();
@@ -164,7 +175,7 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
             editor = qobject_cast<QWidget*>(c);
         bool handled = false;
         if (event->type() == QEvent::KeyPress) {
-            m_grid->EditorKey(editor, ke->key(), ke->modifiers(), handled);
+            m_grid->guarded([&] { m_grid->EditorKey(editor, ke->key(), ke->modifiers(), handled); });
         } else if (IsEnter(ke->key()) || ke->key() == Qt::Key_Escape
             || IsAltArrow(ke->key(), ke->modifiers())) {
             // Keep Enter and Esc from becoming shortcuts of the form while an editor has them,
@@ -227,6 +238,14 @@ bool TCustomDBGridVx::EditorShowAllowed()
 
 bool TCustomDBGridVx::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    // The form's permission events run here, inside Qt's editing.
+    bool started = false;
+    guarded([&] { started = gridEdit(index, trigger, event); });
+    return started;
+}
+
+bool TCustomDBGridVx::gridEdit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
     if (!index.isValid() || state() == EditingState)
         return QTableView::edit(index, trigger, event);
     if (index != currentIndex() || !EditorShowAllowed() || !CellModifyAllowed())
@@ -238,6 +257,8 @@ bool TCustomDBGridVx::edit(const QModelIndex& index, EditTrigger trigger, QEvent
         QFont f = font();
         QColor bg = m_editor->palette().color(QPalette::Base);
         const QColor was = bg;
+        if (RowColor(index.row()) != palette().color(QPalette::Base))
+            bg = RowColor(index.row());
         ApplyCellParams(index.column(), f, bg);
         if (bg != was) {
             QPalette p = m_editor->palette();
@@ -347,6 +368,7 @@ bool TCustomDBGridVx::TakeInputError(std::exception_ptr error)
     } catch (const Exception& e) {
         m_inputError = e.message();
         m_delegate->RefusedText = EditorText(m_editor);
+        m_delegate->RefusedMessage = e.message();
     }
     return true;
 }

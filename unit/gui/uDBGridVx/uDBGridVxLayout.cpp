@@ -350,6 +350,7 @@ void TCustomDBGridVx::Title::paintSection(QPainter* painter, const QRect& rect, 
         opt.text = title;
         opt.textAlignment = Qt::AlignCenter;
         style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        m_grid->paintFixedLines(*painter, rect, false);
         return;
     }
     // Upper caption shared by the neighbours with the same text: each section draws its part
@@ -381,10 +382,12 @@ void TCustomDBGridVx::Title::paintSection(QPainter* painter, const QRect& rect, 
     painter->setClipRect(opt.rect);
     painter->drawText(QRect(left, rect.top(), right - left, half), Qt::AlignCenter, top);
     painter->restore();
+    m_grid->paintFixedLines(*painter, opt.rect, false);
     opt.rect = QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
     opt.text = title.mid(bar + 1);
     opt.textAlignment = Qt::AlignCenter;
     style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    m_grid->paintFixedLines(*painter, opt.rect, false);
 }
 
 // ---- footer ----
@@ -440,12 +443,18 @@ void TCustomDBGridVx::Footer::paintEvent(QPaintEvent*)
             continue;
         const int x = m_grid->columnViewportPosition(c->m_section);
         const QRect cell(x, 0, m_grid->columnWidth(c->m_section), height());
-        p.setPen(palette().color(QPalette::Mid));
+        p.setPen(m_grid->FooterLineColor());
         p.drawRect(cell.adjusted(0, 0, -1, -1));
         p.setPen(palette().color(QPalette::WindowText));
         const Field* f = c->field();
         const Qt::Alignment align = (f && f->isNumeric()) ? Qt::AlignRight : Qt::AlignLeft;
-        p.drawText(cell.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter, m_grid->FooterDisplayText(i));
+        QString text;
+        try {
+            text = m_grid->FooterDisplayText(i); // sums read the data set
+        } catch (...) {
+            m_grid->paintFailed(std::current_exception());
+        }
+        p.drawText(cell.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter, text);
     }
 }
 
@@ -467,6 +476,7 @@ void TCustomDBGridVx::Indicator::paintSection(QPainter* painter, const QRect& re
     painter->save();
     style()->drawControl(QStyle::CE_Header, &opt, painter, this);
     painter->restore();
+    m_grid->paintFixedLines(*painter, rect, true);
     const TIndicatorMarkVx mark = m_grid->IndicatorMark(section);
     if (mark == imNoneVx)
         return;

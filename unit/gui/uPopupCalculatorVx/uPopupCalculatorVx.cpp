@@ -5,6 +5,7 @@
 #include "uCalculatorVx.h"
 #include "uDBGridVx.h"
 #include "uEditValue.h"
+#include "uExceptionHandlerVx.h"
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "gui/DbNumberEdit.h"
@@ -128,7 +129,7 @@ void TStatusBarVx::mousePressEvent(QMouseEvent* e)
     const int index = PanelAt(e->position().toPoint());
     if (index >= 0 && e->button() == Qt::LeftButton && OnPanelClick) {
         e->accept();
-        OnPanelClick(index);
+        Guarded([&] { OnPanelClick(index); }, this);
         return;
     }
     QWidget::mousePressEvent(e);

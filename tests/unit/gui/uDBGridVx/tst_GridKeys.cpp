@@ -3,6 +3,7 @@
 // find dialog, and the indicator column.
 #include "uDBGridVx.h"
 
+#include "AppUtilsVx.h"
 #include "ApplicationObjectTestMain.h"
 #include "ModalKeys.h"
 #include "uDBNavigatorVx.h"
@@ -18,6 +19,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -71,6 +73,20 @@ void Type(const QString& text)
 }
 
 // Types text character by character into the focused widget (accented letters too).
+void TypeText(const QString& text);
+
+// The texts of the balloon hints on screen.
+QStringList ShownBalloonTexts()
+{
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<TFormVx*>(w))
+            for (const QLabel* label : w->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+    return texts;
+}
+
 void TypeText(const QString& text)
 {
     for (const QChar c : text) {
@@ -88,15 +104,24 @@ class tst_GridKeys : public QObject {
     Q_OBJECT
 
     QList<QString> m_reported; // exceptions that reached the application's handler
+    QList<QObject*> m_senders; // and whom the handler was told they came from
 
 private Q_SLOTS:
     void initTestCase()
     {
-        ApplicationObject::instance()->setExceptionEvents(
-            this, [this](QObject*, const Exception& e) { m_reported.append(e.message()); }, {});
+        ApplicationObject::instance()->setExceptionEvents(this,
+            [this](QObject* sender, const Exception& e) {
+                m_reported.append(e.message());
+                m_senders.append(sender);
+            },
+            {});
     }
     void cleanupTestCase() { ApplicationObject::instance()->clearExceptionEvents(this); }
-    void init() { m_reported.clear(); }
+    void init()
+    {
+        m_reported.clear();
+        m_senders.clear();
+    }
 
     // Esc while a row is edited cancels that edit and keeps the form open; Esc again closes it.
     void escCancelsTheRowEditThenCloses_data()
@@ -245,6 +270,130 @@ private Q_SLOTS:
         QVERIFY2(m_reported.isEmpty(), qPrintable(m_reported.join('\n')));
         QVERIFY(form.Res());
         QCOMPARE(form.table.findField(field)->asFloat(), 2.0);
+    }
+
+    // A post while the cell still holds a text the clerk was warned about stops without a second
+    // box; the application's balloon at the cell says why.
+    void refusedTextStopsAPostWithABalloon()
+    {
+        TGoodsForm form;
+        form.setObjectName(QStringLiteral("GoodsForm"));
+        int boxes = 0;
+        bool balloon = false, editing = false;
+        QString key;
+        QStringList texts;
+        WhenModal([&](QWidget* formWindow) {
+            form.toCell(0, "Weight");
+            TypeText(QStringLiteral("12x"));
+            WhenModal(
+                [&](QWidget*) {
+                    ++boxes;
+                    PressKeys({"Return"});
+                },
+                formWindow);
+            PressKeys({"Tab"});
+            QTRY_VERIFY_WITH_TIMEOUT(boxes == 1, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == formWindow, 30000);
+            QVERIFY(form.grid->InplaceEditor());
+            QTest::mouseClick(form.nav->Button(nbPost), Qt::LeftButton);
+            balloon = QTest::qWaitFor([] { return BalloonHintVisible(); }, 30000);
+            key = BalloonHintKey();
+            texts = ShownBalloonTexts();
+            editing = form.table.isEditing();
+            CancelBalloonHint();
+            QTest::mouseClick(form.nav->Button(nbCancel), Qt::LeftButton);
+            form.Cancel();
+        });
+        form.ShowModal();
+        QVERIFY(!ClosedByForce());
+        QCOMPARE(boxes, 1);
+        QVERIFY(balloon);
+        QCOMPARE(key, QStringLiteral("GoodsForm"));
+        QVERIFY2(texts.contains(QStringLiteral("'12x' is not a valid floating point value")),
+            qPrintable(texts.join('|')));
+        QVERIFY(editing);
+        QVERIFY2(m_reported.isEmpty(), qPrintable(m_reported.join('\n')));
+        QCOMPARE(form.weight(), 1.5);
+    }
+
+    // An error raised by a data-set event (or the grid's own permission event) under a key
+    // pressed in the grid or in its cell editor is caught in the grid and reaches the
+    // application's display, naming the grid; the grid goes on taking keys.
+    void dataEventErrorUnderAKeyReachesTheDisplay_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("field"); // the cell the cursor is on
+        QTest::addColumn<bool>("editor"); // the cell's editor is open first
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("Insert, before-insert event") << "beforeInsert"
+                                                     << "Pieces" << false << QStringList{"Ins"};
+        QTest::newRow("typing, before-edit event") << "beforeEdit"
+                                                   << "Description" << false << QStringList{"X"};
+        QTest::newRow("Down, before-scroll event") << "beforeScroll"
+                                                   << "Pieces" << false << QStringList{"Down"};
+        QTest::newRow("Tab from the last cell, before-post event")
+            << "beforePost"
+            << "Description" << true << QStringList{"X", "Tab"};
+        QTest::newRow("Tab in the editor, permission event") << "canEditShow"
+                                                             << "Weight" << true << QStringList{"Tab"};
+        QTest::newRow("Enter, permission event") << "canEditShow"
+                                                 << "Weight" << false << QStringList{"Return"};
+    }
+
+    void dataEventErrorUnderAKeyReachesTheDisplay()
+    {
+        QFETCH(QString, event);
+        QFETCH(QString, field);
+        QFETCH(bool, editor);
+        QFETCH(QStringList, keys);
+        TGoodsForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.toCell(1, field.toLatin1().constData());
+        if (editor) {
+            form.grid->ShowCellEditor();
+            QVERIFY(form.grid->InplaceEditor());
+        }
+        QWidget* target = editor ? form.grid->InplaceEditor() : form.grid;
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == target, 30000);
+        bool armed = true;
+        const auto fail = [&armed](DataSet&) {
+            if (std::exchange(armed, false))
+                throw EDatabaseError(QStringLiteral("Event failed"));
+        };
+        if (event == QLatin1String("beforeInsert"))
+            form.table.beforeInsert = fail;
+        else if (event == QLatin1String("beforeEdit"))
+            form.table.beforeEdit = fail;
+        else if (event == QLatin1String("beforeScroll"))
+            form.table.beforeScroll = fail;
+        else if (event == QLatin1String("beforePost"))
+            form.table.beforePost = fail;
+        else
+            form.grid->OnCanEditShow = [&armed](TCustomDBGridVx&, TColumnEh&, bool&) {
+                if (std::exchange(armed, false))
+                    throw EDatabaseError(QStringLiteral("Event failed"));
+            };
+        for (const QString& k : keys) {
+            const QKeyCombination c = QKeySequence::fromString(k)[0];
+            QTest::keyClick(QApplication::focusWidget(), c.key(), c.keyboardModifiers());
+        }
+        QVERIFY(!armed);
+        QTRY_COMPARE_WITH_TIMEOUT(m_reported, QList<QString>{QStringLiteral("Event failed")}, 30000);
+        QCOMPARE(m_senders, QList<QObject*>{form.grid});
+        // The grid goes on: Esc leaves the cell as it was, and a key moves the cursor.
+        form.table.cancel();
+        form.grid->HideCellEditor();
+        form.grid->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == form.grid, 30000);
+        form.table.first();
+        QTest::keyClick(form.grid, Qt::Key_Down);
+        QCOMPARE(form.table.recNo(), 2);
+        QCOMPARE(m_reported.size(), 1);
+        form.table.beforeInsert = form.table.beforeEdit = form.table.beforeScroll = form.table.beforePost
+            = nullptr;
+        form.grid->OnCanEditShow = nullptr;
+        form.Cancel();
     }
 
     void findDialogClosesOnEsc()

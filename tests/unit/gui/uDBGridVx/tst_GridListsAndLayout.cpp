@@ -98,6 +98,8 @@ class tst_GridListsAndLayout : public QObject {
 private Q_SLOTS:
     void lookupColumnHasAListEditor_data();
     void lookupColumnHasAListEditor();
+    void altArrowInAnOpenEditorDropsTheList_data();
+    void altArrowInAnOpenEditorDropsTheList();
     void spaceOnAnEmptyListInAFormDropsItDown();
     void emptyCellKeysOfEditButtons();
     void handledKeyDropsTypedAheadKeys();
@@ -146,6 +148,60 @@ void tst_GridListsAndLayout::lookupColumnHasAListEditor()
     f.cars.setRecNo(row + 1);
     QCOMPARE(f.cars.fieldByName(QStringLiteral("Maker"))->asString(), maker);
     QCOMPARE(f.cars.fieldByName(QStringLiteral("MakerId"))->asString(), makerId);
+}
+
+void tst_GridListsAndLayout::altArrowInAnOpenEditorDropsTheList_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("chosen"); // after Down in the list and the same key again
+    QTest::newRow("pick list, Alt+Up") << "Car"
+                                       << "Alt+Up"
+                                       << "Felicia";
+    QTest::newRow("pick list, Alt+Down") << "Car"
+                                         << "Alt+Down"
+                                         << "Felicia";
+    QTest::newRow("lookup, Alt+Up") << "Maker"
+                                    << "Alt+Up"
+                                    << "Tatra";
+    QTest::newRow("lookup, Alt+Down") << "Maker"
+                                      << "Alt+Down"
+                                      << "Tatra";
+}
+
+// The cell's editor is already open with its list closed: Alt+Up or Alt+Down drops the list
+// down and leaves the value; the same key in the open list takes the highlighted entry.
+void tst_GridListsAndLayout::altArrowInAnOpenEditorDropsTheList()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, key);
+    QFETCH(QString, chosen);
+    LookupFixture f;
+    f.grid.GetFieldColumn(QStringLiteral("Car"))->PickList
+        = {QStringLiteral("Octavia"), QStringLiteral("Felicia"), QStringLiteral("T815")};
+    QVERIFY(QTest::qWaitForWindowActive(&f.grid));
+    f.toCell(0, field.toLatin1().constData());
+    const QString before = f.cars.fieldByName(field)->asString();
+    // Enter on a filled cell opens its editor without the list.
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == &f.grid, 30000);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(f.list() && QApplication::focusWidget() == f.list(), 30000);
+    QVERIFY(!f.list()->view()->isVisible());
+    const QKeyCombination c = QKeySequence::fromString(key)[0];
+    QTest::keyClick(QApplication::focusWidget(), c.key(), c.keyboardModifiers());
+    QTRY_VERIFY_WITH_TIMEOUT(f.list() && f.list()->view()->isVisible(), 30000);
+    QCOMPARE(f.list()->currentText(), before);
+    QCOMPARE(f.cars.fieldByName(field)->asString(), before);
+    QVERIFY(!f.cars.isEditing());
+    // In the open list: the next entry, and the same key closes the list taking it.
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == f.list()->view(), 30000);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), c.key(), c.keyboardModifiers());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.list()->view()->isVisible(), 30000);
+    QCOMPARE(f.list()->currentText(), chosen);
+    f.grid.FormCommitEdit();
+    f.cars.first();
+    QCOMPARE(f.cars.fieldByName(field)->asString(), chosen);
 }
 
 void tst_GridListsAndLayout::spaceOnAnEmptyListInAFormDropsItDown()

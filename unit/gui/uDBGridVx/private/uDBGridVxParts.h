@@ -58,6 +58,7 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void paint(
         QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // The text an editor holds.
     static QString EditorValue(const QWidget* editor);
     // While set, an editor losing the focus neither commits nor closes (a typing mistake is
@@ -66,6 +67,7 @@ public:
     // The editor text last refused (the clerk has been warned about it); kept here for the same
     // reason.
     QString RefusedText;
+    QString RefusedMessage; // why it was refused
     bool IsRefused(const QWidget* editor) const;
 
 protected:
