@@ -6,6 +6,7 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
+#include "PrintCapture.h"
 #include "SeamScope.h"
 #include "FileUtilsVx.h"
 #include "ProgramFolderFixture.h"
@@ -130,25 +131,6 @@ struct CaughtErrors {
     }
     ~CaughtErrors() { ApplicationObject::instance()->clearExceptionEvents(this); }
     void settle() const { QCoreApplication::processEvents(); }
-};
-
-// What the report driver was asked to do.
-struct PrintCall {
-    TTypTisku mode = ttNull;
-    int copies = -1;
-    QStringList files;
-};
-
-struct PrintHookScope {
-    QList<PrintCall> calls;
-    std::function<void(TTisk&, TTypTisku, int)> previous = TTisk::PrintHook;
-    PrintHookScope()
-    {
-        TTisk::PrintHook = [this](TTisk& d, TTypTisku mode, int copies) {
-            calls.append({mode, copies, d.PreparedFiles()});
-        };
-    }
-    ~PrintHookScope() { TTisk::PrintHook = previous; }
 };
 
 QString Cell(const DataSet& ds, int record, const char* field)
@@ -788,7 +770,7 @@ void tst_uAwb::printEntryPoints()
     QFETCH(int, mode);
     QFETCH(QStringList, files);
     const ReportProgramFolder folder;
-    PrintHookScope hook;
+    PrintCapture hook;
     CaughtErrors errors;
     const Qt::KeyboardModifiers held = shift ? Qt::ShiftModifier : Qt::NoModifier;
     auto keys = InstallForScope(KeyState::setProvider, KeyState::Provider([held] { return held; }));
@@ -819,7 +801,7 @@ void tst_uAwb::printEntryPoints()
 void tst_uAwb::cancelledExportChoiceDoesNothing()
 {
     const ReportProgramFolder folder;
-    PrintHookScope hook;
+    PrintCapture hook;
     TfAwb form;
     Load(form, SmallDocument());
     RunModal(form, [&](TfAwb& f) {

@@ -9,6 +9,7 @@
 #include "GraphicsVx.h"
 #include "StylesVx.h"
 #include "DialogAnswerer.h"
+#include "PrintCapture.h"
 #include "ProgramFolderFixture.h"
 #include "ReportProgramFolder.h"
 #include "core/IniFile.h"
@@ -104,35 +105,6 @@ void RunModal(
     });
     form.ShowModal();
 }
-
-struct PrintRecord {
-    QStringList files;
-    TTypTisku mode = ttNull;
-    int copies = 0;
-    int calls = 0;
-};
-
-// Catches what reaches the report driver.
-class PrintCatcher {
-public:
-    PrintCatcher()
-    {
-        m_previous = TTisk::PrintHook;
-        TTisk::PrintHook = [this](TTisk& driver, TTypTisku mode, int copies) {
-            record.files = driver.PreparedFiles();
-            record.mode = mode;
-            record.copies = copies;
-            ++record.calls;
-        };
-    }
-    ~PrintCatcher() { TTisk::PrintHook = m_previous; }
-    PrintCatcher(const PrintCatcher&) = delete;
-    PrintCatcher& operator=(const PrintCatcher&) = delete;
-    PrintRecord record;
-
-private:
-    std::function<void(TTisk&, TTypTisku, int)> m_previous;
-};
 
 } // namespace
 
@@ -458,7 +430,7 @@ private Q_SLOTS:
     {
         QVERIFY(QFile::remove(QDir(m_folder->path()).filePath(QStringLiteral("reports/KTV.fr3"))));
         const TExceptionHandler handler(false);
-        PrintCatcher printed;
+        PrintCapture printed;
         DialogAnswerer dlg;
         dlg.answer(QStringLiteral("The form template \"KTV.fr3\" is missing"), QStringLiteral("OK"));
         TfFbl form;
@@ -470,7 +442,7 @@ private Q_SLOTS:
             QTRY_VERIFY(dlg.done());
             Key(Qt::Key_Escape);
         });
-        QCOMPARE(printed.record.calls, 0);
+        QCOMPARE(printed.calls.size(), 0);
     }
 
     void printButtonsReachTheDriver_data()
@@ -499,7 +471,7 @@ private Q_SLOTS:
         TAppNG s = m_tab->AppNG();
         s.TiskKopieBL = 3;
         m_tab->SetAppNG(s);
-        PrintCatcher printed;
+        PrintCapture printed;
         TfFbl form;
         LoadDocument(form, {{"blno", "OLD"}});
         RunModal(form, [&](TfFbl& f) {
@@ -516,16 +488,16 @@ private Q_SLOTS:
                 Type(QStringLiteral("NEW"));
                 Key(button == QLatin1String("alt-p") ? Qt::Key_P : Qt::Key_V, Qt::AltModifier);
                 // The accelerator presses the button visibly: the click comes a moment later.
-                QTRY_COMPARE(printed.record.calls, 1);
+                QTRY_COMPARE(printed.calls.size(), 1);
                 QCOMPARE(f.md1->fieldByName(QStringLiteral("blno"))->asString(), QStringLiteral("NEW"));
                 f.DoZmena(false);
             }
             Key(Qt::Key_Escape);
         });
-        QCOMPARE(printed.record.calls, 1);
-        QCOMPARE(printed.record.files, QStringList{file});
-        QCOMPARE(int(printed.record.mode), mode);
-        QCOMPARE(printed.record.copies, 3);
+        QCOMPARE(printed.calls.size(), 1);
+        QCOMPARE(printed.last().files, QStringList{file});
+        QCOMPARE(int(printed.last().mode), mode);
+        QCOMPARE(printed.last().copies, 3);
     }
 
     void exportAsksForTheFormat_data()
@@ -540,7 +512,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, choice);
         QFETCH(int, mode);
-        PrintCatcher printed;
+        PrintCapture printed;
         TfFbl form;
         LoadDocument(form, {});
         QString caption;
@@ -572,10 +544,10 @@ private Q_SLOTS:
             });
         QCOMPARE(caption, QStringLiteral("Bill of Lading"));
         QVERIFY(pdfPreselected);
-        QCOMPARE(printed.record.calls, mode == ttNull ? 0 : 1);
+        QCOMPARE(printed.calls.size(), mode == ttNull ? 0 : 1);
         if (mode != ttNull) {
-            QCOMPARE(int(printed.record.mode), mode);
-            QCOMPARE(printed.record.files, QStringList{QStringLiteral("KTV.fr3")});
+            QCOMPARE(int(printed.last().mode), mode);
+            QCOMPARE(printed.last().files, QStringList{QStringLiteral("KTV.fr3")});
         }
     }
 

@@ -60,7 +60,7 @@ class tst_uTab : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_loader.emplace(ReplaceForScope(TTab::ReportResourceLoader,
+        m_loader.emplace(InstallForScope(TTab::SetReportResourceLoader,
             [](const QString& folder) { ReportResources::instance().loadFolder(folder); }));
         ReportRecipient.clear();
     }

@@ -2,6 +2,7 @@
 
 #include "DateUtilsVx.h"
 #include "FileUtilsVx.h"
+#include "FixedClock.h"
 #include "SeamScope.h"
 #include "core/DateTime.h"
 #include "uLogVx.h"
@@ -13,22 +14,6 @@
 #include <vector>
 
 namespace {
-
-QDateTime gNow;
-QDateTime fixedNow()
-{
-    return gNow;
-}
-
-// Fixes "now" for one test.
-struct ClockScope {
-    explicit ClockScope(const QDateTime& now)
-    {
-        gNow = now;
-        SetClockProvider(fixedNow);
-    }
-    SeamScope restore{[] { SetClockProvider(nullptr); }};
-};
 
 QStringList logLines(const TLogVx& log)
 {
@@ -84,7 +69,7 @@ private Q_SLOTS:
 
     void lineLayout()
     {
-        ClockScope clock(QDateTime(QDate(2016, 3, 14), QTime(9, 26, 53)));
+        FixedClock clock(QDateTime(QDate(2016, 3, 14), QTime(9, 26, 53)));
         TLogVx log;
         setUp(log, QStringLiteral("layout"));
         log.setJmenoUziv(QStringLiteral("novák"));
@@ -193,7 +178,7 @@ private Q_SLOTS:
 
     void rotateInJanuaryArchivesDecember()
     {
-        ClockScope clock(QDateTime(QDate(2026, 1, 10), QTime(8, 0)));
+        FixedClock clock(QDateTime(QDate(2026, 1, 10), QTime(8, 0)));
         TLogVx log;
         setUp(log, QStringLiteral("rotate"));
         log.Write(QStringLiteral("first"));
@@ -215,7 +200,7 @@ private Q_SLOTS:
     void rotateDeletesOldArchives()
     {
         const QDateTime now(QDate(2026, 6, 15), QTime(12, 0));
-        ClockScope clock(now);
+        FixedClock clock(now);
         TLogVx log;
         setUp(log, QStringLiteral("old"));
         const QString old = log.LogDir() + QStringLiteral("app.log.2025.10");
@@ -302,7 +287,7 @@ private Q_SLOTS:
 
     void debugLogWithoutDefaultLog()
     {
-        QVERIFY(!DefaultLog);
+        QVERIFY(!DefaultLog());
         DebugLog(true, lsError, true, QString(), 0);
     }
 
@@ -311,7 +296,7 @@ private Q_SLOTS:
         TLogVx log;
         setUp(log, QStringLiteral("debug"));
         {
-            auto logged = ReplaceForScope(DefaultLog, &log);
+            auto logged = InstallForScope(SetDefaultLog, &log);
             DebugLog(false, lsError, true, QString(), 0);
         }
         const QStringList lines = logLines(log);

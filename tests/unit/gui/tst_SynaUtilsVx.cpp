@@ -583,7 +583,7 @@ private Q_SLOTS:
 
     void builtInProgressDrivesController()
     {
-        auto barClass = ReplaceForScope(ProgressBarClass, &ProgressBarClassOf<TRecordingBar>());
+        auto barClass = InstallForScope(SetProgressBarClass, &ProgressBarClassOf<TRecordingBar>());
         InstallSynaUtilsVxGuiHooks();
         SeamScope restore([] { SetHttpProgressFactory(nullptr); });
         QTemporaryDir dir;
