@@ -32,7 +32,8 @@ public:
     }
 
 private:
-    SeamScope m_installed = InstallForScope(TTisk::SetPrintHook, [this](TTisk& driver, TTypTisku mode, int copies) {
-        calls.append({mode, copies, driver.PreparedFiles(), TabReport().frxReport1.prepared()});
-    });
+    SeamScope m_installed
+        = InstallForScope(TTisk::SetPrintHook, [this](TTisk& driver, TTypTisku mode, int copies) {
+              calls.append({mode, copies, driver.PreparedFiles(), TabReport().frxReport1.prepared()});
+          });
 };

@@ -186,7 +186,10 @@ public:
     static QString FormatVerze(bool rokVydani) { return ApplicationClass()->FormatVerze(rokVydani); }
     static int GetRokVerze() { return ApplicationClass()->GetRokVerze(); }
     static TDateTime GetDatumVydaniVerze() { return ApplicationClass()->GetDatumVydaniVerze(); }
-    static QString GetTextPodpisProgram(TFormatZpravy f) { return ApplicationClass()->GetTextPodpisProgram(f); }
+    static QString GetTextPodpisProgram(TFormatZpravy f)
+    {
+        return ApplicationClass()->GetTextPodpisProgram(f);
+    }
     static QString XmlNodeNameDB(const QString& aIniSectionName, bool aRozlisitDatabazi)
     {
         return ApplicationClass()->XmlNodeNameDB(aIniSectionName, aRozlisitDatabazi);

@@ -6,6 +6,7 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
+#include "DocumentForm.h"
 #include "FileDialogAnswers.h"
 #include "PdfText.h"
 #include "PrintToPdf.h"
@@ -247,11 +248,8 @@ private:
     QString untouchedWindowsDocument()
     {
         TfAwb form;
-        form.SetLockEvent(true);
-        ReadAwbDocument(LoadTextFile(QStringLiteral(KV_TEST_DATA "/documents/") + kWindowsDocument),
-            *form.md1, false, form.mdDim, form.mdOtherCharges, form.mdGoods);
-        form.SetLockEvent(false);
-        return WriteAwbDocument(*form.md1, *form.mdGoods, *form.mdOtherCharges, *form.mdDim);
+        OpenAwbDocument(form, LoadTextFile(QStringLiteral(KV_TEST_DATA "/documents/") + kWindowsDocument));
+        return SavedAwbDocument(form);
     }
 
 private Q_SLOTS:

@@ -79,8 +79,9 @@ private Q_SLOTS:
         // accepts connections.
         Running server;
         server.process.start(xvfb,
-            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                QStringLiteral("tcp")});
         QTRY_VERIFY_WITH_TIMEOUT(server.process.canReadLine(), 20000);
         bool numbered = false;
         const int display = QString::fromLatin1(server.process.readLine()).trimmed().toInt(&numbered);

@@ -9,6 +9,7 @@
 #include "GraphicsVx.h"
 #include "StylesVx.h"
 #include "DialogAnswerer.h"
+#include "DocumentForm.h"
 #include "PrintCapture.h"
 #include "ProgramFolderFixture.h"
 #include "ReportProgramFolder.h"
@@ -78,32 +79,6 @@ void LoadDocument(TfFbl& form, const QList<QPair<QString, QString>>& fields)
     form.md1->post();
     form.SetLockEvent(false);
     form.DoZmena(false);
-}
-
-// Runs the form modally; every modal form that opens meanwhile (the export choice) goes to
-// `other`, when given.
-void RunModal(
-    TfFbl& form, const std::function<void(TfFbl&)>& drive, const std::function<void(TFormVx&)>& other = {})
-{
-    TModalRunnerScope scope([&](TFormVx& f) {
-        if (&f != &form) {
-            if (other)
-                other(f);
-            else {
-                f.Cancel();
-                QFAIL("unexpected modal form");
-            }
-            return;
-        }
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        drive(form);
-        if (form.isVisible()) { // a failed check: leave without questions
-            form.DoZmena(false);
-            form.Cancel();
-        }
-    });
-    form.ShowModal();
 }
 
 } // namespace
@@ -207,7 +182,7 @@ private Q_SLOTS:
         TfFbl form;
         LoadDocument(form, {{"PortOfLoading", "Hamburg"}});
         DialogAnswerer boxes; // any question fails the test
-        RunModal(form, [&](TfFbl& f) {
+        RunForm(form, [&](TfFbl& f) {
             f.Edit(QStringLiteral("Consignor_1"))->setFocus();
             if (how == QLatin1String("esc"))
                 Key(Qt::Key_Escape);
@@ -236,7 +211,7 @@ private Q_SLOTS:
         LoadDocument(form, {}); // every field empty: Yes saves without any field check
         DialogAnswerer boxes;
         boxes.answer(QStringLiteral("Save changes?"), answer);
-        RunModal(form, [&](TfFbl& f) {
+        RunForm(form, [&](TfFbl& f) {
             f.Edit(QStringLiteral("PortOfLoading"))->setFocus();
             Type(QStringLiteral("Děčín"));
             Key(Qt::Key_Tab);
@@ -260,7 +235,7 @@ private Q_SLOTS:
         DialogAnswerer boxes;
         boxes.answer(QStringLiteral("Save changes?"), QStringLiteral("&Back"));
         boxes.answer(QStringLiteral("Save changes?"), QStringLiteral("&Yes"));
-        RunModal(form, [&](TfFbl& f) {
+        RunForm(form, [&](TfFbl& f) {
             f.Edit(QStringLiteral("OceanVessel"))->setFocus();
             Key(Qt::Key_End);
             Type(QStringLiteral(" II"));
@@ -294,7 +269,7 @@ private Q_SLOTS:
     {
         TfFbl form; // no record at all
         DialogAnswerer boxes{{QStringLiteral("Save changes?"), QStringLiteral("&Yes")}};
-        RunModal(form, [&](TfFbl& f) {
+        RunForm(form, [&](TfFbl& f) {
             f.Edit(QStringLiteral("Consignor_1"))->setFocus();
             Type(QStringLiteral("Zásilkáři s.r.o."));
             Key(Qt::Key_Return);
@@ -314,7 +289,7 @@ private Q_SLOTS:
             TfFbl form;
             LoadDocument(form, {});
             DialogAnswerer boxes{{QStringLiteral("Save changes?"), QStringLiteral("&No")}};
-            RunModal(form, [](TfFbl& f) {
+            RunForm(form, [](TfFbl& f) {
                 f.Edit(QStringLiteral("PortOfLoading"))->setFocus();
                 Type(QStringLiteral("Hamburg"));
                 Key(Qt::Key_Tab);
@@ -335,7 +310,7 @@ private Q_SLOTS:
             TfFbl* f = &form;
             DialogAnswerer boxes{{QStringLiteral("Save changes?"), QStringLiteral("&No")}};
             LoadDocument(*f, {});
-            RunModal(*f, [](TfFbl& g) {
+            RunForm(*f, [](TfFbl& g) {
                 DbLineEdit* port = g.Edit(QStringLiteral("PortOfLoading"));
                 port->setFocus();
                 QCOMPARE(port->mruItems(), QStringList{QStringLiteral("Hamburg")});
@@ -435,7 +410,7 @@ private Q_SLOTS:
         dlg.answer(QStringLiteral("The form template \"KTV.fr3\" is missing"), QStringLiteral("OK"));
         TfFbl form;
         LoadDocument(form, {{"blno", "OLD"}});
-        RunModal(form, [&](TfFbl& f) {
+        RunForm(form, [&](TfFbl& f) {
             f.DBCBETemplate()->setCurrentIndex(2);
             f.JvCheckBox1()->setChecked(false);
             QTest::mouseClick(f.PrintBtn(), Qt::LeftButton);
@@ -474,7 +449,7 @@ private Q_SLOTS:
         PrintCapture printed;
         TfFbl form;
         LoadDocument(form, {{"blno", "OLD"}});
-        RunModal(form, [&](TfFbl& f) {
+        RunForm(form, [&](TfFbl& f) {
             f.DBCBETemplate()->setCurrentIndex(templateIndex);
             f.JvCheckBox1()->setChecked(background);
             if (button == QLatin1String("print"))
@@ -517,7 +492,7 @@ private Q_SLOTS:
         LoadDocument(form, {});
         QString caption;
         bool pdfPreselected = false;
-        RunModal(
+        RunForm(
             form,
             [&](TfFbl& f) {
                 f.DBCBETemplate()->setCurrentIndex(2);
@@ -555,7 +530,7 @@ private Q_SLOTS:
     {
         TfFbl form;
         LoadDocument(form, {{"Insurance", "1"}});
-        RunModal(form, [](TfFbl& f) {
+        RunForm(form, [](TfFbl& f) {
             f.Edit(QStringLiteral("Consignor_1"))->setFocus();
             QStringList seen;
             for (int i = 0; i < 40 && !seen.contains(QStringLiteral("BitBtn4")); ++i) {
@@ -581,7 +556,7 @@ private Q_SLOTS:
         TfFbl form;
         LoadDocument(form, {});
         DialogAnswerer boxes{{QStringLiteral("Save changes?"), QStringLiteral("&Yes")}};
-        RunModal(form, [](TfFbl& f) {
+        RunForm(form, [](TfFbl& f) {
             f.Edit(QStringLiteral("PlaceOfDelivery"))->setFocus();
             Key(Qt::Key_Return);
             QCOMPARE(Focused(), f.blno());
@@ -604,7 +579,7 @@ private Q_SLOTS:
     {
         TfFbl form;
         LoadDocument(form, {});
-        RunModal(form, [](TfFbl& f) {
+        RunForm(form, [](TfFbl& f) {
             const QColor edit = ColorToQColor(SchemeEditColor());
             for (DbLineEdit* e : f.findChildren<DbLineEdit*>()) {
                 if (!e->isEnabled())
@@ -623,7 +598,7 @@ private Q_SLOTS:
     {
         TfFbl form;
         DialogAnswerer boxes{{QStringLiteral("Save changes?"), QStringLiteral("&No")}};
-        RunModal(form, [](TfFbl& f) {
+        RunForm(form, [](TfFbl& f) {
             QTRY_COMPARE_WITH_TIMEOUT(Focused(), f.Edit(QStringLiteral("Consignor_1")), 30000);
             Type(QStringLiteral("Škoda"));
             Key(Qt::Key_Tab);
@@ -639,7 +614,7 @@ private Q_SLOTS:
     {
         TfFbl form;
         LoadDocument(form, {});
-        RunModal(form, [](TfFbl& f) {
+        RunForm(form, [](TfFbl& f) {
             for (DbMemo* memo : {f.TextDetail(), f.text4()}) {
                 const int size = f.md1->fieldByName(memo->dataField())->size();
                 QCOMPARE(memo->maxStoredLength(), size);

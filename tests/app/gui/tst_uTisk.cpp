@@ -46,8 +46,7 @@ struct Words {
     // pdftotext -bbox output of a file.
     explicit Words(const QString& pdf)
     {
-        const QString html
-            = PdfText(pdf, {QStringLiteral("-bbox")});
+        const QString html = PdfText(pdf, {QStringLiteral("-bbox")});
         static const QRegularExpression page(QStringLiteral("<page "));
         static const QRegularExpression word(QStringLiteral(
             R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
@@ -526,7 +525,8 @@ private Q_SLOTS:
         old.close();
         if (readOnly)
             QFile::setPermissions(name, QFileDevice::ReadOwner);
-        FileDialogAnswers dialog([&](const FileDialogRequest& r) { return confirm ? r.directory : QString(); });
+        FileDialogAnswers dialog(
+            [&](const FileDialogRequest& r) { return confirm ? r.directory : QString(); });
         Awb awb;
         awb.print(TTypTisku(mode));
         QCOMPARE(dialog.asked.size(), 1);
@@ -577,8 +577,7 @@ private Q_SLOTS:
         const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
-        const QStringList pages
-            = PdfText(pdf, {QStringLiteral("-layout")}).split(u'\f');
+        const QStringList pages = PdfText(pdf, {QStringLiteral("-layout")}).split(u'\f');
         QVERIFY(pages.size() >= 2);
         QVERIFY(pages[0].contains(QStringLiteral("Žlutý kůň s.r.o.")));
         QVERIFY(pages[0].contains(QStringLiteral("Smith & Sons <Import>")));

@@ -540,8 +540,7 @@ private Q_SLOTS:
         const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf.fileName});
         QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
-        QVERIFY(PdfText(pdf.fileName)
-                    .contains(QStringLiteral("Příliš žluťoučký kůň")));
+        QVERIFY(PdfText(pdf.fileName).contains(QStringLiteral("Příliš žluťoučký kůň")));
         const QStringList fonts
             = RunTool(QStringLiteral("pdffonts"), {pdf.fileName}).split(u'\n', Qt::SkipEmptyParts).mid(2);
         QVERIFY(!fonts.isEmpty());
@@ -863,12 +862,8 @@ private Q_SLOTS:
         report.printSettings.copies = 2;
         report.showPreparedReport();
         QVERIFY(ran);
-        QCOMPARE(PdfText(printer.file)
-                     .count(QStringLiteral("Page text")),
-            6);
-        QCOMPARE(PdfText(exported)
-                     .count(QStringLiteral("Page text")),
-            3);
+        QCOMPARE(PdfText(printer.file).count(QStringLiteral("Page text")), 6);
+        QCOMPARE(PdfText(exported).count(QStringLiteral("Page text")), 3);
     }
 };
 
