@@ -196,7 +196,7 @@ private Q_SLOTS:
         tab.SetAppNG(a);
         int replacements = 0;
         {
-            const auto stop = ReplaceForScope(IniFile::BeforeReplace, [&](const QString&) {
+            const auto stop = InstallForScope(IniFile::setBeforeReplace, [&](const QString&) {
                 if (++replacements == stopAt)
                     throw std::runtime_error("killed");
             });

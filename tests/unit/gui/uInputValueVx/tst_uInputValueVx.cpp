@@ -8,6 +8,7 @@
 #include "AppUtilsVx.h"
 #include "SysUtilsVx.h"
 #include "DialogAnswerer.h"
+#include "SeamScope.h"
 #include "TestLocales.h"
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
@@ -555,17 +556,15 @@ private Q_SLOTS:
 
     void customColourJoinsTheList()
     {
-        auto previous = TColorComboBoxVx::ChooseColor;
-        TColorComboBoxVx::ChooseColor = [](QWidget*, QColor& c) {
+        auto chosen = InstallForScope(TColorComboBoxVx::SetChooseColor, [](QWidget*, QColor& c) {
             c = QColor(1, 2, 3);
             return true;
-        };
+        });
         TColorComboBoxVx box;
         box.SetColorDialogText(QStringLiteral("Vlastní..."));
         box.SetNewColorText(QStringLiteral("Vlastní"));
         box.SetColorValue(0);
         Q_EMIT box.activated(box.count() - 1);
-        TColorComboBoxVx::ChooseColor = previous;
         QCOMPARE(box.ColorValue(), 1 | (2 << 8) | (3 << 16));
         QCOMPARE(box.currentText(), QStringLiteral("Vlastní1"));
     }
