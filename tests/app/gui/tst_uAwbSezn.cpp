@@ -1572,14 +1572,10 @@ private Q_SLOTS:
         w.show();
         QList<QUrl> opened;
         bool accept = true;
-        const UrlOpener::Provider previous = UrlOpener::setProvider([&](const QUrl& u) {
+        auto opener = InstallForScope(UrlOpener::setProvider, UrlOpener::Provider([&](const QUrl& u) {
             opened.append(u);
             return accept;
-        });
-        struct Restore {
-            UrlOpener::Provider p;
-            ~Restore() { UrlOpener::setProvider(p); }
-        } restore{previous};
+        }));
         QTest::mouseClick(w.Label3, Qt::LeftButton);
         QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("mailto:podpora@tolvik.cz"))});
         accept = false;

@@ -138,8 +138,8 @@ private Q_SLOTS:
     void disabledWritesAndShowsNothing()
     {
         int shown = 0;
-        SetLogDialogHandler([&](const QString&, int) { ++shown; });
-        SeamScope restore([] { SetLogDialogHandler({}); });
+        auto dialog
+            = InstallForScope(SetLogDialogHandler, LogDialogHandler([&](const QString&, int) { ++shown; }));
         TLogVx log;
         setUp(log, QStringLiteral("disabled"));
         log.setEnabled(false);
@@ -164,11 +164,10 @@ private Q_SLOTS:
         QFETCH(int, icon);
         QString shownText;
         int shownIcon = 0;
-        SetLogDialogHandler([&](const QString& t, int i) {
+        auto dialog = InstallForScope(SetLogDialogHandler, LogDialogHandler([&](const QString& t, int i) {
             shownText = t;
             shownIcon = i;
-        });
-        SeamScope restore([] { SetLogDialogHandler({}); });
+        }));
         TLogVx log;
         setUp(log, QStringLiteral("dialog"));
         log.Write(TLogSeverity(severity), QString(800, QLatin1Char('x')), true, true);

@@ -121,8 +121,8 @@ private Q_SLOTS:
     {
         QVERIFY(!DefaultLog());
         int shown = 0;
-        SetLogDialogHandler([&shown](const QString&, int) { ++shown; });
-        SeamScope restore([] { SetLogDialogHandler({}); });
+        auto dialog = InstallForScope(
+            SetLogDialogHandler, LogDialogHandler([&shown](const QString&, int) { ++shown; }));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         QVERIFY_THROWS_NO_EXCEPTION(AbAssert(false, QStringLiteral("nobody listens")));
         QCOMPARE(shown, 0);
@@ -215,7 +215,7 @@ private Q_SLOTS:
 
     void reportSystemBlock()
     {
-        SetScreenInfoProvider([] {
+        auto screen = InstallForScope(SetScreenInfoProvider, ScreenInfoProvider([] {
             ScreenInfoVx s;
             s.width = 1920;
             s.height = 1080;
@@ -224,8 +224,7 @@ private Q_SLOTS:
             s.aplPixelsPerInch = 96;
             s.fontSizeKoef = 1.0;
             return s;
-        });
-        SeamScope restore([] { SetScreenInfoProvider({}); });
+        }));
         QStringList lines;
         GetReport(ReportSystem, 0, &lines);
         QCOMPARE(lines.size(), 6);
@@ -460,8 +459,8 @@ private Q_SLOTS:
 
     void printerIndexByName()
     {
-        SeamScope restore([] { SetPrinterListProvider({}); });
-        SetPrinterListProvider([] { return PrinterListVx{}; });
+        auto printers
+            = InstallForScope(SetPrinterListProvider, PrinterListProvider([] { return PrinterListVx{}; }));
         QCOMPARE(PrinterIndexByName(QStringLiteral("PDF")), -1);
         SetPrinterListProvider([] { return PrinterListVx{{"Laser", "PDF", "Matrix"}, 2}; });
         QCOMPARE(PrinterIndexByName(QStringLiteral("PDF")), 1);

@@ -781,12 +781,11 @@ private Q_SLOTS:
         hook.KeyValue
             = [](QWidget* w) { return Value(static_cast<QComboBox*>(w)->currentText().toInt() * 10); };
         hook.Text = [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); };
-        auto previous = SetInputValueLookupHook(hook);
+        auto installed = InstallForScope(SetInputValueLookupHook, hook);
         TfInputValueVx dlg;
         dlg.Add(QStringLiteral("Firma:"), 2, ivtLookup, QChar(), nullptr, 0, -1, &param)->AllowNull = true;
         dlg.InitForm(-1);
         RunModal(dlg, [](TfInputValueVx& d) { QTest::mouseClick(d.btnOK(), Qt::LeftButton); });
-        SetInputValueLookupHook(previous);
         QVERIFY(shownAll);
         QVERIFY(dlg.Res());
         QCOMPARE(dlg.List()[0]->Value.toInt(), 20);
