@@ -12,9 +12,21 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 TTab* Tab = nullptr;
-std::function<void(const QString& folder)> TTab::ReportResourceLoader;
+namespace {
+TTab::ReportResourceLoader& reportResourceLoader()
+{
+    static TTab::ReportResourceLoader loader;
+    return loader;
+}
+} // namespace
+
+TTab::ReportResourceLoader TTab::SetReportResourceLoader(ReportResourceLoader loader)
+{
+    return std::exchange(reportResourceLoader(), std::move(loader));
+}
 
 namespace {
 
@@ -126,8 +138,8 @@ void TTab::ChooseReportResources()
         FailAssertion(QStringLiteral("The report resource folder %1 does not exist.")
                           .arg(QDir::toNativeSeparators(FReportResourceFolder)),
             __LINE__);
-    if (ReportResourceLoader)
-        ReportResourceLoader(FReportResourceFolder);
+    if (const ReportResourceLoader& loader = reportResourceLoader())
+        loader(FReportResourceFolder);
 }
 
 void TTab::ReadIni()

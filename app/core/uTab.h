@@ -1,7 +1,7 @@
 #pragma once
 // The application's data module: the settings record and its file "KavrelApp.ini", the data
 // folder of the document files, the form-state file "FS.ini" and the report engine's resource
-// folder. Non-visual: the visual layers take what they need from it (see ReportResourceLoader
+// folder. Non-visual: the visual layers take what they need from it (see SetReportResourceLoader
 // and FormStateFile).
 
 #include "uClassVx.h"
@@ -82,8 +82,9 @@ public:
 
     // Loads the report engine's resource files of a folder into its table. The program's
     // visual start-up installs the report layer's loader before the module is made; without
-    // one (non-visual use) the folder is only checked.
-    static std::function<void(const QString& folder)> ReportResourceLoader;
+    // one (non-visual use) the folder is only checked. Returns the previous loader.
+    using ReportResourceLoader = std::function<void(const QString& folder)>;
+    static ReportResourceLoader SetReportResourceLoader(ReportResourceLoader loader);
 
 private:
     void MakeFolders();

@@ -41,8 +41,8 @@ void InitApplication(ApplicationObject& App)
     InstallAdoUtilsVxGuiHooks();
     TDBEls::InstallInputValueLookupHook();
     InstallReportWindows();
-    TTab::ReportResourceLoader
-        = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
+    TTab::SetReportResourceLoader(
+        [](const QString& folder) { ReportResources::instance().loadFolder(folder); });
 }
 
 int RunMainBlock(ApplicationObject& App, const TMainBlockOptions& Options)

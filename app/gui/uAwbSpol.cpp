@@ -45,5 +45,5 @@ const FormStateManager* IniPropStorageManEh1()
 
 void InitAwbSpol()
 {
-    ProgressBarClass = &ProgressBarClassOf<TProgressBarAWB>();
+    SetProgressBarClass(&ProgressBarClassOf<TProgressBarAWB>());
 }

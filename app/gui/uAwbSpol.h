@@ -23,6 +23,6 @@ class FormStateManager;
 // The form-state storage of the data module: the file "FS.ini" of the program folder.
 const FormStateManager* IniPropStorageManEh1();
 
-// Installs the application's classes into the library's class variables (ProgressBarClass :=
-// TProgressBarAWB); the program's start calls it before any progress controller is made.
+// Installs the application's classes into the library (SetProgressBarClass: TProgressBarAWB);
+// the program's start calls it before any progress controller is made.
 void InitAwbSpol();

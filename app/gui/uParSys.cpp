@@ -26,10 +26,15 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-std::function<void(QWidget*, const QString&)> TfParSys::DesignTemplateHook;
+#include <utility>
 
 namespace {
+
+TfParSys::DesignTemplateHook& designTemplateHook()
+{
+    static TfParSys::DesignTemplateHook hook;
+    return hook;
+}
 
 const Currency DefaultDimFactor = Currency::fromRaw(1666667);
 const Currency MinDimFactor = Currency::fromRaw(1); // the smallest step the factor keeps
@@ -398,10 +403,15 @@ void TfParSys::DesignForm(const QString& baseName, bool shortText)
         DesignTemplate(baseName + QStringLiteral(".fr3"));
 }
 
+TfParSys::DesignTemplateHook TfParSys::SetDesignTemplateHook(DesignTemplateHook hook)
+{
+    return std::exchange(designTemplateHook(), std::move(hook));
+}
+
 void TfParSys::DesignTemplate(const QString& fileName)
 {
-    if (DesignTemplateHook)
-        DesignTemplateHook(this, fileName);
+    if (const DesignTemplateHook& hook = designTemplateHook())
+        hook(this, fileName);
     else
         DesignReportFile(GetAppDir() + QStringLiteral("reports"), fileName, this);
 }

@@ -28,8 +28,9 @@ public:
     explicit TfParSys(QWidget* AOwner = nullptr);
 
     // Opens a template (file name inside the program's "reports" folder) in the report designer;
-    // empty: the report layer's designer. Replaceable for tests.
-    static std::function<void(QWidget* owner, const QString& fileName)> DesignTemplateHook;
+    // empty: the report layer's designer. Replaceable for tests; returns the previous hook.
+    using DesignTemplateHook = std::function<void(QWidget* owner, const QString& fileName)>;
+    static DesignTemplateHook SetDesignTemplateHook(DesignTemplateHook hook);
 
     const TAppNG& WorkingCopy() const { return FAppNG; }
 

@@ -17,11 +17,16 @@
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <memory>
+#include <utility>
 #include <vector>
 
-std::function<void(TTisk&, TTypTisku, int)> TTisk::PrintHook;
-
 namespace {
+
+TTisk::PrintHook& printHook()
+{
+    static TTisk::PrintHook hook;
+    return hook;
+}
 
 const QString kCopyNamePrefix = QStringLiteral("CopyName");
 
@@ -73,6 +78,11 @@ bool CanReplaceFile(const QString& name)
 }
 
 } // namespace
+
+TTisk::PrintHook TTisk::SetPrintHook(PrintHook hook)
+{
+    return std::exchange(printHook(), std::move(hook));
+}
 
 TTisk::TTisk()
 {
@@ -199,8 +209,8 @@ void TTisk::Print(TTypTisku TypTisku, int PocetKopii)
     ClearReportAfterPrint clearAfter{FPreparedFiles, FMissingFiles, FReportInUse};
     if (Refused(TypTisku, PocetKopii))
         return;
-    if (PrintHook) {
-        PrintHook(*this, TypTisku, PocetKopii);
+    if (const PrintHook& hook = printHook()) {
+        hook(*this, TypTisku, PocetKopii);
         return;
     }
     TTabReport& tab = TabReport();

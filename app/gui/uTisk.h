@@ -41,8 +41,9 @@ public:
     const QStringList& PreparedFiles() const { return FPreparedFiles; }
 
     // Seam: when set, Print hands the request here instead of to the report engine
-    // (the driver still clears itself afterwards).
-    static std::function<void(TTisk& driver, TTypTisku mode, int copies)> PrintHook;
+    // (the driver still clears itself afterwards). Returns the previous hook.
+    using PrintHook = std::function<void(TTisk& driver, TTypTisku mode, int copies)>;
+    static PrintHook SetPrintHook(PrintHook hook);
 
     // Exports what was prepared through one filter, proposing name (relative: the current
     // folder). An existing file of that name that cannot be deleted stops the export with

@@ -22,6 +22,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #endif
 
 namespace {
@@ -255,7 +256,18 @@ IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)), m_data(std
 
 IniFile::~IniFile() = default;
 
-std::function<void(const QString& fileName)> IniFile::BeforeReplace;
+namespace {
+IniFile::BeforeReplace& beforeReplace()
+{
+    static IniFile::BeforeReplace hook;
+    return hook;
+}
+} // namespace
+
+IniFile::BeforeReplace IniFile::setBeforeReplace(BeforeReplace hook)
+{
+    return std::exchange(beforeReplace(), std::move(hook));
+}
 
 void IniFile::load() const
 {
@@ -315,8 +327,8 @@ void IniFile::replaceFile()
     }
     }
     try {
-        if (BeforeReplace)
-            BeforeReplace(m_fileName);
+        if (const BeforeReplace& hook = beforeReplace())
+            hook(m_fileName);
     } catch (...) {
         m_data->loaded = false; // nothing was written: the next access reads the disk
         throw;

@@ -65,8 +65,9 @@ public:
     static void removeLeftovers(const QString& fileName);
 
     // Called with the file's name just before each replacement of a file; tests stop a
-    // write there by raising.
-    static std::function<void(const QString& fileName)> BeforeReplace;
+    // write there by raising. Returns the previous hook.
+    using BeforeReplace = std::function<void(const QString& fileName)>;
+    static BeforeReplace setBeforeReplace(BeforeReplace hook);
 
 private:
     struct Data;

@@ -5,6 +5,7 @@
 #include <QScopedValueRollback>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <utility>
 
 namespace {
 DbCheckBox::IndicatorPainter& Painter()
@@ -14,9 +15,9 @@ DbCheckBox::IndicatorPainter& Painter()
 }
 } // namespace
 
-void DbCheckBox::setIndicatorPainter(IndicatorPainter painter)
+DbCheckBox::IndicatorPainter DbCheckBox::setIndicatorPainter(IndicatorPainter painter)
 {
-    Painter() = std::move(painter);
+    return std::exchange(Painter(), std::move(painter));
 }
 
 bool DbCheckBox::hasIndicatorPainter()

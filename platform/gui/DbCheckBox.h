@@ -20,10 +20,11 @@ public:
     explicit DbCheckBox(const QString& text, QWidget* parent = nullptr);
     ~DbCheckBox() override;
 
-    // Draws the check box's indicator into the style's indicator rectangle.
+    // Draws the check box's indicator into the style's indicator rectangle. The setter returns
+    // the previous painter.
     using IndicatorPainter
         = std::function<void(QPainter& painter, const QRect& indicator, Qt::CheckState state)>;
-    static void setIndicatorPainter(IndicatorPainter painter);
+    static IndicatorPainter setIndicatorPainter(IndicatorPainter painter);
     static bool hasIndicatorPainter();
 
     // The texts written to a field that is not Boolean.

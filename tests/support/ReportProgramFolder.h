@@ -37,8 +37,8 @@ struct ReportProgramFolder {
         for (const QString& name : ReportResources::fileNames())
             QFile::copy(source + QStringLiteral("/platform/report/resources/") + name, resources + name);
         CopyShippedTemplates(reportsFolder());
-        TTab::ReportResourceLoader
-            = [](const QString& folder) { ReportResources::instance().loadFolder(folder); };
+        TTab::SetReportResourceLoader(
+            [](const QString& folder) { ReportResources::instance().loadFolder(folder); });
         tab = std::make_unique<TTab>(nullptr, path());
     }
     QString path() const { return dir.path() + QDir::separator(); }

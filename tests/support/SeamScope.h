@@ -2,9 +2,9 @@
 // Seams a test installs are put back when the test's scope ends, also when a failing check
 // leaves the test early: a lambda that captured the test's locals must never stay installed.
 //
-//   SeamScope restore([] { SetHttpProgressFactory(nullptr); });   // a setter without a getter
-//   auto log = ReplaceForScope(DefaultLog, &memoryLog);            // a variable seam
-//   auto keys = InstallForScope(KeyState::setProvider, provider);  // a setter that returns the old one
+//   auto keys = InstallForScope(KeyState::setProvider, provider);  // a seam's setter returns the old one
+//   auto file = ReplaceForScope(IniAppLocFile, path);              // a plain variable
+//   SeamScope restore([old] { QDir::setCurrent(old); });           // anything else
 
 #include <functional>
 #include <utility>

@@ -278,8 +278,9 @@ QString TApplicationVxClass::BannerUrl() const
 }
 
 namespace {
-// Constant-initialised, so ApplicationClass is valid before any dynamic initialisation runs.
+// Constant-initialised, so ApplicationClass() is valid before any dynamic initialisation runs.
 constinit const TApplicationVxClass gBaseDescriptor;
+constinit const TApplicationVxClass* gApplicationClass = &gBaseDescriptor;
 } // namespace
 
 const TApplicationVxClass& TApplicationVx::ClassDescriptor()
@@ -287,7 +288,15 @@ const TApplicationVxClass& TApplicationVx::ClassDescriptor()
     return gBaseDescriptor;
 }
 
-constinit const TApplicationVxClass* ApplicationClass = &gBaseDescriptor;
+const TApplicationVxClass* ApplicationClass()
+{
+    return gApplicationClass;
+}
+
+const TApplicationVxClass* SetApplicationClass(const TApplicationVxClass* applicationClass)
+{
+    return std::exchange(gApplicationClass, applicationClass ? applicationClass : &gBaseDescriptor);
+}
 
 int TApplicationVx::GetCisloVerze()
 {

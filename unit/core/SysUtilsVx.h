@@ -124,7 +124,7 @@ QString GetProgramFileVersion();
 
 // The virtual class methods of an application description. TApplicationVx's own
 // descriptor supplies the library's defaults; an application derives from this class,
-// overrides what it describes and puts its descriptor into ApplicationClass.
+// overrides what it describes and installs its descriptor with SetApplicationClass.
 class TApplicationVxClass {
 public:
     constexpr TApplicationVxClass() = default;
@@ -159,9 +159,11 @@ public:
 };
 
 // The description every library reader uses; TApplicationVx's own descriptor at start.
-extern const TApplicationVxClass* ApplicationClass;
+const TApplicationVxClass* ApplicationClass();
+// Makes applicationClass the description (nullptr: the library's own) and returns the previous one.
+const TApplicationVxClass* SetApplicationClass(const TApplicationVxClass* applicationClass);
 
-// The class TApplicationVx: class methods only, each dispatched through ApplicationClass.
+// The class TApplicationVx: class methods only, each dispatched through ApplicationClass().
 class TApplicationVx {
 public:
     TApplicationVx() = delete;
@@ -169,35 +171,38 @@ public:
     // The descriptor of TApplicationVx itself (the library defaults).
     static const TApplicationVxClass& ClassDescriptor();
 
-    static QString Test() { return ApplicationClass->Test(); }
-    static QString GetVyrobce() { return ApplicationClass->GetVyrobce(); }
-    static QString GetCopyright(bool aCopyright) { return ApplicationClass->GetCopyright(aCopyright); }
-    static QString GetVyrobceTelefon() { return ApplicationClass->GetVyrobceTelefon(); }
+    static QString Test() { return ApplicationClass()->Test(); }
+    static QString GetVyrobce() { return ApplicationClass()->GetVyrobce(); }
+    static QString GetCopyright(bool aCopyright) { return ApplicationClass()->GetCopyright(aCopyright); }
+    static QString GetVyrobceTelefon() { return ApplicationClass()->GetVyrobceTelefon(); }
     static QString VytisklProgram(bool demo, bool iNazevDodavatele, bool english)
     {
-        return ApplicationClass->VytisklProgram(demo, iNazevDodavatele, english);
+        return ApplicationClass()->VytisklProgram(demo, iNazevDodavatele, english);
     }
-    static QByteArray EmailFirmy() { return ApplicationClass->EmailFirmy(); }
-    static QByteArray EmailChyba() { return ApplicationClass->EmailChyba(); }
-    static QByteArray EmailVerify() { return ApplicationClass->EmailVerify(); }
-    static QString GetUrlBase() { return ApplicationClass->GetUrlBase(); }
-    static QString FormatVerze(bool rokVydani) { return ApplicationClass->FormatVerze(rokVydani); }
-    static int GetRokVerze() { return ApplicationClass->GetRokVerze(); }
-    static TDateTime GetDatumVydaniVerze() { return ApplicationClass->GetDatumVydaniVerze(); }
-    static QString GetTextPodpisProgram(TFormatZpravy f) { return ApplicationClass->GetTextPodpisProgram(f); }
+    static QByteArray EmailFirmy() { return ApplicationClass()->EmailFirmy(); }
+    static QByteArray EmailChyba() { return ApplicationClass()->EmailChyba(); }
+    static QByteArray EmailVerify() { return ApplicationClass()->EmailVerify(); }
+    static QString GetUrlBase() { return ApplicationClass()->GetUrlBase(); }
+    static QString FormatVerze(bool rokVydani) { return ApplicationClass()->FormatVerze(rokVydani); }
+    static int GetRokVerze() { return ApplicationClass()->GetRokVerze(); }
+    static TDateTime GetDatumVydaniVerze() { return ApplicationClass()->GetDatumVydaniVerze(); }
+    static QString GetTextPodpisProgram(TFormatZpravy f)
+    {
+        return ApplicationClass()->GetTextPodpisProgram(f);
+    }
     static QString XmlNodeNameDB(const QString& aIniSectionName, bool aRozlisitDatabazi)
     {
-        return ApplicationClass->XmlNodeNameDB(aIniSectionName, aRozlisitDatabazi);
+        return ApplicationClass()->XmlNodeNameDB(aIniSectionName, aRozlisitDatabazi);
     }
-    static QString IniFileApp() { return ApplicationClass->IniFileApp(); }
-    static void ReadUserParSys() { ApplicationClass->ReadUserParSys(); }
-    static void ReadProgParSys() { ApplicationClass->ReadProgParSys(); }
-    static void BeforeCommit(TAdoConnectionVx* c) { ApplicationClass->BeforeCommit(c); }
-    static void AfterRollback(TAdoConnectionVx* c) { ApplicationClass->AfterRollback(c); }
+    static QString IniFileApp() { return ApplicationClass()->IniFileApp(); }
+    static void ReadUserParSys() { ApplicationClass()->ReadUserParSys(); }
+    static void ReadProgParSys() { ApplicationClass()->ReadProgParSys(); }
+    static void BeforeCommit(TAdoConnectionVx* c) { ApplicationClass()->BeforeCommit(c); }
+    static void AfterRollback(TAdoConnectionVx* c) { ApplicationClass()->AfterRollback(c); }
 
-    static QString GetTextViceInformaciVyrobce() { return ApplicationClass->GetTextViceInformaciVyrobce(); }
-    static QString ZmenyUrl() { return ApplicationClass->ZmenyUrl(); }
-    static QString BannerUrl() { return ApplicationClass->BannerUrl(); }
+    static QString GetTextViceInformaciVyrobce() { return ApplicationClass()->GetTextViceInformaciVyrobce(); }
+    static QString ZmenyUrl() { return ApplicationClass()->ZmenyUrl(); }
+    static QString BannerUrl() { return ApplicationClass()->BannerUrl(); }
 
     // The major number of the program's file version (0 without version information).
     static int GetCisloVerze();

@@ -17,13 +17,14 @@
 #include <system_error>
 #include <utility>
 
-TLogVx* DefaultLog = nullptr;
 bool LogDebugOutput = false;
 
 namespace {
 
 constexpr int kMaxAttempts = 10;
 constexpr int kArchiveDays = 180;
+
+TLogVx* gDefaultLog = nullptr;
 
 LogDialogHandler& dialogHandler()
 {
@@ -53,6 +54,16 @@ int dialogIcon(TLogSeverity severity)
 LogDialogHandler SetLogDialogHandler(LogDialogHandler handler)
 {
     return std::exchange(dialogHandler(), std::move(handler));
+}
+
+TLogVx* DefaultLog()
+{
+    return gDefaultLog;
+}
+
+TLogVx* SetDefaultLog(TLogVx* log)
+{
+    return std::exchange(gDefaultLog, log);
 }
 
 QString LogSeverityName(TLogSeverity severity)
@@ -244,6 +255,6 @@ void DebugLog(bool, TLogSeverity severity, bool raiseForStack, const QString& ms
     QString entry = QStringLiteral("DEBUG: ") + text + QStringLiteral("\r\n");
     for (const QString& line : report)
         entry += line + QStringLiteral("\r\n");
-    if (DefaultLog)
-        DefaultLog->Write(severity, entry, false, true);
+    if (gDefaultLog)
+        gDefaultLog->Write(severity, entry, false, true);
 }

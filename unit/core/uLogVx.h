@@ -61,8 +61,10 @@ LogDialogHandler SetLogDialogHandler(LogDialogHandler handler);
 extern bool LogDebugOutput;
 
 // The log DebugLog writes to; none at start (not owned here).
-extern TLogVx* DefaultLog;
+TLogVx* DefaultLog();
+// Makes log the default log (nullptr: none) and returns the previous one.
+TLogVx* SetDefaultLog(TLogVx* log);
 
-// Writes "DEBUG: " + msg and the stack report of the thread to DefaultLog (nothing without one).
+// Writes "DEBUG: " + msg and the stack report of the thread to the default log (nothing without one).
 void DebugLog(
     bool withReport, TLogSeverity severity, bool raiseForStack, const QString& msg, ThreadIdVx threadId);

@@ -6,10 +6,11 @@
 #include "uExceptionHandlerVx.h"
 
 #include <cmath>
-
-const TProgressBarVxClass* ProgressBarClass = nullptr;
+#include <utility>
 
 namespace {
+
+const TProgressBarVxClass* gProgressBarClass = nullptr;
 
 // The record copier's progress: a controller of ProgressBarClass behind the copier's interface.
 class TDumpProgressVx : public IDumpProgress {
@@ -33,12 +34,22 @@ private:
 // The class to create must be set: the failure names this unit and its line.
 void RequireProgressBarClass()
 {
-    if (!ProgressBarClass)
+    if (!gProgressBarClass)
         throw EAssertionFailed(
             QStringLiteral("ProgressBarClass is not set"), QStringLiteral("uProgressBarVx"), 163);
 }
 
 } // namespace
+
+const TProgressBarVxClass* ProgressBarClass()
+{
+    return gProgressBarClass;
+}
+
+const TProgressBarVxClass* SetProgressBarClass(const TProgressBarVxClass* barClass)
+{
+    return std::exchange(gProgressBarClass, barClass);
+}
 
 // ---- The class ----
 
@@ -46,7 +57,7 @@ std::unique_ptr<TProgressBarVx> TProgressBarVxClass::CreateProgressBar(int AMax,
     const QString& AFormCaption, bool AShowStorno, int ATop, int ALeft, TTristavovy AZobrazitForm) const
 {
     RequireProgressBarClass();
-    AbAssert(ProgressBarClass != &ProgressBarClassOf<TProgressBarVx>(),
+    AbAssert(gProgressBarClass != &ProgressBarClassOf<TProgressBarVx>(),
         QStringLiteral("Nahraď TProgressBarVx proměnnou ProgressBarClass"));
     std::unique_ptr<TProgressBarVx> bar = m_factory();
     bar->CreateParts();
@@ -60,7 +71,7 @@ std::unique_ptr<TProgressBarVx> TProgressBarVx::CreateProgressBar(int AMax, cons
     const QString& AFormCaption, bool AShowStorno, int ATop, int ALeft, TTristavovy AZobrazitForm)
 {
     RequireProgressBarClass();
-    return ProgressBarClass->CreateProgressBar(
+    return gProgressBarClass->CreateProgressBar(
         AMax, AgbLabel, AFormCaption, AShowStorno, ATop, ALeft, AZobrazitForm);
 }
 

@@ -6,8 +6,8 @@
 //   auto bar = TProgressBarVx::CreateProgressBar(0, "Please wait", "Loading AWB Data", false, -1, -1,
 //   tsNull); bar->SetMax(files.size()); for (...) { ...; if (!bar->DoStep()) break; }
 //
-// An application puts its own descendant into ProgressBarClass before the first controller
-// is made: ProgressBarClass = &ProgressBarClassOf<TMyProgressBar>();
+// An application installs its own descendant before the first controller is made:
+// SetProgressBarClass(&ProgressBarClassOf<TMyProgressBar>());
 
 #include "uClassVx.h"
 #include "uProgressBarFormVx.h"
@@ -52,7 +52,9 @@ template <class T> const TProgressBarVxClass& ProgressBarClassOf()
 }
 
 // The class the library's controllers are made of; nullptr at start.
-extern const TProgressBarVxClass* ProgressBarClass;
+const TProgressBarVxClass* ProgressBarClass();
+// Makes barClass the class of new controllers and returns the previous one.
+const TProgressBarVxClass* SetProgressBarClass(const TProgressBarVxClass* barClass);
 
 class TProgressBarVx {
 public:

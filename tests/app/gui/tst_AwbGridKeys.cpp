@@ -5,6 +5,7 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
+#include "DocumentForm.h"
 #include "ModalKeys.h"
 #include "data/MemTable.h"
 #include "uAwbUtils.h"
@@ -28,14 +29,6 @@ namespace {
 QString Document()
 {
     return AwbSampleText({QStringLiteral("Identification=235-1")});
-}
-
-void Load(TfAwb& form)
-{
-    form.SetLockEvent(true);
-    ReadAwbDocument(Document(), *form.md1, false, form.mdDim, form.mdOtherCharges, form.mdGoods);
-    form.SetLockEvent(false);
-    form.DoZmena(false);
 }
 
 // Shows the form in its own modal loop and runs drive once it is active; the form is closed
@@ -161,7 +154,7 @@ void tst_AwbGridKeys::agentListFromTheKeyboard()
     QFETCH(QString, field);
     QFETCH(int, row);
     TfAwb form;
-    Load(form);
+    OpenAwbDocument(form, Document());
     RunKeys(form, [&](TfAwb& f) {
         TDBGridVx* grid = f.DBGridVx2;
         ToCell(f, grid, 0, "Agent");
@@ -197,7 +190,7 @@ void tst_AwbGridKeys::pageKeysTurnTheDetailPages()
     QFETCH(bool, editing);
     QFETCH(int, page);
     TfAwb form;
-    Load(form);
+    OpenAwbDocument(form, Document());
     RunKeys(form, [&](TfAwb& f) {
         ToCell(f, f.DBGridVx1, 0, "Weight");
         if (editing) {
@@ -228,7 +221,7 @@ void tst_AwbGridKeys::ctrlDeleteAsksTheFormsQuestion()
     QFETCH(bool, editing);
     QFETCH(int, left);
     TfAwb form;
-    Load(form);
+    OpenAwbDocument(form, Document());
     DialogAnswerer dlg;
     dlg.answer(QStringLiteral("Delete record?"), answer);
     RunKeys(form, [&](TfAwb& f) {
@@ -266,7 +259,7 @@ void tst_AwbGridKeys::newLineMovesOn()
     QFETCH(QString, last);
     QFETCH(QString, key);
     TfAwb form;
-    Load(form);
+    OpenAwbDocument(form, Document());
     RunKeys(form, [&](TfAwb& f) {
         TDBGridVx* g = grid == 0 ? f.DBGridVx1 : f.DBGridVx2;
         DataSet* ds = g->dataSet();
@@ -310,7 +303,7 @@ void tst_AwbGridKeys::refusedGoodsTextCanBeCancelled()
     QFETCH(bool, newLine);
     QFETCH(bool, byEscape);
     TfAwb form;
-    Load(form);
+    OpenAwbDocument(form, Document());
     // One warning, answered; any further box fails the test.
     DialogAnswerer dlg;
     dlg.answer(QStringLiteral("is not a valid"), QStringLiteral("OK"));

@@ -6,6 +6,10 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
+#include "DocumentForm.h"
+#include "FileDialogAnswers.h"
+#include "PdfText.h"
+#include "PrintToPdf.h"
 #include "SeamScope.h"
 #include "ReportProgramFolder.h"
 #include "TestLocales.h"
@@ -45,9 +49,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPdfWriter>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -163,57 +165,6 @@ QStringList Column(const MemTable& t, const char* field)
     return r;
 }
 
-struct FileDialogScope {
-    FileDialogs::Provider previous;
-    QList<FileDialogRequest> asked;
-    explicit FileDialogScope(const QString& answer)
-        : previous(FileDialogs::setProvider([this, answer](const FileDialogRequest& r) {
-              asked.append(r);
-              return answer;
-          }))
-    {
-    }
-    ~FileDialogScope() { FileDialogs::setProvider(std::move(previous)); }
-};
-
-// Prints into PDF files instead of a printer.
-struct PrintToPdfScope {
-    QString file;
-    ReportPrinting::OutputProvider previous;
-    QList<ReportPrintJob> jobs;
-    explicit PrintToPdfScope(QString path)
-        : file(std::move(path)),
-          previous(ReportPrinting::setOutputProvider([this](const ReportPrintJob& job) {
-              jobs.append(job);
-              auto writer = std::make_unique<QPdfWriter>(file);
-              writer->setPageSize(job.firstPageSize);
-              return std::unique_ptr<QPagedPaintDevice>(std::move(writer));
-          }))
-    {
-    }
-    ~PrintToPdfScope() { ReportPrinting::setOutputProvider(std::move(previous)); }
-};
-
-QString Run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The pages of a PDF as pdftotext -layout gives them.
-QStringList PdfPages(const QString& pdf)
-{
-    QStringList pages
-        = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-              .split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
 // Every modal form of the run comes here; the test gives a step per form class, in order.
 // A form without a step left fails the test and is cancelled.
 struct Forms {
@@ -297,11 +248,8 @@ private:
     QString untouchedWindowsDocument()
     {
         TfAwb form;
-        form.SetLockEvent(true);
-        ReadAwbDocument(LoadTextFile(QStringLiteral(KV_TEST_DATA "/documents/") + kWindowsDocument),
-            *form.md1, false, form.mdDim, form.mdOtherCharges, form.mdGoods);
-        form.SetLockEvent(false);
-        return WriteAwbDocument(*form.md1, *form.mdGoods, *form.mdOtherCharges, *form.mdDim);
+        OpenAwbDocument(form, LoadTextFile(QStringLiteral(KV_TEST_DATA "/documents/") + kWindowsDocument));
+        return SavedAwbDocument(form);
     }
 
 private Q_SLOTS:
@@ -711,7 +659,7 @@ private Q_SLOTS:
         p.copyDocument(QStringLiteral(KV_TEST_DATA "/documents/") + kWindowsDocument, kWindowsDocument);
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("awb.pdf"));
-        FileDialogScope files(pdf);
+        FileDialogAnswers files(pdf);
         auto w = openMainWindow(0);
         QVERIFY(w);
         QStringList previewTexts;
@@ -830,7 +778,7 @@ private Q_SLOTS:
         Program& p = *m_program;
         p.copyDocument(QStringLiteral(KV_TEST_DATA "/documents/") + kWindowsDocument, kWindowsDocument);
         QTemporaryDir out;
-        PrintToPdfScope printer(out.filePath(QStringLiteral("print.pdf")));
+        PrintToPdf printer(out.filePath(QStringLiteral("print.pdf")));
         auto w = openMainWindow(0);
         QVERIFY(w);
         DialogAnswerer dlg;

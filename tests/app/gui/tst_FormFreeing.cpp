@@ -5,6 +5,7 @@
 // change of the document afterwards.
 
 #include "ApplicationObjectTestMain.h"
+#include "DocumentForm.h"
 #include "ProgramFolderFixture.h"
 #include "data/MemTable.h"
 #include "gui/DbCheckBox.h"
@@ -133,11 +134,8 @@ void tst_FormFreeing::awbForm()
     QFETCH(QString, document);
     QFETCH(bool, shown);
     auto form = std::make_unique<TfAwb>();
-    form->SetLockEvent(true);
-    ReadAwbDocument(document, *form->md1, false, form->mdDim, form->mdOtherCharges, form->mdGoods);
-    form->SetLockEvent(false);
-    form->DoZmena(false);
-    const QString loaded = WriteAwbDocument(*form->md1, *form->mdGoods, *form->mdOtherCharges, *form->mdDim);
+    OpenAwbDocument(*form, document);
+    const QString loaded = SavedAwbDocument(*form);
     // A text with no waybill line leaves the waybill record out; written, it is a line of empty
     // values, which reads back with the record's defaults (Lock, "AS AGREED", the issuer).
     const bool withRecord = form->md1->recordCount() > 0;
@@ -149,11 +147,9 @@ void tst_FormFreeing::awbForm()
 
     // The same document opened again frees as well, and the first form changed nothing of it.
     TfAwb again;
-    again.SetLockEvent(true);
-    ReadAwbDocument(loaded, *again.md1, false, again.mdDim, again.mdOtherCharges, again.mdGoods);
-    again.SetLockEvent(false);
+    OpenAwbDocument(again, loaded);
     if (withRecord)
-        QCOMPARE(WriteAwbDocument(*again.md1, *again.mdGoods, *again.mdOtherCharges, *again.mdDim), loaded);
+        QCOMPARE(SavedAwbDocument(again), loaded);
 }
 
 void tst_FormFreeing::fblForm_data()

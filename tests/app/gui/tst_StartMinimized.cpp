@@ -35,16 +35,21 @@ int ChildMain(int argc, char** argv)
     return RunMainBlock(app, options);
 }
 
-// Stops a helper process of the test however the test ends.
+// Stops a helper process of the test however the test ends: asked to end first, so that an X
+// server removes its lock file and socket; killed only when it does not end.
 struct Running {
     QProcess process;
-    ~Running()
+    void stop()
     {
-        if (process.state() != QProcess::NotRunning) {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(30000)) {
             process.kill();
             process.waitForFinished(10000);
         }
     }
+    ~Running() { stop(); }
 };
 
 // What xprop prints for the arguments on the display of env.
@@ -70,16 +75,21 @@ private Q_SLOTS:
         const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
         QVERIFY2(!xvfb.isEmpty() && !openbox.isEmpty() && !xprop.isEmpty(),
             "Xvfb, openbox and xprop are installed by tools/setup.sh");
-        int display = 150;
-        while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display))
-            || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
-            ++display;
-        const QString name = QStringLiteral(":%1").arg(display);
+        // The server picks a free display itself and writes its number on its output once it
+        // accepts connections.
         Running server;
         server.process.start(xvfb,
-            {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)), 20000);
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                QStringLiteral("tcp")});
+        QTRY_VERIFY_WITH_TIMEOUT(server.process.canReadLine(), 20000);
+        bool numbered = false;
+        const int display = QString::fromLatin1(server.process.readLine()).trimmed().toInt(&numbered);
+        QVERIFY(numbered);
+        const QString name = QStringLiteral(":%1").arg(display);
+        const QString lockFile = QStringLiteral("/tmp/.X%1-lock").arg(display);
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
+        QVERIFY2(QFileInfo::exists(socket), qPrintable(socket));
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), name);
@@ -117,6 +127,14 @@ private Q_SLOTS:
                 QTest::qWait(100);
         }
         QVERIFY2(state.contains(QLatin1String("window state: Iconic")), qPrintable(state));
+
+        // Ended in order, the server leaves neither its lock file nor its socket behind.
+        program.stop();
+        manager.stop();
+        server.stop();
+        QCOMPARE(server.process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(!QFileInfo::exists(lockFile), qPrintable(lockFile));
+        QVERIFY2(!QFileInfo::exists(socket), qPrintable(socket));
     }
 };
 

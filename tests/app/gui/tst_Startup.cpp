@@ -152,7 +152,7 @@ private Q_SLOTS:
     void downloadsDriveTheProgressController()
     {
         BarRecord::max = BarRecord::position = -1;
-        auto barClass = ReplaceForScope(ProgressBarClass, &ProgressBarClassOf<TRecordingBar>());
+        auto barClass = InstallForScope(SetProgressBarClass, &ProgressBarClassOf<TRecordingBar>());
         QTemporaryDir dir;
         HttpTest::TestServer server(HttpTest::answer("200 OK", QByteArray(3 * 1024 * 1024, 'x')));
         QVERIFY(THttpVx::DownloadFile(server.url(QStringLiteral("/big")),

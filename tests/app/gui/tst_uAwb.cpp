@@ -6,6 +6,8 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
+#include "DocumentForm.h"
+#include "PrintCapture.h"
 #include "SeamScope.h"
 #include "FileUtilsVx.h"
 #include "ProgramFolderFixture.h"
@@ -54,40 +56,6 @@ QString SmallDocument(
         QStringLiteral("ppTax=2")});
 }
 
-void Load(TfAwb& form, const QString& text)
-{
-    form.SetLockEvent(true);
-    ReadAwbDocument(text, *form.md1, false, form.mdDim, form.mdOtherCharges, form.mdGoods);
-    form.SetLockEvent(false);
-    form.DoZmena(false);
-}
-
-QString Write(TfAwb& form)
-{
-    return WriteAwbDocument(*form.md1, *form.mdGoods, *form.mdOtherCharges, *form.mdDim);
-}
-
-// Shows the form modally and hands it to drive, which must close it.
-void RunModal(TfAwb& form, const std::function<void(TfAwb&)>& drive)
-{
-    TModalRunnerScope scope([&](TFormVx& shown) {
-        if (&shown != static_cast<TFormVx*>(&form)) {
-            for (QLabel* l : shown.findChildren<QLabel*>())
-                qWarning() << "unexpected window:" << l->text();
-            shown.close();
-            QFAIL("another window");
-        }
-        QApplication::setActiveWindow(&form);
-        drive(form);
-        // A failed check returns early: the form goes without a question.
-        if (form.isVisible()) {
-            form.DoZmena(false);
-            form.close();
-        }
-    });
-    form.ShowModal();
-}
-
 void Focus(QWidget* w)
 {
     QApplication::setActiveWindow(w->window());
@@ -130,25 +98,6 @@ struct CaughtErrors {
     }
     ~CaughtErrors() { ApplicationObject::instance()->clearExceptionEvents(this); }
     void settle() const { QCoreApplication::processEvents(); }
-};
-
-// What the report driver was asked to do.
-struct PrintCall {
-    TTypTisku mode = ttNull;
-    int copies = -1;
-    QStringList files;
-};
-
-struct PrintHookScope {
-    QList<PrintCall> calls;
-    std::function<void(TTisk&, TTypTisku, int)> previous = TTisk::PrintHook;
-    PrintHookScope()
-    {
-        TTisk::PrintHook = [this](TTisk& d, TTypTisku mode, int copies) {
-            calls.append({mode, copies, d.PreparedFiles()});
-        };
-    }
-    ~PrintHookScope() { TTisk::PrintHook = previous; }
 };
 
 QString Cell(const DataSet& ds, int record, const char* field)
@@ -221,9 +170,9 @@ void tst_uAwb::untouchedDocumentClosesWithoutQuestion()
 {
     DialogAnswerer dlg;
     TfAwb form;
-    Load(form, SmallDocument());
+    OpenAwbDocument(form, SmallDocument());
     QVERIFY(!form.Zmena());
-    RunModal(form, [](TfAwb& f) {
+    RunForm(form, [](TfAwb& f) {
         Focus(f.ControlOf(QStringLiteral("NameShipper")));
         Esc();
     });
@@ -249,9 +198,9 @@ void tst_uAwb::closeQuestion()
     QFETCH(bool, viaOkButton);
     QFETCH(bool, res);
     TfAwb form;
-    Load(form, SmallDocument());
+    OpenAwbDocument(form, SmallDocument());
     DialogAnswerer dlg;
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         TypeInto(f, "HAWB", QStringLiteral("H-1"));
         QVERIFY(f.Zmena());
         // Cancel (the box's "&Back") keeps the form open with the change.
@@ -288,9 +237,9 @@ void tst_uAwb::emptyIdentificationKeepsTheFormOpen()
     QFETCH(QString, identification);
     QFETCH(bool, refused);
     TfAwb form;
-    Load(form, SmallDocument(identification));
+    OpenAwbDocument(form, SmallDocument(identification));
     DialogAnswerer dlg;
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         TypeInto(f, "HAWB", QStringLiteral("H-2"));
         dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&Yes"));
         if (refused)
@@ -316,9 +265,9 @@ void tst_uAwb::emptyIdentificationKeepsTheFormOpen()
 void tst_uAwb::escInAGoodsRowBeingEditedCancelsTheRow()
 {
     TfAwb form;
-    Load(form, SmallDocument());
+    OpenAwbDocument(form, SmallDocument());
     DialogAnswerer dlg;
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         Focus(f.DBGridVx1);
         // A new line, typed into and abandoned with Esc.
         QTest::mouseClick(f.DBNavigatorV1->Button(nbInsert), Qt::LeftButton);
@@ -343,9 +292,9 @@ void tst_uAwb::windowsDocumentOpensWithEveryValueInPlace()
     CzechDocumentsScope czech;
     const QString document = LoadTextFile(QStringLiteral(KV_TEST_DATA "/documents/awb160307_140559.kvf"));
     TfAwb form;
-    Load(form, document);
+    OpenAwbDocument(form, document);
     DialogAnswerer dlg;
-    RunModal(form, [](TfAwb& f) {
+    RunForm(form, [](TfAwb& f) {
         auto text = [&](const char* field) {
             QWidget* w = f.ControlOf(QLatin1String(field));
             if (auto* e = qobject_cast<QLineEdit*>(w))
@@ -390,13 +339,13 @@ void tst_uAwb::changedGoodsLineIsSavedAndTheRestKept()
     CzechDocumentsScope czech;
     const QString text = LoadTextFile(QStringLiteral(KV_TEST_DATA "/documents/awb160307_140559.kvf"));
     TfAwb reference;
-    Load(reference, text);
-    const QString before = Write(reference);
+    OpenAwbDocument(reference, text);
+    const QString before = SavedAwbDocument(reference);
 
     TfAwb form;
-    Load(form, text);
+    OpenAwbDocument(form, text);
     DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&Yes")}};
-    RunModal(form, [](TfAwb& f) {
+    RunForm(form, [](TfAwb& f) {
         Focus(f.DBGridVx1);
         f.mdGoods->first();
         f.DBGridVx1->SetSelectedIndex(f.DBGridVx1->FindColumn(QStringLiteral("Unit")));
@@ -413,7 +362,7 @@ void tst_uAwb::changedGoodsLineIsSavedAndTheRestKept()
     });
     QVERIFY(form.Res());
     QVERIFY(dlg.done());
-    const QString after = Write(form);
+    const QString after = SavedAwbDocument(form);
     QStringList expected = before.split(QStringLiteral("\r\n"));
     QStringList got = after.split(QStringLiteral("\r\n"));
     QCOMPARE(got.size(), expected.size());
@@ -440,9 +389,9 @@ void tst_uAwb::deletingAskedThroughTheTable()
     QFETCH(QString, answer);
     QFETCH(bool, deleted);
     TfAwb form;
-    Load(form, SmallDocument());
+    OpenAwbDocument(form, SmallDocument());
     DialogAnswerer dlg;
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         // A payment mode first: the goods line is in the prepaid weight charge.
         auto* combo = qobject_cast<DbComboBox*>(f.ControlOf(QStringLiteral("DataRD_8")));
         Focus(combo);
@@ -480,9 +429,9 @@ void tst_uAwb::newLinesAreRecordedEvenWhileLocked()
 {
     QFETCH(int, page);
     TfAwb form;
-    Load(form, SmallDocument(QStringLiteral("235-1"), QStringLiteral("1")));
+    OpenAwbDocument(form, SmallDocument(QStringLiteral("235-1"), QStringLiteral("1")));
     DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&Yes")}};
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         f.PageControl2->setCurrentIndex(page);
         TDBGridVx* grid = page == 0 ? f.DBGridVx1 : f.DBGridVx2;
         TDBNavigatorVx* nav = page == 0 ? f.DBNavigatorV1 : f.DBNavigatorV2;
@@ -500,7 +449,7 @@ void tst_uAwb::newLinesAreRecordedEvenWhileLocked()
     });
     QVERIFY(form.Res());
     QVERIFY(dlg.done());
-    const QString written = Write(form);
+    const QString written = SavedAwbDocument(form);
     QCOMPARE(written.count(QLatin1String(page == 0 ? "Header_2" : "Header_3")), page == 0 ? 2 : 3);
 }
 
@@ -524,12 +473,12 @@ void tst_uAwb::goodsFromDimensions()
     QString doc = SmallDocument();
     if (!withGoods)
         doc.remove(QRegularExpression(QStringLiteral("Header_2[^\r]*\r\n")));
-    Load(form, doc);
+    OpenAwbDocument(form, doc);
     DialogAnswerer dlg;
     if (!answer.isEmpty())
         dlg.answer(QStringLiteral("There is at least one record in the Goods table."), answer);
     dlg.answerEvery(QStringLiteral("Save changes ?"), QStringLiteral("&No"));
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         f.PageControl2->setCurrentWidget(f.tsDimensions);
         Focus(f.BitBtn1);
         QTest::keyClick(f.BitBtn1, Qt::Key_Space);
@@ -564,10 +513,10 @@ void tst_uAwb::goodsFromDimensions()
 void tst_uAwb::goodsFromDimensionsPostsTheLineBeingTyped()
 {
     TfAwb form;
-    Load(form, SmallDocument());
+    OpenAwbDocument(form, SmallDocument());
     DialogAnswerer dlg{{QStringLiteral("There is at least one record"), QStringLiteral("&Replace")},
         {QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         f.PageControl2->setCurrentWidget(f.tsDimensions);
         // A second line typed and not yet posted: 1 piece, TW 50.
         QTest::mouseClick(f.DBNavigatorVx1->Button(nbInsert), Qt::LeftButton);
@@ -596,10 +545,10 @@ void tst_uAwb::chargeTextThatIsNoNumberIsRefused()
 {
     QFETCH(QString, typed);
     TfAwb form;
-    Load(form, SmallDocument());
+    OpenAwbDocument(form, SmallDocument());
     CaughtErrors errors;
     DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         TypeInto(f, "ppTax", typed);
         errors.settle();
         QCOMPARE(errors.messages,
@@ -620,9 +569,9 @@ void tst_uAwb::priceBoxesFollowTypedAmountsWithoutPaymentMode()
 {
     CzechDocumentsScope czech;
     TfAwb form;
-    Load(form, SmallDocument());
+    OpenAwbDocument(form, SmallDocument());
     DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         TypeInto(f, "ccValuationCharge", QStringLiteral("4,5"));
         TypeInto(f, "ccTax", QStringLiteral("1"));
         QCOMPARE(MasterText(f, "ccTotal"), QStringLiteral("5,5"));
@@ -636,9 +585,9 @@ void tst_uAwb::priceBoxesFollowTypedAmountsWithoutPaymentMode()
 void tst_uAwb::chgsComboSetsIndicatorsAndBoxes()
 {
     TfAwb form;
-    Load(form, SmallDocument());
+    OpenAwbDocument(form, SmallDocument());
     DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         auto* combo = qobject_cast<DbComboBox*>(f.ControlOf(QStringLiteral("DataRD_8")));
         Focus(combo);
         QTest::keyClicks(combo, QStringLiteral("P"));
@@ -675,9 +624,9 @@ void tst_uAwb::chgsComboSetsIndicatorsAndBoxes()
 void tst_uAwb::asAgreedShowsOnTheActiveSideOnly()
 {
     TfAwb form;
-    Load(form, SmallDocument());
+    OpenAwbDocument(form, SmallDocument());
     DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         auto* combo = qobject_cast<DbComboBox*>(f.ControlOf(QStringLiteral("DataRD_8")));
         Focus(combo);
         QTest::keyClicks(combo, QStringLiteral("P"));
@@ -705,9 +654,9 @@ void tst_uAwb::asAgreedShowsOnTheActiveSideOnly()
 void tst_uAwb::dimensionLineBeyondRangeIsRefused()
 {
     TfAwb form;
-    Load(form, SmallDocument());
+    OpenAwbDocument(form, SmallDocument());
     DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         f.mdDim->first();
         f.mdDim->edit();
         f.mdDim->fieldByName(QStringLiteral("Length"))->setAsInteger(2000000000);
@@ -730,8 +679,8 @@ void tst_uAwb::dimensionLineBeyondRangeIsRefused()
 void tst_uAwb::enterMovesExactlyOneControl()
 {
     TfAwb form;
-    Load(form, SmallDocument());
-    RunModal(form, [&](TfAwb& f) {
+    OpenAwbDocument(form, SmallDocument());
+    RunForm(form, [&](TfAwb& f) {
         QWidget* name = f.ControlOf(QStringLiteral("NameShipper"));
         Focus(name);
         QTest::keyClick(name, Qt::Key_Return);
@@ -745,9 +694,9 @@ void tst_uAwb::enterMovesExactlyOneControl()
 void tst_uAwb::enterInAMemoStartsANewLine()
 {
     TfAwb form;
-    Load(form, SmallDocument());
+    OpenAwbDocument(form, SmallDocument());
     DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         Focus(f.memoAccountingInfo);
         QTest::keyClicks(f.memoAccountingInfo, QStringLiteral("a"));
         QTest::keyClick(f.memoAccountingInfo, Qt::Key_Return);
@@ -788,17 +737,17 @@ void tst_uAwb::printEntryPoints()
     QFETCH(int, mode);
     QFETCH(QStringList, files);
     const ReportProgramFolder folder;
-    PrintHookScope hook;
+    PrintCapture hook;
     CaughtErrors errors;
     const Qt::KeyboardModifiers held = shift ? Qt::ShiftModifier : Qt::NoModifier;
     auto keys = InstallForScope(KeyState::setProvider, KeyState::Provider([held] { return held; }));
     TfAwb form;
-    Load(form, SmallDocument());
+    OpenAwbDocument(form, SmallDocument());
     form.md1->edit();
     form.md1->fieldByName(QStringLiteral("DataRD_8"))->setAsString(QStringLiteral("CC"));
     form.md1->post();
     form.DoZmena(false);
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         f.JvCheckBox1->setChecked(background);
         QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
         errors.settle();
@@ -819,10 +768,10 @@ void tst_uAwb::printEntryPoints()
 void tst_uAwb::cancelledExportChoiceDoesNothing()
 {
     const ReportProgramFolder folder;
-    PrintHookScope hook;
+    PrintCapture hook;
     TfAwb form;
-    Load(form, SmallDocument());
-    RunModal(form, [&](TfAwb& f) {
+    OpenAwbDocument(form, SmallDocument());
+    RunForm(form, [&](TfAwb& f) {
         // The choice is answered by its own dialog; cancelled, nothing is printed.
         {
             TModalRunnerScope choice([](TFormVx& dialog) { dialog.Cancel(); });
@@ -849,7 +798,7 @@ void tst_uAwb::formFreedWithTheFocusInAGridLine()
     // tables are gone: the form must no longer act on focus changes then (a sanitizer build
     // reports the use of the freed tables otherwise).
     auto form = std::make_unique<TfAwb>();
-    Load(*form, SmallDocument());
+    OpenAwbDocument(*form, SmallDocument());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     Focus(form->DBGridVx1);
@@ -902,8 +851,8 @@ void tst_uAwb::withBackgroundIsRemembered()
 void tst_uAwb::tabOrderRunsThroughTheColumns()
 {
     TfAwb form;
-    Load(form, SmallDocument());
-    RunModal(form, [&](TfAwb& f) {
+    OpenAwbDocument(form, SmallDocument());
+    RunForm(form, [&](TfAwb& f) {
         // Each column from top to bottom, the columns from left to right.
         const QStringList expected = {QStringLiteral("NameShipper"), QStringLiteral("StreetShipper"),
             QStringLiteral("ZIPShipper"), QStringLiteral("CityShipper"), QStringLiteral("CountryShipper"),
@@ -985,14 +934,14 @@ void tst_uAwb::newLineTakesTheKeysAndEnterPressesNoButton()
     QString document = SmallDocument();
     if (!withGoods)
         document.remove(QRegularExpression(QStringLiteral("Header_2[^\\n]*\\n")));
-    Load(form, document);
+    OpenAwbDocument(form, document);
     QStringList pressed;
     for (QPushButton* b : form.findChildren<QPushButton*>())
         QObject::connect(b, &QPushButton::clicked, &form, [&pressed, b] { pressed << b->objectName(); });
     const int goodsLines = form.mdGoods->recordCount();
     // The new line is a change.
     DialogAnswerer dlg{{QStringLiteral("Save changes ?"), QStringLiteral("&No")}};
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         const QStringList indicators = {MasterText(f, "DataRD_9"), MasterText(f, "DataRD_10"),
             MasterText(f, "DataRD_11"), MasterText(f, "DataRD_12")};
         Focus(f.ControlOf(QStringLiteral("DataRD_8")));
@@ -1033,8 +982,8 @@ void tst_uAwb::newLineTakesTheKeysAndEnterPressesNoButton()
 void tst_uAwb::formOpensInTheShippersName()
 {
     TfAwb form;
-    Load(form, QString());
-    RunModal(form, [&](TfAwb& f) {
+    OpenAwbDocument(form, QString());
+    RunForm(form, [&](TfAwb& f) {
         QTRY_COMPARE_WITH_TIMEOUT(
             QApplication::focusWidget(), f.ControlOf(QStringLiteral("NameShipper")), 30000);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Kavrel"));
@@ -1048,8 +997,8 @@ void tst_uAwb::formOpensInTheShippersName()
 void tst_uAwb::memosStopAtTheirFieldSize()
 {
     TfAwb form;
-    Load(form, SmallDocument());
-    RunModal(form, [&](TfAwb& f) {
+    OpenAwbDocument(form, SmallDocument());
+    RunForm(form, [&](TfAwb& f) {
         for (const char* name : {"Goods", "AccountingInfo", "HandlingInfo"}) {
             auto* memo = qobject_cast<DbMemo*>(f.ControlOf(QLatin1String(name)));
             QVERIFY(memo);
@@ -1097,15 +1046,11 @@ void tst_uAwb::changedDimensionFactorIsAChange()
     folder.writeFile(QStringLiteral("KavrelApp.ini"), "[setApp]\r\n" + settings);
     TTab tab(nullptr, folder.path());
     TfAwb form;
-    // As the main window opens a document: no change given, the lock lifted last.
-    form.SetLockEvent(true);
-    ReadAwbDocument(AwbLine("Header_1", {QStringLiteral("Identification=1"), stored})
+    OpenAwbDocument(form,
+        AwbLine("Header_1", {QStringLiteral("Identification=1"), stored})
             + AwbLine("Header_4",
                 {QStringLiteral("Pcs=3"), QStringLiteral("Length=120"), QStringLiteral("Breadth=80"),
-                    QStringLiteral("Height=100"), QStringLiteral("TW=250")}),
-        *form.md1, false, form.mdDim, form.mdOtherCharges, form.mdGoods);
-    form.DoZmena(false);
-    form.SetLockEvent(false);
+                    QStringLiteral("Height=100"), QStringLiteral("TW=250")}));
     QCOMPARE(form.Zmena(), changed);
     QCOMPARE(MasterText(form, "CWTotal"), cwTotal);
     QCOMPARE(MasterText(form, "VolTotal"), QStringLiteral("2,88"));
@@ -1123,9 +1068,9 @@ void tst_uAwb::cancelledNewLineIsNoChange()
 {
     QFETCH(int, page);
     TfAwb form;
-    Load(form, SmallDocument());
+    OpenAwbDocument(form, SmallDocument());
     DialogAnswerer dlg;
-    RunModal(form, [&](TfAwb& f) {
+    RunForm(form, [&](TfAwb& f) {
         f.PageControl2->setCurrentIndex(page);
         TDBNavigatorVx* nav = page == 0 ? f.DBNavigatorV1 : f.DBNavigatorV2;
         QTest::mouseClick(nav->Button(nbInsert), Qt::LeftButton);

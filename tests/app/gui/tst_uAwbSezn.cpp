@@ -5,6 +5,7 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
+#include "FixedClock.h"
 #include "SysUtilsVxGui.h"
 #include "MainBlock.h"
 #include "ProgramFolderFixture.h"
@@ -171,21 +172,6 @@ std::function<bool(TFormVx&, MemTable&)> TypeAndSave(const QString& field, const
 }
 
 // ---- the clock ----
-
-QDateTime FixedNow;
-QDateTime FixedClock()
-{
-    return FixedNow;
-}
-
-struct ClockScope {
-    explicit ClockScope(const QDateTime& t)
-    {
-        FixedNow = t;
-        SetClockProvider(&FixedClock);
-    }
-    ~ClockScope() { SetClockProvider(nullptr); }
-};
 
 // ---- files that fail whoever runs the test ----
 
@@ -1081,7 +1067,7 @@ private Q_SLOTS:
                     "agent_adr2=110 00\r\nagent_adr3=Praha 1\r\nagent_adr4=Czech Republic\r\nZipCodeFirst=")
             + (zipFirst ? "1" : "0") + "\r\n");
         TfAwbSezn w;
-        ClockScope clock(QDateTime(QDate(2024, 3, 9), QTime(7, 5, 3)));
+        FixedClock clock(QDateTime(QDate(2024, 3, 9), QTime(7, 5, 3)));
         QMap<QString, QString> values;
         QMap<QString, bool> flags;
         FormDriver forms{[&](TFormVx&, MemTable& md1) {
@@ -1094,7 +1080,7 @@ private Q_SLOTS:
             md1.fieldByName(k.key)->setAsString(QStringLiteral("NEW-1"));
             md1.post();
             // The name comes from the time the form closes.
-            FixedNow = QDateTime(QDate(2024, 3, 9), QTime(23, 59, 58));
+            clock.set(QDateTime(QDate(2024, 3, 9), QTime(23, 59, 58)));
             return true;
         }};
         forms.keyField = k.key;
@@ -1151,7 +1137,7 @@ private Q_SLOTS:
     {
         Env env;
         TfAwbSezn w;
-        ClockScope clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
+        FixedClock clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
         FaultyFiles files;
         files.uncreatable.insert(QStringLiteral("*"));
         int round = 0;
@@ -1211,7 +1197,7 @@ private Q_SLOTS:
             else
                 env.writeBytes(n, "kept\r\n");
         }
-        ClockScope clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
+        FixedClock clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
         const QString name = ReserveDocumentName(env.data(), prefix, listed);
         QCOMPARE(name, expected);
         QVERIFY(QFileInfo(env.data() + name).isFile());
@@ -1224,7 +1210,7 @@ private Q_SLOTS:
     {
         Env env;
         TfAwbSezn w;
-        ClockScope clock(QDateTime(QDate(2024, 10, 27), QTime(2, 30, 0)));
+        FixedClock clock(QDateTime(QDate(2024, 10, 27), QTime(2, 30, 0)));
         int n = 0;
         FormDriver forms{[&](TFormVx& form, MemTable& md1) {
             return TypeAndSave("Identification", QStringLiteral("doc %1").arg(++n))(form, md1);
@@ -1234,9 +1220,9 @@ private Q_SLOTS:
         dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
         ClickButton(w.DBNavigatorVx1, nbInsert);
         ClickButton(w.DBNavigatorVx1, nbInsert); // the same second
-        FixedNow = QDateTime(QDate(2024, 10, 27), QTime(3, 10, 0));
+        clock.set(QDateTime(QDate(2024, 10, 27), QTime(3, 10, 0)));
         ClickButton(w.DBNavigatorVx1, nbInsert);
-        FixedNow = QDateTime(QDate(2024, 10, 27), QTime(2, 30, 0)); // the hour again
+        clock.set(QDateTime(QDate(2024, 10, 27), QTime(2, 30, 0))); // the hour again
         w.mdAWB->first();
         QVERIFY(w.SBCopyAwb->isEnabled());
         ShowPageOf(w.SBCopyAwb);
@@ -1264,7 +1250,7 @@ private Q_SLOTS:
         env.write(k.fileName(1), k.doc(QStringLiteral("original")));
         const QByteArray original = env.bytes(k.fileName(1));
         TfAwbSezn w;
-        ClockScope clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
+        FixedClock clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
         FormDriver forms{TypeAndSave(k.key, QStringLiteral("copy"))};
         forms.keyField = k.key;
         DialogAnswerer dlg;
@@ -1297,7 +1283,7 @@ private Q_SLOTS:
         Env env;
         env.write(k.fileName(1), k.doc(QStringLiteral("original")));
         TfAwbSezn w;
-        ClockScope clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
+        FixedClock clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
         FaultyFiles files;
         const QString copy = k.copyPrefix + QStringLiteral("240309_080000.kvf");
         if (saveFails)
@@ -1330,7 +1316,7 @@ private Q_SLOTS:
         Env env;
         env.write(QStringLiteral("awb1.kvf"), AwbDoc(QStringLiteral("original")));
         TfAwbSezn w;
-        ClockScope clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
+        FixedClock clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
         QStringList whileOpen;
         FormDriver forms{[&](TFormVx&, MemTable&) {
             whileOpen = env.files();
@@ -1415,7 +1401,7 @@ private Q_SLOTS:
         Env env;
         TfAwbSezn w;
         QCOMPARE(k.nav(w)->size(), QSize(288, 25));
-        ClockScope clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
+        FixedClock clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
         FormDriver forms{TypeAndSave(k.key, QStringLiteral("typed"))};
         forms.keyField = k.key;
         DialogAnswerer saves;
@@ -1586,14 +1572,10 @@ private Q_SLOTS:
         w.show();
         QList<QUrl> opened;
         bool accept = true;
-        const UrlOpener::Provider previous = UrlOpener::setProvider([&](const QUrl& u) {
+        auto opener = InstallForScope(UrlOpener::setProvider, UrlOpener::Provider([&](const QUrl& u) {
             opened.append(u);
             return accept;
-        });
-        struct Restore {
-            UrlOpener::Provider p;
-            ~Restore() { UrlOpener::setProvider(p); }
-        } restore{previous};
+        }));
         QTest::mouseClick(w.Label3, Qt::LeftButton);
         QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("mailto:podpora@tolvik.cz"))});
         accept = false;

@@ -9,6 +9,8 @@
 #include "GraphicsVx.h"
 #include "StylesVx.h"
 #include "DialogAnswerer.h"
+#include "DocumentForm.h"
+#include "PrintCapture.h"
 #include "ProgramFolderFixture.h"
 #include "ReportProgramFolder.h"
 #include "core/IniFile.h"
@@ -78,61 +80,6 @@ void LoadDocument(TfFbl& form, const QList<QPair<QString, QString>>& fields)
     form.SetLockEvent(false);
     form.DoZmena(false);
 }
-
-// Runs the form modally; every modal form that opens meanwhile (the export choice) goes to
-// `other`, when given.
-void RunModal(
-    TfFbl& form, const std::function<void(TfFbl&)>& drive, const std::function<void(TFormVx&)>& other = {})
-{
-    TModalRunnerScope scope([&](TFormVx& f) {
-        if (&f != &form) {
-            if (other)
-                other(f);
-            else {
-                f.Cancel();
-                QFAIL("unexpected modal form");
-            }
-            return;
-        }
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        drive(form);
-        if (form.isVisible()) { // a failed check: leave without questions
-            form.DoZmena(false);
-            form.Cancel();
-        }
-    });
-    form.ShowModal();
-}
-
-struct PrintRecord {
-    QStringList files;
-    TTypTisku mode = ttNull;
-    int copies = 0;
-    int calls = 0;
-};
-
-// Catches what reaches the report driver.
-class PrintCatcher {
-public:
-    PrintCatcher()
-    {
-        m_previous = TTisk::PrintHook;
-        TTisk::PrintHook = [this](TTisk& driver, TTypTisku mode, int copies) {
-            record.files = driver.PreparedFiles();
-            record.mode = mode;
-            record.copies = copies;
-            ++record.calls;
-        };
-    }
-    ~PrintCatcher() { TTisk::PrintHook = m_previous; }
-    PrintCatcher(const PrintCatcher&) = delete;
-    PrintCatcher& operator=(const PrintCatcher&) = delete;
-    PrintRecord record;
-
-private:
-    std::function<void(TTisk&, TTypTisku, int)> m_previous;
-};
 
 } // namespace
 
@@ -235,7 +182,7 @@ private Q_SLOTS:
         TfFbl form;
         LoadDocument(form, {{"PortOfLoading", "Hamburg"}});
         DialogAnswerer boxes; // any question fails the test
-        RunModal(form, [&](TfFbl& f) {
+        RunForm(form, [&](TfFbl& f) {
             f.Edit(QStringLiteral("Consignor_1"))->setFocus();
             if (how == QLatin1String("esc"))
                 Key(Qt::Key_Escape);
@@ -264,7 +211,7 @@ private Q_SLOTS:
         LoadDocument(form, {}); // every field empty: Yes saves without any field check
         DialogAnswerer boxes;
         boxes.answer(QStringLiteral("Save changes?"), answer);
-        RunModal(form, [&](TfFbl& f) {
+        RunForm(form, [&](TfFbl& f) {
             f.Edit(QStringLiteral("PortOfLoading"))->setFocus();
             Type(QStringLiteral("Děčín"));
             Key(Qt::Key_Tab);
@@ -288,7 +235,7 @@ private Q_SLOTS:
         DialogAnswerer boxes;
         boxes.answer(QStringLiteral("Save changes?"), QStringLiteral("&Back"));
         boxes.answer(QStringLiteral("Save changes?"), QStringLiteral("&Yes"));
-        RunModal(form, [&](TfFbl& f) {
+        RunForm(form, [&](TfFbl& f) {
             f.Edit(QStringLiteral("OceanVessel"))->setFocus();
             Key(Qt::Key_End);
             Type(QStringLiteral(" II"));
@@ -322,7 +269,7 @@ private Q_SLOTS:
     {
         TfFbl form; // no record at all
         DialogAnswerer boxes{{QStringLiteral("Save changes?"), QStringLiteral("&Yes")}};
-        RunModal(form, [&](TfFbl& f) {
+        RunForm(form, [&](TfFbl& f) {
             f.Edit(QStringLiteral("Consignor_1"))->setFocus();
             Type(QStringLiteral("Zásilkáři s.r.o."));
             Key(Qt::Key_Return);
@@ -342,7 +289,7 @@ private Q_SLOTS:
             TfFbl form;
             LoadDocument(form, {});
             DialogAnswerer boxes{{QStringLiteral("Save changes?"), QStringLiteral("&No")}};
-            RunModal(form, [](TfFbl& f) {
+            RunForm(form, [](TfFbl& f) {
                 f.Edit(QStringLiteral("PortOfLoading"))->setFocus();
                 Type(QStringLiteral("Hamburg"));
                 Key(Qt::Key_Tab);
@@ -363,7 +310,7 @@ private Q_SLOTS:
             TfFbl* f = &form;
             DialogAnswerer boxes{{QStringLiteral("Save changes?"), QStringLiteral("&No")}};
             LoadDocument(*f, {});
-            RunModal(*f, [](TfFbl& g) {
+            RunForm(*f, [](TfFbl& g) {
                 DbLineEdit* port = g.Edit(QStringLiteral("PortOfLoading"));
                 port->setFocus();
                 QCOMPARE(port->mruItems(), QStringList{QStringLiteral("Hamburg")});
@@ -458,19 +405,19 @@ private Q_SLOTS:
     {
         QVERIFY(QFile::remove(QDir(m_folder->path()).filePath(QStringLiteral("reports/KTV.fr3"))));
         const TExceptionHandler handler(false);
-        PrintCatcher printed;
+        PrintCapture printed;
         DialogAnswerer dlg;
         dlg.answer(QStringLiteral("The form template \"KTV.fr3\" is missing"), QStringLiteral("OK"));
         TfFbl form;
         LoadDocument(form, {{"blno", "OLD"}});
-        RunModal(form, [&](TfFbl& f) {
+        RunForm(form, [&](TfFbl& f) {
             f.DBCBETemplate()->setCurrentIndex(2);
             f.JvCheckBox1()->setChecked(false);
             QTest::mouseClick(f.PrintBtn(), Qt::LeftButton);
             QTRY_VERIFY(dlg.done());
             Key(Qt::Key_Escape);
         });
-        QCOMPARE(printed.record.calls, 0);
+        QCOMPARE(printed.calls.size(), 0);
     }
 
     void printButtonsReachTheDriver_data()
@@ -499,10 +446,10 @@ private Q_SLOTS:
         TAppNG s = m_tab->AppNG();
         s.TiskKopieBL = 3;
         m_tab->SetAppNG(s);
-        PrintCatcher printed;
+        PrintCapture printed;
         TfFbl form;
         LoadDocument(form, {{"blno", "OLD"}});
-        RunModal(form, [&](TfFbl& f) {
+        RunForm(form, [&](TfFbl& f) {
             f.DBCBETemplate()->setCurrentIndex(templateIndex);
             f.JvCheckBox1()->setChecked(background);
             if (button == QLatin1String("print"))
@@ -516,16 +463,16 @@ private Q_SLOTS:
                 Type(QStringLiteral("NEW"));
                 Key(button == QLatin1String("alt-p") ? Qt::Key_P : Qt::Key_V, Qt::AltModifier);
                 // The accelerator presses the button visibly: the click comes a moment later.
-                QTRY_COMPARE(printed.record.calls, 1);
+                QTRY_COMPARE(printed.calls.size(), 1);
                 QCOMPARE(f.md1->fieldByName(QStringLiteral("blno"))->asString(), QStringLiteral("NEW"));
                 f.DoZmena(false);
             }
             Key(Qt::Key_Escape);
         });
-        QCOMPARE(printed.record.calls, 1);
-        QCOMPARE(printed.record.files, QStringList{file});
-        QCOMPARE(int(printed.record.mode), mode);
-        QCOMPARE(printed.record.copies, 3);
+        QCOMPARE(printed.calls.size(), 1);
+        QCOMPARE(printed.last().files, QStringList{file});
+        QCOMPARE(int(printed.last().mode), mode);
+        QCOMPARE(printed.last().copies, 3);
     }
 
     void exportAsksForTheFormat_data()
@@ -540,12 +487,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, choice);
         QFETCH(int, mode);
-        PrintCatcher printed;
+        PrintCapture printed;
         TfFbl form;
         LoadDocument(form, {});
         QString caption;
         bool pdfPreselected = false;
-        RunModal(
+        RunForm(
             form,
             [&](TfFbl& f) {
                 f.DBCBETemplate()->setCurrentIndex(2);
@@ -572,10 +519,10 @@ private Q_SLOTS:
             });
         QCOMPARE(caption, QStringLiteral("Bill of Lading"));
         QVERIFY(pdfPreselected);
-        QCOMPARE(printed.record.calls, mode == ttNull ? 0 : 1);
+        QCOMPARE(printed.calls.size(), mode == ttNull ? 0 : 1);
         if (mode != ttNull) {
-            QCOMPARE(int(printed.record.mode), mode);
-            QCOMPARE(printed.record.files, QStringList{QStringLiteral("KTV.fr3")});
+            QCOMPARE(int(printed.last().mode), mode);
+            QCOMPARE(printed.last().files, QStringList{QStringLiteral("KTV.fr3")});
         }
     }
 
@@ -583,7 +530,7 @@ private Q_SLOTS:
     {
         TfFbl form;
         LoadDocument(form, {{"Insurance", "1"}});
-        RunModal(form, [](TfFbl& f) {
+        RunForm(form, [](TfFbl& f) {
             f.Edit(QStringLiteral("Consignor_1"))->setFocus();
             QStringList seen;
             for (int i = 0; i < 40 && !seen.contains(QStringLiteral("BitBtn4")); ++i) {
@@ -609,7 +556,7 @@ private Q_SLOTS:
         TfFbl form;
         LoadDocument(form, {});
         DialogAnswerer boxes{{QStringLiteral("Save changes?"), QStringLiteral("&Yes")}};
-        RunModal(form, [](TfFbl& f) {
+        RunForm(form, [](TfFbl& f) {
             f.Edit(QStringLiteral("PlaceOfDelivery"))->setFocus();
             Key(Qt::Key_Return);
             QCOMPARE(Focused(), f.blno());
@@ -632,7 +579,7 @@ private Q_SLOTS:
     {
         TfFbl form;
         LoadDocument(form, {});
-        RunModal(form, [](TfFbl& f) {
+        RunForm(form, [](TfFbl& f) {
             const QColor edit = ColorToQColor(SchemeEditColor());
             for (DbLineEdit* e : f.findChildren<DbLineEdit*>()) {
                 if (!e->isEnabled())
@@ -651,7 +598,7 @@ private Q_SLOTS:
     {
         TfFbl form;
         DialogAnswerer boxes{{QStringLiteral("Save changes?"), QStringLiteral("&No")}};
-        RunModal(form, [](TfFbl& f) {
+        RunForm(form, [](TfFbl& f) {
             QTRY_COMPARE_WITH_TIMEOUT(Focused(), f.Edit(QStringLiteral("Consignor_1")), 30000);
             Type(QStringLiteral("Škoda"));
             Key(Qt::Key_Tab);
@@ -667,7 +614,7 @@ private Q_SLOTS:
     {
         TfFbl form;
         LoadDocument(form, {});
-        RunModal(form, [](TfFbl& f) {
+        RunForm(form, [](TfFbl& f) {
             for (DbMemo* memo : {f.TextDetail(), f.text4()}) {
                 const int size = f.md1->fieldByName(memo->dataField())->size();
                 QCOMPARE(memo->maxStoredLength(), size);

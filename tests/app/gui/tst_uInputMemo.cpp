@@ -2,6 +2,7 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
+#include "PdfText.h"
 #include "SeamScope.h"
 #include "SysUtilsVxGui.h"
 #include "gui/UrlOpener.h"
@@ -16,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -251,10 +251,7 @@ private Q_SLOTS:
         lines[11] = QString(150, QLatin1Char('x'));
         PrintMemoLines(printer, lines);
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {printer.outputFileName(), QStringLiteral("-")});
-        QVERIFY(p.waitForFinished(20000));
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString out = PdfText(printer.outputFileName());
         QVERIFY2(out.contains(QStringLiteral("Line 1")), qPrintable(out.left(200)));
         QVERIFY(out.contains(QStringLiteral("Line 200")));
         QVERIFY(out.count(QLatin1Char('\f')) >= 2); // more than one page

@@ -3,6 +3,7 @@
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
 #include "ProgramFolderFixture.h"
+#include "SeamScope.h"
 #include "SysUtilsVxGui.h"
 #include "TestLocales.h"
 #include "core/IniFile.h"
@@ -25,19 +26,19 @@ namespace {
 // Replaces the system's printer list for one test.
 struct PrinterListScope {
     explicit PrinterListScope(const QStringList& names, int current)
+        : installed(InstallForScope(SetPrinterListProvider, PrinterListProvider([names, current] {
+              return PrinterListVx{names, current};
+          })))
     {
-        SetPrinterListProvider([names, current] { return PrinterListVx{names, current}; });
     }
-    ~PrinterListScope() { SetPrinterListProvider({}); }
+    SeamScope installed;
 };
 
+// Keeps the templates the settings dialog would open in the designer.
 struct DesignHookScope {
     QStringList designed;
-    DesignHookScope()
-    {
-        TfParSys::DesignTemplateHook = [this](QWidget*, const QString& f) { designed.append(f); };
-    }
-    ~DesignHookScope() { TfParSys::DesignTemplateHook = {}; }
+    SeamScope installed = InstallForScope(
+        TfParSys::SetDesignTemplateHook, [this](QWidget*, const QString& f) { designed.append(f); });
 };
 
 void typeInto(QWidget* w, const QString& text)

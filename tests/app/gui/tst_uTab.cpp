@@ -60,7 +60,7 @@ class tst_uTab : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_loader.emplace(ReplaceForScope(TTab::ReportResourceLoader,
+        m_loader.emplace(InstallForScope(TTab::SetReportResourceLoader,
             [](const QString& folder) { ReportResources::instance().loadFolder(folder); }));
         ReportRecipient.clear();
     }
@@ -196,7 +196,7 @@ private Q_SLOTS:
         tab.SetAppNG(a);
         int replacements = 0;
         {
-            const auto stop = ReplaceForScope(IniFile::BeforeReplace, [&](const QString&) {
+            const auto stop = InstallForScope(IniFile::setBeforeReplace, [&](const QString&) {
                 if (++replacements == stopAt)
                     throw std::runtime_error("killed");
             });

@@ -5,6 +5,9 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
+#include "FileDialogAnswers.h"
+#include "PdfText.h"
+#include "PrintCapture.h"
 #include "SysUtilsVx.h"
 #include "ReportProgramFolder.h"
 #include "ReportSamples.h"
@@ -20,57 +23,12 @@
 #include <QDir>
 #include <QImage>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <optional>
 
 namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// What the driver handed to the engine: the prepared document and the files.
-struct Captured {
-    ReportPreparedDocument doc;
-    QStringList files;
-    TTypTisku mode = ttNull;
-    int copies = 0;
-};
-
-struct PrintHookScope {
-    Captured captured;
-    PrintHookScope()
-    {
-        TTisk::PrintHook = [this](TTisk& driver, TTypTisku mode, int copies) {
-            captured.doc = TabReport().frxReport1.prepared();
-            captured.files = driver.PreparedFiles();
-            captured.mode = mode;
-            captured.copies = copies;
-        };
-    }
-    ~PrintHookScope() { TTisk::PrintHook = nullptr; }
-};
-
-struct FileDialogScope {
-    FileDialogs::Provider previous;
-    int asked = 0;
-    explicit FileDialogScope(std::function<QString(const FileDialogRequest&)> p)
-        : previous(FileDialogs::setProvider([this, p](const FileDialogRequest& r) {
-              ++asked;
-              return p(r);
-          }))
-    {
-    }
-    ~FileDialogScope() { FileDialogs::setProvider(std::move(previous)); }
-};
 
 struct CurrentFolder {
     QString old = QDir::currentPath();
@@ -88,8 +46,7 @@ struct Words {
     // pdftotext -bbox output of a file.
     explicit Words(const QString& pdf)
     {
-        const QString html
-            = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        const QString html = PdfText(pdf, {QStringLiteral("-bbox")});
         static const QRegularExpression page(QStringLiteral("<page "));
         static const QRegularExpression word(QStringLiteral(
             R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
@@ -277,7 +234,7 @@ private Q_SLOTS:
             s.ZipCodeFirst = zipFirst;
             s.TopMarginFIATA = Currency::fromInt(topMargin);
         });
-        PrintHookScope hook;
+        PrintCapture hook;
         if (document == QLatin1String("awb")) {
             Awb awb(hawb, charges);
             awb.print(ttPreview, true, 1, Currency::fromInt(1), Currency::fromInt(topMargin));
@@ -290,28 +247,28 @@ private Q_SLOTS:
             ReportSamples::FillFbl(md1, insurance);
             TTiskFbl::PrintFblDocument(nullptr, &md1, 1, true, ttPreview);
         }
-        QVERIFY(!hook.captured.doc.isEmpty());
+        QVERIFY(!hook.last().doc.isEmpty());
         if (object == QLatin1String("@margins")) {
-            const ReportPage& p = hook.captured.doc.pages.first().page;
+            const ReportPage& p = hook.last().doc.pages.first().page;
             QCOMPARE(QStringLiteral("left %1 top %2 bottom %3")
                          .arg(p.leftMargin)
                          .arg(p.topMargin)
                          .arg(p.bottomMargin),
                 expected);
         } else {
-            QCOMPARE(hook.captured.doc.text(object), expected);
+            QCOMPARE(hook.last().doc.text(object), expected);
         }
     }
 
     void marginsMoveTheFirstPageOnly()
     {
-        PrintHookScope hook;
+        PrintCapture hook;
         Awb awb;
         awb.print(ttPreview, true, 1, Currency::fromInt(-2), Currency::fromInt(5));
-        QCOMPARE(hook.captured.doc.pages.size(), 2);
+        QCOMPARE(hook.last().doc.pages.size(), 2);
         // Each prepared template's first page takes the margins; the template stays as loaded.
-        QCOMPARE(hook.captured.doc.pages[1].page.topMargin, 5.0);
-        QCOMPARE(hook.captured.doc.pages[1].page.leftMargin, -2.0);
+        QCOMPARE(hook.last().doc.pages[1].page.topMargin, 5.0);
+        QCOMPARE(hook.last().doc.pages[1].page.leftMargin, -2.0);
         ReportTemplate shipped;
         QVERIFY(
             shipped.loadFromFile(QDir(m_folder->reportsFolder()).filePath(QStringLiteral("awb_bcg.fr3"))));
@@ -348,16 +305,16 @@ private Q_SLOTS:
         QFETCH(QStringList, files);
         QFETCH(QStringList, pages);
         m_folder->settings([&](TAppNG& s) { s.Reverse = reverse; });
-        PrintHookScope hook;
+        PrintCapture hook;
         Awb awb;
         awb.print(TTypTisku(mode), background, 4);
-        QCOMPARE(hook.captured.files, files);
+        QCOMPARE(hook.last().files, files);
         QStringList names;
-        for (const ReportPreparedPage& p : hook.captured.doc.pages)
+        for (const ReportPreparedPage& p : hook.last().doc.pages)
             names << p.page.name;
         QCOMPARE(names, pages);
-        QCOMPARE(hook.captured.copies, 4);
-        QCOMPARE(hook.captured.doc.pages.first().page.dotMatrix, !background);
+        QCOMPARE(hook.last().copies, 4);
+        QCOMPARE(hook.last().doc.pages.first().page.dotMatrix, !background);
         // After the print the report holds nothing.
         QVERIFY(TabReport().frxReport1.prepared().isEmpty());
         QVERIFY(TabReport().frxReport1.reportTemplate().isEmpty());
@@ -365,25 +322,25 @@ private Q_SLOTS:
 
     void templateNamesMatchInAnyCase()
     {
-        PrintHookScope hook;
+        PrintCapture hook;
         Awb awb;
         TTiskAwb driver;
         driver.PrintAwb(ttPreview, &awb.form, QStringLiteral("AWB_BCG.FR3"), false, awb.form.md1,
             awb.form.mdGoods, awb.form.mdDim, 1, Currency(), Currency());
-        QCOMPARE(hook.captured.doc.pages.first().page.name, QStringLiteral("AWB"));
-        QCOMPARE(hook.captured.doc.text(QStringLiteral("frxhawb")), QStringLiteral("HW-4711"));
+        QCOMPARE(hook.last().doc.pages.first().page.name, QStringLiteral("AWB"));
+        QCOMPARE(hook.last().doc.text(QStringLiteral("frxhawb")), QStringLiteral("HW-4711"));
     }
 
     void missingTemplateLoadsWithoutError()
     {
-        PrintHookScope hook;
+        PrintCapture hook;
         TTisk driver;
         driver.Prepare(
             nullptr, QStringLiteral("nothing.fr3"), false, nullptr, nullptr, Currency(), Currency());
         QVERIFY(TabReport().frxReport1.prepared().isEmpty());
         // The designer may open it (it creates the template on saving).
         driver.Print(ttDesign, 1);
-        QCOMPARE(hook.captured.mode, ttDesign);
+        QCOMPARE(hook.last().mode, ttDesign);
     }
 
     // Nothing goes out without its form: no empty job, no reverse sides alone.
@@ -417,8 +374,8 @@ private Q_SLOTS:
         const QString kept = path + QStringLiteral(".kept");
         QVERIFY(QFile::rename(path, kept));
         const auto restore = qScopeGuard([&] { QFile::rename(kept, path); });
-        PrintHookScope hook;
-        FileDialogScope dialog([](const FileDialogRequest&) { return QString(); });
+        PrintCapture hook;
+        FileDialogAnswers dialog([](const FileDialogRequest&) { return QString(); });
         try {
             if (document == QLatin1String("awb")) {
                 Awb awb;
@@ -436,8 +393,8 @@ private Q_SLOTS:
             QVERIFY2(e.message().contains(QDir::toNativeSeparators(m_folder->reportsFolder())),
                 qPrintable(e.message()));
         }
-        QCOMPARE(hook.captured.mode, ttNull);
-        QCOMPARE(dialog.asked, 0);
+        QCOMPARE(hook.last().mode, ttNull);
+        QCOMPARE(dialog.asked.size(), 0);
         QVERIFY(TabReport().frxReport1.prepared().isEmpty());
         QVERIFY(TabReport().frxReport1.reportTemplate().isEmpty());
     }
@@ -445,14 +402,14 @@ private Q_SLOTS:
     // A preparation that raises leaves nothing behind for the next print.
     void failedPreparationLeavesTheReportEmpty()
     {
-        PrintHookScope hook;
+        PrintCapture hook;
         {
             Awb awb;
             ReportSamples::AddGoods(*awb.form.mdGoods, 2000000000, "1", "1", "1", "1");
             ReportSamples::AddGoods(*awb.form.mdGoods, 2000000000, "1", "1", "1", "1");
             QVERIFY_THROWS_EXCEPTION(EIntOverflow, awb.print(ttPreview));
         }
-        QCOMPARE(hook.captured.mode, ttNull);
+        QCOMPARE(hook.last().mode, ttNull);
         QVERIFY(TabReport().frxReport1.reportTemplate().isEmpty());
         QVERIFY(TabReport().frxReport1.prepared().isEmpty());
         QVERIFY(!TabReport().frxReport1.onBeforePrint);
@@ -518,7 +475,7 @@ private Q_SLOTS:
             s.CopyNames = {"A1", "A2", "A3", "A4", "A5"};
             s.CopyNamesBL = {"B1", "B2", "B3"};
         });
-        PrintHookScope hook;
+        PrintCapture hook;
         {
             Awb awb;
             awb.print(ttPrint);
@@ -526,18 +483,18 @@ private Q_SLOTS:
         ReportVariables& vars = ReportGlobalVariables();
         QCOMPARE(vars.value(QStringLiteral("CopyName0")), QStringLiteral("Copy name"));
         QCOMPARE(vars.value(QStringLiteral("CopyName5")), QStringLiteral("A5"));
-        QCOMPARE(hook.captured.doc.copyNames.size(), 5);
+        QCOMPARE(hook.last().doc.copyNames.size(), 5);
         MemTable md1(FblMasterFieldDefs());
         md1.open();
         ReportSamples::FillFbl(md1);
         TTiskFbl::PrintFblDocument(nullptr, &md1, 2, false, ttPrint);
-        QCOMPARE(hook.captured.files, QStringList{QStringLiteral("Morvane.fr3")});
+        QCOMPARE(hook.last().files, QStringList{QStringLiteral("Morvane.fr3")});
         QCOMPARE(vars.value(QStringLiteral("CopyName3")), QStringLiteral("B3"));
         QVERIFY(!vars.contains(QStringLiteral("CopyName4")));
         QVERIFY(!vars.contains(QStringLiteral("CopyName5")));
-        QCOMPARE(hook.captured.doc.copyNames, (QStringList{"B1", "B2", "B3"}));
-        QCOMPARE(hook.captured.doc.text(QStringLiteral("memCopyName"), 2), QStringLiteral("B2"));
-        QCOMPARE(hook.captured.doc.text(QStringLiteral("memCopyName"), 4), QString());
+        QCOMPARE(hook.last().doc.copyNames, (QStringList{"B1", "B2", "B3"}));
+        QCOMPARE(hook.last().doc.text(QStringLiteral("memCopyName"), 2), QStringLiteral("B2"));
+        QCOMPARE(hook.last().doc.text(QStringLiteral("memCopyName"), 4), QString());
     }
 
     // ---- export file handling ----
@@ -568,10 +525,11 @@ private Q_SLOTS:
         old.close();
         if (readOnly)
             QFile::setPermissions(name, QFileDevice::ReadOwner);
-        FileDialogScope dialog([&](const FileDialogRequest& r) { return confirm ? r.directory : QString(); });
+        FileDialogAnswers dialog(
+            [&](const FileDialogRequest& r) { return confirm ? r.directory : QString(); });
         Awb awb;
         awb.print(TTypTisku(mode));
-        QCOMPARE(dialog.asked, 1);
+        QCOMPARE(dialog.asked.size(), 1);
         QVERIFY(old.open(QIODevice::ReadOnly));
         const QByteArray now = old.readAll();
         old.close();
@@ -587,7 +545,7 @@ private Q_SLOTS:
         CurrentFolder here(dir.path());
         // A folder of that name (with content) can be neither deleted nor replaced.
         QVERIFY(QDir().mkpath(QStringLiteral("Export.pdf/inside")));
-        FileDialogScope dialog([](const FileDialogRequest& r) { return r.directory; });
+        FileDialogAnswers dialog([](const FileDialogRequest& r) { return r.directory; });
         Awb awb;
         try {
             awb.print(ttExportPDF);
@@ -595,7 +553,7 @@ private Q_SLOTS:
         } catch (const Exception& e) {
             QCOMPARE(e.message(), QStringLiteral("Can not delete the file: Export.pdf"));
         }
-        QCOMPARE(dialog.asked, 0);
+        QCOMPARE(dialog.asked.size(), 0);
         QVERIFY(QFileInfo(QStringLiteral("Export.pdf/inside")).isDir());
         // The report is cleared after the failed print.
         QVERIFY(TabReport().frxReport1.prepared().isEmpty());
@@ -611,17 +569,15 @@ private Q_SLOTS:
             s.ZipCodeFirst = false;
             s.CopyNames = {QStringLiteral("Original 3 (for shipper)")};
         });
-        FileDialogScope dialog([&](const FileDialogRequest&) { return pdf; });
+        FileDialogAnswers dialog([&](const FileDialogRequest&) { return pdf; });
         Awb awb;
         const double left = 3, top = 5;
         awb.print(ttExportPDF, true, 1, Currency::fromInt(3), Currency::fromInt(5));
 
-        const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+        const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
-        const QStringList pages
-            = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                  .split(u'\f');
+        const QStringList pages = PdfText(pdf, {QStringLiteral("-layout")}).split(u'\f');
         QVERIFY(pages.size() >= 2);
         QVERIFY(pages[0].contains(QStringLiteral("Žlutý kůň s.r.o.")));
         QVERIFY(pages[0].contains(QStringLiteral("Smith & Sons <Import>")));
@@ -658,7 +614,7 @@ private Q_SLOTS:
         }
 
         // The drawn form shows on the rendered page: the shipper box's top line is dark.
-        QVERIFY(run(QStringLiteral("pdftoppm"),
+        QVERIFY(RunTool(QStringLiteral("pdftoppm"),
             {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), QStringLiteral("-f"),
                 QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
                 dir.filePath(QStringLiteral("page"))})
@@ -695,7 +651,7 @@ private Q_SLOTS:
         QFETCH(QString, wording);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("fbl.pdf"));
-        FileDialogScope dialog([&](const FileDialogRequest&) { return pdf; });
+        FileDialogAnswers dialog([&](const FileDialogRequest&) { return pdf; });
         MemTable md1(FblMasterFieldDefs());
         md1.open();
         ReportSamples::FillFbl(md1, insurance);
@@ -742,7 +698,7 @@ private Q_SLOTS:
             + QStringLiteral("MEASURE-E");
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("fbl.pdf"));
-        FileDialogScope dialog([&](const FileDialogRequest&) { return pdf; });
+        FileDialogAnswers dialog([&](const FileDialogRequest&) { return pdf; });
         MemTable md1(FblMasterFieldDefs());
         md1.open();
         ReportSamples::FillFbl(md1);
@@ -780,7 +736,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("awb.pdf"));
-        FileDialogScope dialog([&](const FileDialogRequest&) { return pdf; });
+        FileDialogAnswers dialog([&](const FileDialogRequest&) { return pdf; });
         Awb awb(QStringLiteral("HW-1"), 0);
         ReportSamples::AddCharge(*awb.form.mdOtherCharges, "MYC", "1234.5");
         ReportSamples::AddCharge(*awb.form.mdOtherCharges, "AWA", "7");
@@ -815,7 +771,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString html = dir.filePath(QStringLiteral("awb.html"));
-        FileDialogScope dialog([&](const FileDialogRequest&) { return html; });
+        FileDialogAnswers dialog([&](const FileDialogRequest&) { return html; });
         Awb awb;
         awb.print(ttExportHTML);
         QFile f(html);
@@ -843,10 +799,10 @@ private Q_SLOTS:
         b.close();
         auto logoImage = [&](const QString& logo) {
             m_folder->settings([&](TAppNG& s) { s.Agent_Logo = logo; });
-            PrintHookScope hook;
+            PrintCapture hook;
             Awb awb;
             awb.print(ttPreview);
-            for (const ReportPreparedObject& o : hook.captured.doc.pages[0].objects)
+            for (const ReportPreparedObject& o : hook.last().doc.pages[0].objects)
                 if (o.object.name == QLatin1String("picLogo"))
                     return o.image;
             return QImage();
@@ -876,12 +832,12 @@ private Q_SLOTS:
     // A document whose texts fit goes out without a question.
     void fittingDocumentAsksNothing()
     {
-        PrintHookScope hook;
+        PrintCapture hook;
         DialogAnswerer dlg;
         for (const bool background : {false, true}) {
             Awb awb;
             awb.print(ttPrint, background, 3);
-            QCOMPARE(hook.captured.mode, ttPrint);
+            QCOMPARE(hook.last().mode, ttPrint);
         }
         QVERIFY(dlg.shown().isEmpty());
     }
@@ -910,7 +866,7 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QString, answer);
         QFETCH(QString, question);
-        PrintHookScope hook;
+        PrintCapture hook;
         DialogAnswerer dlg;
         if (answer == QLatin1String("Escape"))
             dlg.answer(QStringLiteral("do not fit"), DialogAnswerer::Escape);
@@ -923,7 +879,7 @@ private Q_SLOTS:
         }
         QVERIFY(dlg.done());
         const bool goesOn = answer.isEmpty() || answer == QLatin1String("Yes");
-        QCOMPARE(hook.captured.mode, goesOn ? TTypTisku(mode) : ttNull);
+        QCOMPARE(hook.last().mode, goesOn ? TTypTisku(mode) : ttNull);
         if (question.isEmpty())
             return;
         const QString text = dlg.last().text;
@@ -960,7 +916,7 @@ private Q_SLOTS:
         QFETCH(int, dimensions);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("awb.pdf"));
-        FileDialogScope dialog([&](const FileDialogRequest&) { return pdf; });
+        FileDialogAnswers dialog([&](const FileDialogRequest&) { return pdf; });
         DialogAnswerer dlg;
         dlg.answer(QStringLiteral("do not fit"), QStringLiteral("Yes"));
         {
@@ -1034,12 +990,12 @@ private Q_SLOTS:
         md1.fieldByName(QStringLiteral("Consignor_1"))
             ->setAsString(QStringLiteral("Consignor with a name ").repeated(4));
         md1.post();
-        PrintHookScope hook;
+        PrintCapture hook;
         DialogAnswerer dlg;
         dlg.answer(QStringLiteral("do not fit"), QStringLiteral("No"));
         TTiskFbl::PrintFblDocument(nullptr, &md1, layout, background, ttPrint);
         QVERIFY(dlg.done());
-        QCOMPARE(hook.captured.mode, ttNull);
+        QCOMPARE(hook.last().mode, ttNull);
         const QString text = dlg.last().text;
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\nGoods: \\d+ of 60 lines do not fit\n"))),
             qPrintable(text));
@@ -1050,20 +1006,20 @@ private Q_SLOTS:
     void plainPrintsDoNotAskForTheLogo()
     {
         m_folder->settings([](TAppNG& s) { s.Agent_Logo = QStringLiteral("/nowhere/logo.png"); });
-        PrintHookScope hook;
+        PrintCapture hook;
         DialogAnswerer dlg;
         {
             Awb awb;
             awb.print(ttPrint, false);
         }
-        QCOMPARE(hook.captured.mode, ttPrint);
+        QCOMPARE(hook.last().mode, ttPrint);
         MemTable md1(FblMasterFieldDefs());
         md1.open();
         ReportSamples::FillFbl(md1);
         for (int layout = 1; layout <= 3; ++layout) {
-            hook.captured.mode = ttNull;
+            hook.calls.clear();
             TTiskFbl::PrintFblDocument(nullptr, &md1, layout, false, ttPreview);
-            QCOMPARE(hook.captured.mode, ttPreview);
+            QCOMPARE(hook.last().mode, ttPreview);
         }
         QVERIFY(dlg.done());
         QVERIFY(dlg.shown().isEmpty());
@@ -1096,7 +1052,7 @@ private Q_SLOTS:
                 for (const QString& name : pdfs)
                     if (!before.contains(name)) {
                         file = out.filePath(name);
-                        info = run(QStringLiteral("pdfinfo"), {file});
+                        info = RunTool(QStringLiteral("pdfinfo"), {file});
                         return info.contains(sixPages);
                     }
                 return false;
@@ -1110,7 +1066,7 @@ private Q_SLOTS:
             qPrintable(info));
         // Copy k carries its own name: the copy-name corner differs between the copies' fronts.
         QTemporaryDir dir;
-        run(QStringLiteral("pdftoppm"),
+        RunTool(QStringLiteral("pdftoppm"),
             {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"), file,
                 dir.filePath(QStringLiteral("p"))});
         const QImage first(dir.filePath(QStringLiteral("p-1.pgm"))),

@@ -253,7 +253,7 @@ private Q_SLOTS:
         writeAll(m_path, "[A]\r\nA0=old\r\n[B]\r\nB0=keep\r\n");
         IniFile ini(m_path);
         int replaced = 0;
-        const auto count = ReplaceForScope(IniFile::BeforeReplace, [&](const QString&) { ++replaced; });
+        const auto count = InstallForScope(IniFile::setBeforeReplace, [&](const QString&) { ++replaced; });
         {
             IniFile::Batch batch(ini);
             ini.eraseSection(QStringLiteral("A"));
@@ -289,8 +289,8 @@ private Q_SLOTS:
         QCOMPARE(readAll(m_path), original);
         QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("A0")), QStringLiteral("old"));
         {
-            const auto stop = ReplaceForScope(
-                IniFile::BeforeReplace, [](const QString&) { throw std::runtime_error("killed"); });
+            const auto stop = InstallForScope(
+                IniFile::setBeforeReplace, [](const QString&) { throw std::runtime_error("killed"); });
             IniFile::Batch batch(ini);
             ini.eraseSection(QStringLiteral("A"));
             QVERIFY_THROWS_EXCEPTION(std::runtime_error, batch.commit());

@@ -255,7 +255,7 @@ void tst_FormStateStore::saveIsOneReplacementOfTheFile()
     form.check->setChecked(true);
     int replacements = 0;
     {
-        const auto stop = ReplaceForScope(IniFile::BeforeReplace, [&](const QString&) {
+        const auto stop = InstallForScope(IniFile::setBeforeReplace, [&](const QString&) {
             ++replacements;
             throw std::runtime_error("killed");
         });

@@ -4,6 +4,7 @@
 #include "AdoDbVxNative.h"
 #include "AdoTestDatabases.h"
 #include "AdoUtilsVx.h"
+#include "SeamScope.h"
 #include "SysUtilsVx.h"
 #include "uExceptDlgVxState.h"
 #include "uLogVx.h"
@@ -29,11 +30,10 @@ public:
     mutable int rollbacks = 0;
 };
 
+// The counting description, installed while the scope lives.
 struct ApplicationScope {
     CountingApplication app;
-    const TApplicationVxClass* previous = ApplicationClass;
-    ApplicationScope() { ApplicationClass = &app; }
-    ~ApplicationScope() { ApplicationClass = previous; }
+    SeamScope installed = InstallForScope(SetApplicationClass, &app);
 };
 
 // A connection with a fresh table t(id, name).

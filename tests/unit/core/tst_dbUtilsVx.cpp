@@ -565,14 +565,14 @@ void TestDbUtilsVx::dumpProgress()
     private:
         Made& m_made;
     };
-    SetDumpProgressFactory([&made](int max, const QString& label, const QString& caption, bool storno) {
-        made.max = max;
-        made.label = label;
-        made.caption = caption;
-        made.storno = storno;
-        return std::make_unique<Owned>(made);
-    });
-    SeamScope restore([] { SetDumpProgressFactory(nullptr); });
+    auto progress = InstallForScope(SetDumpProgressFactory,
+        DumpProgressFactory([&made](int max, const QString& label, const QString& caption, bool storno) {
+            made.max = max;
+            made.label = label;
+            made.caption = caption;
+            made.storno = storno;
+            return std::make_unique<Owned>(made);
+        }));
     TTableDump internal;
     internal.ShowProgressBar = spbButton;
     internal.UserTableName = QStringLiteral("AWB");

@@ -1,6 +1,7 @@
 // The in-memory table filled from a query, against real SQLite and PostgreSQL.
 #include "AdoTestDatabases.h"
 #include "JclSimpleXMLVx.h"
+#include "SeamScope.h"
 #include "uExceptDlgVxState.h"
 #include "uAdoMD.h"
 
@@ -191,14 +192,12 @@ private Q_SLOTS:
                              "(SELECT mez FROM limity)) "
                              "SELECT x AS id FROM n WHERE x <= 3 OR x = (SELECT mez FROM limity)");
         int questions = 0;
-        SetAdoQuestion([&](const QString&, const QString&, const QStringList&) {
-            ++questions;
-            c->Execute(QStringLiteral("UPDATE limity SET mez = 5")); // the retry is quick
-            return 0; // "Opakovat akci"
-        });
-        struct Restore {
-            ~Restore() { SetAdoQuestion(nullptr); }
-        } restore;
+        auto question
+            = InstallForScope(SetAdoQuestion, [&](const QString&, const QString&, const QStringList&) {
+                  ++questions;
+                  c->Execute(QStringLiteral("UPDATE limity SET mez = 5")); // the retry is quick
+                  return 0; // "Opakovat akci"
+              });
         auto md = TAdoMD::CreateAdoMD(sql, c.get(), true, nullptr, 1);
         QCOMPARE(questions, 1);
         QVERIFY(md->active());

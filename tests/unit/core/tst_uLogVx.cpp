@@ -2,6 +2,7 @@
 
 #include "DateUtilsVx.h"
 #include "FileUtilsVx.h"
+#include "FixedClock.h"
 #include "SeamScope.h"
 #include "core/DateTime.h"
 #include "uLogVx.h"
@@ -13,22 +14,6 @@
 #include <vector>
 
 namespace {
-
-QDateTime gNow;
-QDateTime fixedNow()
-{
-    return gNow;
-}
-
-// Fixes "now" for one test.
-struct ClockScope {
-    explicit ClockScope(const QDateTime& now)
-    {
-        gNow = now;
-        SetClockProvider(fixedNow);
-    }
-    SeamScope restore{[] { SetClockProvider(nullptr); }};
-};
 
 QStringList logLines(const TLogVx& log)
 {
@@ -84,7 +69,7 @@ private Q_SLOTS:
 
     void lineLayout()
     {
-        ClockScope clock(QDateTime(QDate(2016, 3, 14), QTime(9, 26, 53)));
+        FixedClock clock(QDateTime(QDate(2016, 3, 14), QTime(9, 26, 53)));
         TLogVx log;
         setUp(log, QStringLiteral("layout"));
         log.setJmenoUziv(QStringLiteral("novák"));
@@ -153,8 +138,8 @@ private Q_SLOTS:
     void disabledWritesAndShowsNothing()
     {
         int shown = 0;
-        SetLogDialogHandler([&](const QString&, int) { ++shown; });
-        SeamScope restore([] { SetLogDialogHandler({}); });
+        auto dialog
+            = InstallForScope(SetLogDialogHandler, LogDialogHandler([&](const QString&, int) { ++shown; }));
         TLogVx log;
         setUp(log, QStringLiteral("disabled"));
         log.setEnabled(false);
@@ -179,11 +164,10 @@ private Q_SLOTS:
         QFETCH(int, icon);
         QString shownText;
         int shownIcon = 0;
-        SetLogDialogHandler([&](const QString& t, int i) {
+        auto dialog = InstallForScope(SetLogDialogHandler, LogDialogHandler([&](const QString& t, int i) {
             shownText = t;
             shownIcon = i;
-        });
-        SeamScope restore([] { SetLogDialogHandler({}); });
+        }));
         TLogVx log;
         setUp(log, QStringLiteral("dialog"));
         log.Write(TLogSeverity(severity), QString(800, QLatin1Char('x')), true, true);
@@ -193,7 +177,7 @@ private Q_SLOTS:
 
     void rotateInJanuaryArchivesDecember()
     {
-        ClockScope clock(QDateTime(QDate(2026, 1, 10), QTime(8, 0)));
+        FixedClock clock(QDateTime(QDate(2026, 1, 10), QTime(8, 0)));
         TLogVx log;
         setUp(log, QStringLiteral("rotate"));
         log.Write(QStringLiteral("first"));
@@ -215,7 +199,7 @@ private Q_SLOTS:
     void rotateDeletesOldArchives()
     {
         const QDateTime now(QDate(2026, 6, 15), QTime(12, 0));
-        ClockScope clock(now);
+        FixedClock clock(now);
         TLogVx log;
         setUp(log, QStringLiteral("old"));
         const QString old = log.LogDir() + QStringLiteral("app.log.2025.10");
@@ -302,7 +286,7 @@ private Q_SLOTS:
 
     void debugLogWithoutDefaultLog()
     {
-        QVERIFY(!DefaultLog);
+        QVERIFY(!DefaultLog());
         DebugLog(true, lsError, true, QString(), 0);
     }
 
@@ -311,7 +295,7 @@ private Q_SLOTS:
         TLogVx log;
         setUp(log, QStringLiteral("debug"));
         {
-            auto logged = ReplaceForScope(DefaultLog, &log);
+            auto logged = InstallForScope(SetDefaultLog, &log);
             DebugLog(false, lsError, true, QString(), 0);
         }
         const QStringList lines = logLines(log);

@@ -2,6 +2,7 @@
 // bitmaps once the painter is installed, as the program's start-up does.
 #include "ToolCtrlsVx.h"
 
+#include "SeamScope.h"
 #include "gui/BitmapResource.h"
 #include "gui/DbCheckBox.h"
 #include "uDBGridVx.h"
@@ -31,9 +32,10 @@ bool HoldsGlyph(const QImage& image, const QImage& glyph)
     return false;
 }
 
+// The library's painter while it lives, then the one before.
 struct PainterScope {
+    SeamScope restore = InstallForScope(DbCheckBox::setIndicatorPainter, DbCheckBox::IndicatorPainter());
     PainterScope() { InstallCheckBoxPainter(); }
-    ~PainterScope() { DbCheckBox::setIndicatorPainter({}); }
 };
 
 } // namespace

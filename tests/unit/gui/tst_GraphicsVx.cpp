@@ -1,5 +1,6 @@
 #include "GraphicsVx.h"
 #include "ImageUlozeniVx.h"
+#include "SeamScope.h"
 #include "StylesVx.h"
 #include "uBitmapVx.h"
 #include "uFormVx.h"
@@ -26,8 +27,8 @@ public:
 
 // Sets a process-wide scheme for the scope.
 struct SchemeScope {
-    explicit SchemeScope(const TColorSchemeVx* s) { ColorScheme = s; }
-    ~SchemeScope() { ColorScheme = nullptr; }
+    explicit SchemeScope(const TColorSchemeVx* s) : installed(ReplaceForScope(ColorScheme, s)) { }
+    SeamScope installed;
 };
 
 } // namespace

@@ -100,20 +100,16 @@ private:
 
 struct ProgressScope {
     ProgressLog log;
-    ProgressScope()
-    {
-        SetHttpProgressFactory(
-            [this](int max, const QString& label, const QString& caption, bool showStorno) {
-                ++log.created;
-                log.createMax = max;
-                log.max = max;
-                log.label = label;
-                log.caption = caption;
-                log.showStorno = showStorno;
-                return std::unique_ptr<IHttpProgress>(std::make_unique<FakeProgress>(log));
-            });
-    }
-    SeamScope restore{[] { SetHttpProgressFactory(nullptr); }};
+    SeamScope installed = InstallForScope(SetHttpProgressFactory,
+        HttpProgressFactory([this](int max, const QString& label, const QString& caption, bool showStorno) {
+            ++log.created;
+            log.createMax = max;
+            log.max = max;
+            log.label = label;
+            log.caption = caption;
+            log.showStorno = showStorno;
+            return std::unique_ptr<IHttpProgress>(std::make_unique<FakeProgress>(log));
+        }));
 };
 
 // The real controller; remembers what it showed when the download frees it.
@@ -320,8 +316,7 @@ private Q_SLOTS:
         QFETCH(int, into);
         QFETCH(bool, refused);
         QCOMPARE(THttpVx::MaxBodySize(), qint64(64) << 20);
-        const qint64 previous = THttpVx::SetMaxBodySize(1 << 20);
-        const SeamScope restore([previous] { THttpVx::SetMaxBodySize(previous); });
+        const auto limit = InstallForScope(THttpVx::SetMaxBodySize, qint64(1) << 20);
         const QByteArray body(size, 'a');
         TestServer server(answer("200 OK", body, {}, announced));
         const QString url = server.url(QStringLiteral("/big"));
@@ -583,7 +578,7 @@ private Q_SLOTS:
 
     void builtInProgressDrivesController()
     {
-        auto barClass = ReplaceForScope(ProgressBarClass, &ProgressBarClassOf<TRecordingBar>());
+        auto barClass = InstallForScope(SetProgressBarClass, &ProgressBarClassOf<TRecordingBar>());
         InstallSynaUtilsVxGuiHooks();
         SeamScope restore([] { SetHttpProgressFactory(nullptr); });
         QTemporaryDir dir;

@@ -106,7 +106,7 @@ private Q_SLOTS:
     void abAssertReportsWithoutRaising()
     {
         MemoryLog log;
-        auto scope = ReplaceForScope(DefaultLog, &log);
+        auto scope = InstallForScope(SetDefaultLog, &log);
         AbAssert(true, QStringLiteral("fine"));
         QVERIFY(log.entries.isEmpty());
         AbAssert(false, QStringLiteral("broken"));
@@ -119,16 +119,16 @@ private Q_SLOTS:
     // that fails to write does not make it raise either.
     void abAssertWithoutLogIsQuiet()
     {
-        QVERIFY(!DefaultLog);
+        QVERIFY(!DefaultLog());
         int shown = 0;
-        SetLogDialogHandler([&shown](const QString&, int) { ++shown; });
-        SeamScope restore([] { SetLogDialogHandler({}); });
+        auto dialog = InstallForScope(
+            SetLogDialogHandler, LogDialogHandler([&shown](const QString&, int) { ++shown; }));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         QVERIFY_THROWS_NO_EXCEPTION(AbAssert(false, QStringLiteral("nobody listens")));
         QCOMPARE(shown, 0);
 
         FailingLog failing;
-        auto logged = ReplaceForScope(DefaultLog, &failing);
+        auto logged = InstallForScope(SetDefaultLog, &failing);
         QVERIFY_THROWS_NO_EXCEPTION(AbAssert(false, QStringLiteral("the log fails")));
         QCOMPARE(failing.calls, 1);
         QCOMPARE(shown, 0);
@@ -137,7 +137,7 @@ private Q_SLOTS:
     void checkMainThreadFromWorker()
     {
         MemoryLog log;
-        auto scope = ReplaceForScope(DefaultLog, &log);
+        auto scope = InstallForScope(SetDefaultLog, &log);
         QVERIFY(IsMainThread());
         CheckMainThread();
         QVERIFY(log.entries.isEmpty());
@@ -215,7 +215,7 @@ private Q_SLOTS:
 
     void reportSystemBlock()
     {
-        SetScreenInfoProvider([] {
+        auto screen = InstallForScope(SetScreenInfoProvider, ScreenInfoProvider([] {
             ScreenInfoVx s;
             s.width = 1920;
             s.height = 1080;
@@ -224,8 +224,7 @@ private Q_SLOTS:
             s.aplPixelsPerInch = 96;
             s.fontSizeKoef = 1.0;
             return s;
-        });
-        SeamScope restore([] { SetScreenInfoProvider({}); });
+        }));
         QStringList lines;
         GetReport(ReportSystem, 0, &lines);
         QCOMPARE(lines.size(), 6);
@@ -344,7 +343,7 @@ private Q_SLOTS:
 
     void applicationDefaults()
     {
-        QCOMPARE(ApplicationClass, &TApplicationVx::ClassDescriptor());
+        QCOMPARE(ApplicationClass(), &TApplicationVx::ClassDescriptor());
         QCOMPARE(TApplicationVx::XmlNodeNameDB(QStringLiteral("Grid"), true), QStringLiteral("Grid_"));
         QCOMPARE(TApplicationVx::XmlNodeNameDB(QString(), false), QString());
         QCOMPARE(GetProgramName(), QString());
@@ -373,7 +372,7 @@ private Q_SLOTS:
     void descendantOverrides()
     {
         static const TestApplication app;
-        auto scope = ReplaceForScope(ApplicationClass, &app);
+        auto scope = InstallForScope(SetApplicationClass, &app);
         QCOMPARE(TApplicationVx::ZmenyUrl(), QStringLiteral("https://example.test/app/zmeny.html"));
         QCOMPARE(TApplicationVx::BannerUrl(), QStringLiteral("https://example.test/app/banner.xml"));
         QCOMPARE(TApplicationVx::GetTextViceInformaciVyrobce(),
@@ -460,8 +459,8 @@ private Q_SLOTS:
 
     void printerIndexByName()
     {
-        SeamScope restore([] { SetPrinterListProvider({}); });
-        SetPrinterListProvider([] { return PrinterListVx{}; });
+        auto printers
+            = InstallForScope(SetPrinterListProvider, PrinterListProvider([] { return PrinterListVx{}; }));
         QCOMPARE(PrinterIndexByName(QStringLiteral("PDF")), -1);
         SetPrinterListProvider([] { return PrinterListVx{{"Laser", "PDF", "Matrix"}, 2}; });
         QCOMPARE(PrinterIndexByName(QStringLiteral("PDF")), 1);

@@ -41,10 +41,10 @@ struct FakeClock {
     });
 };
 
-// Installs a class into ProgressBarClass for its lifetime.
+// Installs a class of controllers for its lifetime.
 SeamScope ClassScope(const TProgressBarVxClass* c)
 {
-    return ReplaceForScope(ProgressBarClass, c);
+    return InstallForScope(SetProgressBarClass, c);
 }
 
 std::unique_ptr<TProgressBarVx> makeBar(
@@ -256,7 +256,7 @@ void TestProgressBarVx::classMustBeSet()
     }
     MemoryLog log;
     {
-        auto logged = ReplaceForScope(DefaultLog, &log);
+        auto logged = InstallForScope(SetDefaultLog, &log);
         auto base = ClassScope(&ProgressBarClassOf<TProgressBarVx>());
         auto bar = makeBar(3, tsNull);
         QVERIFY(bar->DoStep());
@@ -269,7 +269,7 @@ void TestProgressBarVx::classMustBeSet()
     log.lines.clear();
     std::unique_ptr<TProgressBarVx> own;
     {
-        auto logged = ReplaceForScope(DefaultLog, &log);
+        auto logged = InstallForScope(SetDefaultLog, &log);
         own = makeBar(3, tsNull);
     }
     QVERIFY(log.lines.isEmpty());

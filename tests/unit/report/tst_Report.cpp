@@ -1,6 +1,9 @@
 // The report layer: preparation, expressions, bridges, copies, printing output, PDF and HTML
 // export, and the preview window driven as a user would.
 #include "report/Report.h"
+#include "FileDialogAnswers.h"
+#include "PdfText.h"
+#include "PrintToPdf.h"
 #include "TestLocales.h"
 #include "report/ReportExport.h"
 #include "report/ReportOverflow.h"
@@ -21,8 +24,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QFile>
-#include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -43,15 +44,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 ReportObject Memo(const QString& name, const QString& text, QRectF rect = QRectF(10, 10, 80, 6))
 {
@@ -106,33 +98,6 @@ ReportObject Picture(const QString& name, const QByteArray& data, const QString&
     o.rect = QRectF(0, 0, 10, 10);
     return o;
 }
-
-// Restores a seam when the test ends.
-struct FileDialogScope {
-    FileDialogs::Provider previous;
-    explicit FileDialogScope(FileDialogs::Provider p) : previous(FileDialogs::setProvider(std::move(p))) { }
-    ~FileDialogScope() { FileDialogs::setProvider(std::move(previous)); }
-};
-
-struct PrinterOutputScope {
-    ReportPrinting::OutputProvider previous;
-    explicit PrinterOutputScope(ReportPrinting::OutputProvider p)
-        : previous(ReportPrinting::setOutputProvider(std::move(p)))
-    {
-    }
-    ~PrinterOutputScope() { ReportPrinting::setOutputProvider(std::move(previous)); }
-};
-
-// Printer output into a PDF file, so that the test can read what was printed.
-struct PdfPrinter {
-    QString path;
-    ReportPrintJob job;
-    PrinterOutputScope scope{[this](const ReportPrintJob& j) -> std::unique_ptr<QPagedPaintDevice> {
-        job = j;
-        return std::make_unique<QPdfWriter>(path);
-    }};
-    explicit PdfPrinter(QString p) : path(std::move(p)) { }
-};
 
 } // namespace
 
@@ -542,15 +507,16 @@ private Q_SLOTS:
         ReportGlobalVariables().set(QStringLiteral("CopyName2"), QStringLiteral("Consignee"));
         report.setDotMatrix(true);
         report.prepare();
-        PdfPrinter printer(dir.filePath(QStringLiteral("printed.pdf")));
+        PrintToPdf printer(dir.filePath(QStringLiteral("printed.pdf")));
         report.printSettings.printerName = QStringLiteral("Office");
         report.printSettings.copies = 3;
         report.print();
-        QCOMPARE(printer.job.printerName, QStringLiteral("Office"));
-        QCOMPARE(printer.job.copies, 3);
-        QVERIFY(printer.job.dotMatrix);
-        QVERIFY(printer.job.firstPageSize.isEquivalentTo(QPageSize(QPageSize::A4)));
-        const QString text = run(QStringLiteral("pdftotext"), {printer.path, QStringLiteral("-")});
+        QCOMPARE(printer.jobs.size(), 1);
+        QCOMPARE(printer.jobs.first().printerName, QStringLiteral("Office"));
+        QCOMPARE(printer.jobs.first().copies, 3);
+        QVERIFY(printer.jobs.first().dotMatrix);
+        QVERIFY(printer.jobs.first().firstPageSize.isEquivalentTo(QPageSize(QPageSize::A4)));
+        const QString text = PdfText(printer.file);
         const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), 3);
         QVERIFY2(pages[0].contains(QStringLiteral("COPY-Original-END")), qPrintable(pages[0]));
@@ -571,13 +537,12 @@ private Q_SLOTS:
         pdf.showDialog = false;
         pdf.fileName = dir.filePath(QStringLiteral("out.pdf"));
         QVERIFY(pdf.exportDocument(report.prepared()));
-        const QString info = run(QStringLiteral("pdfinfo"), {pdf.fileName});
+        const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf.fileName});
         QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
-        QVERIFY(run(QStringLiteral("pdftotext"), {pdf.fileName, QStringLiteral("-")})
-                    .contains(QStringLiteral("Příliš žluťoučký kůň")));
+        QVERIFY(PdfText(pdf.fileName).contains(QStringLiteral("Příliš žluťoučký kůň")));
         const QStringList fonts
-            = run(QStringLiteral("pdffonts"), {pdf.fileName}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+            = RunTool(QStringLiteral("pdffonts"), {pdf.fileName}).split(u'\n', Qt::SkipEmptyParts).mid(2);
         QVERIFY(!fonts.isEmpty());
         for (const QString& line : fonts)
             QVERIFY2(line.split(u' ', Qt::SkipEmptyParts).contains(QStringLiteral("yes")), qPrintable(line));
@@ -599,7 +564,7 @@ private Q_SLOTS:
         report.prepare();
         FileDialogRequest asked;
         QString answer;
-        FileDialogScope dialogs([&](const FileDialogRequest& r) {
+        FileDialogAnswers dialogs([&](const FileDialogRequest& r) {
             asked = r;
             return answer;
         });
@@ -850,9 +815,9 @@ private Q_SLOTS:
         report.prepare();
         report.prepare(false);
         report.prepare(false);
-        PdfPrinter printer(dir.filePath(QStringLiteral("p.pdf")));
+        PrintToPdf printer(dir.filePath(QStringLiteral("p.pdf")));
         QString exported = dir.filePath(QStringLiteral("e.pdf"));
-        FileDialogScope dialogs([&](const FileDialogRequest&) { return exported; });
+        FileDialogAnswers dialogs([&](const FileDialogRequest&) { return exported; });
         bool ran = false;
         TModalRunnerScope runner([&](TFormVx& form) {
             auto* preview = qobject_cast<TReportPreview*>(&form);
@@ -897,12 +862,8 @@ private Q_SLOTS:
         report.printSettings.copies = 2;
         report.showPreparedReport();
         QVERIFY(ran);
-        QCOMPARE(run(QStringLiteral("pdftotext"), {printer.path, QStringLiteral("-")})
-                     .count(QStringLiteral("Page text")),
-            6);
-        QCOMPARE(run(QStringLiteral("pdftotext"), {exported, QStringLiteral("-")})
-                     .count(QStringLiteral("Page text")),
-            3);
+        QCOMPARE(PdfText(printer.file).count(QStringLiteral("Page text")), 6);
+        QCOMPARE(PdfText(exported).count(QStringLiteral("Page text")), 3);
     }
 };
 

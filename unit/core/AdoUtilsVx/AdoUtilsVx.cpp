@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -73,14 +74,14 @@ int Doubled(int seconds)
 
 } // namespace
 
-void SetAdoWaitWindowFactory(TAdoWaitWindowFactory factory)
+TAdoWaitWindowFactory SetAdoWaitWindowFactory(TAdoWaitWindowFactory factory)
 {
-    WaitWindowFactory() = std::move(factory);
+    return std::exchange(WaitWindowFactory(), std::move(factory));
 }
 
-void SetAdoQuestion(TAdoQuestion question)
+TAdoQuestion SetAdoQuestion(TAdoQuestion question)
 {
-    Question() = std::move(question);
+    return std::exchange(Question(), std::move(question));
 }
 
 QString AdoTimeoutTitle()

@@ -33,8 +33,9 @@ using TAdoWaitWindowFactory = std::function<std::unique_ptr<IAdoWaitWindow>(cons
 // A question with freely captioned buttons; the index of the pressed button (-1: none).
 using TAdoQuestion
     = std::function<int(const QString& title, const QString& text, const QStringList& buttons)>;
-void SetAdoWaitWindowFactory(TAdoWaitWindowFactory factory);
-void SetAdoQuestion(TAdoQuestion question);
+// Each setter returns the previous one.
+TAdoWaitWindowFactory SetAdoWaitWindowFactory(TAdoWaitWindowFactory factory);
+TAdoQuestion SetAdoQuestion(TAdoQuestion question);
 
 // The retry question's texts.
 QString AdoTimeoutTitle(); // "Časový limit vypršel."

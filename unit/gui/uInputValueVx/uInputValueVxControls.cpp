@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <utility>
 
 namespace {
 
@@ -172,13 +173,24 @@ QColor IntToColor(int AColor)
     return QColor(AColor & 0xFF, (AColor >> 8) & 0xFF, (AColor >> 16) & 0xFF);
 }
 
-std::function<bool(QWidget*, QColor&)> TColorComboBoxVx::ChooseColor = [](QWidget* AParent, QColor& AColor) {
-    const QColor chosen = QColorDialog::getColor(AColor, AParent);
-    if (!chosen.isValid())
-        return false;
-    AColor = chosen;
-    return true;
-};
+namespace {
+TColorComboBoxVx::TChooseColor& ChooseColor()
+{
+    static TColorComboBoxVx::TChooseColor choose = [](QWidget* AParent, QColor& AColor) {
+        const QColor chosen = QColorDialog::getColor(AColor, AParent);
+        if (!chosen.isValid())
+            return false;
+        AColor = chosen;
+        return true;
+    };
+    return choose;
+}
+} // namespace
+
+TColorComboBoxVx::TChooseColor TColorComboBoxVx::SetChooseColor(TChooseColor choose)
+{
+    return std::exchange(ChooseColor(), std::move(choose));
+}
 
 TColorComboBoxVx::TColorComboBoxVx(QWidget* AParent) : QComboBox(AParent)
 {
@@ -230,7 +242,7 @@ void TColorComboBoxVx::OnActivated(int AIndex)
         return;
     }
     QColor color = IntToColor(itemData(FLastIndex).toInt());
-    if (ChooseColor && ChooseColor(this, color))
+    if (const TChooseColor& choose = ChooseColor(); choose && choose(this, color))
         SetColorValue(ColorToInt(color));
     else
         setCurrentIndex(FLastIndex);

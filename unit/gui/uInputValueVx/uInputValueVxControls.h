@@ -80,8 +80,10 @@ public:
     void SetColorDialogText(const QString& v);
     QString NewColorText() const { return FNewColorText; }
     void SetNewColorText(const QString& v) { FNewColorText = v; }
-    // The colour dialog; replaceable (tests): true and the colour when one was chosen.
-    static std::function<bool(QWidget* AParent, QColor& AColor)> ChooseColor;
+    // The colour dialog; replaceable (tests): true and the colour when one was chosen. The
+    // setter returns the previous one.
+    using TChooseColor = std::function<bool(QWidget* AParent, QColor& AColor)>;
+    static TChooseColor SetChooseColor(TChooseColor choose);
 
 private:
     int AddCustomColor(int AColor);

@@ -12,12 +12,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <utility>
 
 TToolBarVx* MainMenuToolBar = nullptr;
 QString LastMenuItemName;
-TMenuItemPainterVx* ToolBarMenuPainter = nullptr;
 
 namespace {
+
+TMenuItemPainterVx* gMenuPainter = nullptr;
 
 // One menu is tracked at a time in the process.
 struct MenuTracking {
@@ -66,6 +68,11 @@ QMenu* ParentMenu(QAction* item, QMenu* mainMenu)
 }
 
 } // namespace
+
+TMenuItemPainterVx* SetToolBarMenuPainter(TMenuItemPainterVx* painter)
+{
+    return std::exchange(gMenuPainter, painter);
+}
 
 // ---- main menu ----
 
@@ -198,8 +205,8 @@ bool TToolBarVx::CheckMenuDropdown(TToolButtonVx* Button)
             }
         }
         // Without a shared painter the lent items keep the drawing their own menu gave them.
-        if (ToolBarMenuPainter)
-            FTempMenu->SetPainter(ToolBarMenuPainter);
+        if (gMenuPainter)
+            FTempMenu->SetPainter(gMenuPainter);
     }
     MenuTracking& t = Tracking();
     const bool hook = Button->Grouped() || Button->MenuItem();

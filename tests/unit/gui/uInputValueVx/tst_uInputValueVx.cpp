@@ -622,17 +622,15 @@ private Q_SLOTS:
 
     void customColourJoinsTheList()
     {
-        auto previous = TColorComboBoxVx::ChooseColor;
-        TColorComboBoxVx::ChooseColor = [](QWidget*, QColor& c) {
+        auto chosen = InstallForScope(TColorComboBoxVx::SetChooseColor, [](QWidget*, QColor& c) {
             c = QColor(1, 2, 3);
             return true;
-        };
+        });
         TColorComboBoxVx box;
         box.SetColorDialogText(QStringLiteral("Vlastní..."));
         box.SetNewColorText(QStringLiteral("Vlastní"));
         box.SetColorValue(0);
         Q_EMIT box.activated(box.count() - 1);
-        TColorComboBoxVx::ChooseColor = previous;
         QCOMPARE(box.ColorValue(), 1 | (2 << 8) | (3 << 16));
         QCOMPARE(box.currentText(), QStringLiteral("Vlastní1"));
     }
@@ -849,12 +847,11 @@ private Q_SLOTS:
         hook.KeyValue
             = [](QWidget* w) { return Value(static_cast<QComboBox*>(w)->currentText().toInt() * 10); };
         hook.Text = [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); };
-        auto previous = SetInputValueLookupHook(hook);
+        auto installed = InstallForScope(SetInputValueLookupHook, hook);
         TfInputValueVx dlg;
         dlg.Add(QStringLiteral("Firma:"), 2, ivtLookup, QChar(), nullptr, 0, -1, &param)->AllowNull = true;
         dlg.InitForm(-1);
         RunModal(dlg, [](TfInputValueVx& d) { QTest::mouseClick(d.btnOK(), Qt::LeftButton); });
-        SetInputValueLookupHook(previous);
         QVERIFY(shownAll);
         QVERIFY(dlg.Res());
         QCOMPARE(dlg.List()[0]->Value.toInt(), 20);

@@ -6,6 +6,7 @@
 
 #include "AppUtilsVx.h"
 #include "DialogAnswerer.h"
+#include "SeamScope.h"
 #include "TestLocales.h"
 #include "uCalculatorVx.h"
 #include "uDBGridVx.h"
@@ -209,10 +210,13 @@ public:
     TDBGridVx* Grid;
 };
 
+// The calculator pop-up the program installs at start, then the one before.
 class ValueEditHookScope {
 public:
     ValueEditHookScope() { TfPopupCalculatorVx::InstallEditValueHook(); }
-    ~ValueEditHookScope() { TEditValue::SetCalculatorPopup({}); }
+
+private:
+    SeamScope m_restore = InstallForScope(TEditValue::SetCalculatorPopup, TEditValue::TCalculatorPopup());
 };
 
 class UserDpiScope {

@@ -1,5 +1,7 @@
 #include "uToolBarVx.h"
 
+#include "SeamScope.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -272,7 +274,7 @@ private Q_SLOTS:
         QSignalSpy opened(w.open, &QAction::triggered);
         w.mainMenu.SetOwnerDraw(true);
         TMenuItemPainterVx painter;
-        ToolBarMenuPainter = &painter;
+        auto shared = InstallForScope(SetToolBarMenuPainter, &painter);
         bool ownerDrawn = false;
         TMenuItemPainterVx* usedPainter = nullptr;
         Script s(w.bar);
@@ -289,7 +291,6 @@ private Q_SLOTS:
         s.start();
         QTest::mouseClick(w.button(0), Qt::LeftButton);
         QVERIFY(s.done());
-        ToolBarMenuPainter = nullptr;
         QCOMPARE(itemsAtPopupEvent, 0);
         QVERIFY(ownerDrawn);
         QCOMPARE(usedPainter, &painter);
