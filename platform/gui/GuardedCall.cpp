@@ -36,6 +36,12 @@ void LogError(const std::exception_ptr& error, const QObject* sender, const char
 
 bool GuardedCall::run(const std::function<void()>& action, QObject* sender)
 {
+    return runShowing(action, sender, &GuardedCall::reportFrom);
+}
+
+bool GuardedCall::runShowing(
+    const std::function<void()>& action, QObject* sender, const Display& show)
+{
     std::exception_ptr error;
     try {
         action();
@@ -44,8 +50,13 @@ bool GuardedCall::run(const std::function<void()>& action, QObject* sender)
         error = std::current_exception();
     }
     // Shown outside the catch block: the display may run a modal loop.
-    report(error, sender);
+    show(sender, error);
     return false;
+}
+
+void GuardedCall::reportFrom(QObject* sender, const std::exception_ptr& error)
+{
+    report(error, sender);
 }
 
 void GuardedCall::report(const std::exception_ptr& error, QObject* sender)

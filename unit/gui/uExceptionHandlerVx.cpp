@@ -79,19 +79,15 @@ void WithException(const std::exception_ptr& p, const std::function<void(const E
     }
 }
 
-bool Guarded(const std::function<void()>& action, QObject* sender)
+namespace {
+
+// How the library shows an error its guard caught: through the application object's exception
+// events when there is one, else in the plain exception box; an abort stays silent.
+void ShowGuardedError(QObject* sender, const std::exception_ptr& error)
 {
-    std::exception_ptr error;
-    try {
-        action();
-        return true;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    // Shown outside the catch block: the display may run a modal loop.
     if (ApplicationObject* app = ApplicationObject::instance()) {
         app->handleException(sender, error);
-        return false;
+        return;
     }
     try {
         WithException(error, [](const Exception& e) {
@@ -101,7 +97,13 @@ bool Guarded(const std::function<void()>& action, QObject* sender)
     } catch (...) {
         LogDisplayFailure();
     }
-    return false;
+}
+
+} // namespace
+
+bool Guarded(const std::function<void()>& action, QObject* sender)
+{
+    return GuardedCall::runShowing(action, sender, ShowGuardedError);
 }
 
 void ShowExceptionLater(const std::exception_ptr& error, QObject* sender)
@@ -125,9 +127,7 @@ void ShowExceptionLater(const std::exception_ptr& error, QObject* sender)
 ApplicationObject::ApplicationObject(int& argc, char** argv) : QApplication(argc, argv)
 {
     // The platform layer's controls show the errors of their handlers as Guarded does.
-    GuardedCall::setDisplay([](QObject* sender, const std::exception_ptr& error) {
-        Guarded([&error] { std::rethrow_exception(error); }, sender);
-    });
+    GuardedCall::setDisplay(ShowGuardedError);
 }
 
 ApplicationObject::~ApplicationObject()
