@@ -5,6 +5,7 @@
 #include "uToolBarVx.h"
 
 #include "AppUtilsVx.h"
+#include "uFormVx.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +16,6 @@
 
 TToolBarVx* MainMenuToolBar = nullptr;
 QString LastMenuItemName;
-TMenuItemPainterVx* ToolBarMenuPainter = nullptr;
 
 namespace {
 
@@ -197,9 +197,10 @@ bool TToolBarVx::CheckMenuDropdown(TToolButtonVx* Button)
                 FTempMenu->insertAction(FTempMenu->actions().value(0), *it);
             }
         }
-        // Without a shared painter the lent items keep the drawing their own menu gave them.
-        if (ToolBarMenuPainter)
-            FTempMenu->SetPainter(ToolBarMenuPainter);
+        // The forms' shared painter; without one the lent items keep the drawing their own menu
+        // gave them.
+        if (TMenuItemPainterVx* painter = TFormVx::MenuPainter())
+            FTempMenu->SetPainter(painter);
     }
     MenuTracking& t = Tracking();
     const bool hook = Button->Grouped() || Button->MenuItem();

@@ -1,5 +1,8 @@
 #include "uToolBarVx.h"
 
+#include "SeamScope.h"
+#include "uFormVx.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -272,7 +275,7 @@ private Q_SLOTS:
         QSignalSpy opened(w.open, &QAction::triggered);
         w.mainMenu.SetOwnerDraw(true);
         TMenuItemPainterVx painter;
-        ToolBarMenuPainter = &painter;
+        const auto shared = InstallForScope(TFormVx::SetMenuPainter, &painter); // the forms' shared painter
         bool ownerDrawn = false;
         TMenuItemPainterVx* usedPainter = nullptr;
         Script s(w.bar);
@@ -289,7 +292,6 @@ private Q_SLOTS:
         s.start();
         QTest::mouseClick(w.button(0), Qt::LeftButton);
         QVERIFY(s.done());
-        ToolBarMenuPainter = nullptr;
         QCOMPARE(itemsAtPopupEvent, 0);
         QVERIFY(ownerDrawn);
         QCOMPARE(usedPainter, &painter);
