@@ -491,6 +491,7 @@ void TFormVx::HandleVisible()
 {
     if (!IsEmbedded())
         KeepOnMonitor();
+    NoteNormalBounds();
     if (FFadeFormZobrazen)
         if (auto* main = qobject_cast<TFormVx*>(MainForm()))
             main->FadeFormMessage(WM_FADEFORM_ONSCREEN, this);
@@ -805,9 +806,11 @@ bool TFormVx::event(QEvent* e)
         Guarded([this] { AfterFirstShow(); }, this);
         return true;
     }
-    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && e->spontaneous() && isVisible()
-        && FInicializovano)
-        FFormPositionSizeChange = true;
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible()) {
+        if (e->spontaneous() && FInicializovano)
+            FFormPositionSizeChange = true;
+        NoteNormalBounds();
+    }
     if (e->type() == QEvent::Polish)
         Guarded([this] { AfterConstruction(); }, this);
     return QDialog::event(e);

@@ -363,6 +363,7 @@ private:
     void ReleaseFadeForm();
     void RequestFadeForm();
     bool ReadFormPosition(bool& posLoaded, bool& sizeLoaded, bool& maxLoaded);
+    void NoteNormalBounds();
     void ToggleMaximized();
     QWidget* FocusedControl() const;
     bool MoveFocus(QWidget* from, bool forward);
@@ -408,6 +409,8 @@ private:
     int FHorzScrollRange = 0;
     // While the position is saved for a maximise of the window system: the state before it.
     std::optional<Qt::WindowStates> FStateBeforeMaximize;
+    QRect FNormalBounds; // the last bounds in the normal window state (position with the frame)
+    bool FNormalBoundsPending = false;
     TPosition FPosition = poDefaultPosOnly;
     TFormBorderStyle FBorderStyle = bsSizeable;
 };
