@@ -75,14 +75,13 @@ QPointer<TMenuItemPainterVx>& menuPainter()
     return painter;
 }
 
-// A frame: a plain container placed on the form to hold controls (a frame, a scroll box, a form
-// shown inside this one), not a control of its own.
+// A frame: a plain container placed on the form to hold controls (a QFrame of its own class, a
+// form shown inside this one), not a control of its own. Qt gives them no focus, unless their
+// maker did; a scroll area is a control here (a page view takes the keys).
 bool IsFrame(const QWidget* w)
 {
-    const QMetaObject* mo = w->metaObject();
     return !w->isWindow() && !w->objectName().startsWith(QLatin1String("qt_"))
-        && (mo == &QFrame::staticMetaObject || mo == &QScrollArea::staticMetaObject
-            || w->inherits("TFormVx"));
+        && (w->metaObject() == &QFrame::staticMetaObject || w->inherits("TFormVx"));
 }
 
 // This unit's messages.

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -113,27 +114,29 @@ private Q_SLOTS:
         }
     }
 
-    // Tab goes into a frame's controls, not to the frame first.
+    // Tab goes into a frame's controls, not to the frame first; a scroll area is a control.
     void framesAreNoTabStopsAfterTheFirstShow()
     {
         TFormVx form;
         auto* lay = new QVBoxLayout(&form);
         auto* first = new QLineEdit(&form);
-        auto* box = new QScrollArea(&form);
-        auto* inside = new QWidget;
-        auto* inner = new QLineEdit(inside);
+        auto* frame = new QFrame(&form);
+        frame->setFocusPolicy(Qt::StrongFocus);
+        auto* inner = new QLineEdit(frame);
         inner->setGeometry(2, 2, 100, 20);
-        box->setWidget(inside);
-        auto* after = new QPushButton(QStringLiteral("OK"), &form);
+        auto* view = new QScrollArea(&form);
+        view->setWidget(new QLabel(QStringLiteral("page")));
         lay->addWidget(first);
-        lay->addWidget(box);
-        lay->addWidget(after);
-        QVERIFY(box->focusPolicy() & Qt::TabFocus);
+        lay->addWidget(frame);
+        lay->addWidget(view);
         ShowAndFocus(form, first);
-        QVERIFY(!(box->focusPolicy() & Qt::TabFocus));
-        QVERIFY(box->focusPolicy() & Qt::ClickFocus); // a click may still focus it
+        QVERIFY(!(frame->focusPolicy() & Qt::TabFocus));
+        QVERIFY(frame->focusPolicy() & Qt::ClickFocus); // a click may still focus it
+        QVERIFY(view->focusPolicy() & Qt::TabFocus);
         QTest::keyClick(first, Qt::Key_Tab);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), inner, 30000);
+        QTest::keyClick(inner, Qt::Key_Tab);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), view, 30000);
         form.close();
     }
 
