@@ -26,13 +26,6 @@
 
 namespace {
 
-SeamScope UserDpiForScope(int dpi)
-{
-    const int previous = TScreenVx::UserDPI();
-    TScreenVx::SetUserDPI(dpi);
-    return SeamScope([previous] { TScreenVx::SetUserDPI(previous); });
-}
-
 void ShowAndFocus(QWidget& form, QWidget* control)
 {
     form.show();
@@ -87,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(painter.FontSizeCalculated());
         QCOMPARE(painter.FontHeight(), -11);
 
-        const auto dpi = UserDpiForScope(144);
+        const auto dpi = InstallForScope(TScreenVx::SetUserDPI, 144);
         form.Scale(144);
         QVERIFY(!painter.FontSizeCalculated());
         QCOMPARE(menu->actionGeometry(menu->actions().at(0)).height(), 33);
