@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 struct ScreenSettings {
@@ -56,9 +57,9 @@ int TScreenVx::UserDPI()
 {
     return settings().userDPI;
 }
-void TScreenVx::SetUserDPI(int dpi)
+int TScreenVx::SetUserDPI(int dpi)
 {
-    settings().userDPI = dpi;
+    return std::exchange(settings().userDPI, dpi);
 }
 TFontQualityVx TScreenVx::FontQuality()
 {

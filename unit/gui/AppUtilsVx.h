@@ -66,7 +66,8 @@ public:
     TScreenVx() = delete;
 
     static int UserDPI();
-    static void SetUserDPI(int dpi);
+    // Returns the previous user DPI.
+    static int SetUserDPI(int dpi);
     static TFontQualityVx FontQuality();
     static void SetFontQuality(TFontQualityVx quality);
     static int FontSizeGridSezn();

@@ -4,8 +4,10 @@
 
 #include "StrUtilsVx.h"
 #include "StylesVx.h"
+#include "GraphicsVx.h"
 #include "UserDlg.h"
 #include "uDBEls.h"
+#include "uResVxEnglish.h"
 #include "data/DataSet.h"
 #include "core/Exceptions.h"
 #include "gui/BitmapResource.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QFrame>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -28,6 +31,10 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWidget>
+
+// Before the input dialog's controls header, which keeps a pointer to a label.
+#include <QLabel>
+#include "uInputValueVxControls.h"
 
 namespace {
 const QColor kGrey(0x80, 0x80, 0x80);
@@ -48,6 +55,58 @@ bool isReadOnly(const QObject* o)
 bool hasOwnFont(const QWidget* w)
 {
     return w->testAttribute(Qt::WA_SetFont);
+}
+
+// A panel: a plain container of controls (a QWidget or QFrame of its own class), not a window
+// and not one of Qt's own parts of a compound control.
+bool isPanel(const QWidget* w)
+{
+    const QMetaObject* mo = w->metaObject();
+    return !w->isWindow() && !w->objectName().startsWith(QLatin1String("qt_"))
+        && (mo == &QWidget::staticMetaObject || mo == &QFrame::staticMetaObject);
+}
+
+// The panel drops a background colour of its own and takes its parent's, now and when the
+// parent's changes (the other colours it set stay).
+void followParentColor(QWidget* w)
+{
+    const QPalette pal = w->palette();
+    const QPalette::ColorGroup groups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+    bool ownBackground = false;
+    for (QPalette::ColorGroup g : groups)
+        ownBackground = ownBackground || pal.isBrushSet(g, QPalette::Window);
+    if (!ownBackground)
+        return;
+    QPalette kept; // resolves nothing of its own until a colour is set
+    for (QPalette::ColorGroup g : groups)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto role = QPalette::ColorRole(r);
+            if (role != QPalette::Window && pal.isBrushSet(g, role))
+                kept.setBrush(g, role, pal.brush(g, role));
+        }
+    w->setPalette(kept);
+}
+
+// The colour combo box: the named colours under their names of the colour list, and the texts
+// of its dialog item and of the colours added to it. The styling runs when the form is first
+// shown; a combo box whose creator has set it up by then (its dialog text given, as the input
+// dialog does with the rows it builds at run time) keeps what it was given.
+void styleColorCombo(TColorComboBoxVx* c)
+{
+    if (!c->ColorDialogText().isEmpty())
+        return;
+    QString list;
+    ColorListText(list);
+    for (const QString& line : list.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        const TColor color = TextToColor(line.left(eq));
+        for (int i = 0; i < c->count(); ++i)
+            if (c->itemData(i).isValid() && c->itemData(i).toInt() == color)
+                c->setItemText(i, line.mid(eq + 1));
+    }
+    const QString custom = ResStr(ResVxEnglish::Custom);
+    c->SetColorDialogText(custom + QStringLiteral("..."));
+    c->SetNewColorText(custom);
 }
 
 void styleFont(QWidget* w)
@@ -108,7 +167,17 @@ void StyleControls(QObject* AComponent)
             QPalette::Base, ColorToQColor(isReadOnly(w) ? SchemeReadOnlyColor() : SchemeEditColor()));
         w->setPalette(pal);
     }
+    // Containers paint their own background rather than let their parent's painting show
+    // through them; a panel's background is its parent's colour.
+    if (isPanel(w) || qobject_cast<QGroupBox*>(w))
+        w->setAutoFillBackground(true);
+    if (isPanel(w))
+        followParentColor(w);
     styleFont(w);
+    if (auto* colors = qobject_cast<TColorComboBoxVx*>(w)) {
+        styleColorCombo(colors);
+        return;
+    }
     // A lookup combo box colours its list's rows by a "FontColor" field unless it has a
     // cell handler of its own.
     if (auto* els = qobject_cast<TCustomDBEls*>(w); els && !els->OnDropDownBoxGetCellParams)

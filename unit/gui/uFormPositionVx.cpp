@@ -160,16 +160,20 @@ void TFormVx::SaveFormPosition()
     try {
         IniFile ini(IniAppLocFile);
         const QString section = GetIniSectionName(kFormPosition);
-        const Qt::WindowStates st = windowState();
+        // Saved for a maximise of the window system, which has already happened: the state and
+        // the bounds the form had before it.
+        const Qt::WindowStates st = FStateBeforeMaximize.value_or(windowState());
+        const QRect bounds
+            = FStateBeforeMaximize && FNormalBounds.isValid() ? FNormalBounds : QRect(pos(), size());
         if (FFormPositionSizeChange
             && !(st & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
             if (flags & pfPosition) {
-                ini.writeInteger(section, QStringLiteral("top"), y());
-                ini.writeInteger(section, QStringLiteral("left"), x());
+                ini.writeInteger(section, QStringLiteral("top"), bounds.top());
+                ini.writeInteger(section, QStringLiteral("left"), bounds.left());
             }
             if (flags & pfSize) {
-                ini.writeInteger(section, QStringLiteral("height"), height());
-                ini.writeInteger(section, QStringLiteral("width"), width());
+                ini.writeInteger(section, QStringLiteral("height"), bounds.height());
+                ini.writeInteger(section, QStringLiteral("width"), bounds.width());
             }
         }
         if (FFormWindowStateChange)
@@ -177,6 +181,26 @@ void TFormVx::SaveFormPosition()
     } catch (...) {
         // A settings file that cannot be written costs only the remembered place.
     }
+}
+
+void TFormVx::NoteNormalBounds()
+{
+    // The window system may move and size a window it maximises before it tells the new state:
+    // the bounds are taken once the window system's events of the moment have been handled, in
+    // the normal state, and a frame as large as the work area is not taken for them.
+    if (!isWindow() || FNormalBoundsPending)
+        return;
+    FNormalBoundsPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FNormalBoundsPending = false;
+            const QRect frame = frameGeometry();
+            if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+                && frame.size() != WorkAreaFor(frame).size())
+                FNormalBounds = QRect(pos(), size());
+        },
+        Qt::QueuedConnection);
 }
 
 void TFormVx::CentrovatFormular(int AL, int AT, int AW, int AH)

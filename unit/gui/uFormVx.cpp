@@ -1,6 +1,7 @@
 #include "uFormVx.h"
 
 #include "AppUtilsVx.h"
+#include "MenusVx.h"
 #include "StylesVx.h"
 #include "SysUtilsVx.h"
 #include "uExceptionHandlerVx.h"
@@ -21,9 +22,13 @@
 #include <QToolButton>
 #include <QPointer>
 #include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QWheelEvent>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -62,6 +67,21 @@ QPointer<QWidget>& mainForm()
 {
     static QPointer<QWidget> form;
     return form;
+}
+
+QPointer<TMenuItemPainterVx>& menuPainter()
+{
+    static QPointer<TMenuItemPainterVx> painter;
+    return painter;
+}
+
+// A frame: a plain container placed on the form to hold controls (a QFrame of its own class, a
+// form shown inside this one), not a control of its own. Qt gives them no focus, unless their
+// maker did; a scroll area is a control here (a page view takes the keys).
+bool IsFrame(const QWidget* w)
+{
+    return !w->isWindow() && !w->objectName().startsWith(QLatin1String("qt_"))
+        && (w->metaObject() == &QFrame::staticMetaObject || w->inherits("TFormVx"));
 }
 
 // This unit's messages.
@@ -330,6 +350,11 @@ void TFormVx::InitComponent(QObject* Component)
             right->setToolTip(FormText(ResDalsi));
         return;
     }
+    if (auto* menu = qobject_cast<TPopupMenuVx*>(Component)) {
+        if (!menu->Painter() && MenuPainter())
+            menu->SetPainter(MenuPainter());
+        return;
+    }
     if (auto* w = qobject_cast<QWidget*>(Component); w && dynamic_cast<IGridColorsVx*>(w)) {
         // A data grid draws its text with the screen settings' quality, also in a font of its
         // own; a grid without one goes on taking the rest of its font from the form.
@@ -381,13 +406,26 @@ void TFormVx::Scale(int ADPI)
         setUpdatesEnabled(true);
         update();
     }
+    // The menus' font height follows the new DPI from their next measuring on.
+    if (TMenuItemPainterVx* painter = MenuPainter())
+        painter->Reset();
 }
 
-void TFormVx::BeforeChangeScale(QWidget* AControl, int, int, TScalingFlags& Flags)
+void TFormVx::BeforeChangeScale(QWidget* AControl, int M, int D, TScalingFlags& Flags)
 {
     // Grids take their font from the screen settings; tool bars keep their own metrics.
     if (dynamic_cast<IGridColorsVx*>(AControl))
         Flags &= ~TScalingFlags(sfFont);
+    // A page control's tab bar is its own part, which the scaling does not size: a tab height
+    // given to it grows with the DPI here (without one the tabs follow the scaled font).
+    if (auto* pages = qobject_cast<QTabWidget*>(AControl)) {
+        QTabBar* tabs = pages->tabBar();
+        const int minH = tabs->minimumHeight(), maxH = tabs->maximumHeight();
+        if (minH > 0)
+            tabs->setMinimumHeight(TScaleVx::ScaledValue(minH, M, D));
+        if (maxH < QWIDGETSIZE_MAX)
+            tabs->setMaximumHeight(TScaleVx::ScaledValue(maxH, M, D));
+    }
     if (AControl->inherits("QToolBar") || AControl->inherits("TToolBarVx"))
         Flags = {};
 }
@@ -395,6 +433,19 @@ void TFormVx::BeforeChangeScale(QWidget* AControl, int, int, TScalingFlags& Flag
 void TFormVx::AfterScale()
 {
     UpdateLayout(true);
+    // A menu keeps the sizes it measured for its items until an item changes: each caption is
+    // set again, so that the items are measured anew in the scaled font.
+    QList<QAction*> items;
+    for (QWidget* menu : findChildren<QWidget*>())
+        if (qobject_cast<QMenu*>(menu) || qobject_cast<QMenuBar*>(menu))
+            for (QAction* item : menu->actions())
+                if (!item->isSeparator() && !items.contains(item))
+                    items.append(item);
+    for (QAction* item : items) {
+        const QString caption = item->text();
+        item->setText(QString());
+        item->setText(caption);
+    }
 }
 
 // ---- showing ----
@@ -439,6 +490,7 @@ void TFormVx::HandleVisible()
 {
     if (!IsEmbedded())
         KeepOnMonitor();
+    NoteNormalBounds();
     if (FFadeFormZobrazen)
         if (auto* main = qobject_cast<TFormVx*>(MainForm()))
             main->FadeFormMessage(WM_FADEFORM_ONSCREEN, this);
@@ -461,6 +513,10 @@ void TFormVx::showEvent(QShowEvent* e)
 
 void TFormVx::FirstShow()
 {
+    // Tab goes to the controls inside a frame, not to the frame first.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (IsFrame(w) && (w->focusPolicy() & Qt::TabFocus))
+            w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
     UpdateLayout(false);
 }
 
@@ -534,6 +590,18 @@ QWidget* TFormVx::MainForm()
 void TFormVx::SetMainForm(QWidget* form)
 {
     mainForm() = form;
+}
+
+TMenuItemPainterVx* TFormVx::MenuPainter()
+{
+    return menuPainter();
+}
+
+TMenuItemPainterVx* TFormVx::SetMenuPainter(TMenuItemPainterVx* APainter)
+{
+    TMenuItemPainterVx* previous = menuPainter();
+    menuPainter() = APainter;
+    return previous;
 }
 
 bool TFormVx::HasMaximizeButton() const
@@ -719,15 +787,29 @@ bool TFormVx::FormularVycnivaMimoHlavni() const
     return outside > 90000;
 }
 
+void TFormVx::AdjustResize()
+{
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize virtualScreen = s ? s->virtualGeometry().size() : size();
+    const QRect frame = frameGeometry();
+    FVertScrollRange = height() > virtualScreen.height() ? frame.height() : 0;
+    FHorzScrollRange = width() > virtualScreen.width() ? frame.width() : 0;
+    for (auto* area : findChildren<QScrollArea*>(Qt::FindDirectChildrenOnly))
+        if (area->objectName() == QLatin1String("ScreenFitScrollArea") && area->widget())
+            area->widget()->setMinimumSize(FHorzScrollRange, FVertScrollRange);
+}
+
 bool TFormVx::event(QEvent* e)
 {
     if (e->type() == AfterFirstShowEvent) {
         Guarded([this] { AfterFirstShow(); }, this);
         return true;
     }
-    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && e->spontaneous() && isVisible()
-        && FInicializovano)
-        FFormPositionSizeChange = true;
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible()) {
+        if (e->spontaneous() && FInicializovano)
+            FFormPositionSizeChange = true;
+        NoteNormalBounds();
+    }
     if (e->type() == QEvent::Polish)
         Guarded([this] { AfterConstruction(); }, this);
     return QDialog::event(e);
@@ -735,7 +817,15 @@ bool TFormVx::event(QEvent* e)
 
 void TFormVx::changeEvent(QEvent* e)
 {
-    if (e->type() == QEvent::WindowStateChange && e->spontaneous())
+    if (e->type() == QEvent::WindowStateChange && e->spontaneous()) {
         FFormWindowStateChange = true;
+        // Maximised from the title bar or the window menu: the bounds it had are saved, as
+        // before F11 maximises (once maximised, only the state is).
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+        if (isMaximized() && !(before & Qt::WindowMaximized)) {
+            const QScopedValueRollback<std::optional<Qt::WindowStates>> saving(FStateBeforeMaximize, before);
+            SaveFormPosition();
+        }
+    }
     QDialog::changeEvent(e);
 }

@@ -41,9 +41,11 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QKeyEvent;
 class TFormVx;
+class TMenuItemPainterVx;
 
 // Registers the form font and makes it the application's font (8 points at 96 DPI), so that
 // windows, menus and hints outside the forms have it too. Called once at start.
@@ -170,6 +172,13 @@ public:
     static QWidget* MainForm();
     static void SetMainForm(QWidget* form);
 
+    // ---- the shared menu painter ----
+    // The painter that the forms' pop-up menus without one and the tool bars' menus take; nullptr
+    // (the start value) leaves them as they are. The application that creates one owns it; a
+    // painter that goes away is no longer handed out. Returns the previous one.
+    static TMenuItemPainterVx* MenuPainter();
+    static TMenuItemPainterVx* SetMenuPainter(TMenuItemPainterVx* APainter);
+
     // ---- public operations ----
     // Finishes the creation once the descendant's constructor has built its controls:
     // scaling, component defaults and styling, scheme colour, the centring preparation.
@@ -181,6 +190,13 @@ public:
     static void SaveFormDestroy(QWidget* AForm);
     int LoadBitmapFromRes(const QString& Name);
     bool FormularVycnivaMimoHlavni() const;
+    // A form larger than all screens together scrolls over its own size: the scroll ranges
+    // become the form's height and width where its client area is taller or wider than the
+    // virtual screen, else 0. A form that shows its content in a scroll area (PutIntoScrollArea)
+    // lets the content be at least that large.
+    void AdjustResize();
+    int VertScrollRange() const { return FVertScrollRange; }
+    int HorzScrollRange() const { return FHorzScrollRange; }
     bool RemoveCMRelease() const { return FReleasePending; }
     bool IsGoingAway() const { return FFormDestroying || RemoveCMRelease(); }
     void SetHelpContext() { }
@@ -244,14 +260,15 @@ public:
     // The order in which the form calls them:
     // - Once, when the form is first polished, shown or run modal (AfterConstruction):
     //   ProvestScale, then when it says so BeforeChangeScale per control and AfterScale (which
-    //   calls UpdateLayout(true)); InitComponent per child, ApplySchemeColor; InitStyleGridDokl;
+    //   calls UpdateLayout(true) and sets every menu item's caption again, so that the menus
+    //   size their items anew); InitComponent per child, ApplySchemeColor; InitStyleGridDokl;
     //   GetTitleBar.
     // - Each time it becomes visible: IsStayOnTop; NotifyActiveFormOnShow, and when true the
     //   active form's OtherFormShowing; the first time, unless IsEmbedded, LoadFormPosition
     //   (which asks GetPersistFlags, GetDefaultSize and the previous form's ExcludeFromCentring;
     //   VisibleFadeBackground decides on the fade behind a modal form).
-    // - After the first show: FirstShow (UpdateLayout(false)), FirstShowHook, and from the event
-    //   loop AfterFirstShow.
+    // - After the first show: FirstShow (frames stop being Tab stops of their own; then
+    //   UpdateLayout(false)), FirstShowHook, and from the event loop AfterFirstShow.
     // - Init (DoInit) only when the owner calls it, once.
     // - On closing (CloseForm): PostOnClose (commit the pending edit first), CloseQuery,
     //   DoClose, SaveFormPosition (also before F11 maximises).
@@ -346,6 +363,7 @@ private:
     void ReleaseFadeForm();
     void RequestFadeForm();
     bool ReadFormPosition(bool& posLoaded, bool& sizeLoaded, bool& maxLoaded);
+    void NoteNormalBounds();
     void ToggleMaximized();
     QWidget* FocusedControl() const;
     bool MoveFocus(QWidget* from, bool forward);
@@ -387,6 +405,12 @@ private:
     const QEvent* FPreviewedKey = nullptr; // the key event last seen in preview ...
     QPointer<QWidget> FPreviewedReceiver; // ... and the control it was sent to
     int FResultCode = -1; // the code given to done() from outside
+    int FVertScrollRange = 0;
+    int FHorzScrollRange = 0;
+    // While the position is saved for a maximise of the window system: the state before it.
+    std::optional<Qt::WindowStates> FStateBeforeMaximize;
+    QRect FNormalBounds; // the last bounds in the normal window state (position with the frame)
+    bool FNormalBoundsPending = false;
     TPosition FPosition = poDefaultPosOnly;
     TFormBorderStyle FBorderStyle = bsSizeable;
 };

@@ -15,6 +15,7 @@
 #include "gui/DbMemo.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -42,6 +43,15 @@ bool ColumnTreeLetsKeyGo(const TColumnsEditVx& tree, int key)
     if (key == Qt::Key_Up)
         return tree.currentItem() && tree.currentItem() == tree.topLevelItem(0);
     return false;
+}
+
+// The ellipsis button of a data-aware text edit that has one as its first button (it opens a
+// chooser for the value); nullptr for other controls, the folder and file-name edits included.
+QAction* EllipsisButton(QWidget* w)
+{
+    if (qstrcmp(w->metaObject()->className(), "TButtonEditVx") != 0)
+        return nullptr;
+    return w->actions().value(0);
 }
 
 bool IsNavigationKey(int key, Qt::KeyboardModifiers mods)
@@ -266,6 +276,21 @@ bool TFormVx::HandleKeyDown(int key, Qt::KeyboardModifiers mods)
     if (!wc)
         return false;
     auto* ctl = dynamic_cast<IFormControlVx*>(wc);
+
+    // Space or Enter on an empty edit with an ellipsis button, or Space on a read-only one,
+    // presses the button: there is nothing to type, the value is chosen.
+    if (QAction* ellipsis = EllipsisButton(wc); ellipsis && (key == Qt::Key_Space || IsEnterKey(key))
+        && !(mods & (Qt::ControlModifier | Qt::ShiftModifier))) {
+        const auto* edit = qobject_cast<QLineEdit*>(wc);
+        if (edit && (edit->text().trimmed().isEmpty() || (edit->isReadOnly() && key == Qt::Key_Space))) {
+            FlushKeyboardMessages();
+            const QPointer<QWidget> control(wc);
+            ellipsis->trigger();
+            if (IsEnterKey(key) && control)
+                MoveFocus(control, true);
+            return true;
+        }
+    }
 
     if (IsNavigationKey(key, mods)) {
         if (IgnoreKeyDown(wc, key))

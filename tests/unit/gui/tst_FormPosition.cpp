@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -157,6 +158,50 @@ private Q_SLOTS:
         QCOMPARE(form.pos(), expected);
         // The correction is never taken for the user's move.
         QVERIFY(!form.FormPositionSizeChange());
+    }
+
+    // A form as large as the work area or larger is cut so that its frame, title bar included, fits.
+    void keptOnItsMonitorWithItsFrame()
+    {
+        const QRect wa = WorkArea();
+        TPosForm form(nullptr, wa.size() + QSize(40, 40));
+        form.SetPosition(poDesigned);
+        form.move(wa.topLeft());
+        ShowAndWait(form);
+        QTRY_VERIFY_WITH_TIMEOUT(wa.contains(form.frameGeometry()), 30000);
+        QVERIFY(!form.FormPositionSizeChange());
+    }
+
+    // Maximised by the window system (title bar, window menu): the bounds from before are saved
+    // then, and the maximised state when the form closes.
+    void windowSystemMaximizeSavesTheNormalBounds()
+    {
+        QTemporaryDir dir;
+        auto settings = ReplaceForScope(IniAppLocFile, dir.filePath(QStringLiteral("IniAppLoc_test.ini")));
+        const QString section = QStringLiteral("TPosForm_FormPosition");
+        TPosForm form;
+        form.setWindowFlags(form.windowFlags() | Qt::WindowMaximizeButtonHint);
+        form.SetPosition(poDesigned);
+        form.move(60, 70);
+        form.resize(300, 150);
+        ShowAndWait(form);
+        QTRY_COMPARE_WITH_TIMEOUT(form.pos(), QPoint(60, 70), 30000);
+        form.SetFormPositionSizeChange(true); // as after the user's move-or-size loop
+        form.windowHandle()->setWindowStates(Qt::WindowMaximized);
+        QTRY_VERIFY_WITH_TIMEOUT(form.isMaximized(), 30000);
+        QVERIFY(form.FormWindowStateChange());
+        {
+            IniFile ini(IniAppLocFile);
+            QCOMPARE(ini.readInteger(section, QStringLiteral("left"), -1), 60);
+            QCOMPARE(ini.readInteger(section, QStringLiteral("top"), -1), 70);
+            QCOMPARE(ini.readInteger(section, QStringLiteral("width"), -1), 300);
+            QCOMPARE(ini.readInteger(section, QStringLiteral("height"), -1), 150);
+            QCOMPARE(ini.readInteger(section, QStringLiteral("WindowState"), -1), 0);
+        }
+        form.Cancel();
+        IniFile ini(IniAppLocFile);
+        QCOMPARE(ini.readInteger(section, QStringLiteral("WindowState"), -1), 2);
+        QCOMPARE(ini.readInteger(section, QStringLiteral("width"), -1), 300);
     }
 
     void memoryInactiveWithoutSettingsFile()

@@ -404,7 +404,3 @@ private:
 extern TToolBarVx* MainMenuToolBar;
 extern QString LastMenuItemName;
 
-// Adapter: the shared menu painter that the temporary menus of menu buttons take (nullptr: none).
-// The base form keeps no such painter yet; an application that creates one sets it here (not
-// owned). Returns the previous one.
-TMenuItemPainterVx* SetToolBarMenuPainter(TMenuItemPainterVx* painter);

@@ -5,6 +5,7 @@
 #include "uToolBarVx.h"
 
 #include "AppUtilsVx.h"
+#include "uFormVx.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,14 +13,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
-#include <utility>
 
 TToolBarVx* MainMenuToolBar = nullptr;
 QString LastMenuItemName;
 
 namespace {
-
-TMenuItemPainterVx* gMenuPainter = nullptr;
 
 // One menu is tracked at a time in the process.
 struct MenuTracking {
@@ -68,11 +66,6 @@ QMenu* ParentMenu(QAction* item, QMenu* mainMenu)
 }
 
 } // namespace
-
-TMenuItemPainterVx* SetToolBarMenuPainter(TMenuItemPainterVx* painter)
-{
-    return std::exchange(gMenuPainter, painter);
-}
 
 // ---- main menu ----
 
@@ -204,9 +197,10 @@ bool TToolBarVx::CheckMenuDropdown(TToolButtonVx* Button)
                 FTempMenu->insertAction(FTempMenu->actions().value(0), *it);
             }
         }
-        // Without a shared painter the lent items keep the drawing their own menu gave them.
-        if (gMenuPainter)
-            FTempMenu->SetPainter(gMenuPainter);
+        // The forms' shared painter; without one the lent items keep the drawing their own menu
+        // gave them.
+        if (TMenuItemPainterVx* painter = TFormVx::MenuPainter())
+            FTempMenu->SetPainter(painter);
     }
     MenuTracking& t = Tracking();
     const bool hook = Button->Grouped() || Button->MenuItem();

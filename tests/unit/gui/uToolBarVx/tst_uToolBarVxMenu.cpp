@@ -1,6 +1,7 @@
 #include "uToolBarVx.h"
 
 #include "SeamScope.h"
+#include "uFormVx.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -274,7 +275,7 @@ private Q_SLOTS:
         QSignalSpy opened(w.open, &QAction::triggered);
         w.mainMenu.SetOwnerDraw(true);
         TMenuItemPainterVx painter;
-        auto shared = InstallForScope(SetToolBarMenuPainter, &painter);
+        const auto shared = InstallForScope(TFormVx::SetMenuPainter, &painter); // the forms' shared painter
         bool ownerDrawn = false;
         TMenuItemPainterVx* usedPainter = nullptr;
         Script s(w.bar);
