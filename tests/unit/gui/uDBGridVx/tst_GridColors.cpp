@@ -17,7 +17,7 @@ namespace {
 
 const QColor kPanel(0x10, 0x20, 0x30);
 
-// A grid of four lines with a footer, on a coloured panel of a form.
+// A grid of four lines with a footer, on a panel of a coloured form.
 struct SchemeForm {
     explicit SchemeForm(const TColorSchemeVx* scheme)
         : schemeScope(ReplaceForScope(ColorScheme, scheme)),
@@ -29,10 +29,11 @@ struct SchemeForm {
             table.appendRecord(
                 {Value(QStringLiteral("C%1").arg(i)), Value(10.0 * i), Value(QStringLiteral("n"))});
         table.setRecNo(3);
+        // The form is coloured: its panel follows the form's colour, and the grid the panel's.
+        QPalette pal = form.palette();
+        pal.setColor(form.backgroundRole(), kPanel);
+        form.setPalette(pal);
         panel = new QWidget(&form);
-        QPalette pal = panel->palette();
-        pal.setColor(panel->backgroundRole(), kPanel);
-        panel->setPalette(pal);
         panel->setAutoFillBackground(true);
         (new QVBoxLayout(&form))->addWidget(panel);
         grid = new TDBGridVx(panel);
