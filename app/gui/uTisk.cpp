@@ -2,13 +2,13 @@
 
 #include "AppUtilsVx.h"
 #include "FileUtilsVx.h"
+#include "PrintPreparedReport.h"
 #include "SysUtilsVxGui.h"
 #include "core/Exceptions.h"
 #include "data/DataSet.h"
 #include "dbUtilsVx.h"
 #include "SysUtilsVx.h"
 #include "report/ReportOverflow.h"
-#include "report/ReportPrinting.h"
 #include "uAwbUtils.h"
 #include "uTab.h"
 #include "uTabReport.h"
@@ -213,12 +213,7 @@ void TTisk::Print(TTypTisku TypTisku, int PocetKopii)
         const int index = PrinterIndexByName(wanted);
         const QStringList printers = QPrinterInfo::availablePrinterNames();
         report.printSettings.printerName = index >= 0 && index < printers.size() ? printers[index] : wanted;
-        try {
-            report.print();
-        } catch (const EPrinterUnavailable& e) {
-            // A plain message for the clerk, not a bug report.
-            throw EErrorVx(e.message(), MB_ICONWARNING);
-        }
+        PrintPreparedReport(report);
         break;
     }
     case ttDesign: report.designReport(FForm); break;
