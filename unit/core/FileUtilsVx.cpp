@@ -5,6 +5,7 @@
 #include "uResVx.h"
 #include "core/CodePage.h"
 #include "core/Format.h"
+#include "core/ReplacingWrite.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -62,14 +63,6 @@ void writeAll(QFile& file, const QString& target, const QByteArray& bytes)
 std::filesystem::path toPath(const QString& fileName)
 {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-}
-
-// The temporary name of a file being replaced: the file's name, ".~" and eight hexadecimal
-// digits. The part before ".~" is the file's name.
-const QRegularExpression& replacingFileName()
-{
-    static const QRegularExpression re(QStringLiteral("^(.+)\\.~[0-9a-f]{8}$"));
-    return re;
 }
 
 // The file a path finally names: symbolic links followed, each relative to its own folder. A
@@ -217,8 +210,8 @@ void tidyStaleReplacingFiles(const QDir& dir, const QRegularExpression& mask)
     const QStringList names
         = dir.entryList({QStringLiteral("*.~*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        const QRegularExpressionMatch m = replacingFileName().match(name);
-        if (!m.hasMatch() || !mask.match(m.captured(1)).hasMatch())
+        const QString document = ReplacedFileName(name);
+        if (document.isEmpty() || !mask.match(document).hasMatch())
             continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -227,11 +220,10 @@ void tidyStaleReplacingFiles(const QDir& dir, const QRegularExpression& mask)
         struct stat st { };
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             const QByteArray bytes = bytesOfPath(path);
-            const QByteArray document = bytesOfPath(QFile::encodeName(dir.filePath(m.captured(1))));
-            if (bytes.isEmpty() || bytes == document)
+            if (bytes.isEmpty() || bytes == bytesOfPath(QFile::encodeName(dir.filePath(document))))
                 ::unlink(path.constData());
             else
-                keepUnderFreeName(dir, name, m.captured(1));
+                keepUnderFreeName(dir, name, document);
         }
         ::close(fd);
     }
