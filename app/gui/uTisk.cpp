@@ -5,10 +5,12 @@
 #include "PrintPreparedReport.h"
 #include "SysUtilsVxGui.h"
 #include "core/Exceptions.h"
+#include "core/PosixFile.h"
 #include "data/DataSet.h"
 #include "dbUtilsVx.h"
 #include "SysUtilsVx.h"
 #include "report/ReportOverflow.h"
+#include "report/ReportPictures.h"
 #include "uAwbUtils.h"
 #include "uTab.h"
 #include "uTabReport.h"
@@ -257,12 +259,19 @@ void TTisk::FillLogo(ReportObject& picture)
     const QString logo = Tab ? Tab->AppNG().Agent_Logo : QString();
     if (logo.isEmpty())
         return;
-    if (!QFileInfo(logo).isFile()) {
+    // Read once, as the report reads its pictures: only a regular file, opened without
+    // waiting, so a pipe or device put in its place never hangs the print. The report gets the
+    // bytes that were checked, not the name to read again.
+    QByteArray bytes;
+    const UniqueFd fd = OpenRegularFileForReading(logo);
+    if (!fd.isValid() || !ReadAllFromFd(fd.get(), ReportPictureBudget::limit(), bytes)) {
         ShowMessageBox(QStringLiteral("Logo not found.\r\nFileName: ") + logo
                 + QStringLiteral("\r\n\r\nEnter a correct path in the Configuration dialog."),
             64);
         return;
     }
-    if (LogoFileLoads(logo))
-        picture.fileLink = logo;
+    if (!LogoFileLoads(logo, bytes))
+        return;
+    picture.fileLink.clear();
+    picture.imageData = bytes;
 }
