@@ -4,6 +4,7 @@
 #include "SysUtilsVx.h"
 #include "uResVx.h"
 #include "core/CodePage.h"
+#include "core/FileNameBytes.h"
 #include "core/Format.h"
 #include "core/ReplacingWrite.h"
 #include <QCoreApplication>
@@ -38,7 +39,8 @@ const QString CrLf = QStringLiteral("\r\n");
 // file held by someone else (EAGAIN, EBUSY) from a lasting fault.
 [[noreturn]] void raiseWriteError(const QString& fileName, const QString& reason, int code = 0)
 {
-    throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason), code);
+    throw EInOutError(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(ReadableFileName(fileName), reason), code);
 }
 
 [[noreturn]] void raiseSystemWriteError(const QString& fileName, int error)
@@ -62,7 +64,7 @@ void writeAll(QFile& file, const QString& target, const QByteArray& bytes)
 
 std::filesystem::path toPath(const QString& fileName)
 {
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+    return std::filesystem::path(FileNameToBytes(fileName).toStdString());
 }
 
 // The file a path finally names: symbolic links followed, each relative to its own folder. A
@@ -79,7 +81,37 @@ QString followLinks(const QString& fileName)
             break;
         p = next.is_absolute() ? next : p.parent_path() / next;
     }
-    return QFile::decodeName(QByteArray::fromStdString(p.string()));
+    return FileNameFromBytes(QByteArray::fromStdString(p.string()));
+}
+
+// Opens a new file of exactly that name for writing, never one that exists (nor a link); false
+// with errno set when it cannot. Names are taken byte for byte (FileNameToBytes).
+bool openNewFile(QFile& file, const QString& name)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(FileNameToBytes(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    const int error = errno;
+    ::close(fd);
+    ::unlink(FileNameToBytes(name).constData());
+    errno = error;
+    return false;
+#else
+    file.setFileName(name);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+#endif
+}
+
+void removeFile(const QString& name)
+{
+#ifdef Q_OS_UNIX
+    ::unlink(FileNameToBytes(name).constData());
+#else
+    QFile::remove(name);
+#endif
 }
 
 // A new file written beside its target under a temporary name and renamed over the target
@@ -94,24 +126,24 @@ public:
     explicit ReplacingFile(const QString& fileName) : m_target(followLinks(fileName))
     {
         int openError = 0;
-        for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
-            m_file.setFileName(m_target
-                + QStringLiteral(".~%1").arg(
-                    QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-            m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_temp = m_target
+                + QStringLiteral(".~%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            if (openNewFile(m_file, m_temp))
+                break;
             openError = errno;
-            if (!m_file.isOpen() && !QFileInfo::exists(m_file.fileName()))
+            if (openError != EEXIST)
                 break; // not a name clash: the folder is missing or closed to us
         }
         if (!m_file.isOpen())
-            raiseWriteError(m_target, m_file.errorString(), openError);
+            raiseSystemWriteError(m_target, openError);
 #ifdef Q_OS_UNIX
         ::flock(m_file.handle(), LOCK_EX);
         try {
             takeOverAttributes();
         } catch (...) {
             m_file.close(); // no destructor runs for a constructor that raises
-            m_file.remove();
+            removeFile(m_temp);
             throw;
         }
 #endif
@@ -120,7 +152,7 @@ public:
     {
         if (!m_committed) {
             m_file.close();
-            m_file.remove();
+            removeFile(m_temp);
         }
     }
     ReplacingFile(const ReplacingFile&) = delete;
@@ -139,7 +171,7 @@ public:
         // Renamed while still open and locked: a listing in between must not take it for the
         // leftover of a killed save.
         std::error_code ec;
-        std::filesystem::rename(toPath(m_file.fileName()), toPath(m_target), ec);
+        std::filesystem::rename(toPath(m_temp), toPath(m_target), ec);
         if (ec)
             raiseWriteError(m_target, QString::fromStdString(ec.message()), ec.value());
         m_committed = true;
@@ -151,7 +183,7 @@ private:
     void takeOverAttributes()
     {
         struct stat old { };
-        if (::stat(QFile::encodeName(m_target).constData(), &old) != 0)
+        if (::stat(FileNameToBytes(m_target).constData(), &old) != 0)
             return; // a new file: the usual permissions
         // Through a link only onto a regular file: never a pipe's or a device's place.
         if (!S_ISREG(old.st_mode))
@@ -166,6 +198,7 @@ private:
 #endif
 
     QString m_target;
+    QString m_temp; // the new file's name until it is renamed
     QFile m_file;
     bool m_committed = false;
 };
@@ -246,8 +279,8 @@ void appendBytes(const QString& fileName, const QByteArray& bytes)
 #ifdef Q_OS_UNIX
     // Opened without waiting: a file another process holds for itself (a lease) fails at once
     // with EAGAIN, a sharing violation the caller may try again.
-    const int fd = ::open(QFile::encodeName(fileName).constData(),
-        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    const int fd = ::open(
+        FileNameToBytes(fileName).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         raiseSystemWriteError(fileName, errno);
     file.open(
@@ -402,7 +435,7 @@ QString withCrLfLineBreaks(const QString& text)
 #ifdef Q_OS_UNIX
 // open(2) for reading, with further flags, without waiting: a pipe put in a file's place must not
 // hang the caller (only a regular file is read then). An ASCII name (every document's) is
-// narrowed on the stack; others are encoded as QFile encodes them.
+// narrowed on the stack; others are taken byte for byte (FileNameToBytes).
 int openForReading(const QString& fileName, int flags = 0)
 {
     char narrow[512];
@@ -417,7 +450,7 @@ int openForReading(const QString& fileName, int flags = 0)
             return ::open(narrow, O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
         }
     }
-    return ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
+    return ::open(FileNameToBytes(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
 }
 #endif
 
@@ -447,14 +480,63 @@ bool HeldOnlyByUs(int fd)
 }
 #endif
 
+// What a name stands for. On Unix the name is taken byte for byte (FileNameToBytes): QFileInfo
+// would read a name that is not UTF-8 as another file's.
+struct PathState {
+    bool link = false; // the name itself is a symbolic link
+    bool exists = false; // what it names (a link followed) exists
+    bool dir = false;
+    bool writableByOwner = false;
+    qint64 size = 0;
+};
+
+PathState pathState(const QString& fileName)
+{
+    PathState state;
+#ifdef Q_OS_UNIX
+    const QByteArray path = FileNameToBytes(fileName);
+    struct stat st { };
+    state.link = ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (::stat(path.constData(), &st) == 0) {
+        state.exists = true;
+        state.dir = S_ISDIR(st.st_mode);
+        state.writableByOwner = st.st_mode & S_IWUSR;
+        state.size = qint64(st.st_size);
+    }
+#else
+    const QFileInfo info(fileName);
+    state.link = info.isSymLink();
+    state.exists = info.exists();
+    state.dir = info.isDir();
+    state.writableByOwner = info.permissions() & QFileDevice::WriteOwner;
+    state.size = info.size();
+#endif
+    return state;
+}
+
+// Gives the owner the right to write the file, or takes it away again.
+void setWritableByOwner(const QString& fileName, bool writable)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = FileNameToBytes(fileName);
+    struct stat st { };
+    if (::stat(path.constData(), &st) == 0)
+        ::chmod(path.constData(), writable ? (st.st_mode & 07777) | S_IWUSR : st.st_mode & 07777 & ~S_IWUSR);
+#else
+    QFileDevice::Permissions perms = QFileInfo(fileName).permissions();
+    const QFileDevice::Permissions write = QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    QFile::setPermissions(fileName, writable ? perms | write : perms & ~write);
+#endif
+}
+
 } // namespace
 
 void AppendTextToFile(const QString& fileName, const QString& text, bool deleteFirst)
 {
-    const QFileInfo info(fileName);
-    if (info.isDir())
+    const PathState state = pathState(fileName);
+    if (state.dir)
         raiseWriteError(fileName, QStringLiteral("Is a directory"), EISDIR);
-    if (deleteFirst || !info.exists() || info.size() == 0)
+    if (deleteFirst || !state.exists || state.size == 0)
         writeWholeFile(fileName, EncodeTextForFile(text));
     else
         appendToExisting(fileName, text);
@@ -474,17 +556,18 @@ QByteArray LoadFileBytes(const QString& fileName)
     const int fd = openForReading(fileName);
     if (fd < 0) {
         const int error = errno;
-        const QFileInfo info(fileName);
-        if (!info.exists() || info.isDir())
+        const PathState state = pathState(fileName);
+        if (!state.exists || state.dir)
             return {};
-        throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, qt_error_string(error)));
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(ReadableFileName(fileName), qt_error_string(error)));
     }
     QByteArray bytes;
     struct stat st;
     if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(fileName));
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". It is not a regular file.")
+                              .arg(ReadableFileName(fileName)));
     }
     if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
         // One byte more than the size, so that a file that grew meanwhile is read on.
@@ -626,23 +709,26 @@ bool CopyFileChecked(const QString& source, const QString& target, bool reRaise)
 
 bool DeleteFileChecked(const QString& fileName, bool reportError)
 {
-    const QFileInfo info(fileName);
+    const PathState state = pathState(fileName);
     // A link goes itself (also one whose target is gone); its target's permissions are never
     // changed on the way.
-    const bool link = info.isSymLink();
-    if (info.isDir() || (!link && !info.exists()))
+    if (state.dir || (!state.link && !state.exists))
         return false;
-    const QFileDevice::Permissions perms = info.permissions();
-    const bool readOnly = !link && !(perms & QFileDevice::WriteOwner);
+    const bool readOnly = !state.link && !state.writableByOwner;
     if (readOnly)
-        QFile::setPermissions(fileName, perms | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    if (QFile::remove(fileName))
+        setWritableByOwner(fileName, true);
+#ifdef Q_OS_UNIX
+    const bool removed = ::unlink(FileNameToBytes(fileName).constData()) == 0;
+#else
+    const bool removed = QFile::remove(fileName);
+#endif
+    if (removed)
         return true;
     if (readOnly)
-        QFile::setPermissions(fileName, perms);
+        setWritableByOwner(fileName, false);
     if (reportError)
-        RaiseErrorVx(Format(ResStr(ResVx::SouborOtevrenVyhradne), {QuotedStr(fileName)}) + CrLf
-                + ResStr(ResVx::SouborNelzeSmazat),
+        RaiseErrorVx(Format(ResStr(ResVx::SouborOtevrenVyhradne), {QuotedStr(ReadableFileName(fileName))})
+                + CrLf + ResStr(ResVx::SouborNelzeSmazat),
             IkonaInformation);
     return false;
 }
