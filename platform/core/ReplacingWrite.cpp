@@ -46,8 +46,15 @@ QString systemError()
 
 QString ReplacedFileName(const QString& name)
 {
-    static const QRegularExpression writing(QStringLiteral("^(.+)\\.~[0-9a-f]{8}$"));
-    return writing.match(name).captured(1);
+    // Read without a regular expression: a name that is not UTF-8 holds lone surrogates
+    // (FileNameFromBytes), which no expression matches.
+    constexpr qsizetype ending = 10; // ".~" and eight digits
+    if (name.size() <= ending || !QStringView(name).sliced(name.size() - ending, 2).startsWith(u".~"))
+        return {};
+    for (const QChar c : QStringView(name).last(8))
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return {};
+    return name.chopped(ending);
 }
 
 #ifdef Q_OS_UNIX

@@ -21,6 +21,7 @@
 #include <system_error>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -206,8 +207,31 @@ private:
 #ifdef Q_OS_UNIX
 QByteArray bytesOfPath(const QByteArray& path)
 {
-    QFile f(QFile::decodeName(path));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QFile f;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    return f.readAll();
+}
+
+// The names in a folder that hold part, in name order, each kept byte for byte
+// (FileNameFromBytes): QDir would read a name that is not UTF-8 as another file's.
+QStringList namesHolding(const QDir& dir, const char* part)
+{
+    QStringList names;
+    DIR* d = ::opendir(FileNameToBytes(dir.path()).constData());
+    if (!d)
+        return names;
+    while (const dirent* e = ::readdir(d))
+        if (std::strstr(e->d_name, part))
+            names.append(FileNameFromBytes(QByteArray(e->d_name)));
+    ::closedir(d);
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 // Gives a leftover a name of its own beside its document ("awb1_recovered.kvf", then
@@ -217,11 +241,11 @@ bool keepUnderFreeName(const QDir& dir, const QString& leftover, const QString& 
     const QFileInfo info(document);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString stem = suffix.isEmpty() ? document : document.chopped(suffix.size());
-    const QByteArray from = QFile::encodeName(dir.filePath(leftover));
+    const QByteArray from = FileNameToBytes(dir.filePath(leftover));
     for (int n = 1; n <= 1000; ++n) {
         const QString name = stem + QStringLiteral("_recovered")
             + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + suffix;
-        const QByteArray to = QFile::encodeName(dir.filePath(name));
+        const QByteArray to = FileNameToBytes(dir.filePath(name));
         if (::link(from.constData(), to.constData()) == 0) {
             ::unlink(from.constData());
             return true;
@@ -240,20 +264,20 @@ bool keepUnderFreeName(const QDir& dir, const QString& leftover, const QString& 
 void tidyStaleReplacingFiles(const QDir& dir, const QRegularExpression& mask)
 {
 #ifdef Q_OS_UNIX
-    const QStringList names
-        = dir.entryList({QStringLiteral("*.~*")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
+    for (const QString& name : namesHolding(dir, ".~")) {
         const QString document = ReplacedFileName(name);
-        if (document.isEmpty() || !mask.match(document).hasMatch())
+        // A name that is not UTF-8 is matched in its readable form: no expression matches the
+        // lone surrogates that keep its bytes, and a mask's wildcards take U+FFFD alike.
+        if (document.isEmpty() || !mask.match(ReadableFileName(document)).hasMatch())
             continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const QByteArray path = FileNameToBytes(dir.filePath(name));
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
         struct stat st { };
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             const QByteArray bytes = bytesOfPath(path);
-            if (bytes.isEmpty() || bytes == bytesOfPath(QFile::encodeName(dir.filePath(document))))
+            if (bytes.isEmpty() || bytes == bytesOfPath(FileNameToBytes(dir.filePath(document))))
                 ::unlink(path.constData());
             else
                 keepUnderFreeName(dir, name, document);

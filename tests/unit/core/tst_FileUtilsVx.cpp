@@ -656,8 +656,17 @@ void TestFileUtilsVx::namesThatAreNotUtf8()
     AppendTextToFile(name, QStringLiteral("new"), true);
     QCOMPARE(LoadFileBytes(name), QByteArray("new"));
     QCOMPARE(LoadFileBytes(FileNameFromBytes(alike)), QByteArray("alike"));
+    // A killed save's leftover that holds other text is kept under the document's own name.
+    const QByteArray leftover = raw + ".~0badc0de";
+    const int fd = ::open(leftover.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "unsaved", 7), 7);
+    ::close(fd);
+    TidyStaleReplacingFiles(dir.path() + QLatin1Char('/'), QStringLiteral("*.kvf"));
+    QCOMPARE(LoadFileBytes(FileNameFromBytes(folder + "caf\xE9_recovered.kvf")), QByteArray("unsaved"));
     QVERIFY(DeleteFileChecked(name, true));
     struct stat st;
+    QCOMPARE(::lstat(leftover.constData(), &st), -1);
     QCOMPARE(::lstat(raw.constData(), &st), -1);
     QCOMPARE(::lstat(alike.constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0444));
