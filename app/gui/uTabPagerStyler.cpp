@@ -1,7 +1,9 @@
 #include "uTabPagerStyler.h"
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QStyleFactory>
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
@@ -19,7 +21,8 @@ bool IsNorthTab(const QStyleOption* option)
 
 } // namespace
 
-TOfficePagerStyler::TOfficePagerStyler() : QProxyStyle(nullptr)
+// A style of the application's kind beneath (the proxy owns it, so not the application's own).
+TOfficePagerStyler::TOfficePagerStyler() : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
 {
 }
 
