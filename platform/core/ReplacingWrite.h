@@ -3,7 +3,9 @@
 // it under a temporary name (the file's name, ".~" and eight hexadecimal digits), locked while
 // they are written, and renamed over the file. A write killed before its rename leaves that
 // temporary file behind; RemoveReplacingLeftovers tidies such files away before the next write.
-// Settings files, exports and report templates are written and tidied this way.
+// Settings files are written this way. Exports and report templates are written through
+// QSaveFile, whose temporary name ends in six random letters and digits; the same routine tidies
+// what a killed one of those left.
 
 #include <QByteArray>
 #include <QString>
