@@ -8,6 +8,7 @@
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/IniFile.h"
+#include "core/ReplacingWrite.h"
 #include "core/ReportFiles.h"
 
 #include <QDir>
@@ -94,11 +95,11 @@ TTab::TTab(QObject* owner, const QString& programFolder)
             FIniApp = std::make_unique<IniFile>(iniName); // its texts are in that code page too
         FFormStateFile = FAppDir + QStringLiteral("FS.ini");
         // What writes killed at the last run left beside the two files.
-        IniFile::removeLeftovers(FIniApp->fileName());
-        IniFile::removeLeftovers(FFormStateFile);
+        RemoveReplacingLeftovers(FIniApp->fileName());
+        RemoveReplacingLeftovers(FFormStateFile);
         const QDir reports(FAppDir + QStringLiteral("reports"));
         for (const QString& name : reports.entryList({QStringLiteral("*.fr3")}, QDir::Files))
-            IniFile::removeLeftovers(reports.filePath(name));
+            RemoveReplacingLeftovers(reports.filePath(name));
         ReadIni();
         ChooseReportResources();
     } catch (...) {

@@ -18,6 +18,7 @@
 #include "uScreenFitVx.h"
 #include "uExceptionHandlerVx.h"
 
+#include "uTabForms.h"
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -164,6 +165,7 @@ QWidget* TfAwb::BuildAddressGroup()
     l->setContentsMargins(4, 4, 4, 4);
     PageControl1 = new QTabWidget(group);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    StylePageControl(*PageControl1);
     l->addWidget(PageControl1);
     struct Page {
         const char* caption;
@@ -352,6 +354,7 @@ QWidget* TfAwb::BuildDetailPages()
 {
     PageControl2 = new QTabWidget(this);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    StylePageControl(*PageControl2);
     PageControl2->setMinimumHeight(190);
 
     tsGoods = new QWidget(PageControl2);

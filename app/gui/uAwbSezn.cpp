@@ -11,6 +11,7 @@
 #include "uParSys.h"
 #include "uScreenFitVx.h"
 #include "uTab.h"
+#include "uTabForms.h"
 #include "core/IniFile.h"
 #include "data/DataSource.h"
 #include "data/MemTable.h"
@@ -287,6 +288,7 @@ void TfAwbSezn::BuildControls()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     PageControl1 = new QTabWidget(GroupBox1);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    StylePageControl(*PageControl1);
     TSAwb = new QWidget;
     TSAwb->setObjectName(QStringLiteral("TSAwb"));
     TSFbl = new QWidget;

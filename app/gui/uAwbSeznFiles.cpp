@@ -3,6 +3,7 @@
 
 #include "FileUtilsVx.h"
 #include "core/DateTime.h"
+#include "core/FileNameBytes.h"
 #include "core/Exceptions.h"
 
 #include <QDir>
@@ -95,7 +96,8 @@ std::optional<ListedName> MatchingName(const char* entry, const QString& foldedM
     const size_t length = std::strlen(entry);
     const bool ascii = std::all_of(entry, entry + length, [](char c) { return uchar(c) < 0x80; });
     if (!ascii) {
-        QString name = QFile::decodeName(entry);
+        // Kept byte for byte, so that a name that is not UTF-8 still opens its own file.
+        QString name = FileNameFromBytes(QByteArray(entry, qsizetype(length)));
         if (!MatchesMask(name.toCaseFolded(), foldedMask))
             return std::nullopt;
         return ListedName{std::move(name), QByteArray()};
@@ -126,7 +128,7 @@ QStringList TDocumentFiles::List(const QString& mask)
     const qsizetype slash = mask.lastIndexOf(QLatin1Char('/'));
     const QString folder = mask.left(slash + 1);
     const QString pattern = mask.mid(slash + 1).toCaseFolded();
-    const QByteArray encodedFolder = QFile::encodeName(folder.isEmpty() ? QStringLiteral("./") : folder);
+    const QByteArray encodedFolder = FileNameToBytes(folder.isEmpty() ? QStringLiteral("./") : folder);
     // Saves killed before their end: their leftovers go, or come into the list when they hold
     // text their document lacks.
     TidyStaleReplacingFiles(folder, mask.mid(slash + 1));
@@ -205,8 +207,13 @@ void TDocumentFiles::Copy(const QString& source, const QString& target)
 
 bool TDocumentFiles::Exists(const QString& fileName)
 {
+#ifdef Q_OS_UNIX
+    struct stat st;
+    return ::lstat(FileNameToBytes(fileName).constData(), &st) == 0;
+#else
     const QFileInfo info(fileName);
     return info.exists() || info.isSymLink();
+#endif
 }
 
 bool TDocumentFiles::Delete(const QString& fileName)

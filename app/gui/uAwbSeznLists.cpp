@@ -12,6 +12,7 @@
 #include "uTab.h"
 #include "FileUtilsVx.h"
 #include "core/DateTime.h"
+#include "core/FileNameBytes.h"
 #include "core/Format.h"
 #include "data/MemTable.h"
 
@@ -29,10 +30,11 @@ TDocumentFiles& Files()
     return TDocumentFiles::Current();
 }
 
+// Messages name a file as the clerk reads it (a name that is not UTF-8 included).
 QString LoadErrorText(const QString& fileName, const QString& message)
 {
     return Format(QStringLiteral("Error loading file %s. File may be corrupted. \r\n%s\r\n"),
-               {fileName, message})
+               {ReadableFileName(fileName), message})
         + QString(35, QLatin1Char('-')) + QStringLiteral("\r\n\r\n");
 }
 
@@ -48,7 +50,7 @@ void ShowSaveError(const QString& fileName)
 {
     ShowMessageBox(Format(QStringLiteral("Unable to save file. Please check that the filename %s\r\n"
                                          "is correct and the path is accessible."),
-                       {fileName}),
+                       {ReadableFileName(fileName)}),
         MB_ICONASTERISK);
 }
 
@@ -96,7 +98,7 @@ bool MayReplace(const QString& fileName, const OpenedFile& opened)
                          "Save your document under its name again?")
         : QStringLiteral("File %s was changed at another workstation after you opened it.\r\n"
                          "Replace it with your document?");
-    return ShowMessageBox(Format(text, {fileName}), MB_YESNO | MB_ICONWARNING) == IDYES;
+    return ShowMessageBox(Format(text, {ReadableFileName(fileName)}), MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 // The name a new document would have without a clash (for messages before it has one).
@@ -201,8 +203,8 @@ void TfAwbSezn::EditCurrent(Kind& k)
     // A file that vanished opens as a new document and is saved under the row's name; the
     // clerk is told first.
     if (!opened.existed)
-        ShowMessageBox(
-            Format(QStringLiteral("File %s no longer exists.\r\nIt opens as a new document."), {fileName}),
+        ShowMessageBox(Format(QStringLiteral("File %s no longer exists.\r\nIt opens as a new document."),
+                           {ReadableFileName(fileName)}),
             MB_ICONEXCLAMATION);
     QString text = TextFromFileBytes(opened.bytes);
     QStringList values;
@@ -267,8 +269,8 @@ void TfAwbSezn::CopyCurrent(Kind& k)
     // folder holds no duplicate (a program ended meanwhile leaves none), and a copy not saved
     // leaves nothing behind.
     if (!Files().Exists(source))
-        RaiseErrorVx(QStringLiteral("Chyba kopírování souboru. ") + source + QStringLiteral(" -> ") + folder
-                + PlainDocumentName(k.CopyPrefix),
+        RaiseErrorVx(QStringLiteral("Chyba kopírování souboru. ") + ReadableFileName(source)
+                + QStringLiteral(" -> ") + folder + PlainDocumentName(k.CopyPrefix),
             IkonaInformation);
     QString text = Files().Load(source);
     QStringList values;
@@ -292,7 +294,7 @@ void TfAwbSezn::DeleteCurrent(Kind& k)
     if (Files().Exists(fileName) && !Files().Delete(fileName))
         RaiseErrorVx(Format(QStringLiteral("Unable to delete file %s.\r\n"
                                            "The file may be open in another program or write-protected."),
-                         {fileName}),
+                         {ReadableFileName(fileName)}),
             IkonaWarning);
     list.deleteRecord();
 }

@@ -3,13 +3,12 @@
 #include "uAwbUtils.h"
 
 #include "AppUtilsVx.h"
-#include <QImageReader>
+#include "report/ReportPictures.h"
 
-bool LogoFileLoads(const QString& fileName)
+bool LogoFileLoads(const QString& fileName, const QByteArray& bytes)
 {
-    QImageReader reader(fileName);
-    reader.setDecideFormatFromContent(true);
-    if (!reader.read().isNull())
+    ReportPictureBudget budget(fileName);
+    if (!ReadReportPicture(QString(), bytes, QString(), budget).isNull())
         return true;
     ShowMessageBox(QStringLiteral("Unsupported bitmap format.\r\n") + fileName, MB_ICONHAND);
     return false;

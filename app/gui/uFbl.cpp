@@ -187,6 +187,7 @@ QWidget* TfFbl::BuildAddressGroup()
     auto* lay = new QVBoxLayout(group);
     FPageControl1 = new QTabWidget(group);
     FPageControl1->setObjectName(QStringLiteral("PageControl1"));
+    StylePageControl(*FPageControl1);
     lay->addWidget(FPageControl1);
     const QStringList pages{QStringLiteral("Consignor"), QStringLiteral("Consigned to order of"),
         QStringLiteral("Notify address"), QStringLiteral("Agent")};

@@ -2,6 +2,10 @@
 
 #include "gui/FormStateStore.h"
 #include "uTab.h"
+#include "uTabPagerStyler.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 const FormStateManager& FormStateStorage()
 {
@@ -10,4 +14,20 @@ const FormStateManager& FormStateStorage()
     if (Tab && manager.fileName() != Tab->FormStateFile())
         manager.setFileName(Tab->FormStateFile());
     return manager;
+}
+
+TOfficePagerStyler& PageControlStyler()
+{
+    // The application owns it, so that it goes before the application's own style does.
+    static QPointer<TOfficePagerStyler> styler;
+    if (!styler) {
+        styler = new TOfficePagerStyler;
+        styler->setParent(QCoreApplication::instance());
+    }
+    return *styler;
+}
+
+void StylePageControl(QTabWidget& pages)
+{
+    PageControlStyler().Apply(pages);
 }

@@ -2,13 +2,15 @@
 
 #include "AppUtilsVx.h"
 #include "FileUtilsVx.h"
+#include "PrintPreparedReport.h"
 #include "SysUtilsVxGui.h"
 #include "core/Exceptions.h"
+#include "core/PosixFile.h"
 #include "data/DataSet.h"
 #include "dbUtilsVx.h"
 #include "SysUtilsVx.h"
 #include "report/ReportOverflow.h"
-#include "report/ReportPrinting.h"
+#include "report/ReportPictures.h"
 #include "uAwbUtils.h"
 #include "uTab.h"
 #include "uTabReport.h"
@@ -223,12 +225,7 @@ void TTisk::Print(TTypTisku TypTisku, int PocetKopii)
         const int index = PrinterIndexByName(wanted);
         const QStringList printers = QPrinterInfo::availablePrinterNames();
         report.printSettings.printerName = index >= 0 && index < printers.size() ? printers[index] : wanted;
-        try {
-            report.print();
-        } catch (const EPrinterUnavailable& e) {
-            // A plain message for the clerk, not a bug report.
-            throw EErrorVx(e.message(), MB_ICONWARNING);
-        }
+        PrintPreparedReport(report);
         break;
     }
     case ttDesign: report.designReport(FForm); break;
@@ -272,12 +269,19 @@ void TTisk::FillLogo(ReportObject& picture)
     const QString logo = Tab ? Tab->AppNG().Agent_Logo : QString();
     if (logo.isEmpty())
         return;
-    if (!QFileInfo(logo).isFile()) {
+    // Read once, as the report reads its pictures: only a regular file, opened without
+    // waiting, so a pipe or device put in its place never hangs the print. The report gets the
+    // bytes that were checked, not the name to read again.
+    QByteArray bytes;
+    const UniqueFd fd = OpenRegularFileForReading(logo);
+    if (!fd.isValid() || !ReadAllFromFd(fd.get(), ReportPictureBudget::limit(), bytes)) {
         ShowMessageBox(QStringLiteral("Logo not found.\r\nFileName: ") + logo
                 + QStringLiteral("\r\n\r\nEnter a correct path in the Configuration dialog."),
             64);
         return;
     }
-    if (LogoFileLoads(logo))
-        picture.fileLink = logo;
+    if (!LogoFileLoads(logo, bytes))
+        return;
+    picture.fileLink.clear();
+    picture.imageData = bytes;
 }

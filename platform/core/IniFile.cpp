@@ -3,27 +3,15 @@
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "Format.h"
+#include "ReplacingWrite.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <filesystem>
 #include <system_error>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
-#endif
 
 namespace {
 
@@ -53,22 +41,6 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-#ifndef Q_OS_UNIX
-// Writes all of bytes to an unbuffered file. A write the system cut short is carried on, so that
-// the call that fails sets the system's reason (no space left, file too large) as the error.
-bool writeAll(QFileDevice& f, const QByteArray& bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 written = f.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-#endif
-
 // The whole file; false when there is no file of that name. A file that is there but cannot be
 // read raises: taken as empty, the next write would replace every setting it holds.
 bool readFile(const QString& fileName, QByteArray& bytes)
@@ -87,102 +59,7 @@ bool readFile(const QString& fileName, QByteArray& bytes)
     throw EInOutError(QStringLiteral("Unable to read %1: %2").arg(fileName, f.errorString()));
 }
 
-#ifdef Q_OS_UNIX
-// The temporary name of a write in progress: the file's name, ".~" and eight hexadecimal digits.
-const QRegularExpression& writingName()
-{
-    static const QRegularExpression re(QStringLiteral("^(.+)\\.~[0-9a-f]{8}$"));
-    return re;
-}
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Writes bytes to a new file beside fileName (a link's target) and renames it over the file;
-// the null string when done, else the reason. The new file is locked while it is written, so
-// that a leftover of a killed write can be told from a write in progress, and takes the old
-// file's permissions.
-QString writeBeside(const QString& fileName, const QByteArray& bytes)
-{
-    QString target = fileName;
-    if (const QFileInfo info(fileName); info.isSymLink() && !info.canonicalFilePath().isEmpty())
-        target = info.canonicalFilePath();
-    const QByteArray to = QFile::encodeName(target);
-    struct stat old { };
-    const bool existed = ::stat(to.constData(), &old) == 0;
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = to + ".~"
-            + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return systemError();
-    }
-    if (fd < 0)
-        return systemError();
-    ::flock(fd, LOCK_EX);
-    QString error;
-    if (existed && ::fchmod(fd, old.st_mode & 07777) != 0)
-        error = systemError();
-    for (qsizetype done = 0; error.isNull() && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0)
-            done += n;
-        else if (n < 0 && errno != EINTR)
-            error = systemError();
-    }
-    if (error.isNull() && ::fsync(fd) != 0)
-        error = systemError();
-    if (error.isNull() && ::rename(temp.constData(), to.constData()) != 0)
-        error = systemError();
-    if (!error.isNull())
-        ::unlink(temp.constData());
-    ::close(fd);
-    return error;
-}
-#else
-QString writeBeside(const QString& fileName, const QByteArray& bytes)
-{
-    QSaveFile f(fileName);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(f, bytes) && f.commit())
-        return {};
-    return f.errorString();
-}
-#endif
-
 } // namespace
-
-void IniFile::removeLeftovers(const QString& fileName)
-{
-#ifdef Q_OS_UNIX
-    const QFileInfo info(fileName);
-    const QDir dir = info.absoluteDir();
-    // Ours by their names: this program's writes (locked while they run), and those of the
-    // earlier writer, which named them with six random letters and digits (a capital or a
-    // digit among them, so that a hand-made "name.backup" is not taken) and never locked them.
-    static const QRegularExpression earlier(QStringLiteral("^(.+)\\.(?=.*[A-Z0-9])[A-Za-z0-9]{6}$"));
-    for (const QString& name :
-        dir.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch ours = writingName().match(name);
-        const QRegularExpressionMatch old = earlier.match(name);
-        if (!(ours.hasMatch() && ours.captured(1) == info.fileName())
-            && !(old.hasMatch() && old.captured(1) == info.fileName()))
-            continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.constData());
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(fileName);
-#endif
-}
 
 struct IniFile::Data {
     QList<Section> sections; // sections[0] holds the lines before the first "[...]"
@@ -334,7 +211,7 @@ void IniFile::replaceFile()
         throw;
     }
     // Written beside the file and renamed over it: a failure leaves the old file whole.
-    const QString error = writeBeside(m_fileName, bytes);
+    const QString error = WriteFileReplacing(m_fileName, bytes);
     if (!error.isNull()) {
         m_data->loaded = false; // the next access reads what the disk still holds
         throw EInOutError(QStringLiteral("Unable to write to %1: %2").arg(m_fileName, error));

@@ -60,10 +60,6 @@ public:
         bool m_done = false;
     };
 
-    // Removes what writes of the file killed before their end left beside it (its name with a
-    // temporary ending); a write in progress keeps its own.
-    static void removeLeftovers(const QString& fileName);
-
     // Called with the file's name just before each replacement of a file; tests stop a
     // write there by raising. Returns the previous hook.
     using BeforeReplace = std::function<void(const QString& fileName)>;

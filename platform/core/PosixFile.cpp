@@ -1,6 +1,7 @@
 #include "PosixFile.h"
 
-#include <QFile>
+#include "FileNameBytes.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +18,7 @@ UniqueFd OpenRegularFileForReading(const QString& path, RegularFileStamp* stamp)
 {
     // Non-blocking, so that opening a FIFO with no writer returns at once; the type is then
     // read from the open descriptor, so the name cannot be swapped in between.
-    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd fd(::open(FileNameToBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.isValid())
         return {};
     struct stat st { };

@@ -4,7 +4,7 @@
 #include "ReportRender.h"
 #include "ReportResources.h"
 #include "core/Exceptions.h"
-#include "core/IniFile.h"
+#include "core/ReplacingWrite.h"
 #include "gui/FileDialogs.h"
 
 #include <QBuffer>
@@ -136,7 +136,7 @@ QString ReportPdfExport::filter() const
 void ReportPdfExport::write(const ReportPreparedDocument& doc, const QString& path) const
 {
     // What an export killed before its rename left beside the file goes now.
-    IniFile::removeLeftovers(path);
+    RemoveReplacingLeftovers(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         cannotWrite(path, file.errorString());
@@ -258,7 +258,7 @@ void ReportHtmlExport::write(const ReportPreparedDocument& doc, const QString& p
             if (!picture.open(QIODevice::WriteOnly) || picture.write(png) != png.size() || !picture.commit())
                 cannotWrite(dir.filePath(name), picture.errorString());
         });
-    IniFile::removeLeftovers(path);
+    RemoveReplacingLeftovers(path);
     QSaveFile file(path);
     const QByteArray bytes = html.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

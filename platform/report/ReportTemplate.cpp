@@ -1,7 +1,7 @@
 #include "ReportTemplate.h"
 
 #include "core/Exceptions.h"
-#include "core/IniFile.h"
+#include "core/ReplacingWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -406,7 +406,7 @@ QByteArray ReportTemplate::toXml() const
 void ReportTemplate::saveToFile(const QString& path) const
 {
     // What a save killed before its rename left beside the template goes now.
-    IniFile::removeLeftovers(path);
+    RemoveReplacingLeftovers(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(toXml()) < 0 || !file.commit())
         throw EInOutError(QStringLiteral("Cannot write the report template %1: %2")

@@ -4,7 +4,9 @@
 #include "SysUtilsVx.h"
 #include "uResVx.h"
 #include "core/CodePage.h"
+#include "core/FileNameBytes.h"
 #include "core/Format.h"
+#include "core/ReplacingWrite.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <system_error>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -37,7 +40,8 @@ const QString CrLf = QStringLiteral("\r\n");
 // file held by someone else (EAGAIN, EBUSY) from a lasting fault.
 [[noreturn]] void raiseWriteError(const QString& fileName, const QString& reason, int code = 0)
 {
-    throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason), code);
+    throw EInOutError(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(ReadableFileName(fileName), reason), code);
 }
 
 [[noreturn]] void raiseSystemWriteError(const QString& fileName, int error)
@@ -61,15 +65,7 @@ void writeAll(QFile& file, const QString& target, const QByteArray& bytes)
 
 std::filesystem::path toPath(const QString& fileName)
 {
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-}
-
-// The temporary name of a file being replaced: the file's name, ".~" and eight hexadecimal
-// digits. The part before ".~" is the file's name.
-const QRegularExpression& replacingFileName()
-{
-    static const QRegularExpression re(QStringLiteral("^(.+)\\.~[0-9a-f]{8}$"));
-    return re;
+    return std::filesystem::path(FileNameToBytes(fileName).toStdString());
 }
 
 // The file a path finally names: symbolic links followed, each relative to its own folder. A
@@ -86,7 +82,37 @@ QString followLinks(const QString& fileName)
             break;
         p = next.is_absolute() ? next : p.parent_path() / next;
     }
-    return QFile::decodeName(QByteArray::fromStdString(p.string()));
+    return FileNameFromBytes(QByteArray::fromStdString(p.string()));
+}
+
+// Opens a new file of exactly that name for writing, never one that exists (nor a link); false
+// with errno set when it cannot. Names are taken byte for byte (FileNameToBytes).
+bool openNewFile(QFile& file, const QString& name)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(FileNameToBytes(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    const int error = errno;
+    ::close(fd);
+    ::unlink(FileNameToBytes(name).constData());
+    errno = error;
+    return false;
+#else
+    file.setFileName(name);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+#endif
+}
+
+void removeFile(const QString& name)
+{
+#ifdef Q_OS_UNIX
+    ::unlink(FileNameToBytes(name).constData());
+#else
+    QFile::remove(name);
+#endif
 }
 
 // A new file written beside its target under a temporary name and renamed over the target
@@ -101,24 +127,24 @@ public:
     explicit ReplacingFile(const QString& fileName) : m_target(followLinks(fileName))
     {
         int openError = 0;
-        for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
-            m_file.setFileName(m_target
-                + QStringLiteral(".~%1").arg(
-                    QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-            m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_temp = m_target
+                + QStringLiteral(".~%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            if (openNewFile(m_file, m_temp))
+                break;
             openError = errno;
-            if (!m_file.isOpen() && !QFileInfo::exists(m_file.fileName()))
+            if (openError != EEXIST)
                 break; // not a name clash: the folder is missing or closed to us
         }
         if (!m_file.isOpen())
-            raiseWriteError(m_target, m_file.errorString(), openError);
+            raiseSystemWriteError(m_target, openError);
 #ifdef Q_OS_UNIX
         ::flock(m_file.handle(), LOCK_EX);
         try {
             takeOverAttributes();
         } catch (...) {
             m_file.close(); // no destructor runs for a constructor that raises
-            m_file.remove();
+            removeFile(m_temp);
             throw;
         }
 #endif
@@ -127,7 +153,7 @@ public:
     {
         if (!m_committed) {
             m_file.close();
-            m_file.remove();
+            removeFile(m_temp);
         }
     }
     ReplacingFile(const ReplacingFile&) = delete;
@@ -146,7 +172,7 @@ public:
         // Renamed while still open and locked: a listing in between must not take it for the
         // leftover of a killed save.
         std::error_code ec;
-        std::filesystem::rename(toPath(m_file.fileName()), toPath(m_target), ec);
+        std::filesystem::rename(toPath(m_temp), toPath(m_target), ec);
         if (ec)
             raiseWriteError(m_target, QString::fromStdString(ec.message()), ec.value());
         m_committed = true;
@@ -158,7 +184,7 @@ private:
     void takeOverAttributes()
     {
         struct stat old { };
-        if (::stat(QFile::encodeName(m_target).constData(), &old) != 0)
+        if (::stat(FileNameToBytes(m_target).constData(), &old) != 0)
             return; // a new file: the usual permissions
         // Through a link only onto a regular file: never a pipe's or a device's place.
         if (!S_ISREG(old.st_mode))
@@ -173,6 +199,7 @@ private:
 #endif
 
     QString m_target;
+    QString m_temp; // the new file's name until it is renamed
     QFile m_file;
     bool m_committed = false;
 };
@@ -180,8 +207,31 @@ private:
 #ifdef Q_OS_UNIX
 QByteArray bytesOfPath(const QByteArray& path)
 {
-    QFile f(QFile::decodeName(path));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QFile f;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    return f.readAll();
+}
+
+// The names in a folder that hold part, in name order, each kept byte for byte
+// (FileNameFromBytes): QDir would read a name that is not UTF-8 as another file's.
+QStringList namesHolding(const QDir& dir, const char* part)
+{
+    QStringList names;
+    DIR* d = ::opendir(FileNameToBytes(dir.path()).constData());
+    if (!d)
+        return names;
+    while (const dirent* e = ::readdir(d))
+        if (std::strstr(e->d_name, part))
+            names.append(FileNameFromBytes(QByteArray(e->d_name)));
+    ::closedir(d);
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 // Gives a leftover a name of its own beside its document ("awb1_recovered.kvf", then
@@ -191,11 +241,11 @@ bool keepUnderFreeName(const QDir& dir, const QString& leftover, const QString& 
     const QFileInfo info(document);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString stem = suffix.isEmpty() ? document : document.chopped(suffix.size());
-    const QByteArray from = QFile::encodeName(dir.filePath(leftover));
+    const QByteArray from = FileNameToBytes(dir.filePath(leftover));
     for (int n = 1; n <= 1000; ++n) {
         const QString name = stem + QStringLiteral("_recovered")
             + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + suffix;
-        const QByteArray to = QFile::encodeName(dir.filePath(name));
+        const QByteArray to = FileNameToBytes(dir.filePath(name));
         if (::link(from.constData(), to.constData()) == 0) {
             ::unlink(from.constData());
             return true;
@@ -214,24 +264,23 @@ bool keepUnderFreeName(const QDir& dir, const QString& leftover, const QString& 
 void tidyStaleReplacingFiles(const QDir& dir, const QRegularExpression& mask)
 {
 #ifdef Q_OS_UNIX
-    const QStringList names
-        = dir.entryList({QStringLiteral("*.~*")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const QRegularExpressionMatch m = replacingFileName().match(name);
-        if (!m.hasMatch() || !mask.match(m.captured(1)).hasMatch())
+    for (const QString& name : namesHolding(dir, ".~")) {
+        const QString document = ReplacedFileName(name);
+        // A name that is not UTF-8 is matched in its readable form: no expression matches the
+        // lone surrogates that keep its bytes, and a mask's wildcards take U+FFFD alike.
+        if (document.isEmpty() || !mask.match(ReadableFileName(document)).hasMatch())
             continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const QByteArray path = FileNameToBytes(dir.filePath(name));
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
         struct stat st { };
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             const QByteArray bytes = bytesOfPath(path);
-            const QByteArray document = bytesOfPath(QFile::encodeName(dir.filePath(m.captured(1))));
-            if (bytes.isEmpty() || bytes == document)
+            if (bytes.isEmpty() || bytes == bytesOfPath(FileNameToBytes(dir.filePath(document))))
                 ::unlink(path.constData());
             else
-                keepUnderFreeName(dir, name, m.captured(1));
+                keepUnderFreeName(dir, name, document);
         }
         ::close(fd);
     }
@@ -254,8 +303,8 @@ void appendBytes(const QString& fileName, const QByteArray& bytes)
 #ifdef Q_OS_UNIX
     // Opened without waiting: a file another process holds for itself (a lease) fails at once
     // with EAGAIN, a sharing violation the caller may try again.
-    const int fd = ::open(QFile::encodeName(fileName).constData(),
-        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    const int fd = ::open(
+        FileNameToBytes(fileName).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         raiseSystemWriteError(fileName, errno);
     file.open(
@@ -410,7 +459,7 @@ QString withCrLfLineBreaks(const QString& text)
 #ifdef Q_OS_UNIX
 // open(2) for reading, with further flags, without waiting: a pipe put in a file's place must not
 // hang the caller (only a regular file is read then). An ASCII name (every document's) is
-// narrowed on the stack; others are encoded as QFile encodes them.
+// narrowed on the stack; others are taken byte for byte (FileNameToBytes).
 int openForReading(const QString& fileName, int flags = 0)
 {
     char narrow[512];
@@ -425,7 +474,7 @@ int openForReading(const QString& fileName, int flags = 0)
             return ::open(narrow, O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
         }
     }
-    return ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
+    return ::open(FileNameToBytes(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
 }
 #endif
 
@@ -455,14 +504,63 @@ bool HeldOnlyByUs(int fd)
 }
 #endif
 
+// What a name stands for. On Unix the name is taken byte for byte (FileNameToBytes): QFileInfo
+// would read a name that is not UTF-8 as another file's.
+struct PathState {
+    bool link = false; // the name itself is a symbolic link
+    bool exists = false; // what it names (a link followed) exists
+    bool dir = false;
+    bool writableByOwner = false;
+    qint64 size = 0;
+};
+
+PathState pathState(const QString& fileName)
+{
+    PathState state;
+#ifdef Q_OS_UNIX
+    const QByteArray path = FileNameToBytes(fileName);
+    struct stat st { };
+    state.link = ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (::stat(path.constData(), &st) == 0) {
+        state.exists = true;
+        state.dir = S_ISDIR(st.st_mode);
+        state.writableByOwner = st.st_mode & S_IWUSR;
+        state.size = qint64(st.st_size);
+    }
+#else
+    const QFileInfo info(fileName);
+    state.link = info.isSymLink();
+    state.exists = info.exists();
+    state.dir = info.isDir();
+    state.writableByOwner = info.permissions() & QFileDevice::WriteOwner;
+    state.size = info.size();
+#endif
+    return state;
+}
+
+// Gives the owner the right to write the file, or takes it away again.
+void setWritableByOwner(const QString& fileName, bool writable)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = FileNameToBytes(fileName);
+    struct stat st { };
+    if (::stat(path.constData(), &st) == 0)
+        ::chmod(path.constData(), writable ? (st.st_mode & 07777) | S_IWUSR : st.st_mode & 07777 & ~S_IWUSR);
+#else
+    QFileDevice::Permissions perms = QFileInfo(fileName).permissions();
+    const QFileDevice::Permissions write = QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    QFile::setPermissions(fileName, writable ? perms | write : perms & ~write);
+#endif
+}
+
 } // namespace
 
 void AppendTextToFile(const QString& fileName, const QString& text, bool deleteFirst)
 {
-    const QFileInfo info(fileName);
-    if (info.isDir())
+    const PathState state = pathState(fileName);
+    if (state.dir)
         raiseWriteError(fileName, QStringLiteral("Is a directory"), EISDIR);
-    if (deleteFirst || !info.exists() || info.size() == 0)
+    if (deleteFirst || !state.exists || state.size == 0)
         writeWholeFile(fileName, EncodeTextForFile(text));
     else
         appendToExisting(fileName, text);
@@ -482,17 +580,18 @@ QByteArray LoadFileBytes(const QString& fileName)
     const int fd = openForReading(fileName);
     if (fd < 0) {
         const int error = errno;
-        const QFileInfo info(fileName);
-        if (!info.exists() || info.isDir())
+        const PathState state = pathState(fileName);
+        if (!state.exists || state.dir)
             return {};
-        throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, qt_error_string(error)));
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(ReadableFileName(fileName), qt_error_string(error)));
     }
     QByteArray bytes;
     struct stat st;
     if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(fileName));
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". It is not a regular file.")
+                              .arg(ReadableFileName(fileName)));
     }
     if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
         // One byte more than the size, so that a file that grew meanwhile is read on.
@@ -634,23 +733,26 @@ bool CopyFileChecked(const QString& source, const QString& target, bool reRaise)
 
 bool DeleteFileChecked(const QString& fileName, bool reportError)
 {
-    const QFileInfo info(fileName);
+    const PathState state = pathState(fileName);
     // A link goes itself (also one whose target is gone); its target's permissions are never
     // changed on the way.
-    const bool link = info.isSymLink();
-    if (info.isDir() || (!link && !info.exists()))
+    if (state.dir || (!state.link && !state.exists))
         return false;
-    const QFileDevice::Permissions perms = info.permissions();
-    const bool readOnly = !link && !(perms & QFileDevice::WriteOwner);
+    const bool readOnly = !state.link && !state.writableByOwner;
     if (readOnly)
-        QFile::setPermissions(fileName, perms | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    if (QFile::remove(fileName))
+        setWritableByOwner(fileName, true);
+#ifdef Q_OS_UNIX
+    const bool removed = ::unlink(FileNameToBytes(fileName).constData()) == 0;
+#else
+    const bool removed = QFile::remove(fileName);
+#endif
+    if (removed)
         return true;
     if (readOnly)
-        QFile::setPermissions(fileName, perms);
+        setWritableByOwner(fileName, false);
     if (reportError)
-        RaiseErrorVx(Format(ResStr(ResVx::SouborOtevrenVyhradne), {QuotedStr(fileName)}) + CrLf
-                + ResStr(ResVx::SouborNelzeSmazat),
+        RaiseErrorVx(Format(ResStr(ResVx::SouborOtevrenVyhradne), {QuotedStr(ReadableFileName(fileName))})
+                + CrLf + ResStr(ResVx::SouborNelzeSmazat),
             IkonaInformation);
     return false;
 }

@@ -1,8 +1,8 @@
 #include "ReportPreview.h"
 
+#include "PrintPreparedReport.h"
 #include "report/Report.h"
 #include "report/ReportExport.h"
-#include "report/ReportPrinting.h"
 #include "report/ReportRender.h"
 #include "report/ReportResources.h"
 #include "core/Exceptions.h"
@@ -343,14 +343,7 @@ void TReportPreview::runGuarded(const std::function<void()>& action)
 
 void TReportPreview::printReport()
 {
-    runGuarded([this] {
-        try {
-            m_report.print();
-        } catch (const EPrinterUnavailable& e) {
-            // A plain message for the clerk, not a bug report.
-            throw EErrorVx(e.message(), MB_ICONWARNING);
-        }
-    });
+    runGuarded([this] { PrintPreparedReport(m_report); });
 }
 
 void TReportPreview::exportPdf()

@@ -24,6 +24,7 @@
 #include "uProgressBarFormVx.h"
 #include "uTab.h"
 #include "uAwbSpol.h"
+#include "core/CodePage.h"
 #include "core/IniFile.h"
 #include "core/DateTime.h"
 #include "data/MemTable.h"
@@ -46,6 +47,10 @@
 #include <QThread>
 #include <QTimer>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1045,6 +1050,56 @@ private Q_SLOTS:
         QCOMPARE(env.files(), QStringList{name});
         QVERIFY(!QFileInfo::exists(env.data() + cut));
         QVERIFY(LoadTextFile(env.data() + name).contains(QStringLiteral("Identification=longer")));
+    }
+
+    // A name that is not UTF-8 (a byte of another code page) is the file's own: listed, opened,
+    // saved and deleted by its bytes, never confused with the name Qt would read it as.
+    void namesThatAreNotUtf8AreTheirFilesOwn_data() { kindData(); }
+    void namesThatAreNotUtf8AreTheirFilesOwn()
+    {
+        QFETCH(int, kind);
+        const KindInfo k = Info(DocKind(kind));
+        Env env;
+        const QByteArray folder = QFile::encodeName(env.data());
+        const QByteArray raw = folder + k.copyPrefix.toLatin1() + "_caf\xE9.kvf";
+        const QByteArray alike = folder + k.copyPrefix.toLatin1() + "_caf\xEF\xBF\xBD.kvf"; // "\uFFFD"
+        auto writeFile = [](const QByteArray& path, const QString& text) {
+            const QByteArray bytes = text.toUtf8();
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            const bool written
+                = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+            return ::close(fd) == 0 && written;
+        };
+        auto readFile = [](const QByteArray& path) {
+            QFile f;
+            const int fd = ::open(path.constData(), O_RDONLY);
+            return fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)
+                ? f.readAll()
+                : QByteArray("gone");
+        };
+        QVERIFY(writeFile(raw, "\xEF\xBB\xBF" + k.doc(QStringLiteral("raw"))));
+        QVERIFY(writeFile(alike, "\xEF\xBB\xBF" + k.doc(QStringLiteral("alike"))));
+        const QByteArray alikeBytes = readFile(alike);
+        TfAwbSezn w;
+        MemTable* list = k.list(w);
+        QCOMPARE(list->recordCount(), 2);
+        QVERIFY(list->locate(k.key, Value(QStringLiteral("raw"))));
+        FormDriver forms{TypeAndSave(k.key, QStringLiteral("raw-2"))};
+        forms.keyField = k.key;
+        DialogAnswerer dlg;
+        dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
+        ClickButton(k.nav(w), nbEdit);
+        QCOMPARE(forms.seen, QStringList{"raw"});
+        QVERIFY(DecodeText(readFile(raw)).contains(QStringLiteral("=raw-2")));
+        QCOMPARE(readFile(alike), alikeBytes);
+        QVERIFY(list->locate(k.key, Value(QStringLiteral("raw-2"))));
+        dlg.answer(QStringLiteral("Delete file?"), QStringLiteral("&Yes"));
+        ClickButton(k.nav(w), nbDelete);
+        QVERIFY(dlg.done());
+        struct stat st;
+        QCOMPARE(::lstat(raw.constData(), &st), -1);
+        QCOMPARE(readFile(alike), alikeBytes);
+        QCOMPARE(Column(*list, k.key), QStringList{"alike"});
     }
 
     // ---- new documents ----

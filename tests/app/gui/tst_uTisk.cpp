@@ -28,6 +28,8 @@
 #include <QTest>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct CurrentFolder {
@@ -797,18 +799,27 @@ private Q_SLOTS:
         QVERIFY(b.open(QIODevice::WriteOnly));
         b.write("not a picture");
         b.close();
+        ReportObject logoObject;
         auto logoImage = [&](const QString& logo) {
             m_folder->settings([&](TAppNG& s) { s.Agent_Logo = logo; });
             PrintCapture hook;
             Awb awb;
             awb.print(ttPreview);
             for (const ReportPreparedObject& o : hook.last().doc.pages[0].objects)
-                if (o.object.name == QLatin1String("picLogo"))
+                if (o.object.name == QLatin1String("picLogo")) {
+                    logoObject = o.object;
                     return o.image;
+                }
             return QImage();
         };
         QVERIFY(logoImage(QString()).isNull());
         QCOMPARE(logoImage(good).pixelColor(1, 1), QColor(Qt::red));
+        // The report shows the bytes the check read: the file is not opened by its name again,
+        // so nothing put in its place meanwhile reaches the print.
+        QVERIFY(logoObject.fileLink.isEmpty());
+        QFile goodFile(good);
+        QVERIFY(goodFile.open(QIODevice::ReadOnly));
+        QCOMPARE(logoObject.imageData, goodFile.readAll());
         {
             DialogAnswerer dlg;
             dlg.answer(QStringLiteral("Logo not found."), QStringLiteral("OK"));
@@ -823,6 +834,15 @@ private Q_SLOTS:
             DialogAnswerer dlg;
             dlg.answer(QStringLiteral("Unsupported bitmap format."), QStringLiteral("OK"));
             QVERIFY(logoImage(bad).isNull());
+            QVERIFY(dlg.done());
+        }
+        {
+            // A pipe in the logo's place is no logo, and the print does not wait on it.
+            const QString pipe = dir.filePath(QStringLiteral("pipe.png"));
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+            DialogAnswerer dlg;
+            dlg.answer(QStringLiteral("Logo not found."), QStringLiteral("OK"));
+            QVERIFY(logoImage(pipe).isNull());
             QVERIFY(dlg.done());
         }
     }

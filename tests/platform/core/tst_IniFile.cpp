@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
 #include "core/IniFile.h"
+#include "core/ReplacingWrite.h"
 #include "SeamScope.h"
 
 #include <QDir>
@@ -324,7 +325,7 @@ private Q_SLOTS:
         const int fd = ::open(QFile::encodeName(m_dir.filePath(base + ".~12345678")).constData(), O_RDONLY);
         QVERIFY(fd >= 0);
         QCOMPARE(::flock(fd, LOCK_EX), 0);
-        IniFile::removeLeftovers(m_path);
+        RemoveReplacingLeftovers(m_path);
         ::close(fd);
         QStringList left = QDir(m_dir.path()).entryList({base + ".*"}, QDir::Files | QDir::Hidden);
         QCOMPARE(left, (QStringList{base + ".backup", base + ".~12345678"}));

@@ -4,6 +4,7 @@
 #include "FileAccessLimits.h"
 #include "SysUtilsVx.h"
 #include "core/CodePage.h"
+#include "core/FileNameBytes.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void copyMissingSource();
     void deleteFileChecked();
     void deleteFileCheckedInClosedFolder();
+    void namesThatAreNotUtf8();
     void folders();
 
 private:
@@ -631,6 +633,45 @@ void TestFileUtilsVx::copyMissingSource()
         QCOMPARE(e.Ikona(), 64);
     }
     QVERIFY(!QFile::exists(target));
+}
+
+// A name that is not UTF-8 is read, replaced and deleted by its bytes; the name Qt reads it as
+// (U+FFFD, a file of its own here) is never touched.
+void TestFileUtilsVx::namesThatAreNotUtf8()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const QByteArray raw = folder + "caf\xE9.kvf";
+    const QByteArray alike = folder + "caf\xEF\xBF\xBD.kvf";
+    for (const auto& [path, bytes] :
+        {std::pair{raw, QByteArray("raw")}, std::pair{alike, QByteArray("alike")}}) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0444);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    const QString name = FileNameFromBytes(raw);
+    QCOMPARE(LoadFileBytes(name), QByteArray("raw"));
+    AppendTextToFile(name, QStringLiteral("new"), true);
+    QCOMPARE(LoadFileBytes(name), QByteArray("new"));
+    QCOMPARE(LoadFileBytes(FileNameFromBytes(alike)), QByteArray("alike"));
+    // A killed save's leftover that holds other text is kept under the document's own name.
+    const QByteArray leftover = raw + ".~0badc0de";
+    const int fd = ::open(leftover.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "unsaved", 7), 7);
+    ::close(fd);
+    TidyStaleReplacingFiles(dir.path() + QLatin1Char('/'), QStringLiteral("*.kvf"));
+    QCOMPARE(LoadFileBytes(FileNameFromBytes(folder + "caf\xE9_recovered.kvf")), QByteArray("unsaved"));
+    QVERIFY(DeleteFileChecked(name, true));
+    struct stat st;
+    QCOMPARE(::lstat(leftover.constData(), &st), -1);
+    QCOMPARE(::lstat(raw.constData(), &st), -1);
+    QCOMPARE(::lstat(alike.constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0444));
+    QCOMPARE(LoadFileBytes(FileNameFromBytes(alike)), QByteArray("alike"));
+#endif
 }
 
 void TestFileUtilsVx::deleteFileChecked()

@@ -5,6 +5,9 @@
 #include "PdfText.h"
 #include "PrintToPdf.h"
 #include "TestLocales.h"
+#include "DialogAnswerer.h"
+#include "PrintPreparedReport.h"
+#include "SysUtilsVx.h"
 #include "report/ReportExport.h"
 #include "report/ReportOverflow.h"
 #include "ReportPreview.h"
@@ -864,6 +867,44 @@ private Q_SLOTS:
         QVERIFY(ran);
         QCOMPARE(PdfText(printer.file).count(QStringLiteral("Page text")), 6);
         QCOMPARE(PdfText(exported).count(QStringLiteral("Page text")), 3);
+    }
+
+    // A printer that is not there is the clerk's to mend: the preview's print shows it as a
+    // message (a plain warning in the program), and the preview stays open.
+    void previewShowsAMissingPrinterPlainly()
+    {
+        InstallReportWindows();
+        Report report;
+        ReportDataBridge bridge(QStringLiteral("DataSet"));
+        setUpReport(report, bridge, {Memo(QStringLiteral("a"), QStringLiteral("Page text"))});
+        report.prepare();
+        PrinterOutputScope noPrinter([](const ReportPrintJob&) -> std::unique_ptr<QPagedPaintDevice> {
+            throw EPrinterUnavailable(QStringLiteral("The printer Front desk is not available."));
+        });
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("The printer Front desk is not available."), QStringLiteral("OK"));
+        QStringList shown;
+        TModalRunnerScope runner([&](TFormVx& form) {
+            shown << QString::fromLatin1(form.metaObject()->className());
+            auto* preview = qobject_cast<TReportPreview*>(&form);
+            QVERIFY(preview);
+            preview->findChild<QToolButton*>(QStringLiteral("preview.print"))->click();
+            QVERIFY(dlg.done());
+            QVERIFY(preview->isVisible());
+            QTest::keyClick(preview, Qt::Key_Escape);
+        });
+        report.showPreparedReport();
+        QCOMPARE(shown, QStringList{"TReportPreview"});
+        QCOMPARE(dlg.shown().size(), 1);
+        QCOMPARE(dlg.last().text, QStringLiteral("The printer Front desk is not available."));
+        // What the program's display shows as a plain warning, not as a fault.
+        try {
+            PrintPreparedReport(report);
+            QFAIL("printed without a printer");
+        } catch (const EErrorVx& e) {
+            QCOMPARE(e.message(), QStringLiteral("The printer Front desk is not available."));
+            QCOMPARE(e.Ikona(), 48);
+        }
     }
 };
 
