@@ -878,9 +878,10 @@ private Q_SLOTS:
         ReportDataBridge bridge(QStringLiteral("DataSet"));
         setUpReport(report, bridge, {Memo(QStringLiteral("a"), QStringLiteral("Page text"))});
         report.prepare();
-        PrinterOutputScope noPrinter([](const ReportPrintJob&) -> std::unique_ptr<QPagedPaintDevice> {
-            throw EPrinterUnavailable(QStringLiteral("The printer Front desk is not available."));
-        });
+        const auto noPrinter = InstallForScope(ReportPrinting::setOutputProvider,
+            [](const ReportPrintJob&) -> std::unique_ptr<QPagedPaintDevice> {
+                throw EPrinterUnavailable(QStringLiteral("The printer Front desk is not available."));
+            });
         DialogAnswerer dlg;
         dlg.answer(QStringLiteral("The printer Front desk is not available."), QStringLiteral("OK"));
         QStringList shown;
