@@ -39,8 +39,7 @@ bool GuardedCall::run(const std::function<void()>& action, QObject* sender)
     return runShowing(action, sender, &GuardedCall::reportFrom);
 }
 
-bool GuardedCall::runShowing(
-    const std::function<void()>& action, QObject* sender, const Display& show)
+bool GuardedCall::runShowing(const std::function<void()>& action, QObject* sender, const Display& show)
 {
     std::exception_ptr error;
     try {

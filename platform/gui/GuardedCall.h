@@ -22,8 +22,7 @@ public:
     static bool run(const std::function<void()>& action, QObject* sender = nullptr);
     // Runs action; an exception it raises goes to show, outside the catch block (show may run a
     // modal loop). The library's own guard shows through this with its display.
-    static bool runShowing(
-        const std::function<void()>& action, QObject* sender, const Display& show);
+    static bool runShowing(const std::function<void()>& action, QObject* sender, const Display& show);
     // Hands an error caught elsewhere to the display. Never lets an exception out.
     static void report(const std::exception_ptr& error, QObject* sender = nullptr);
     // Installs a display and returns the previous one; an empty display restores the log.

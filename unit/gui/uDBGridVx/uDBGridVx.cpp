@@ -4,6 +4,7 @@
 #include "uDBGridVxBalloon.h"
 #include "GraphicsVx.h"
 #include "core/Exceptions.h"
+#include "gui/GuardedCall.h"
 #include "data/TableModel.h"
 #include "uExceptionHandlerVx.h"
 #include <QCoreApplication>
@@ -193,6 +194,11 @@ TCustomDBGridVx::~TCustomDBGridVx()
 void TCustomDBGridVx::report(std::exception_ptr error)
 {
     ShowExceptionLater(error, this);
+}
+
+void TCustomDBGridVx::guarded(const std::function<void()>& f)
+{
+    GuardedCall::runShowing(f, this, [this](QObject*, const std::exception_ptr& error) { report(error); });
 }
 
 void TCustomDBGridVx::Assign(const QObject* Source)

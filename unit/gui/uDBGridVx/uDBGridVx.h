@@ -438,14 +438,7 @@ private:
     void report(std::exception_ptr error);
     // Runs f inside a Qt handler of the grid: what it raises is reported, never passed on into
     // Qt's frames.
-    template <class F> void guarded(F&& f)
-    {
-        try {
-            f();
-        } catch (...) {
-            report(std::current_exception());
-        }
-    }
+    void guarded(const std::function<void()>& f);
     void gridKeyPress(QKeyEvent* e);
     // An error while painting: reported once until a paint succeeds again (every repaint,
     // the one after the message box too, would meet it again).
