@@ -8,7 +8,6 @@
 #include "uAwbSezn.h"
 #include "uExceptionHandlerVx.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -120,13 +119,10 @@ private Q_SLOTS:
         // The window manager takes the window and writes its state; a manager that maps it normal
         // for a moment before it takes the minimized request is waited for too.
         QString state;
-        const QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && !state.contains(QLatin1String("window state: Iconic"))) {
-            state = Xprop(xprop, env, {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")});
-            if (!state.contains(QLatin1String("window state: Iconic")))
-                QTest::qWait(100);
-        }
-        QVERIFY2(state.contains(QLatin1String("window state: Iconic")), qPrintable(state));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (state = Xprop(xprop, env, {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")}))
+                .contains(QLatin1String("window state: Iconic")),
+            qPrintable(state), 60000);
 
         // Ended in order, the server leaves neither its lock file nor its socket behind.
         program.stop();
