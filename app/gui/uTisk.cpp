@@ -12,6 +12,7 @@
 #include "report/ReportOverflow.h"
 #include "report/ReportPictures.h"
 #include "uAwbUtils.h"
+#include "uAwbUtilsLogo.h"
 #include "uTab.h"
 #include "uTabReport.h"
 
