@@ -22,15 +22,6 @@ private:
     std::unique_ptr<TProgressBarVx> m_bar;
 };
 
-// The copier shows this unit's window from the moment the unit is part of the program.
-[[maybe_unused]] const bool kDumpProgressInstalled = [] {
-    SetDumpProgressFactory([](int max, const QString& label, const QString& caption, bool showStorno) {
-        return std::unique_ptr<IDumpProgress>(std::make_unique<TDumpProgressVx>(
-            TProgressBarVx::CreateProgressBar(max, label, caption, showStorno, -1, -1, tsNull)));
-    });
-    return true;
-}();
-
 // The class to create must be set: the failure names this unit and its line.
 void RequireProgressBarClass()
 {
@@ -40,6 +31,14 @@ void RequireProgressBarClass()
 }
 
 } // namespace
+
+void InstallDumpProgress()
+{
+    SetDumpProgressFactory([](int max, const QString& label, const QString& caption, bool showStorno) {
+        return std::unique_ptr<IDumpProgress>(std::make_unique<TDumpProgressVx>(
+            TProgressBarVx::CreateProgressBar(max, label, caption, showStorno, -1, -1, tsNull)));
+    });
+}
 
 const TProgressBarVxClass* ProgressBarClass()
 {

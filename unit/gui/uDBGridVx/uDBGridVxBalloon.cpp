@@ -1,12 +1,13 @@
 #include "uDBGridVxBalloon.h"
 
+#include "AppUtilsVx.h"
+
 #include <QString>
 #include <QToolTip>
 #include <QWidget>
 #include <utility>
 
 namespace {
-// Constant-initialised: an installation from another unit's start-up may come first.
 TGridBalloonHintShow BalloonHintClass = nullptr;
 } // namespace
 
@@ -30,4 +31,9 @@ void ShowGridBalloonHint(QWidget* ACtrl, const QString& AHint, const QString& AH
     }
     const QString text = AHeader.isEmpty() ? AHint : AHeader + QLatin1Char('\n') + AHint;
     QToolTip::showText(ACtrl->mapToGlobal(QPoint(0, ACtrl->height())), text, ACtrl);
+}
+
+void InstallGridBalloonHint()
+{
+    SetGridBalloonHintClass(&TBallonHintVx::Show);
 }
