@@ -1,5 +1,6 @@
 #include "uTab.h"
 
+#include "core/Seam.h"
 #include "FileUtilsVx.h"
 #include "StrUtilsVx.h"
 #include "SysUtilsVx.h"
@@ -18,16 +19,12 @@
 
 TTab* Tab = nullptr;
 namespace {
-TTab::ReportResourceLoader& reportResourceLoader()
-{
-    static TTab::ReportResourceLoader loader;
-    return loader;
-}
+struct ReportResourceLoaderSlot : Seam<TTab::ReportResourceLoader, ReportResourceLoaderSlot> { };
 } // namespace
 
 TTab::ReportResourceLoader TTab::SetReportResourceLoader(ReportResourceLoader loader)
 {
-    return std::exchange(reportResourceLoader(), std::move(loader));
+    return ReportResourceLoaderSlot::install(std::move(loader));
 }
 
 namespace {
@@ -233,7 +230,7 @@ void TTab::ChooseReportResources()
         FailAssertion(QStringLiteral("The report resource folder %1 does not exist.")
                           .arg(QDir::toNativeSeparators(FReportResourceFolder)),
             __LINE__);
-    if (const ReportResourceLoader& loader = reportResourceLoader())
+    if (const ReportResourceLoader& loader = ReportResourceLoaderSlot::current())
         loader(FReportResourceFolder);
 }
 

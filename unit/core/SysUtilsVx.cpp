@@ -1,5 +1,6 @@
 #include "SysUtilsVx.h"
 
+#include "core/Seam.h"
 #include "SysUtilsVxPlatform.h"
 #include "FileUtilsVx.h"
 #include "core/Format.h"
@@ -36,11 +37,7 @@ const ResEntry kTable[] = {
 
 bool gVypnoutDoubleBuffered = false;
 
-std::function<void()>& screenSettingsLoader()
-{
-    static std::function<void()> loader;
-    return loader;
-}
+struct ScreenSettingsLoaderSlot : Seam<std::function<void()>, ScreenSettingsLoaderSlot> { };
 
 [[noreturn]] void abstractCall(const char* name)
 {
@@ -307,8 +304,8 @@ void TApplicationVx::InitUziv(const QString& aKodUziv, bool aLoadFromIni)
 {
     IniAppLocFile = iniDir() + Format(QStringLiteral("IniAppLoc_%s.ini"), {aKodUziv});
     XmlAppLocFile = iniDir() + Format(QStringLiteral("IniAppLoc_%s.xml"), {aKodUziv});
-    if (aLoadFromIni && screenSettingsLoader())
-        screenSettingsLoader()();
+    if (aLoadFromIni && ScreenSettingsLoaderSlot::current())
+        ScreenSettingsLoaderSlot::current()();
 }
 
 bool TApplicationVx::ReleaseSelfTest()
@@ -328,5 +325,5 @@ void TApplicationVx::SetVypnoutDoubleBuffered(bool value)
 
 std::function<void()> SetScreenSettingsLoader(std::function<void()> loader)
 {
-    return std::exchange(screenSettingsLoader(), std::move(loader));
+    return ScreenSettingsLoaderSlot::install(std::move(loader));
 }

@@ -1,6 +1,7 @@
 #include "uDBGridVxBalloon.h"
 
 #include "AppUtilsVx.h"
+#include "core/Seam.h"
 
 #include <QString>
 #include <QToolTip>
@@ -8,25 +9,25 @@
 #include <utility>
 
 namespace {
-TGridBalloonHintShow BalloonHintClass = nullptr;
+struct BalloonHintSlot : Seam<TGridBalloonHintShow, BalloonHintSlot> { };
 } // namespace
 
 TGridBalloonHintShow SetGridBalloonHintClass(TGridBalloonHintShow show)
 {
-    return std::exchange(BalloonHintClass, show);
+    return BalloonHintSlot::install(show);
 }
 
 TGridBalloonHintShow GridBalloonHintClass()
 {
-    return BalloonHintClass;
+    return BalloonHintSlot::current();
 }
 
 void ShowGridBalloonHint(QWidget* ACtrl, const QString& AHint, const QString& AHeader)
 {
     if (!ACtrl)
         return;
-    if (BalloonHintClass) {
-        BalloonHintClass(ACtrl, AHint, AHeader);
+    if (BalloonHintSlot::current()) {
+        BalloonHintSlot::current()(ACtrl, AHint, AHeader);
         return;
     }
     const QString text = AHeader.isEmpty() ? AHint : AHeader + QLatin1Char('\n') + AHint;
