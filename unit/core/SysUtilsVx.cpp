@@ -275,9 +275,12 @@ QString TApplicationVxClass::BannerUrl() const
 }
 
 namespace {
-// Constant-initialised, so ApplicationClass() is valid before any dynamic initialisation runs.
+// The base descriptor is constant-initialised and the slot made on first use, so ApplicationClass()
+// is valid before any dynamic initialisation runs.
 constinit const TApplicationVxClass gBaseDescriptor;
-constinit const TApplicationVxClass* gApplicationClass = &gBaseDescriptor;
+struct ApplicationClassSlot : Seam<const TApplicationVxClass*, ApplicationClassSlot> {
+    static const TApplicationVxClass* initial() { return &gBaseDescriptor; }
+};
 } // namespace
 
 const TApplicationVxClass& TApplicationVx::ClassDescriptor()
@@ -287,12 +290,12 @@ const TApplicationVxClass& TApplicationVx::ClassDescriptor()
 
 const TApplicationVxClass* ApplicationClass()
 {
-    return gApplicationClass;
+    return ApplicationClassSlot::current();
 }
 
 const TApplicationVxClass* SetApplicationClass(const TApplicationVxClass* applicationClass)
 {
-    return std::exchange(gApplicationClass, applicationClass ? applicationClass : &gBaseDescriptor);
+    return ApplicationClassSlot::install(applicationClass ? applicationClass : &gBaseDescriptor);
 }
 
 int TApplicationVx::GetCisloVerze()
