@@ -77,13 +77,6 @@ private:
 // Name and value of one cell: the text before and after the first "=".
 void SplitNameValue(const QString& cell, QString& name, QString& value);
 
-// True when the bytes read from a picture file load as a picture; otherwise shows
-// "Unsupported bitmap format." with the file name (error icon) and returns false. The picture
-// is decoded as a report decodes it (within its memory limit, EReportPictureError beyond), so
-// the report that shows it does not decode it again. Lives with the visual part of the
-// application.
-bool LogoFileLoads(const QString& fileName, const QByteArray& bytes);
-
 // Raised for a text that is no document (a record line before any tag line).
 class EDocumentFormat : public Exception {
 public:

@@ -1,5 +1,6 @@
 #include "uTab.h"
 
+#include "core/Seam.h"
 #include "FileUtilsVx.h"
 #include "StrUtilsVx.h"
 #include "SysUtilsVx.h"
@@ -14,19 +15,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <utility>
+#include <variant>
 
 TTab* Tab = nullptr;
 namespace {
-TTab::ReportResourceLoader& reportResourceLoader()
-{
-    static TTab::ReportResourceLoader loader;
-    return loader;
-}
+struct ReportResourceLoaderSlot : Seam<TTab::ReportResourceLoader, ReportResourceLoaderSlot> { };
 } // namespace
 
 TTab::ReportResourceLoader TTab::SetReportResourceLoader(ReportResourceLoader loader)
 {
-    return std::exchange(reportResourceLoader(), std::move(loader));
+    return ReportResourceLoaderSlot::install(std::move(loader));
 }
 
 namespace {
@@ -79,6 +77,99 @@ bool ApplyCodePageSetting(const IniFile& ini)
         return false;
     SetSystemCodePage(codePage);
     return true;
+}
+
+// The kinds of field of the settings record, each with its reading rule.
+struct TextField {
+    QString TAppNG::*member;
+};
+struct NumberField { // the platform's number syntax; anything else gives the default
+    Currency TAppNG::*member;
+};
+struct MarginField { // see ReadMargin
+    Currency TAppNG::*member;
+};
+struct IntegerField {
+    int TAppNG::*member;
+};
+struct FlagField { // an integer, non-zero is true; written "1" or "0"
+    bool TAppNG::*member;
+};
+
+// A key of [setApp] and the field it holds; the default is the field's in a new TAppNG.
+struct SettingKey {
+    const char* key; // read in any letter case
+    const char* writtenAs; // nullptr: read only, never written
+    std::variant<TextField, NumberField, MarginField, IntegerField, FlagField> field;
+};
+
+// In the order the file's keys are read and written.
+const SettingKey SettingKeys[] = {
+    {"agent_adr1", "agent_adr1", TextField{&TAppNG::Agent_Adr1}},
+    {"agent_adr2", "agent_adr2", TextField{&TAppNG::Agent_Adr2}},
+    {"agent_adr3", "agent_adr3", TextField{&TAppNG::Agent_Adr3}},
+    {"agent_adr4", "agent_adr4", TextField{&TAppNG::Agent_Adr4}},
+    {"agent_logo", "agent_logo", TextField{&TAppNG::Agent_Logo}},
+    {"DimFactor", "DimFactor", NumberField{&TAppNG::DimFactor}},
+    {"TiskKopie", "TiskKopie", IntegerField{&TAppNG::TiskKopie}},
+    {"TiskKopieBL", "TiskKopieBL", IntegerField{&TAppNG::TiskKopieBL}},
+    {"ZipCodeFirst", "ZIPCodeFirst", FlagField{&TAppNG::ZipCodeFirst}},
+    {"DefPrinterName", "DefPrinterName", TextField{&TAppNG::DefPrinterName}},
+    {"LeftMarginAwb", "LeftMarginAwb", MarginField{&TAppNG::LeftMarginAwb}},
+    {"TopMarginAwb", "TopMarginAwb", MarginField{&TAppNG::TopMarginAwb}},
+    {"LeftMarginFIATA", "LeftMarginFIATA", MarginField{&TAppNG::LeftMarginFIATA}},
+    {"TopMarginFIATA", "TopMarginFIATA", MarginField{&TAppNG::TopMarginFIATA}},
+    {"LeftMarginMorvane", "LeftMarginMorvane", MarginField{&TAppNG::LeftMarginMorvane}},
+    {"TopMarginMorvane", "TopMarginMorvane", MarginField{&TAppNG::TopMarginMorvane}},
+    {"LeftMarginKTV", "LeftMarginKTV", MarginField{&TAppNG::LeftMarginKTV}},
+    {"TopMarginKTV", "TopMarginKTV", MarginField{&TAppNG::TopMarginKTV}},
+    {"Reverse", "Reverse", FlagField{&TAppNG::Reverse}},
+    {"agent_company", nullptr, TextField{&TAppNG::Agent_Company}},
+    {"support_email", nullptr, TextField{&TAppNG::Support_Email}},
+};
+
+void Read(const IniFile& ini, const char* key, TextField f, TAppNG& a, const TAppNG& def)
+{
+    a.*f.member = ini.readString(SetApp, QLatin1String(key), def.*f.member);
+}
+void Read(const IniFile& ini, const char* key, NumberField f, TAppNG& a, const TAppNG& def)
+{
+    a.*f.member = ReadNumber(ini, QLatin1String(key), def.*f.member);
+}
+void Read(const IniFile& ini, const char* key, MarginField f, TAppNG& a, const TAppNG& def)
+{
+    a.*f.member = ReadMargin(ini, QLatin1String(key), def.*f.member);
+}
+void Read(const IniFile& ini, const char* key, IntegerField f, TAppNG& a, const TAppNG& def)
+{
+    a.*f.member = ini.readInteger(SetApp, QLatin1String(key), def.*f.member);
+}
+void Read(const IniFile& ini, const char* key, FlagField f, TAppNG& a, const TAppNG& def)
+{
+    a.*f.member = ini.readInteger(SetApp, QLatin1String(key), def.*f.member) != 0;
+}
+
+// The text a field is written as. Numbers are written with all of their digits: 15 significant
+// digits could round a large value beyond what reads back.
+QString Text(TextField f, const TAppNG& a)
+{
+    return a.*f.member;
+}
+QString Text(NumberField f, const TAppNG& a)
+{
+    return CurrToStr(a.*f.member);
+}
+QString Text(MarginField f, const TAppNG& a)
+{
+    return CurrToStr(a.*f.member);
+}
+QString Text(IntegerField f, const TAppNG& a)
+{
+    return QString::number(a.*f.member);
+}
+QString Text(FlagField f, const TAppNG& a)
+{
+    return a.*f.member ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 } // namespace
@@ -139,7 +230,7 @@ void TTab::ChooseReportResources()
         FailAssertion(QStringLiteral("The report resource folder %1 does not exist.")
                           .arg(QDir::toNativeSeparators(FReportResourceFolder)),
             __LINE__);
-    if (const ReportResourceLoader& loader = reportResourceLoader())
+    if (const ReportResourceLoader& loader = ReportResourceLoaderSlot::current())
         loader(FReportResourceFolder);
 }
 
@@ -150,32 +241,12 @@ void TTab::ReadIni()
     const IniFile& ini = *FIniApp;
     const TAppNG def;
     TAppNG a;
-    a.Agent_Adr1 = ini.readString(SetApp, QStringLiteral("agent_adr1"));
-    a.Agent_Adr2 = ini.readString(SetApp, QStringLiteral("agent_adr2"));
-    a.Agent_Adr3 = ini.readString(SetApp, QStringLiteral("agent_adr3"));
-    a.Agent_Adr4 = ini.readString(SetApp, QStringLiteral("agent_adr4"));
-    a.Agent_Logo = ini.readString(SetApp, QStringLiteral("agent_logo"));
-    a.DimFactor = ReadNumber(ini, QStringLiteral("DimFactor"), def.DimFactor);
-    a.TiskKopie = ini.readInteger(SetApp, QStringLiteral("TiskKopie"), def.TiskKopie);
-    a.TiskKopieBL = ini.readInteger(SetApp, QStringLiteral("TiskKopieBL"), def.TiskKopieBL);
-    a.ZipCodeFirst = ini.readInteger(SetApp, QStringLiteral("ZipCodeFirst"), def.ZipCodeFirst) != 0;
-    a.DefPrinterName = ini.readString(SetApp, QStringLiteral("DefPrinterName"));
-    a.LeftMarginAwb = ReadMargin(ini, QStringLiteral("LeftMarginAwb"), def.LeftMarginAwb);
-    a.TopMarginAwb = ReadMargin(ini, QStringLiteral("TopMarginAwb"), def.TopMarginAwb);
-    a.LeftMarginFIATA = ReadMargin(ini, QStringLiteral("LeftMarginFIATA"), def.LeftMarginFIATA);
-    a.TopMarginFIATA = ReadMargin(ini, QStringLiteral("TopMarginFIATA"), def.TopMarginFIATA);
-    a.LeftMarginMorvane = ReadMargin(ini, QStringLiteral("LeftMarginMorvane"), def.LeftMarginMorvane);
-    a.TopMarginMorvane = ReadMargin(ini, QStringLiteral("TopMarginMorvane"), def.TopMarginMorvane);
-    a.LeftMarginKTV = ReadMargin(ini, QStringLiteral("LeftMarginKTV"), def.LeftMarginKTV);
-    a.TopMarginKTV = ReadMargin(ini, QStringLiteral("TopMarginKTV"), def.TopMarginKTV);
-    a.Reverse = ini.readInteger(SetApp, QStringLiteral("Reverse"), def.Reverse) != 0;
-
+    for (const SettingKey& k : SettingKeys)
+        std::visit([&](const auto& field) { Read(ini, k.key, field, a, def); }, k.field);
     const QString dataDir = ini.readString(SetApp, QStringLiteral("DataDir"));
     if (!dataDir.isEmpty()) // neither checked nor created
         FAdrData = WithSeparator(QDir::toNativeSeparators(QDir::current().absoluteFilePath(dataDir)));
 
-    a.Agent_Company = ini.readString(SetApp, QStringLiteral("agent_company"));
-    a.Support_Email = ini.readString(SetApp, QStringLiteral("support_email"));
     ReadIniStrArray(ini, CopyNamesSection, a.CopyNames);
     ReadIniStrArray(ini, CopyNamesBLSection, a.CopyNamesBL);
     FAppNG = a;
@@ -193,35 +264,17 @@ void TTab::WriteIni()
         // the file lacks), so that another program's settings saved meanwhile stay; one
         // replacement of the file for the whole record.
         IniFile::Batch batch(ini);
-        const auto put = [&](const QString& key, const QString& value, const QString& before) {
-            if (value != before || !ini.valueExists(SetApp, key))
+        for (const SettingKey& k : SettingKeys) {
+            if (!k.writtenAs)
+                continue;
+            const QString key = QLatin1String(k.writtenAs);
+            const auto text = [&](const TAppNG& r) {
+                return std::visit([&](const auto& field) { return Text(field, r); }, k.field);
+            };
+            const QString value = text(a);
+            if (value != text(was) || !ini.valueExists(SetApp, key))
                 ini.writeString(SetApp, key, value);
-        };
-        const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
-        put(QStringLiteral("agent_adr1"), a.Agent_Adr1, was.Agent_Adr1);
-        put(QStringLiteral("agent_adr2"), a.Agent_Adr2, was.Agent_Adr2);
-        put(QStringLiteral("agent_adr3"), a.Agent_Adr3, was.Agent_Adr3);
-        put(QStringLiteral("agent_adr4"), a.Agent_Adr4, was.Agent_Adr4);
-        put(QStringLiteral("agent_logo"), a.Agent_Logo, was.Agent_Logo);
-        // The float text of the value, with all of its digits: 15 significant digits could round a
-        // large value beyond what reads back.
-        put(QStringLiteral("DimFactor"), CurrToStr(a.DimFactor), CurrToStr(was.DimFactor));
-        put(QStringLiteral("TiskKopie"), QString::number(a.TiskKopie), QString::number(was.TiskKopie));
-        put(QStringLiteral("TiskKopieBL"), QString::number(a.TiskKopieBL), QString::number(was.TiskKopieBL));
-        put(QStringLiteral("ZIPCodeFirst"), flag(a.ZipCodeFirst), flag(was.ZipCodeFirst));
-        put(QStringLiteral("DefPrinterName"), a.DefPrinterName, was.DefPrinterName);
-        const auto margin = [&](const QString& key, Currency TAppNG::*field) {
-            put(key, CurrToStr(a.*field), CurrToStr(was.*field));
-        };
-        margin(QStringLiteral("LeftMarginAwb"), &TAppNG::LeftMarginAwb);
-        margin(QStringLiteral("TopMarginAwb"), &TAppNG::TopMarginAwb);
-        margin(QStringLiteral("LeftMarginFIATA"), &TAppNG::LeftMarginFIATA);
-        margin(QStringLiteral("TopMarginFIATA"), &TAppNG::TopMarginFIATA);
-        margin(QStringLiteral("LeftMarginMorvane"), &TAppNG::LeftMarginMorvane);
-        margin(QStringLiteral("TopMarginMorvane"), &TAppNG::TopMarginMorvane);
-        margin(QStringLiteral("LeftMarginKTV"), &TAppNG::LeftMarginKTV);
-        margin(QStringLiteral("TopMarginKTV"), &TAppNG::TopMarginKTV);
-        put(QStringLiteral("Reverse"), flag(a.Reverse), flag(was.Reverse));
+        }
         if (a.CopyNames != was.CopyNames || !ini.sectionExists(CopyNamesSection))
             WriteIniStrArray(ini, CopyNamesSection, a.CopyNames);
         if (a.CopyNamesBL != was.CopyNamesBL || !ini.sectionExists(CopyNamesBLSection))

@@ -1,6 +1,7 @@
 #include "MainBlock.h"
 
 #include "AdoUtilsVxGui.h"
+#include "uDBGridVxBalloon.h"
 #include "MainBlockQuit.h"
 #include "SynaUtilsVxGui.h"
 #include "SysUtilsVxGui.h"
@@ -34,6 +35,8 @@ void InitApplication(ApplicationObject& App)
     // Every window in the one font: Tahoma registered from the wine fonts, else DejaVu Sans.
     UseFormFont();
     InstallSysUtilsVxGuiHooks();
+    InstallGridBalloonHint();
+    InstallDumpProgress();
     TfPopupCalculatorVx::InstallEditValueHook();
     InstallCheckBoxPainter();
     InstallSynaUtilsVxGuiHooks();

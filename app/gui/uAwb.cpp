@@ -185,6 +185,17 @@ void TfAwb::InitFieldTexts()
 
 // ---- change tracking and deleting ----
 
+void TfAwb::OpenDocument(const QString& text, bool modified)
+{
+    SetLockEvent(true);
+    ReadAwbDocument(text, *md1, false, mdDim, mdOtherCharges, mdGoods);
+    mdGoods->first();
+    mdOtherCharges->first();
+    mdDim->first();
+    DoZmena(modified);
+    SetLockEvent(false);
+}
+
 void TfAwb::RecordChange()
 {
     if (!FLockEvent)

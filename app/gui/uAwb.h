@@ -3,8 +3,8 @@
 // other charges and dimension lines), with the weight and charge calculations running as the
 // clerk types, change tracking, the close decision and the print entry points.
 //
-// The caller sets LockEvent while it loads a document or fills a new one, calls DoZmena(false)
-// after loading, shows the form and writes the document only when Res is True.
+// The caller opens a document with OpenDocument (or fills a new one under LockEvent), shows the
+// form and writes the document only when Res is True.
 //
 // The form is spread over: uAwb.cpp (tables, their events, change tracking, closing),
 // uAwbLayout.cpp (pages and controls), uAwbEvents.cpp (buttons, keys, printing).
@@ -54,6 +54,11 @@ public:
     // Records (True) or clears (False) unsaved changes.
     void DoZmena(bool B) { FZmena = B; }
     bool Zmena() const { return FZmena; }
+    // Opens the form on a document text: reads it under LockEvent, puts each detail table at
+    // its first line, sets the change flag to modified (true for a text that was never saved)
+    // and lifts the lock last, so that a stored total that differs from the form's own still
+    // counts as a change. Raises what the document reader raises on a damaged text.
+    void OpenDocument(const QString& text, bool modified = false);
 
     // The waybill (one record), its goods lines, other charges and dimension lines; children
     // of the form, open from creation.

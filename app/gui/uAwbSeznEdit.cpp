@@ -83,19 +83,13 @@ bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QStr
     for (QString* out : {&Identification, &HAWB, &MAWB, &NameShipper, &Destination})
         out->clear();
     const auto form = std::make_unique<TfAwb>(nullptr);
-    form->SetLockEvent(true);
     if (!Text.isEmpty()) {
-        ReadDocumentText([&] {
-            ReadAwbDocument(Text, *form->md1, false, form->mdDim, form->mdOtherCharges, form->mdGoods);
-        });
-        form->mdGoods->first();
-        form->mdOtherCharges->first();
-        form->mdDim->first();
-        form->DoZmena(Modified);
+        ReadDocumentText([&] { form->OpenDocument(Text, Modified); });
     } else {
+        form->SetLockEvent(true);
         FillNewAwb(*form->md1);
+        form->SetLockEvent(false);
     }
-    form->SetLockEvent(false);
     form->ShowModal();
     if (!form->Res())
         return false;
@@ -114,15 +108,14 @@ bool EditFblDocument(QString& Text, QString& Consignor_1, QString& ConsignedOrde
     for (QString* out : {&Consignor_1, &ConsignedOrder_1, &BlNo, &TextDetail})
         out->clear();
     const auto form = std::make_unique<TfFbl>(nullptr);
-    form->SetLockEvent(true);
     form->SetPropStorageManager(&FormStateStorage());
     if (!Text.isEmpty()) {
-        ReadDocumentText([&] { ReadFblDocument(Text, *form->md1); });
-        form->DoZmena(Modified);
+        ReadDocumentText([&] { form->OpenDocument(Text, Modified); });
     } else {
+        form->SetLockEvent(true);
         FillNewFbl(*form->md1);
+        form->SetLockEvent(false);
     }
-    form->SetLockEvent(false);
     form->ShowModal();
     if (!form->Res())
         return false;

@@ -4,8 +4,6 @@
 #include "SysUtilsVx.h"
 #include "core/AppInfo.h"
 #include "uExceptDlgAWB.h"
-#include "uTab.h"
-#include "gui/FormStateStore.h"
 
 void ShowApplicationException(
     const Exception& E, bool TerminateOnError, const TDebugThreadVx* Thread, bool DisplayExceptions)
@@ -34,13 +32,6 @@ void ShowApplicationException(
 QString ProgramVersionText()
 {
     return ProgramFileVersion().toString3();
-}
-
-const FormStateManager* IniPropStorageManEh1()
-{
-    static FormStateManager manager;
-    manager.setFileName(Tab ? Tab->FormStateFile() : QString());
-    return &manager;
 }
 
 void InitAwbSpol()

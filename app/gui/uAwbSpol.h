@@ -18,11 +18,6 @@ void ShowApplicationException(
 // The program's file version as "major.minor.release" ("0.0.0" without version information).
 QString ProgramVersionText();
 
-class FormStateManager;
-
-// The form-state storage of the data module: the file "FS.ini" of the program folder.
-const FormStateManager* IniPropStorageManEh1();
-
 // Installs the application's classes into the library (SetProgressBarClass: TProgressBarAWB);
 // the program's start calls it before any progress controller is made.
 void InitAwbSpol();

@@ -1,6 +1,4 @@
-// The visual half of the document unit: checking a logo picture needs the image readers and,
-// on failure, a message box, so it links with the widgets.
-#include "uAwbUtils.h"
+#include "uAwbUtilsLogo.h"
 
 #include "AppUtilsVx.h"
 #include "report/ReportPictures.h"

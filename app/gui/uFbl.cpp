@@ -149,6 +149,14 @@ TfFbl::~TfFbl()
     FStore.reset();
 }
 
+void TfFbl::OpenDocument(const QString& text, bool modified)
+{
+    SetLockEvent(true);
+    ReadFblDocument(text, *md1);
+    DoZmena(modified);
+    SetLockEvent(false);
+}
+
 void TfFbl::SetPropStorageManager(const FormStateManager* manager)
 {
     FStateManager = manager;

@@ -1,8 +1,8 @@
 #pragma once
 // The FBL editing form: one FIATA multimodal bill of lading in one in-memory table.
 //
-// The caller sets LockEvent while it loads or defaults the document, calls DoZmena(false)
-// after loading, shows the form modally and writes the document only when Res is True. The
+// The caller opens a document with OpenDocument (or defaults a new one under LockEvent), shows
+// the form modally and writes the document only when Res is True. The
 // form has no field check on saving: a changed document asks "Save changes?" on closing.
 //
 // The 31 address and transport edits remember what was typed into them; the lists live in
@@ -41,6 +41,10 @@ public:
     void SetLockEvent(bool value) { FLockEvent = value; }
     void DoZmena(bool B) { FZmena = B; }
     bool Zmena() const { return FZmena; }
+    // Opens the form on a document text: reads it under LockEvent and sets the change flag to
+    // modified (true for a text that was never saved). Raises what the document reader raises
+    // on a damaged text.
+    void OpenDocument(const QString& text, bool modified = false);
 
     // The form-state storage that loads and saves the edits' remembered entries ("FS.ini");
     // the data module's storage until another is set. Setting one loads the lists from it.

@@ -1,4 +1,5 @@
 #include "uParSys.h"
+#include "core/Seam.h"
 #include "gui/DbCheckBox.h"
 
 #include "AppUtilsVx.h"
@@ -30,11 +31,7 @@
 
 namespace {
 
-TfParSys::DesignTemplateHook& designTemplateHook()
-{
-    static TfParSys::DesignTemplateHook hook;
-    return hook;
-}
+struct DesignTemplateHookSlot : Seam<TfParSys::DesignTemplateHook, DesignTemplateHookSlot> { };
 
 const Currency DefaultDimFactor = Currency::fromRaw(1666667);
 const Currency MinDimFactor = Currency::fromRaw(1); // the smallest step the factor keeps
@@ -405,12 +402,12 @@ void TfParSys::DesignForm(const QString& baseName, bool shortText)
 
 TfParSys::DesignTemplateHook TfParSys::SetDesignTemplateHook(DesignTemplateHook hook)
 {
-    return std::exchange(designTemplateHook(), std::move(hook));
+    return DesignTemplateHookSlot::install(std::move(hook));
 }
 
 void TfParSys::DesignTemplate(const QString& fileName)
 {
-    if (const DesignTemplateHook& hook = designTemplateHook())
+    if (const DesignTemplateHook& hook = DesignTemplateHookSlot::current())
         hook(this, fileName);
     else
         DesignReportFile(GetAppDir() + QStringLiteral("reports"), fileName, this);

@@ -1,5 +1,6 @@
 #include "uTisk.h"
 
+#include "core/Seam.h"
 #include "AppUtilsVx.h"
 #include "FileUtilsVx.h"
 #include "PrintPreparedReport.h"
@@ -12,6 +13,7 @@
 #include "report/ReportOverflow.h"
 #include "report/ReportPictures.h"
 #include "uAwbUtils.h"
+#include "uAwbUtilsLogo.h"
 #include "uTab.h"
 #include "uTabReport.h"
 
@@ -24,11 +26,7 @@
 
 namespace {
 
-TTisk::PrintHook& printHook()
-{
-    static TTisk::PrintHook hook;
-    return hook;
-}
+struct PrintHookSlot : Seam<TTisk::PrintHook, PrintHookSlot> { };
 
 const QString kCopyNamePrefix = QStringLiteral("CopyName");
 
@@ -83,7 +81,7 @@ bool CanReplaceFile(const QString& name)
 
 TTisk::PrintHook TTisk::SetPrintHook(PrintHook hook)
 {
-    return std::exchange(printHook(), std::move(hook));
+    return PrintHookSlot::install(std::move(hook));
 }
 
 TTisk::TTisk()
@@ -211,7 +209,7 @@ void TTisk::Print(TTypTisku TypTisku, int PocetKopii)
     ClearReportAfterPrint clearAfter{FPreparedFiles, FMissingFiles, FReportInUse};
     if (Refused(TypTisku, PocetKopii))
         return;
-    if (const PrintHook& hook = printHook()) {
+    if (const PrintHook& hook = PrintHookSlot::current()) {
         hook(*this, TypTisku, PocetKopii);
         return;
     }

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "Seam.h"
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "Format.h"
@@ -134,16 +135,12 @@ IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)), m_data(std
 IniFile::~IniFile() = default;
 
 namespace {
-IniFile::BeforeReplace& beforeReplace()
-{
-    static IniFile::BeforeReplace hook;
-    return hook;
-}
+struct BeforeReplaceSlot : Seam<IniFile::BeforeReplace, BeforeReplaceSlot> { };
 } // namespace
 
 IniFile::BeforeReplace IniFile::setBeforeReplace(BeforeReplace hook)
 {
-    return std::exchange(beforeReplace(), std::move(hook));
+    return BeforeReplaceSlot::install(std::move(hook));
 }
 
 void IniFile::load() const
@@ -204,7 +201,7 @@ void IniFile::replaceFile()
     }
     }
     try {
-        if (const BeforeReplace& hook = beforeReplace())
+        if (const BeforeReplace& hook = BeforeReplaceSlot::current())
             hook(m_fileName);
     } catch (...) {
         m_data->loaded = false; // nothing was written: the next access reads the disk

@@ -1,5 +1,6 @@
 #include "gui/DbCheckBox.h"
 
+#include "core/Seam.h"
 #include "gui/GuardedCall.h"
 
 #include <QScopedValueRollback>
@@ -8,26 +9,22 @@
 #include <utility>
 
 namespace {
-DbCheckBox::IndicatorPainter& Painter()
-{
-    static DbCheckBox::IndicatorPainter painter;
-    return painter;
-}
+struct PainterSlot : Seam<DbCheckBox::IndicatorPainter, PainterSlot> { };
 } // namespace
 
 DbCheckBox::IndicatorPainter DbCheckBox::setIndicatorPainter(IndicatorPainter painter)
 {
-    return std::exchange(Painter(), std::move(painter));
+    return PainterSlot::install(std::move(painter));
 }
 
 bool DbCheckBox::hasIndicatorPainter()
 {
-    return bool(Painter());
+    return bool(PainterSlot::current());
 }
 
 void DbCheckBox::paintEvent(QPaintEvent* e)
 {
-    if (!Painter()) {
+    if (!PainterSlot::current()) {
         QCheckBox::paintEvent(e);
         return;
     }
@@ -45,7 +42,7 @@ void DbCheckBox::paintEvent(QPaintEvent* e)
         focus.rect = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &opt, this);
         p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
-    GuardedCall::run([&] { Painter()(p, indicator, checkState()); }, this);
+    GuardedCall::run([&] { PainterSlot::current()(p, indicator, checkState()); }, this);
 }
 
 DbCheckBox::DbCheckBox(QWidget* parent) : QCheckBox(parent)

@@ -1,6 +1,7 @@
 #include "gui/DbControl.h"
 
 #include "core/Exceptions.h"
+#include "core/Seam.h"
 #include "gui/GuardedCall.h"
 
 #include <QCoreApplication>
@@ -186,19 +187,13 @@ void DbControl::commitOnFocusOut(const QFocusEvent* event)
 
 namespace {
 
-DbControl::InputErrorHandler& inputErrorHandler()
-{
-    static DbControl::InputErrorHandler handler;
-    return handler;
-}
+struct InputErrorHandlerSlot : Seam<DbControl::InputErrorHandler, InputErrorHandlerSlot> { };
 
 } // namespace
 
 DbControl::InputErrorHandler DbControl::setInputErrorHandler(InputErrorHandler handler)
 {
-    InputErrorHandler previous = std::move(inputErrorHandler());
-    inputErrorHandler() = std::move(handler);
-    return previous;
+    return InputErrorHandlerSlot::install(std::move(handler));
 }
 
 void DbControl::keepFocusAndReport(std::exception_ptr error)
@@ -206,7 +201,7 @@ void DbControl::keepFocusAndReport(std::exception_ptr error)
     QWidget* w = widget();
     if (w)
         w->setFocus(Qt::OtherFocusReason);
-    if (w && inputErrorHandler() && IsInputError(error)) {
+    if (w && InputErrorHandlerSlot::current() && IsInputError(error)) {
         // A typing mistake: told once the focus change that found it is over; the text stays.
         QString message;
         try {
@@ -217,7 +212,7 @@ void DbControl::keepFocusAndReport(std::exception_ptr error)
         QMetaObject::invokeMethod(
             w,
             [w, message] {
-                if (const InputErrorHandler handler = inputErrorHandler())
+                if (const InputErrorHandler handler = InputErrorHandlerSlot::current())
                     GuardedCall::run([&] { handler(w, message); }, w);
             },
             Qt::QueuedConnection);

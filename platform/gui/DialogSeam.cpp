@@ -1,28 +1,26 @@
 #include "DialogSeam.h"
 
+#include "core/Seam.h"
+
 #include <utility>
 
 namespace {
-DialogSeam::Answerer& answererSlot()
-{
-    static DialogSeam::Answerer slot;
-    return slot;
-}
+struct AnswererSlot : Seam<DialogSeam::Answerer, AnswererSlot> { };
 } // namespace
 
 DialogSeam::Answerer DialogSeam::setAnswerer(Answerer answerer)
 {
-    return std::exchange(answererSlot(), std::move(answerer));
+    return AnswererSlot::install(std::move(answerer));
 }
 
 bool DialogSeam::hasAnswerer()
 {
-    return bool(answererSlot());
+    return bool(AnswererSlot::current());
 }
 
 DialogAnswer DialogSeam::answer(const DialogInfo& info)
 {
     // Copy first: an answerer may replace itself while it answers.
-    Answerer current = answererSlot();
+    Answerer current = AnswererSlot::current();
     return current(info);
 }

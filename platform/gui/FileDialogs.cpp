@@ -1,14 +1,12 @@
 #include "FileDialogs.h"
 
+#include "core/Seam.h"
+
 #include <QFileDialog>
 #include <utility>
 
 namespace {
-FileDialogs::Provider& providerSlot()
-{
-    static FileDialogs::Provider slot;
-    return slot;
-}
+struct ProviderSlot : Seam<FileDialogs::Provider, ProviderSlot> { };
 
 FileDialogAnswer systemDialog(const FileDialogRequest& r)
 {
@@ -28,7 +26,7 @@ FileDialogAnswer systemDialog(const FileDialogRequest& r)
 
 QStringList FileDialogs::chooseAll(const FileDialogRequest& request)
 {
-    const auto& p = providerSlot();
+    const auto& p = ProviderSlot::current();
     QStringList paths = (p ? p(request) : systemDialog(request)).paths;
     paths.removeAll(QString());
     // Only the choice of several files answers with more than one.
@@ -67,5 +65,5 @@ QString FileDialogs::getExistingDirectory(QWidget* parent, const QString& captio
 
 FileDialogs::Provider FileDialogs::setProvider(Provider provider)
 {
-    return std::exchange(providerSlot(), std::move(provider));
+    return ProviderSlot::install(std::move(provider));
 }

@@ -1,5 +1,6 @@
 #include "GuardedCall.h"
 
+#include "core/Seam.h"
 #include "core/Exceptions.h"
 
 #include <QObject>
@@ -8,11 +9,7 @@
 
 namespace {
 
-GuardedCall::Display& displaySlot()
-{
-    static GuardedCall::Display slot;
-    return slot;
-}
+struct DisplaySlot : Seam<GuardedCall::Display, DisplaySlot> { };
 
 // The log line of an error no display showed; an abort stays silent.
 void LogError(const std::exception_ptr& error, const QObject* sender, const char* what)
@@ -63,7 +60,7 @@ void GuardedCall::report(const std::exception_ptr& error, QObject* sender)
     if (!error)
         return;
     // Copied: a display may replace itself while it shows the error.
-    if (const Display display = displaySlot()) {
+    if (const Display display = DisplaySlot::current()) {
         try {
             display(sender, error);
             return;
@@ -77,5 +74,5 @@ void GuardedCall::report(const std::exception_ptr& error, QObject* sender)
 
 GuardedCall::Display GuardedCall::setDisplay(Display display)
 {
-    return std::exchange(displaySlot(), std::move(display));
+    return DisplaySlot::install(std::move(display));
 }

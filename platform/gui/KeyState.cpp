@@ -1,24 +1,22 @@
 #include "KeyState.h"
 
+#include "core/Seam.h"
+
 #include <QGuiApplication>
 #include <utility>
 
 namespace {
-KeyState::Provider& providerSlot()
-{
-    static KeyState::Provider slot;
-    return slot;
-}
+struct ProviderSlot : Seam<KeyState::Provider, ProviderSlot> { };
 } // namespace
 
 Qt::KeyboardModifiers KeyState::modifiers()
 {
-    if (const auto& p = providerSlot())
+    if (const auto& p = ProviderSlot::current())
         return p();
     return QGuiApplication::queryKeyboardModifiers();
 }
 
 KeyState::Provider KeyState::setProvider(Provider provider)
 {
-    return std::exchange(providerSlot(), std::move(provider));
+    return ProviderSlot::install(std::move(provider));
 }

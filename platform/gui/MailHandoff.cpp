@@ -1,5 +1,7 @@
 #include "MailHandoff.h"
 
+#include "core/Seam.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -7,11 +9,7 @@
 #include <utility>
 
 namespace {
-MailHandoff::Provider& providerSlot()
-{
-    static MailHandoff::Provider slot;
-    return slot;
-}
+struct ProviderSlot : Seam<MailHandoff::Provider, ProviderSlot> { };
 
 // Some clients run in the foreground until the user closes the message; after this long the
 // hand-off counts as accepted and the client is left running.
@@ -99,12 +97,12 @@ bool MailHandoff::send(const MailMessage& message)
 {
     if (!message.recipient.trimmed().isEmpty() && !isSingleAddress(message.recipient))
         return false;
-    if (const auto& p = providerSlot())
+    if (const auto& p = ProviderSlot::current())
         return p(message);
     return runXdgEmail(message);
 }
 
 MailHandoff::Provider MailHandoff::setProvider(Provider provider)
 {
-    return std::exchange(providerSlot(), std::move(provider));
+    return ProviderSlot::install(std::move(provider));
 }

@@ -1,19 +1,17 @@
 #include "UrlOpener.h"
 
+#include "core/Seam.h"
+
 #include <QDesktopServices>
 #include <utility>
 
 namespace {
-UrlOpener::Provider& providerSlot()
-{
-    static UrlOpener::Provider slot;
-    return slot;
-}
+struct ProviderSlot : Seam<UrlOpener::Provider, ProviderSlot> { };
 } // namespace
 
 bool UrlOpener::tryOpen(const QUrl& url)
 {
-    if (const auto& p = providerSlot())
+    if (const auto& p = ProviderSlot::current())
         return p(url);
     return QDesktopServices::openUrl(url);
 }
@@ -26,5 +24,5 @@ void UrlOpener::open(const QUrl& url)
 
 UrlOpener::Provider UrlOpener::setProvider(Provider provider)
 {
-    return std::exchange(providerSlot(), std::move(provider));
+    return ProviderSlot::install(std::move(provider));
 }

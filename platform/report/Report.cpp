@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "core/Seam.h"
 #include "ReportPrinting.h"
 #include "core/Exceptions.h"
 #include "data/DataSet.h"
@@ -274,25 +275,19 @@ void Report::clear()
 }
 
 namespace {
-Report::Preview& previewSlot()
-{
-    static Report::Preview preview;
-    return preview;
-}
+struct PreviewSlot : Seam<Report::Preview, PreviewSlot> { };
 } // namespace
 
 void Report::showPreparedReport(QWidget* parent)
 {
-    if (!previewSlot())
+    if (!PreviewSlot::current())
         throw Exception(QStringLiteral("The report preview is not available."));
-    previewSlot()(*this, parent);
+    PreviewSlot::current()(*this, parent);
 }
 
 Report::Preview Report::setPreview(Preview preview)
 {
-    Preview previous = std::move(previewSlot());
-    previewSlot() = std::move(preview);
-    return previous;
+    return PreviewSlot::install(std::move(preview));
 }
 
 void Report::print()
@@ -301,23 +296,17 @@ void Report::print()
 }
 
 namespace {
-Report::Designer& designerSlot()
-{
-    static Report::Designer designer;
-    return designer;
-}
+struct DesignerSlot : Seam<Report::Designer, DesignerSlot> { };
 } // namespace
 
 void Report::designReport(QWidget* parent)
 {
-    if (!designerSlot())
+    if (!DesignerSlot::current())
         throw Exception(QStringLiteral("The report designer is not available."));
-    designerSlot()(*this, parent);
+    DesignerSlot::current()(*this, parent);
 }
 
 Report::Designer Report::setDesigner(Designer designer)
 {
-    Designer previous = std::move(designerSlot());
-    designerSlot() = std::move(designer);
-    return previous;
+    return DesignerSlot::install(std::move(designer));
 }

@@ -1,6 +1,7 @@
 #include "ReportPictures.h"
 
 #include "core/PosixFile.h"
+#include "core/Seam.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,7 +15,9 @@
 namespace {
 
 constexpr qint64 kDefaultLimit = qint64(256) << 20;
-qint64 g_limit = kDefaultLimit;
+struct LimitSlot : Seam<qint64, LimitSlot> {
+    static qint64 initial() { return kDefaultLimit; }
+};
 
 // What a decoded picture takes, counted as four bytes a pixel whatever its format.
 qint64 pictureBytes(const QSize& size)
@@ -150,12 +153,12 @@ void ReportPictureBudget::exceeded() const
 
 qint64 ReportPictureBudget::limit()
 {
-    return g_limit;
+    return LimitSlot::current();
 }
 
 qint64 ReportPictureBudget::setLimit(qint64 bytes)
 {
-    return std::exchange(g_limit, bytes > 0 ? bytes : kDefaultLimit);
+    return LimitSlot::install(bytes > 0 ? bytes : kDefaultLimit);
 }
 
 QString ResolvePictureLink(const QString& fileLink, const QString& templateFile)

@@ -3,6 +3,7 @@
 #include "ReportRender.h"
 #include "ReportResources.h"
 #include "core/Exceptions.h"
+#include "core/Seam.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -10,11 +11,7 @@
 
 namespace {
 
-ReportPrinting::OutputProvider& provider()
-{
-    static ReportPrinting::OutputProvider p;
-    return p;
-}
+struct OutputProviderSlot : Seam<ReportPrinting::OutputProvider, OutputProviderSlot> { };
 
 std::unique_ptr<QPagedPaintDevice> systemPrinter(const ReportPrintJob& job)
 {
@@ -97,7 +94,8 @@ void ReportPrinting::print(
         job.dotMatrix = job.dotMatrix || p.page.dotMatrix;
     job.firstPageSize = ReportPageSize(doc.pages.first().page);
     job.orientation = ReportPageOrientation(doc.pages.first().page);
-    std::unique_ptr<QPagedPaintDevice> device = provider() ? provider()(job) : systemPrinter(job);
+    std::unique_ptr<QPagedPaintDevice> device
+        = OutputProviderSlot::current() ? OutputProviderSlot::current()(job) : systemPrinter(job);
     if (!device)
         throw Exception(QStringLiteral("The printer output cannot be opened."));
     // One painter over all copies: one print job.
@@ -110,9 +108,7 @@ void ReportPrinting::print(
 
 ReportPrinting::OutputProvider ReportPrinting::setOutputProvider(OutputProvider p)
 {
-    OutputProvider previous = std::move(provider());
-    provider() = std::move(p);
-    return previous;
+    return OutputProviderSlot::install(std::move(p));
 }
 
 QString ReportPrinting::resolvePrinterName(const QString& name)

@@ -19,18 +19,10 @@
 #include <functional>
 #include <type_traits>
 
-// Reads text into the form under LockEvent with no change recorded, the detail lines at their
-// first line, and lifts the lock last: a stored total that differs from the form's own still
-// counts as a change, as when the main window opens the document.
+// Opens the form on a saved document text as the main window opens it (TfAwb::OpenDocument).
 inline void OpenAwbDocument(TfAwb& form, const QString& text)
 {
-    form.SetLockEvent(true);
-    ReadAwbDocument(text, *form.md1, false, form.mdDim, form.mdOtherCharges, form.mdGoods);
-    form.mdGoods->first();
-    form.mdOtherCharges->first();
-    form.mdDim->first();
-    form.DoZmena(false);
-    form.SetLockEvent(false);
+    form.OpenDocument(text);
 }
 
 // The document text the form saves.

@@ -2,9 +2,8 @@
 // A temporary program folder for the data module: the shipped report resources in their
 // fallback folder and, when asked, a settings file.
 
-#include "report/ReportResources.h"
+#include "ReportProgramFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,13 +13,8 @@ struct ProgramFolderFixture {
 
     explicit ProgramFolderFixture(bool withResources = true)
     {
-        if (!withResources)
-            return;
-        const QString source = QStringLiteral(KV_TEST_DATA "/../../platform/report/resources/");
-        const QString target = ReportResourcesFallbackFolder(dir.path());
-        QDir().mkpath(target);
-        for (const QString& name : ReportResources::fileNames())
-            QFile::copy(source + name, target + name);
+        if (withResources)
+            CopyShippedReportResources(dir.path());
     }
     // With a trailing separator, as the program folder is given.
     QString path() const { return dir.path() + QDir::separator(); }

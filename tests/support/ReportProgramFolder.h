@@ -25,17 +25,24 @@ inline void CopyShippedTemplates(const QString& folder)
         QFile::copy(shipped.filePath(name), QDir(folder).filePath(name));
 }
 
+// Copies the report engine's shipped resource texts into the fallback resource folder of
+// programFolder, where the data module finds them.
+inline void CopyShippedReportResources(const QString& programFolder)
+{
+    const QString source = QStringLiteral(KV_SOURCE_DIR) + QStringLiteral("/platform/report/resources/");
+    const QString target = ReportResourcesFallbackFolder(programFolder);
+    QDir().mkpath(target);
+    for (const QString& name : ReportResources::fileNames())
+        QFile::copy(source + name, target + name);
+}
+
 struct ReportProgramFolder {
     QTemporaryDir dir;
     std::unique_ptr<TTab> tab;
 
     ReportProgramFolder()
     {
-        const QString source = QStringLiteral(KV_SOURCE_DIR);
-        const QString resources = ReportResourcesFallbackFolder(dir.path());
-        QDir().mkpath(resources);
-        for (const QString& name : ReportResources::fileNames())
-            QFile::copy(source + QStringLiteral("/platform/report/resources/") + name, resources + name);
+        CopyShippedReportResources(dir.path());
         CopyShippedTemplates(reportsFolder());
         TTab::SetReportResourceLoader(
             [](const QString& folder) { ReportResources::instance().loadFolder(folder); });

@@ -4,6 +4,7 @@
 // Closing the window ends the program.
 
 #include "SysUtilsVxGui.h"
+#include "uDBGridVxBalloon.h"
 #include "core/Currency.h"
 #include "core/FormatSettings.h"
 #include "data/MemTable.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv)
 {
     ApplicationObject app(argc, argv);
     InstallSysUtilsVxGuiHooks();
+    InstallGridBalloonHint();
     // Czech number and date conventions, as a Czech clerk's machine has them.
     FormatSettings& fs = formatSettings();
     fs.decimalSeparator = QLatin1Char(',');

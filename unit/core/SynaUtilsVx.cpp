@@ -1,5 +1,6 @@
 #include "SynaUtilsVx.h"
 
+#include "core/Seam.h"
 #include "core/CodePage.h"
 
 #include <QIODevice>
@@ -17,11 +18,7 @@ const ResEntry kTexts[] = {
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
-HttpProgressFactory& progressFactory()
-{
-    static HttpProgressFactory factory;
-    return factory;
-}
+struct ProgressFactorySlot : Seam<HttpProgressFactory, ProgressFactorySlot> { };
 
 // The state of the running request (one at a time, main thread).
 struct RequestState {
@@ -35,7 +32,9 @@ RequestState g_state;
 // Whether the next progress window shows its Cancel button (set by DownloadFile).
 bool g_showBtnStorno = false;
 // The limit of a body held in memory by the clients the calls make.
-qint64 g_maxBodySize = HttpClient::DefaultMaxBodySize;
+struct MaxBodySizeSlot : Seam<qint64, MaxBodySizeSlot> {
+    static qint64 initial() { return HttpClient::DefaultMaxBodySize; }
+};
 
 // num / den rounded to the nearest integer, halves to the even neighbour (num >= 0, den > 0).
 qint64 roundDivEven(qint64 num, qint64 den)
@@ -161,7 +160,7 @@ QString joinLines(const QString& s)
 
 HttpProgressFactory SetHttpProgressFactory(HttpProgressFactory factory)
 {
-    return std::exchange(progressFactory(), std::move(factory));
+    return ProgressFactorySlot::install(std::move(factory));
 }
 
 QString ResStr(ResSynaUtilsVx id)
@@ -176,12 +175,12 @@ ResTable ResSynaUtilsVxTable()
 
 qint64 THttpVx::MaxBodySize()
 {
-    return g_maxBodySize;
+    return MaxBodySizeSlot::current();
 }
 
 qint64 THttpVx::SetMaxBodySize(qint64 ABytes)
 {
-    return std::exchange(g_maxBodySize, ABytes > 0 ? ABytes : HttpClient::DefaultMaxBodySize);
+    return MaxBodySizeSlot::install(ABytes > 0 ? ABytes : HttpClient::DefaultMaxBodySize);
 }
 
 void THttpVx::SettingHttp(HttpClient& HTTP, const TProxyNas& ProxyNas)
@@ -203,7 +202,7 @@ bool THttpVx::GetData(const QString& Url, const TProxyNas& ProxyNas, const TSock
     HttpClient* http = AHttp;
     if (!http) {
         own = std::make_unique<HttpClient>();
-        own->MaxBodySize = g_maxBodySize;
+        own->MaxBodySize = MaxBodySizeSlot::current();
         http = own.get();
         g_state.prijatoKiB4 = 0;
     }
@@ -286,7 +285,7 @@ void THttpVx::SockStatus(HttpClient& Sender, HttpSocketEvent Reason, const QStri
         g_state.prijatoKiB4 += roundDivEven(bytes * 625, 64); // bytes / 1024 KiB, four decimals
     const qint64 announced = Sender.DownloadSize();
     if (!g_state.progress) {
-        if (const HttpProgressFactory& factory = progressFactory())
+        if (const HttpProgressFactory& factory = ProgressFactorySlot::current())
             g_state.progress = factory(clampInt(announced / 1024), QStringLiteral("Probíhá stahování"),
                 ResStr(ResVx::CekejteProsimTecky), g_showBtnStorno);
     } else {

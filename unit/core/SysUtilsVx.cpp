@@ -1,5 +1,6 @@
 #include "SysUtilsVx.h"
 
+#include "core/Seam.h"
 #include "SysUtilsVxPlatform.h"
 #include "FileUtilsVx.h"
 #include "core/Format.h"
@@ -36,11 +37,7 @@ const ResEntry kTable[] = {
 
 bool gVypnoutDoubleBuffered = false;
 
-std::function<void()>& screenSettingsLoader()
-{
-    static std::function<void()> loader;
-    return loader;
-}
+struct ScreenSettingsLoaderSlot : Seam<std::function<void()>, ScreenSettingsLoaderSlot> { };
 
 [[noreturn]] void abstractCall(const char* name)
 {
@@ -278,9 +275,12 @@ QString TApplicationVxClass::BannerUrl() const
 }
 
 namespace {
-// Constant-initialised, so ApplicationClass() is valid before any dynamic initialisation runs.
+// The base descriptor is constant-initialised and the slot made on first use, so ApplicationClass()
+// is valid before any dynamic initialisation runs.
 constinit const TApplicationVxClass gBaseDescriptor;
-constinit const TApplicationVxClass* gApplicationClass = &gBaseDescriptor;
+struct ApplicationClassSlot : Seam<const TApplicationVxClass*, ApplicationClassSlot> {
+    static const TApplicationVxClass* initial() { return &gBaseDescriptor; }
+};
 } // namespace
 
 const TApplicationVxClass& TApplicationVx::ClassDescriptor()
@@ -290,12 +290,12 @@ const TApplicationVxClass& TApplicationVx::ClassDescriptor()
 
 const TApplicationVxClass* ApplicationClass()
 {
-    return gApplicationClass;
+    return ApplicationClassSlot::current();
 }
 
 const TApplicationVxClass* SetApplicationClass(const TApplicationVxClass* applicationClass)
 {
-    return std::exchange(gApplicationClass, applicationClass ? applicationClass : &gBaseDescriptor);
+    return ApplicationClassSlot::install(applicationClass ? applicationClass : &gBaseDescriptor);
 }
 
 int TApplicationVx::GetCisloVerze()
@@ -307,8 +307,8 @@ void TApplicationVx::InitUziv(const QString& aKodUziv, bool aLoadFromIni)
 {
     IniAppLocFile = iniDir() + Format(QStringLiteral("IniAppLoc_%s.ini"), {aKodUziv});
     XmlAppLocFile = iniDir() + Format(QStringLiteral("IniAppLoc_%s.xml"), {aKodUziv});
-    if (aLoadFromIni && screenSettingsLoader())
-        screenSettingsLoader()();
+    if (aLoadFromIni && ScreenSettingsLoaderSlot::current())
+        ScreenSettingsLoaderSlot::current()();
 }
 
 bool TApplicationVx::ReleaseSelfTest()
@@ -328,5 +328,5 @@ void TApplicationVx::SetVypnoutDoubleBuffered(bool value)
 
 std::function<void()> SetScreenSettingsLoader(std::function<void()> loader)
 {
-    return std::exchange(screenSettingsLoader(), std::move(loader));
+    return ScreenSettingsLoaderSlot::install(std::move(loader));
 }

@@ -2,6 +2,7 @@
 
 #include "SysUtilsVx.h"
 
+#include "core/Seam.h"
 #include "SysUtilsVxPlatform.h"
 #include "SysUtilsVxSystem.h"
 #include "core/Format.h"
@@ -11,17 +12,9 @@
 
 namespace {
 
-ScreenInfoProvider& screenProvider()
-{
-    static ScreenInfoProvider provider;
-    return provider;
-}
+struct ScreenProviderSlot : Seam<ScreenInfoProvider, ScreenProviderSlot> { };
 
-ReportFormTest& formTest()
-{
-    static ReportFormTest test;
-    return test;
-}
+struct FormTestSlot : Seam<ReportFormTest, FormTestSlot> { };
 
 void closeBlock(QStringList& out)
 {
@@ -54,7 +47,8 @@ void addSystem(QStringList& out)
     const SysUtilsSystem::MemoryInfo mem = SysUtilsSystem::memoryInfo();
     out.append(Format(ResStr(ResSysUtilsVx::MemoryLine),
         {int64_t(mem.totalBytes / 1024 / 1024), int64_t(mem.availableBytes / 1024 / 1024)}));
-    const ScreenInfoVx screen = screenProvider() ? screenProvider()() : ScreenInfoVx{};
+    const ScreenInfoVx screen
+        = ScreenProviderSlot::current() ? ScreenProviderSlot::current()() : ScreenInfoVx{};
     out.append(
         Format(ResStr(ResSysUtilsVx::DisplayLine), {screen.width, screen.height, screen.bitsPerPixel}));
     out.append(Format(ResStr(ResSysUtilsVx::PixelsPerInchLine),
@@ -95,7 +89,7 @@ void addControls(const QObject* control, QStringList& out)
     for (const QObject* o = control; o; o = o->parent()) {
         out.append(
             QStringLiteral("%1 \"%2\"").arg(QLatin1String(o->metaObject()->className()), o->objectName()));
-        if (formTest() && formTest()(o))
+        if (FormTestSlot::current() && FormTestSlot::current()(o))
             break;
     }
     closeBlock(out);
@@ -105,12 +99,12 @@ void addControls(const QObject* control, QStringList& out)
 
 ScreenInfoProvider SetScreenInfoProvider(ScreenInfoProvider provider)
 {
-    return std::exchange(screenProvider(), std::move(provider));
+    return ScreenProviderSlot::install(std::move(provider));
 }
 
 ReportFormTest SetReportFormTest(ReportFormTest test)
 {
-    return std::exchange(formTest(), std::move(test));
+    return FormTestSlot::install(std::move(test));
 }
 
 void GetReport(uint8_t options, ThreadIdVx threadId, QStringList* strings, const QObject* activeControl)

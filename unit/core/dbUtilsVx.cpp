@@ -1,5 +1,6 @@
 #include "dbUtilsVx.h"
 
+#include "core/Seam.h"
 #include "DateUtilsVx.h"
 #include "StrUtilsVx.h"
 #include "SysUtilsVx.h"
@@ -133,11 +134,7 @@ private:
     Events m_saved;
 };
 
-DumpProgressFactory& progressFactory()
-{
-    static DumpProgressFactory factory;
-    return factory;
-}
+struct ProgressFactorySlot : Seam<DumpProgressFactory, ProgressFactorySlot> { };
 
 // The platform's same-value comparison: a text and a value of another kind are compared after
 // the text is converted to that kind ("1" is 1); a text that does not convert matches nothing.
@@ -411,7 +408,7 @@ QString ReplaceWhereClause(const QString& sql, const QString& whereText)
 
 DumpProgressFactory SetDumpProgressFactory(DumpProgressFactory factory)
 {
-    return std::exchange(progressFactory(), std::move(factory));
+    return ProgressFactorySlot::install(std::move(factory));
 }
 
 TTableDump::~TTableDump() = default;
@@ -628,8 +625,8 @@ void TTableDump::prepareProgress(int max)
         QString label = ResStr(ResVxEnglish::LoadingData);
         if (!UserTableName.isEmpty())
             label += QStringLiteral(" - ") + UserTableName;
-        if (progressFactory())
-            m_progress = progressFactory()(
+        if (ProgressFactorySlot::current())
+            m_progress = ProgressFactorySlot::current()(
                 max, label, ResStr(ResVxEnglish::PleaseWait), ShowProgressBar == spbButton);
         break;
     }

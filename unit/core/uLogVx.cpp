@@ -1,5 +1,6 @@
 #include "uLogVx.h"
 
+#include "core/Seam.h"
 #include "DateUtilsVx.h"
 #include "FileUtilsVx.h"
 #include "StrUtilsVx.h"
@@ -24,13 +25,9 @@ namespace {
 constexpr int kMaxAttempts = 10;
 constexpr int kArchiveDays = 180;
 
-TLogVx* gDefaultLog = nullptr;
+struct DefaultLogSlot : Seam<TLogVx*, DefaultLogSlot> { };
 
-LogDialogHandler& dialogHandler()
-{
-    static LogDialogHandler handler;
-    return handler;
-}
+struct DialogHandlerSlot : Seam<LogDialogHandler, DialogHandlerSlot> { };
 
 // The append failed because someone else holds the file for the moment: the system's
 // sharing violations (a file leased or busy elsewhere).
@@ -53,17 +50,17 @@ int dialogIcon(TLogSeverity severity)
 
 LogDialogHandler SetLogDialogHandler(LogDialogHandler handler)
 {
-    return std::exchange(dialogHandler(), std::move(handler));
+    return DialogHandlerSlot::install(std::move(handler));
 }
 
 TLogVx* DefaultLog()
 {
-    return gDefaultLog;
+    return DefaultLogSlot::current();
 }
 
 TLogVx* SetDefaultLog(TLogVx* log)
 {
-    return std::exchange(gDefaultLog, log);
+    return DefaultLogSlot::install(log);
 }
 
 QString LogSeverityName(TLogSeverity severity)
@@ -167,8 +164,8 @@ void TLogVx::Write(TLogSeverity severity, const QString& text, bool showDialog, 
         }
         QThread::msleep(10 + QRandomGenerator::global()->bounded(91));
     }
-    if (showDialog && dialogHandler())
-        dialogHandler()(text.left(700), dialogIcon(severity));
+    if (showDialog && DialogHandlerSlot::current())
+        DialogHandlerSlot::current()(text.left(700), dialogIcon(severity));
     if (LogDebugOutput)
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
@@ -255,6 +252,6 @@ void DebugLog(bool, TLogSeverity severity, bool raiseForStack, const QString& ms
     QString entry = QStringLiteral("DEBUG: ") + text + QStringLiteral("\r\n");
     for (const QString& line : report)
         entry += line + QStringLiteral("\r\n");
-    if (gDefaultLog)
-        gDefaultLog->Write(severity, entry, false, true);
+    if (DefaultLogSlot::current())
+        DefaultLogSlot::current()->Write(severity, entry, false, true);
 }

@@ -2,7 +2,6 @@
 #include "AppUtilsVx.h"
 
 #include "StrUtilsVx.h"
-#include "uDBGridVxBalloon.h"
 #include "gui/DbControl.h"
 #include "gui/FormStateStore.h"
 #include "gui/MailHandoff.h"
@@ -208,8 +207,3 @@ void TBallonHintVx::Show(QWidget* ACtrl, const QString& AHint, const QString& AH
 {
     ShowBalloonHint(ACtrl ? ACtrl->window() : nullptr, ACtrl, AHint, biInfo, AHeader, 2000, 0, bpAuto);
 }
-
-namespace {
-// The unit's start-up: the grid pack's balloon hints are shown by the application-wide balloon.
-[[maybe_unused]] const bool BallonHintInstalled = (SetGridBalloonHintClass(&TBallonHintVx::Show), true);
-} // namespace

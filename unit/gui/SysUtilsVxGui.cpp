@@ -1,5 +1,6 @@
 #include "SysUtilsVxGui.h"
 
+#include "core/Seam.h"
 #include "AppUtilsVx.h"
 #include "SysUtilsVx.h"
 #include "uLogVx.h"
@@ -11,11 +12,7 @@
 
 namespace {
 
-PrinterListProvider& printerProvider()
-{
-    static PrinterListProvider provider;
-    return provider;
-}
+struct PrinterProviderSlot : Seam<PrinterListProvider, PrinterProviderSlot> { };
 
 PrinterListVx systemPrinters()
 {
@@ -55,7 +52,7 @@ void InstallSysUtilsVxGuiHooks()
 
 PrinterListProvider SetPrinterListProvider(PrinterListProvider provider)
 {
-    return std::exchange(printerProvider(), std::move(provider));
+    return PrinterProviderSlot::install(std::move(provider));
 }
 
 static QString& currentPrinterName()
@@ -71,7 +68,7 @@ void SetCurrentPrinterName(const QString& name)
 
 PrinterListVx PrinterList()
 {
-    PrinterListVx list = printerProvider() ? printerProvider()() : systemPrinters();
+    PrinterListVx list = PrinterProviderSlot::current() ? PrinterProviderSlot::current()() : systemPrinters();
     if (const int chosen = int(list.names.indexOf(currentPrinterName())); chosen >= 0)
         list.current = chosen;
     return list;

@@ -1,5 +1,6 @@
 #include "uEditValue.h"
 
+#include "core/Seam.h"
 #include "AppUtilsVx.h"
 #include "StrUtilsVx.h"
 #include "SysUtilsVx.h"
@@ -24,11 +25,7 @@ const QString OutOfRangeText = QStringLiteral("'%s' is not within the range %s t
 
 const QChar ProcChar = QLatin1Char('%');
 
-TEditValue::TCalculatorPopup& calculatorPopupSlot()
-{
-    static TEditValue::TCalculatorPopup slot;
-    return slot;
-}
+struct CalculatorPopupSlot : Seam<TEditValue::TCalculatorPopup, CalculatorPopupSlot> { };
 
 // Whether a text fits the type; an empty text always does. A type outside the enumeration
 // is an internal error.
@@ -177,12 +174,12 @@ bool TEditValue::TryGetCurrency(Currency& AValue) const
 
 TEditValue::TCalculatorPopup TEditValue::SetCalculatorPopup(TCalculatorPopup APopup)
 {
-    return std::exchange(calculatorPopupSlot(), std::move(APopup));
+    return CalculatorPopupSlot::install(std::move(APopup));
 }
 
 bool TEditValue::HasCalculatorPopup()
 {
-    return bool(calculatorPopupSlot());
+    return bool(CalculatorPopupSlot::current());
 }
 
 bool TEditValue::CanShowCalculator() const
@@ -193,7 +190,7 @@ bool TEditValue::CanShowCalculator() const
 bool TEditValue::PopupCalculator()
 {
     // A copy: the hook may replace itself while the calculator is open.
-    const TCalculatorPopup popup = calculatorPopupSlot();
+    const TCalculatorPopup popup = CalculatorPopupSlot::current();
     if (!popup || !CanShowCalculator())
         return false;
     Currency v;

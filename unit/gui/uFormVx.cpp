@@ -4,6 +4,7 @@
 #include "MenusVx.h"
 #include "StylesVx.h"
 #include "SysUtilsVx.h"
+#include "core/Seam.h"
 #include "uExceptionHandlerVx.h"
 #include "gui/BitmapResource.h"
 #include "gui/DbControl.h"
@@ -57,11 +58,7 @@ bool IFormControlVx::FormOpenPopup(QChar)
 
 namespace {
 
-TFormVx::TModalRunner& modalRunner()
-{
-    static TFormVx::TModalRunner runner;
-    return runner;
-}
+struct ModalRunnerSlot : Seam<TFormVx::TModalRunner, ModalRunnerSlot> { };
 
 QPointer<QWidget>& mainForm()
 {
@@ -69,11 +66,7 @@ QPointer<QWidget>& mainForm()
     return form;
 }
 
-QPointer<TMenuItemPainterVx>& menuPainter()
-{
-    static QPointer<TMenuItemPainterVx> painter;
-    return painter;
-}
+struct MenuPainterSlot : Seam<QPointer<TMenuItemPainterVx>, MenuPainterSlot> { };
 
 // A frame: a plain container placed on the form to hold controls (a QFrame of its own class, a
 // form shown inside this one), not a control of its own. Qt gives them no focus, unless their
@@ -537,13 +530,13 @@ int TFormVx::ShowModal()
     if (HasMinimizeButton() && FBorderStyle != bsDialog)
         setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     FResultCode = -1;
-    if (!modalRunner()) {
+    if (!ModalRunnerSlot::current()) {
         const QScopedValueRollback<bool> modal(FInModal, true);
         return exec();
     }
     FInModal = true;
     // A test runs the form: shown as a modal window, driven and closed by the runner.
-    const TModalRunner runner = modalRunner();
+    const TModalRunner runner = ModalRunnerSlot::current();
     const Qt::WindowModality modality = windowModality();
     setWindowModality(Qt::ApplicationModal);
     auto endModal = [this, modality] {
@@ -572,14 +565,12 @@ int TFormVx::ShowModal()
 
 TFormVx::TModalRunner TFormVx::SetModalRunner(TModalRunner runner)
 {
-    TModalRunner prev = std::move(modalRunner());
-    modalRunner() = std::move(runner);
-    return prev;
+    return ModalRunnerSlot::install(std::move(runner));
 }
 
 bool TFormVx::HasModalRunner()
 {
-    return bool(modalRunner());
+    return bool(ModalRunnerSlot::current());
 }
 
 QWidget* TFormVx::MainForm()
@@ -594,14 +585,12 @@ void TFormVx::SetMainForm(QWidget* form)
 
 TMenuItemPainterVx* TFormVx::MenuPainter()
 {
-    return menuPainter();
+    return MenuPainterSlot::current();
 }
 
 TMenuItemPainterVx* TFormVx::SetMenuPainter(TMenuItemPainterVx* APainter)
 {
-    TMenuItemPainterVx* previous = menuPainter();
-    menuPainter() = APainter;
-    return previous;
+    return MenuPainterSlot::install(APainter);
 }
 
 bool TFormVx::HasMaximizeButton() const

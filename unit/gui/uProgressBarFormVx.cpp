@@ -3,6 +3,7 @@
 #include "AppUtilsVx.h"
 #include "GraphicsVx.h"
 #include "RestrictedPumpVx.h"
+#include "core/Seam.h"
 #include "uExceptionHandlerVx.h"
 #include "uResVx.h"
 
@@ -22,11 +23,7 @@
 
 namespace {
 
-TickCountProvider& tickProvider()
-{
-    static TickCountProvider provider;
-    return provider;
-}
+struct TickProviderSlot : Seam<TickCountProvider, TickProviderSlot> { };
 
 quint32 systemTickCount()
 {
@@ -62,15 +59,13 @@ QColor BarColor(TColor c, TColor fallback)
 
 quint32 GetTickCountVx()
 {
-    const TickCountProvider& p = tickProvider();
+    const TickCountProvider& p = TickProviderSlot::current();
     return p ? p() : systemTickCount();
 }
 
 TickCountProvider SetTickCountProvider(TickCountProvider provider)
 {
-    TickCountProvider previous = std::move(tickProvider());
-    tickProvider() = std::move(provider);
-    return previous;
+    return TickProviderSlot::install(std::move(provider));
 }
 
 // ---- The smooth bar ----

@@ -2,6 +2,7 @@
 
 #include "SysUtilsVx.h"
 #include "Win7TaskBarProgressUnit.h"
+#include "core/Seam.h"
 #include "dbUtilsVx.h"
 #include "uExceptionHandlerVx.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-const TProgressBarVxClass* gProgressBarClass = nullptr;
+struct ProgressBarClassSlot : Seam<const TProgressBarVxClass*, ProgressBarClassSlot> { };
 
 // The record copier's progress: a controller of ProgressBarClass behind the copier's interface.
 class TDumpProgressVx : public IDumpProgress {
@@ -22,33 +23,32 @@ private:
     std::unique_ptr<TProgressBarVx> m_bar;
 };
 
-// The copier shows this unit's window from the moment the unit is part of the program.
-[[maybe_unused]] const bool kDumpProgressInstalled = [] {
-    SetDumpProgressFactory([](int max, const QString& label, const QString& caption, bool showStorno) {
-        return std::unique_ptr<IDumpProgress>(std::make_unique<TDumpProgressVx>(
-            TProgressBarVx::CreateProgressBar(max, label, caption, showStorno, -1, -1, tsNull)));
-    });
-    return true;
-}();
-
 // The class to create must be set: the failure names this unit and its line.
 void RequireProgressBarClass()
 {
-    if (!gProgressBarClass)
+    if (!ProgressBarClassSlot::current())
         throw EAssertionFailed(
             QStringLiteral("ProgressBarClass is not set"), QStringLiteral("uProgressBarVx"), 163);
 }
 
 } // namespace
 
+void InstallDumpProgress()
+{
+    SetDumpProgressFactory([](int max, const QString& label, const QString& caption, bool showStorno) {
+        return std::unique_ptr<IDumpProgress>(std::make_unique<TDumpProgressVx>(
+            TProgressBarVx::CreateProgressBar(max, label, caption, showStorno, -1, -1, tsNull)));
+    });
+}
+
 const TProgressBarVxClass* ProgressBarClass()
 {
-    return gProgressBarClass;
+    return ProgressBarClassSlot::current();
 }
 
 const TProgressBarVxClass* SetProgressBarClass(const TProgressBarVxClass* barClass)
 {
-    return std::exchange(gProgressBarClass, barClass);
+    return ProgressBarClassSlot::install(barClass);
 }
 
 // ---- The class ----
@@ -57,7 +57,7 @@ std::unique_ptr<TProgressBarVx> TProgressBarVxClass::CreateProgressBar(int AMax,
     const QString& AFormCaption, bool AShowStorno, int ATop, int ALeft, TTristavovy AZobrazitForm) const
 {
     RequireProgressBarClass();
-    AbAssert(gProgressBarClass != &ProgressBarClassOf<TProgressBarVx>(),
+    AbAssert(ProgressBarClassSlot::current() != &ProgressBarClassOf<TProgressBarVx>(),
         QStringLiteral("Nahraď TProgressBarVx proměnnou ProgressBarClass"));
     std::unique_ptr<TProgressBarVx> bar = m_factory();
     bar->CreateParts();
@@ -71,7 +71,7 @@ std::unique_ptr<TProgressBarVx> TProgressBarVx::CreateProgressBar(int AMax, cons
     const QString& AFormCaption, bool AShowStorno, int ATop, int ALeft, TTristavovy AZobrazitForm)
 {
     RequireProgressBarClass();
-    return gProgressBarClass->CreateProgressBar(
+    return ProgressBarClassSlot::current()->CreateProgressBar(
         AMax, AgbLabel, AFormCaption, AShowStorno, ATop, ALeft, AZobrazitForm);
 }
 

@@ -55,6 +55,9 @@ template <class T> const TProgressBarVxClass& ProgressBarClassOf()
 const TProgressBarVxClass* ProgressBarClass();
 // Makes barClass the class of new controllers and returns the previous one.
 const TProgressBarVxClass* SetProgressBarClass(const TProgressBarVxClass* barClass);
+// Makes the record copier (TTableDump) show its progress with a controller of ProgressBarClass;
+// the program's start calls it (until then a copy shows no progress).
+void InstallDumpProgress();
 
 class TProgressBarVx {
 public:

@@ -181,11 +181,8 @@ void tst_FormFreeing::fblForm()
     QFETCH(int, layout);
     QFETCH(bool, shown);
     auto form = std::make_unique<TfFbl>();
-    form->SetLockEvent(true);
     if (!document.isEmpty())
-        ReadFblDocument(QStringLiteral("Header_1\t") + document + QStringLiteral("\r\n"), *form->md1);
-    form->SetLockEvent(false);
-    form->DoZmena(false);
+        form->OpenDocument(QStringLiteral("Header_1\t") + document + QStringLiteral("\r\n"));
     form->DBCBETemplate()->setCurrentIndex(layout);
     if (shown) {
         WaitShown(form.get());

@@ -7,6 +7,7 @@
 #include "HttpTestServer.h"
 #include "MainBlock.h"
 #include "ProgramFolderFixture.h"
+#include "RecordingProgressBar.h"
 #include "SeamScope.h"
 #include "SynaUtilsVx.h"
 #include "uAwbSezn.h"
@@ -46,20 +47,6 @@ public:
         if (e->type() == ThrowEvent)
             throw EConvertError(QStringLiteral("after the start"));
         return QObject::event(e);
-    }
-};
-
-// A progress controller that remembers what it showed when the download frees it.
-struct BarRecord {
-    static inline int max = -1;
-    static inline int position = -1;
-};
-class TRecordingBar : public TProgressBarVx {
-public:
-    ~TRecordingBar() override
-    {
-        BarRecord::max = Max();
-        BarRecord::position = Position();
     }
 };
 

@@ -1,7 +1,6 @@
 // The AWB form driven as a clerk drives it: real key presses on the focused control, message
 // boxes answered through the dialog seam, the form shown through the modal runner. Documents
-// are loaded and written as the main window does (ReadAwbDocument under LockEvent, then
-// WriteAwbDocument).
+// are loaded and written as the main window does (TfAwb::OpenDocument, then WriteAwbDocument).
 #include "uAwb.h"
 
 #include "ApplicationObjectTestMain.h"

@@ -20,6 +20,7 @@
 #include "gui/DbMemo.h"
 #include "gui/DbRadioGroup.h"
 #include "gui/FormStateStore.h"
+#include "uAwbUtils.h"
 #include "uInputValueVx.h"
 #include "uExceptionHandler.h"
 #include "uTab.h"
@@ -69,16 +70,16 @@ void Type(const QString& text)
     }
 }
 
-// Loads a document as the main window does: under LockEvent, then no change recorded.
+// Opens the document of these fields as the main window does (TfFbl::OpenDocument).
 void LoadDocument(TfFbl& form, const QList<QPair<QString, QString>>& fields)
 {
-    form.SetLockEvent(true);
-    form.md1->append();
+    MemTable document(FblMasterFieldDefs());
+    document.open();
+    document.append();
     for (const auto& f : fields)
-        form.md1->fieldByName(f.first)->setAsString(f.second);
-    form.md1->post();
-    form.SetLockEvent(false);
-    form.DoZmena(false);
+        document.fieldByName(f.first)->setAsString(f.second);
+    document.post();
+    form.OpenDocument(WriteFblDocument(document));
 }
 
 } // namespace

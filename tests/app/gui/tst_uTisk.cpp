@@ -39,31 +39,9 @@ struct CurrentFolder {
 };
 
 struct Words {
-    struct Word {
-        QRectF box; // points
-        QString text;
-        int page;
-    };
+    using Word = PdfWord;
     QList<Word> words;
-    // pdftotext -bbox output of a file.
-    explicit Words(const QString& pdf)
-    {
-        const QString html = PdfText(pdf, {QStringLiteral("-bbox")});
-        static const QRegularExpression page(QStringLiteral("<page "));
-        static const QRegularExpression word(QStringLiteral(
-            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-        int pageNo = 0;
-        for (const QString& part : html.split(page)) {
-            auto it = word.globalMatch(part);
-            while (it.hasNext()) {
-                const auto m = it.next();
-                words.append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                  QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                    m.captured(5), pageNo});
-            }
-            ++pageNo;
-        }
-    }
+    explicit Words(const QString& pdf) : words(PdfWords(pdf)) { }
 };
 
 // A template object's box on the PDF page in points, moved by the page margins in mm.

@@ -5,6 +5,7 @@
 
 #include "ApplicationObjectTestMain.h"
 #include "HttpTestServer.h"
+#include "RecordingProgressBar.h"
 #include "SeamScope.h"
 #include "SynaUtilsVx.h"
 #include "SynaUtilsVxGui.h"
@@ -110,20 +111,6 @@ struct ProgressScope {
             log.showStorno = showStorno;
             return std::unique_ptr<IHttpProgress>(std::make_unique<FakeProgress>(log));
         }));
-};
-
-// The real controller; remembers what it showed when the download frees it.
-struct BarRecord {
-    static inline int max = -1;
-    static inline int position = -1;
-};
-class TRecordingBar : public TProgressBarVx {
-public:
-    ~TRecordingBar() override
-    {
-        BarRecord::max = Max();
-        BarRecord::position = Position();
-    }
 };
 
 enum class Failure { Refused, InvalidScheme, ControlChars, Empty };

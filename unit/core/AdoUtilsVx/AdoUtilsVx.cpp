@@ -1,5 +1,6 @@
 #include "AdoUtilsVx.h"
 
+#include "core/Seam.h"
 #include "AdoDbVxNative.h"
 #include "SysUtilsVx.h"
 #include "uExceptDlgVxState.h"
@@ -12,17 +13,9 @@
 
 namespace {
 
-TAdoWaitWindowFactory& WaitWindowFactory()
-{
-    static TAdoWaitWindowFactory factory;
-    return factory;
-}
+struct WaitWindowFactorySlot : Seam<TAdoWaitWindowFactory, WaitWindowFactorySlot> { };
 
-TAdoQuestion& Question()
-{
-    static TAdoQuestion question;
-    return question;
-}
+struct QuestionSlot : Seam<TAdoQuestion, QuestionSlot> { };
 
 // Without the visual side a fetch waits without a window.
 class TNoWaitWindow : public IAdoWaitWindow {
@@ -49,9 +42,9 @@ constexpr int kJetConnectionLost = -66913278;
 
 bool AskTimeoutRetry()
 {
-    if (!Question())
+    if (!QuestionSlot::current())
         return false;
-    return Question()(AdoTimeoutTitle(), AdoTimeoutText(), AdoTimeoutButtons()) == 0;
+    return QuestionSlot::current()(AdoTimeoutTitle(), AdoTimeoutText(), AdoTimeoutButtons()) == 0;
 }
 
 // The failure an inner OpenAdoDataSet has already handled (asked about, logged): the in-memory
@@ -76,12 +69,12 @@ int Doubled(int seconds)
 
 TAdoWaitWindowFactory SetAdoWaitWindowFactory(TAdoWaitWindowFactory factory)
 {
-    return std::exchange(WaitWindowFactory(), std::move(factory));
+    return WaitWindowFactorySlot::install(std::move(factory));
 }
 
 TAdoQuestion SetAdoQuestion(TAdoQuestion question)
 {
-    return std::exchange(Question(), std::move(question));
+    return QuestionSlot::install(std::move(question));
 }
 
 QString AdoTimeoutTitle()
@@ -195,8 +188,9 @@ void TAsyncFetchObject::GetRecordSet(const QString& SQL, TADOConnection* Connect
         throw EAdoError(QStringLiteral("Missing Connection or ConnectionString"));
     if (!Connection->Connected())
         Connection->Open();
-    std::unique_ptr<IAdoWaitWindow> wait
-        = WaitWindowFactory() ? WaitWindowFactory()(AText) : std::make_unique<TNoWaitWindow>();
+    std::unique_ptr<IAdoWaitWindow> wait = WaitWindowFactorySlot::current()
+        ? WaitWindowFactorySlot::current()(AText)
+        : std::make_unique<TNoWaitWindow>();
     // Polled about every 100 ms while the statement runs on the caller's connection: the wait
     // window stays painted, and Esc (when allowed) cancels the statement on the server.
     TAdoRunWatch watch;

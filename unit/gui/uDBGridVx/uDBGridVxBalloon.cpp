@@ -1,33 +1,40 @@
 #include "uDBGridVxBalloon.h"
 
+#include "AppUtilsVx.h"
+#include "core/Seam.h"
+
 #include <QString>
 #include <QToolTip>
 #include <QWidget>
 #include <utility>
 
 namespace {
-// Constant-initialised: an installation from another unit's start-up may come first.
-TGridBalloonHintShow BalloonHintClass = nullptr;
+struct BalloonHintSlot : Seam<TGridBalloonHintShow, BalloonHintSlot> { };
 } // namespace
 
 TGridBalloonHintShow SetGridBalloonHintClass(TGridBalloonHintShow show)
 {
-    return std::exchange(BalloonHintClass, show);
+    return BalloonHintSlot::install(show);
 }
 
 TGridBalloonHintShow GridBalloonHintClass()
 {
-    return BalloonHintClass;
+    return BalloonHintSlot::current();
 }
 
 void ShowGridBalloonHint(QWidget* ACtrl, const QString& AHint, const QString& AHeader)
 {
     if (!ACtrl)
         return;
-    if (BalloonHintClass) {
-        BalloonHintClass(ACtrl, AHint, AHeader);
+    if (BalloonHintSlot::current()) {
+        BalloonHintSlot::current()(ACtrl, AHint, AHeader);
         return;
     }
     const QString text = AHeader.isEmpty() ? AHint : AHeader + QLatin1Char('\n') + AHint;
     QToolTip::showText(ACtrl->mapToGlobal(QPoint(0, ACtrl->height())), text, ACtrl);
+}
+
+void InstallGridBalloonHint()
+{
+    SetGridBalloonHintClass(&TBallonHintVx::Show);
 }

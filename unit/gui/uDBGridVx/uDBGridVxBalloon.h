@@ -1,6 +1,6 @@
 #pragma once
 // The grid pack's balloon hints. Every balloon a grid shows goes through the installed balloon
-// class; the library installs its application-wide balloon (TBallonHintVx) when it starts, and
+// class; the program's start installs the application-wide balloon (InstallGridBalloonHint), and
 // until one is installed a grid shows a plain tool tip at the control.
 
 #include <QString>
@@ -14,3 +14,6 @@ TGridBalloonHintShow SetGridBalloonHintClass(TGridBalloonHintShow show);
 TGridBalloonHintShow GridBalloonHintClass();
 // Shows a balloon hint at ACtrl through the installed class.
 void ShowGridBalloonHint(QWidget* ACtrl, const QString& AHint, const QString& AHeader = {});
+// Installs the application-wide balloon (TBallonHintVx) as the grids' balloon class; the
+// program's start calls it.
+void InstallGridBalloonHint();

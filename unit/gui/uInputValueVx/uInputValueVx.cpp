@@ -3,6 +3,7 @@
 #include "AppUtilsVx.h"
 #include "SysUtilsVx.h"
 #include "core/Exceptions.h"
+#include "core/Seam.h"
 #include "uExceptionHandlerVx.h"
 #include "uXPTheme.h"
 
@@ -22,11 +23,7 @@ constexpr int kDesignClientHeight = 76;
 constexpr int kPanelHeight = 34;
 constexpr int kButtonPanelWidth = 159;
 
-TInputValueLookupHook& LookupHookSlot()
-{
-    static TInputValueLookupHook hook;
-    return hook;
-}
+struct InputValueLookupHookSlot : Seam<TInputValueLookupHook, InputValueLookupHookSlot> { };
 
 bool IsPlainEnter(int Key, Qt::KeyboardModifiers Shift)
 {
@@ -39,14 +36,12 @@ TInputValueParam::~TInputValueParam() = default;
 
 TInputValueLookupHook SetInputValueLookupHook(TInputValueLookupHook AHook)
 {
-    TInputValueLookupHook previous = std::move(LookupHookSlot());
-    LookupHookSlot() = std::move(AHook);
-    return previous;
+    return InputValueLookupHookSlot::install(std::move(AHook));
 }
 
 const TInputValueLookupHook& InputValueLookupHook()
 {
-    return LookupHookSlot();
+    return InputValueLookupHookSlot::current();
 }
 
 // ---- TInputValue / TInputValueList -----------------------------------------------------------

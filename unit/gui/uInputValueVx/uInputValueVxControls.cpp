@@ -1,6 +1,7 @@
 #include "uInputValueVxControls.h"
 
 #include "FileUtilsVx.h"
+#include "core/Seam.h"
 #include "gui/FileDialogs.h"
 #include "uExceptionHandlerVx.h"
 
@@ -174,22 +175,24 @@ QColor IntToColor(int AColor)
 }
 
 namespace {
-TColorComboBoxVx::TChooseColor& ChooseColor()
-{
-    static TColorComboBoxVx::TChooseColor choose = [](QWidget* AParent, QColor& AColor) {
-        const QColor chosen = QColorDialog::getColor(AColor, AParent);
-        if (!chosen.isValid())
-            return false;
-        AColor = chosen;
-        return true;
-    };
-    return choose;
-}
+// The system's colour dialog until another chooser is installed.
+struct ChooseColorSlot : Seam<TColorComboBoxVx::TChooseColor, ChooseColorSlot> {
+    static TColorComboBoxVx::TChooseColor initial()
+    {
+        return [](QWidget* AParent, QColor& AColor) {
+            const QColor chosen = QColorDialog::getColor(AColor, AParent);
+            if (!chosen.isValid())
+                return false;
+            AColor = chosen;
+            return true;
+        };
+    }
+};
 } // namespace
 
 TColorComboBoxVx::TChooseColor TColorComboBoxVx::SetChooseColor(TChooseColor choose)
 {
-    return std::exchange(ChooseColor(), std::move(choose));
+    return ChooseColorSlot::install(std::move(choose));
 }
 
 TColorComboBoxVx::TColorComboBoxVx(QWidget* AParent) : QComboBox(AParent)
@@ -242,7 +245,7 @@ void TColorComboBoxVx::OnActivated(int AIndex)
         return;
     }
     QColor color = IntToColor(itemData(FLastIndex).toInt());
-    if (const TChooseColor& choose = ChooseColor(); choose && choose(this, color))
+    if (const TChooseColor& choose = ChooseColorSlot::current(); choose && choose(this, color))
         SetColorValue(ColorToInt(color));
     else
         setCurrentIndex(FLastIndex);
