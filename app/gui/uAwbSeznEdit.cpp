@@ -82,7 +82,7 @@ bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QStr
 {
     for (QString* out : {&Identification, &HAWB, &MAWB, &NameShipper, &Destination})
         out->clear();
-    const auto form = std::make_unique<TfAwb>(nullptr);
+    auto form = std::make_unique<TfAwb>(nullptr);
     form->SetLockEvent(true);
     if (!Text.isEmpty()) {
         ReadDocumentText([&] {
@@ -105,6 +105,7 @@ bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QStr
     MAWB = TextOf(*form->md1, "MAWB");
     NameShipper = TextOf(*form->md1, "NameShipper");
     Destination = TextOf(*form->md1, "Destination");
+    TFormsFreedAfterSave::Release(std::move(form)); // its state after the document
     return true;
 }
 
@@ -113,7 +114,7 @@ bool EditFblDocument(QString& Text, QString& Consignor_1, QString& ConsignedOrde
 {
     for (QString* out : {&Consignor_1, &ConsignedOrder_1, &BlNo, &TextDetail})
         out->clear();
-    const auto form = std::make_unique<TfFbl>(nullptr);
+    auto form = std::make_unique<TfFbl>(nullptr);
     form->SetLockEvent(true);
     form->SetPropStorageManager(&FormStateStorage());
     if (!Text.isEmpty()) {
@@ -131,5 +132,6 @@ bool EditFblDocument(QString& Text, QString& Consignor_1, QString& ConsignedOrde
     ConsignedOrder_1 = TextOf(*form->md1, "ConsignedOrder_1");
     BlNo = TextOf(*form->md1, "blno");
     TextDetail = TextOf(*form->md1, "TextDetail");
+    TFormsFreedAfterSave::Release(std::move(form)); // its state after the document
     return true;
 }
