@@ -213,8 +213,10 @@ TfAwbSezn::TfAwbSezn(QWidget* AOwner)
         },
         -1};
 
-    for (Kind* k : {FAwb.get(), FFbl.get()})
+    for (Kind* k : {FAwb.get(), FFbl.get()}) {
         k->FileNameIndex = k->List->fieldByName(QStringLiteral("soubor"))->index();
+        MarkRecoveredRows(*k->List);
+    }
 
     resize(FitToRoom(this, {ScaleValue(760), ScaleValue(540)}));
     InitComponents();

@@ -7,6 +7,7 @@
 // in its form, marked as changed, after the error is shown. New and copied documents never take
 // the name of an existing file (in any letter case) nor of a listed row.
 
+#include "FileUtilsVx.h"
 #include "uFormVx.h"
 #include "core/Exceptions.h"
 
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DataSet;
 class DataSource;
@@ -40,6 +42,9 @@ public:
     virtual ~TDocumentFiles();
     // The names (no folder) matching a mask such as folder + "awb*.kvf", in any letter case.
     virtual QStringList List(const QString& mask);
+    // Tidies what saves killed before their end left beside the files of the mask: the
+    // documents whose unsaved text was kept, each with the name it is kept under.
+    virtual QList<RecoveredFile> Recover(const QString& mask);
     // Every name of a folder (files and folders alike).
     virtual QStringList FolderNames(const QString& folder);
     // The file's bytes; empty when it does not exist; EFOpenError when it cannot be opened.
@@ -92,6 +97,25 @@ bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QStr
 // The same for one bill of lading in the FBL form.
 bool EditFblDocument(QString& Text, QString& Consignor_1, QString& ConsignedOrder_1, QString& BlNo,
     QString& TextDetail, bool Modified = false);
+
+// The order of a save: while one of these exists, a form that EditAwbDocument or
+// EditFblDocument closed with a save is freed only when the scope ends, and only then does it
+// write its remembered state ("FS.ini"). The caller writes the document first, so nothing about
+// a form's state can hold a document back. Without a scope the form is freed at once.
+class TFormsFreedAfterSave {
+public:
+    TFormsFreedAfterSave();
+    ~TFormsFreedAfterSave();
+    TFormsFreedAfterSave(const TFormsFreedAfterSave&) = delete;
+    TFormsFreedAfterSave& operator=(const TFormsFreedAfterSave&) = delete;
+
+    // Frees the form when the innermost scope ends (at once without one).
+    static void Release(std::unique_ptr<TFormVx> form);
+
+private:
+    TFormsFreedAfterSave* m_previous;
+    std::vector<std::unique_ptr<TFormVx>> m_forms;
+};
 
 class TfAwbSezn : public TFormVx {
     Q_OBJECT
@@ -179,6 +203,8 @@ private:
     QWidget* BuildListPage(QWidget* page, TDBGridVx*& grid, TDBNavigatorVx*& nav, QPushButton*& copy,
         const QString& copyName, DataSource* source);
     void LoadList(Kind& k);
+    // A row whose file keeps a killed save's unsaved text shows a mark before its number.
+    static void MarkRecoveredRows(MemTable& list);
     // Lists a document from its file's bytes; raises (listing nothing) for a damaged one.
     void AppendListedRow(Kind& k, const QString& name, const QByteArray& bytes);
     void EditCurrent(Kind& k);

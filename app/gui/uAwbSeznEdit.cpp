@@ -82,7 +82,7 @@ bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QStr
 {
     for (QString* out : {&Identification, &HAWB, &MAWB, &NameShipper, &Destination})
         out->clear();
-    const auto form = std::make_unique<TfAwb>(nullptr);
+    auto form = std::make_unique<TfAwb>(nullptr);
     if (!Text.isEmpty()) {
         ReadDocumentText([&] { form->OpenDocument(Text, Modified); });
     } else {
@@ -99,6 +99,7 @@ bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QStr
     MAWB = TextOf(*form->md1, "MAWB");
     NameShipper = TextOf(*form->md1, "NameShipper");
     Destination = TextOf(*form->md1, "Destination");
+    TFormsFreedAfterSave::Release(std::move(form)); // its state after the document
     return true;
 }
 
@@ -107,7 +108,7 @@ bool EditFblDocument(QString& Text, QString& Consignor_1, QString& ConsignedOrde
 {
     for (QString* out : {&Consignor_1, &ConsignedOrder_1, &BlNo, &TextDetail})
         out->clear();
-    const auto form = std::make_unique<TfFbl>(nullptr);
+    auto form = std::make_unique<TfFbl>(nullptr);
     form->SetPropStorageManager(&FormStateStorage());
     if (!Text.isEmpty()) {
         ReadDocumentText([&] { form->OpenDocument(Text, Modified); });
@@ -124,5 +125,6 @@ bool EditFblDocument(QString& Text, QString& Consignor_1, QString& ConsignedOrde
     ConsignedOrder_1 = TextOf(*form->md1, "ConsignedOrder_1");
     BlNo = TextOf(*form->md1, "blno");
     TextDetail = TextOf(*form->md1, "TextDetail");
+    TFormsFreedAfterSave::Release(std::move(form)); // its state after the document
     return true;
 }

@@ -129,9 +129,6 @@ QStringList TDocumentFiles::List(const QString& mask)
     const QString folder = mask.left(slash + 1);
     const QString pattern = mask.mid(slash + 1).toCaseFolded();
     const QByteArray encodedFolder = FileNameToBytes(folder.isEmpty() ? QStringLiteral("./") : folder);
-    // Saves killed before their end: their leftovers go, or come into the list when they hold
-    // text their document lacks.
-    TidyStaleReplacingFiles(folder, mask.mid(slash + 1));
     QStringList names;
     DIR* dir = ::opendir(encodedFolder.constData());
     if (!dir)
@@ -168,6 +165,12 @@ QStringList TDocumentFiles::List(const QString& mask)
     ListFiles(mask, names);
     return names;
 #endif
+}
+
+QList<RecoveredFile> TDocumentFiles::Recover(const QString& mask)
+{
+    const qsizetype slash = mask.lastIndexOf(QLatin1Char('/'));
+    return TidyStaleReplacingFiles(mask.left(slash + 1), mask.mid(slash + 1));
 }
 
 QStringList TDocumentFiles::FolderNames(const QString& folder)

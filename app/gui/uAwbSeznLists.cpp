@@ -88,8 +88,14 @@ bool MayReplace(const QString& fileName, const OpenedFile& opened)
     OpenedFile now;
     try {
         now = ReadOpenedFile(fileName);
-    } catch (const Exception&) {
-        return true; // the write reports what is wrong with the file
+    } catch (const Exception& e) {
+        // What the file holds now is unknown: it may be another clerk's, so the clerk decides.
+        return ShowMessageBox(Format(QStringLiteral("File %s cannot be read now, so it may have been "
+                                                    "changed at another workstation after you opened "
+                                                    "it.\r\n%s\r\nReplace it with your document?"),
+                                  {ReadableFileName(fileName), e.message()}),
+                   MB_YESNO | MB_ICONWARNING)
+            == IDYES;
     }
     if (now.existed == opened.existed && now.bytes == opened.bytes)
         return true;
@@ -99,6 +105,53 @@ bool MayReplace(const QString& fileName, const OpenedFile& opened)
         : QStringLiteral("File %s was changed at another workstation after you opened it.\r\n"
                          "Replace it with your document?");
     return ShowMessageBox(Format(text, {ReadableFileName(fileName)}), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+// The column that tells a document at a glance (its number): the list's first shown field.
+Field* KeyField(const MemTable& list)
+{
+    for (const auto& f : list.fields())
+        if (f->visible())
+            return f.get();
+    return nullptr;
+}
+
+const QString RecoveredMark = QStringLiteral("(recovered) ");
+
+// The clerk is told which documents have unsaved text kept, under which names, and how the list
+// shows them.
+void ShowRecovered(const MemTable& list, int fileNameIndex, const QList<RecoveredFile>& recovered)
+{
+    const Field* key = KeyField(list);
+    QString lines;
+    for (const RecoveredFile& r : recovered) {
+        QString number;
+        for (int i = 0; key && i < list.recordCount(); ++i)
+            if (list.value(i, fileNameIndex).toString() == r.recovered)
+                number = list.value(i, key).toString();
+        lines += Format(QStringLiteral("%s%s: kept as %s\r\n"),
+            {number.isEmpty() ? QString() : number + QStringLiteral(", file "), ReadableFileName(r.original),
+                ReadableFileName(r.recovered)});
+    }
+    ShowMessageBox(QStringLiteral("A save that did not finish left unsaved text. It is kept as a document "
+                                  "of its own, beside the document it belongs to, and the list marks it "
+                                  "\"")
+            + RecoveredMark.trimmed() + QStringLiteral("\":\r\n\r\n") + lines,
+        MB_ICONEXCLAMATION, QStringLiteral("Unsaved text kept"));
+}
+
+// Edits a document until what the clerk saves is written or the clerk gives up: a save that
+// fails opens the form again on the typed text, marked as changed. A form's own state is
+// written after its document.
+void EditUntilSaved(const std::function<bool(QString&, QStringList&, bool)>& edit, QString& text,
+    const std::function<bool(const QStringList& values)>& save)
+{
+    QStringList values;
+    for (bool modified = false;; modified = true) {
+        const TFormsFreedAfterSave formsAfterSave;
+        if (!edit(text, values, modified) || save(values))
+            return;
+    }
 }
 
 // The name a new document would have without a clash (for messages before it has one).
@@ -120,11 +173,26 @@ void TfAwbSezn::LoadFblList()
     LoadList(*FFbl);
 }
 
+void TfAwbSezn::MarkRecoveredRows(MemTable& list)
+{
+    Field* key = KeyField(list);
+    const Field* soubor = list.fieldByName(FieldSoubor);
+    if (!key)
+        return;
+    // Read for the row being shown, so the mark follows the file's name.
+    key->onGetText = [soubor](Field& sender, QString& text, bool display) {
+        text = sender.defaultText(display);
+        if (display && IsRecoveredFileName(soubor->asString()))
+            text.prepend(RecoveredMark);
+    };
+}
+
 void TfAwbSezn::LoadList(Kind& k)
 {
     MemTable& list = *k.List;
     list.open();
     QString errors;
+    QList<RecoveredFile> recovered;
     {
         // The grid follows once, at the end, not file by file.
         const ControlsDisabled quiet(list);
@@ -132,6 +200,9 @@ void TfAwbSezn::LoadList(Kind& k)
         const auto bar = TProgressBarVx::CreateProgressBar(
             0, QStringLiteral("Please wait"), k.Caption, false, -1, -1, tsNull);
         const QString folder = DataFolder();
+        // Saves killed before their end: their leftovers go, or come into the list when they
+        // hold text their document lacks.
+        recovered = Files().Recover(folder + k.Mask);
         const QStringList names = Files().List(folder + k.Mask);
         bar->SetMax(int(names.size()));
         QString path = folder; // one buffer for every file's path
@@ -155,6 +226,8 @@ void TfAwbSezn::LoadList(Kind& k)
     }
     if (!errors.isEmpty())
         ShowMessageBox(errors, MB_ICONEXCLAMATION, QStringLiteral("Error while loading file"));
+    if (!recovered.isEmpty())
+        ShowRecovered(list, k.FileNameIndex, recovered);
 }
 
 void TfAwbSezn::AppendListedRow(Kind& k, const QString& name, const QByteArray& bytes)
@@ -207,19 +280,15 @@ void TfAwbSezn::EditCurrent(Kind& k)
                            {ReadableFileName(fileName)}),
             MB_ICONEXCLAMATION);
     QString text = TextFromFileBytes(opened.bytes);
-    QStringList values;
-    bool modified = false;
     try {
-        while (k.Edit(text, values, modified)) {
-            if (MayReplace(fileName, opened) && SaveDocument(fileName, text)) {
-                list.gotoBookmark(row);
-                list.edit();
-                PutRowValues(k, values, name);
-                return;
-            }
-            // Nothing typed is lost: the form opens again on the unsaved document.
-            modified = true;
-        }
+        EditUntilSaved(k.Edit, text, [&](const QStringList& values) {
+            if (!MayReplace(fileName, opened) || !SaveDocument(fileName, text))
+                return false;
+            list.gotoBookmark(row);
+            list.edit();
+            PutRowValues(k, values, name);
+            return true;
+        });
     } catch (const EDocumentReadError& e) {
         // A damaged document is the clerk's to see to, named like one that cannot be read.
         ShowOpenError(fileName, e.message());
@@ -229,13 +298,8 @@ void TfAwbSezn::EditCurrent(Kind& k)
 void TfAwbSezn::InsertNew(Kind& k)
 {
     QString text;
-    QStringList values;
-    bool modified = false;
-    while (k.Edit(text, values, modified)) {
-        modified = true;
-        if (SaveAsNew(k, k.NewPrefix, text, values))
-            return;
-    }
+    EditUntilSaved(
+        k.Edit, text, [&](const QStringList& values) { return SaveAsNew(k, k.NewPrefix, text, values); });
 }
 
 bool TfAwbSezn::SaveAsNew(Kind& k, const QString& prefix, const QString& text, const QStringList& values)
@@ -272,13 +336,19 @@ void TfAwbSezn::CopyCurrent(Kind& k)
         RaiseErrorVx(QStringLiteral("Chyba kopírování souboru. ") + ReadableFileName(source)
                 + QStringLiteral(" -> ") + folder + PlainDocumentName(k.CopyPrefix),
             IkonaInformation);
-    QString text = Files().Load(source);
-    QStringList values;
-    bool modified = false;
-    while (k.Edit(text, values, modified)) {
-        modified = true;
-        if (SaveAsNew(k, k.CopyPrefix, text, values))
-            return;
+    // A document that cannot be read, or does not read, is named as "Edit" names it.
+    QString text;
+    try {
+        text = Files().Load(source);
+    } catch (const Exception& e) {
+        ShowOpenError(source, e.message());
+        return;
+    }
+    try {
+        EditUntilSaved(k.Edit, text,
+            [&](const QStringList& values) { return SaveAsNew(k, k.CopyPrefix, text, values); });
+    } catch (const EDocumentReadError& e) {
+        ShowOpenError(source, e.message());
     }
 }
 

@@ -133,6 +133,17 @@ void FormStateStore::load()
 {
     if (!canStore())
         return;
+    try {
+        loadFromFile();
+    } catch (const std::exception& e) {
+        // What a form remembers is a convenience: without it the form opens as on a first run,
+        // and its document is the clerk's to edit all the same. A later save tries again.
+        qWarning("Form state not loaded from %s: %s", qPrintable(m_manager->fileName()), e.what());
+    }
+}
+
+void FormStateStore::loadFromFile()
+{
     const IniFile ini(m_manager->fileName());
     const QString sec = section();
     for (const QString& path : std::as_const(m_storedProps)) {

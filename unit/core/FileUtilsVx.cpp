@@ -36,6 +36,9 @@ const char* const TextCopyFailed = "Chyba kopírování souboru.";
 
 const QString CrLf = QStringLiteral("\r\n");
 
+// What a kept leftover's name adds to its document's stem: "awb1_recovered.kvf".
+const QString RecoveredMark = QStringLiteral("_recovered");
+
 // The error carries the system's error number where one is known, so that a caller can tell a
 // file held by someone else (EAGAIN, EBUSY) from a lasting fault.
 [[noreturn]] void raiseWriteError(const QString& fileName, const QString& reason, int code = 0)
@@ -235,25 +238,26 @@ QStringList namesHolding(const QDir& dir, const char* part)
 }
 
 // Gives a leftover a name of its own beside its document ("awb1_recovered.kvf", then
-// "awb1_recovered_2.kvf" ...), never over an existing file. False when no name could be given.
-bool keepUnderFreeName(const QDir& dir, const QString& leftover, const QString& document)
+// "awb1_recovered_2.kvf" ...), never over an existing file. The name given; empty when none
+// could be.
+QString keepUnderFreeName(const QDir& dir, const QString& leftover, const QString& document)
 {
     const QFileInfo info(document);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString stem = suffix.isEmpty() ? document : document.chopped(suffix.size());
     const QByteArray from = FileNameToBytes(dir.filePath(leftover));
     for (int n = 1; n <= 1000; ++n) {
-        const QString name = stem + QStringLiteral("_recovered")
-            + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + suffix;
+        const QString name
+            = stem + RecoveredMark + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + suffix;
         const QByteArray to = FileNameToBytes(dir.filePath(name));
         if (::link(from.constData(), to.constData()) == 0) {
             ::unlink(from.constData());
-            return true;
+            return name;
         }
         if (errno != EEXIST)
-            return false;
+            return {};
     }
-    return false;
+    return {};
 }
 #endif
 
@@ -261,8 +265,9 @@ bool keepUnderFreeName(const QDir& dir, const QString& leftover, const QString& 
 // like a replacing file of a name that matches the mask, which no running save holds. One that
 // is empty or holds what its document holds is removed; any other holds text that never
 // reached its document (a clerk's save), so it is kept under a name the listing shows.
-void tidyStaleReplacingFiles(const QDir& dir, const QRegularExpression& mask)
+QList<RecoveredFile> tidyStaleReplacingFiles(const QDir& dir, const QRegularExpression& mask)
 {
+    QList<RecoveredFile> kept;
 #ifdef Q_OS_UNIX
     for (const QString& name : namesHolding(dir, ".~")) {
         const QString document = ReplacedFileName(name);
@@ -279,8 +284,8 @@ void tidyStaleReplacingFiles(const QDir& dir, const QRegularExpression& mask)
             const QByteArray bytes = bytesOfPath(path);
             if (bytes.isEmpty() || bytes == bytesOfPath(FileNameToBytes(dir.filePath(document))))
                 ::unlink(path.constData());
-            else
-                keepUnderFreeName(dir, name, document);
+            else if (const QString recovered = keepUnderFreeName(dir, name, document); !recovered.isEmpty())
+                kept.append({document, recovered});
         }
         ::close(fd);
     }
@@ -288,6 +293,7 @@ void tidyStaleReplacingFiles(const QDir& dir, const QRegularExpression& mask)
     Q_UNUSED(dir);
     Q_UNUSED(mask);
 #endif
+    return kept;
 }
 
 void writeWholeFile(const QString& fileName, const QByteArray& bytes)
@@ -674,9 +680,18 @@ void ListFiles(const QString& mask, QStringList& list, int attr)
     }
 }
 
-void TidyStaleReplacingFiles(const QString& folder, const QString& mask)
+QList<RecoveredFile> TidyStaleReplacingFiles(const QString& folder, const QString& mask)
 {
-    tidyStaleReplacingFiles(QDir(folder.isEmpty() ? QStringLiteral(".") : folder), maskToRegex(mask));
+    return tidyStaleReplacingFiles(QDir(folder.isEmpty() ? QStringLiteral(".") : folder), maskToRegex(mask));
+}
+
+bool IsRecoveredFileName(const QString& fileName)
+{
+    // The mark, a number from the second one on, then the document's extension (if it had one).
+    static const QRegularExpression re(
+        QRegularExpression::escape(RecoveredMark) + QStringLiteral("(_[0-9]+)?(\\.[^./]*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(fileName).hasMatch();
 }
 
 QString IncludeTrailingDelimiter(const QString& s, bool isUrl)

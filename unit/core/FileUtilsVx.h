@@ -6,6 +6,7 @@
 
 #include "core/Exceptions.h"
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -52,7 +53,15 @@ void ListFiles(const QString& mask, QStringList& list, int attr = 0);
 // removed; one that holds other text (a save that never reached its document) is kept under
 // the document's name with "_recovered" (then "_recovered_2" ...) before the extension, so
 // that the clerk finds it in the list. One a running save holds is left alone.
-void TidyStaleReplacingFiles(const QString& folder, const QString& mask);
+// The leftovers kept, each with its document (names without folder).
+struct RecoveredFile {
+    QString original; // the document the unsaved text belongs to
+    QString recovered; // the name the text is kept under
+};
+QList<RecoveredFile> TidyStaleReplacingFiles(const QString& folder, const QString& mask);
+// Whether a name is one TidyStaleReplacingFiles keeps a leftover under ("awb1_recovered.kvf",
+// "awb1_recovered_2.kvf"), in any letter case.
+bool IsRecoveredFileName(const QString& fileName);
 
 // s with one trailing "/" (isUrl) or path separator; an empty s stays empty.
 QString IncludeTrailingDelimiter(const QString& s, bool isUrl);

@@ -1018,6 +1018,151 @@ private Q_SLOTS:
         }
     }
 
+    // A document that cannot be read any more when the clerk saves (another program holds it,
+    // its permissions were taken away): what it holds is unknown, so it is not replaced without
+    // the clerk's word. "No" opens the form again on the typed text and leaves the file alone.
+    void documentThatBecameUnreadableIsNotReplacedSilently_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("overwrite");
+        for (int kind : {int(Awb), int(Fbl)})
+            for (bool overwrite : {false, true})
+                QTest::addRow("%s, %s", kind == Awb ? "AWB" : "FBL", overwrite ? "overwrite" : "keep open")
+                    << kind << overwrite;
+    }
+    void documentThatBecameUnreadableIsNotReplacedSilently()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, overwrite);
+        const KindInfo k = Info(DocKind(kind));
+        Env env;
+        const QString name = k.fileName(1);
+        env.write(name, k.doc(QStringLiteral("first")));
+        const QByteArray before = env.bytes(name);
+        TfAwbSezn w;
+        FaultyFiles files;
+        int round = 0;
+        QStringList typedSeen;
+        FormDriver forms{[&](TFormVx& form, MemTable& md1) {
+            if (round++ == 0) {
+                files.unreadable.insert(name);
+                return TypeAndSave(k.key, QStringLiteral("by clerk 1"))(form, md1);
+            }
+            typedSeen.append(md1.fieldByName(k.key)->asString());
+            return false;
+        }};
+        forms.keyField = k.key;
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("File ") + env.data() + name + QStringLiteral(" cannot be read now"),
+            overwrite ? QStringLiteral("&Yes") : QStringLiteral("&No"));
+        dlg.answer(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
+        dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&No"));
+        ClickButton(k.nav(w), nbEdit);
+        QVERIFY(dlg.done());
+        for (const DialogInfo& info : dlg.shown())
+            if (info.text.contains(QStringLiteral("cannot be read now")))
+                QVERIFY2(info.text.contains(QStringLiteral("Permission denied")), qPrintable(info.text));
+        if (overwrite) {
+            QCOMPARE(forms.shown, 1);
+            QVERIFY(LoadTextFile(env.data() + name).contains(QStringLiteral("by clerk 1")));
+            QCOMPARE(Current(*k.list(w), k.key), QStringLiteral("by clerk 1"));
+        } else {
+            QCOMPARE(typedSeen, QStringList{"by clerk 1"});
+            QCOMPARE(env.bytes(name), before);
+            QCOMPARE(Current(*k.list(w), k.key), QStringLiteral("first"));
+        }
+    }
+
+    // What a form remembers ("FS.ini") is written after the document: a form-state file that
+    // cannot be written (or would block) holds no document back, whether the document is
+    // edited, new or a copy.
+    void documentIsWrittenBeforeTheFormState_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("action"); // 0 edit, 1 new, 2 copy
+        for (int kind : {int(Awb), int(Fbl)})
+            for (int action : {0, 1, 2})
+                QTest::addRow("%s %s", kind == Awb ? "AWB" : "FBL",
+                    action == 0       ? "edited"
+                        : action == 1 ? "new"
+                                      : "copied")
+                    << kind << action;
+    }
+    void documentIsWrittenBeforeTheFormState()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, action);
+        const KindInfo k = Info(DocKind(kind));
+        Env env;
+        env.write(k.fileName(1), k.doc(QStringLiteral("first")));
+        TfAwbSezn w;
+        FixedClock clock(QDateTime(QDate(2024, 3, 9), QTime(8, 0, 0)));
+        const QString saved = action == 0 ? k.fileName(1)
+            : action == 1                 ? k.newPrefix + QStringLiteral("240309_080000.kvf")
+                                          : k.copyPrefix + QStringLiteral("240309_080000.kvf");
+        QStringList stateWrites;
+        QString documentThen;
+        const auto stop = InstallForScope(IniFile::setBeforeReplace, [&](const QString& file) {
+            if (QFileInfo(file).fileName() != QLatin1String("FS.ini"))
+                return;
+            stateWrites.append(file);
+            documentThen = LoadTextFile(env.data() + saved);
+            throw EInOutError(QStringLiteral("Unable to write to FS.ini"));
+        });
+        FormDriver forms{TypeAndSave(k.key, QStringLiteral("typed"))};
+        forms.keyField = k.key;
+        DialogAnswerer dlg;
+        dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
+        if (action == 0) {
+            ClickButton(k.nav(w), nbEdit);
+        } else if (action == 1) {
+            ClickButton(k.nav(w), nbInsert);
+        } else {
+            ShowPageOf(k.copy(w));
+            QTest::mouseClick(k.copy(w), Qt::LeftButton);
+        }
+        QVERIFY(dlg.done());
+        QCOMPARE(forms.shown, 1);
+        QCOMPARE(stateWrites.size(), 1);
+        QVERIFY2(documentThen.contains(k.key + QStringLiteral("=typed")), qPrintable(documentThen));
+        QVERIFY(LoadTextFile(env.data() + saved).contains(k.key + QStringLiteral("=typed")));
+        QCOMPARE(Current(*k.list(w), "soubor"), saved);
+        QCOMPARE(Current(*k.list(w), k.key), QStringLiteral("typed"));
+    }
+
+    // A form-state file that cannot be read (a folder in its place): the form opens without what
+    // it would remember, and the document is saved; no report of a program fault.
+    void unreadableFormStateFileHoldsNoDocumentBack_data() { kindData(); }
+    void unreadableFormStateFileHoldsNoDocumentBack()
+    {
+        QFETCH(int, kind);
+        const KindInfo k = Info(DocKind(kind));
+        Env env;
+        env.write(k.fileName(1), k.doc(QStringLiteral("first")));
+        QVERIFY(QDir().mkpath(Tab->FormStateFile()));
+        TfAwbSezn w;
+        QStringList reports;
+        int forms = 0;
+        TModalRunnerScope runner([&](TFormVx& f) {
+            MemTable* md1 = MasterOf(f);
+            if (!md1) {
+                CloseForm(f, reports);
+                return;
+            }
+            ++forms;
+            TypeAndSave(k.key, QStringLiteral("typed"))(f, *md1);
+            f.Confirm();
+        });
+        DialogAnswerer dlg;
+        dlg.answerEvery(QStringLiteral("Save changes"), QStringLiteral("&Yes"));
+        ClickButton(k.nav(w), nbEdit);
+        QVERIFY(dlg.done());
+        QCOMPARE(reports, QStringList{});
+        QCOMPARE(forms, 1);
+        QVERIFY(LoadTextFile(env.data() + k.fileName(1)).contains(k.key + QStringLiteral("=typed")));
+        QCOMPARE(Current(*k.list(w), k.key), QStringLiteral("typed"));
+    }
+
     // One clerk: a save that finds the file as it was opened asks nothing more.
     void unchangedFileIsSavedWithoutAQuestion()
     {
@@ -1408,9 +1553,64 @@ private Q_SLOTS:
         env.writeBytes(QStringLiteral("awb1.kvf.~0badc0de"), env.bytes(QStringLiteral("awb1.kvf")));
         env.write(QStringLiteral("awb2.kvf"), AwbDoc(QStringLiteral("old")));
         env.write(QStringLiteral("awb2.kvf.~4850325b"), AwbDoc(QStringLiteral("typed before kill")));
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("unsaved text"), QStringLiteral("OK"));
         TfAwbSezn w;
+        QVERIFY(dlg.done());
         QCOMPARE(env.files(), (QStringList{"awb1.kvf", "awb2.kvf", "awb2_recovered.kvf"}));
         QCOMPARE(Column(*w.mdAWB, "Identification"), (QStringList{"saved", "old", "typed before kill"}));
+    }
+
+    // A killed save's text kept beside its document: the clerk is told once, at the listing that
+    // keeps it, which document it belongs to and under which name; its row is marked in the list
+    // for as long as the file keeps that name, so that it is never taken for the original.
+    void recoveredDocumentIsToldOnceAndMarked_data() { kindData(); }
+    void recoveredDocumentIsToldOnceAndMarked()
+    {
+        QFETCH(int, kind);
+        const KindInfo k = Info(DocKind(kind));
+        Env env;
+        const QString original = k.fileName(1);
+        const QString recovered
+            = k.fileName(1).replace(QStringLiteral(".kvf"), QStringLiteral("_recovered.kvf"));
+        env.write(original, k.doc(QStringLiteral("NEW-001")));
+        env.write(k.fileName(2), k.doc(QStringLiteral("OTHER-7")));
+        env.write(original + QStringLiteral(".~4850325b"),
+            kind == Awb ? AwbDoc(QStringLiteral("NEW-001"), QStringLiteral("typed before the kill"))
+                        : FblDoc(QStringLiteral("NEW-001"), QStringLiteral("typed before the kill")));
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("unsaved text"), QStringLiteral("OK"));
+        QImage icon;
+        dlg.onShow([&](const DialogInfo& info) { icon = IconOf(info); });
+        auto w = std::make_unique<TfAwbSezn>();
+        QVERIFY(dlg.done());
+        QCOMPARE(dlg.shown().size(), 1);
+        QCOMPARE(dlg.last().title, QStringLiteral("Unsaved text kept"));
+        QCOMPARE(icon, SystemIcon(icWarning));
+        QVERIFY2(
+            dlg.last().text.contains(QStringLiteral("NEW-001, file %1: kept as %2").arg(original, recovered)),
+            qPrintable(dlg.last().text));
+        QVERIFY2(dlg.last().text.contains(QStringLiteral("\"(recovered)\"")), qPrintable(dlg.last().text));
+
+        auto shown = [&](TfAwbSezn& window) {
+            QStringList texts;
+            const TableModel* model = k.grid(window)->Model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                texts.append(model->index(row, 0).data().toString());
+            return texts;
+        };
+        QCOMPARE(Column(*k.list(*w), "soubor"), (QStringList{original, recovered, k.fileName(2)}));
+        QCOMPARE(shown(*w), (QStringList{"NEW-001", "(recovered) NEW-001", "OTHER-7"}));
+        // The list's own value stays the document's: only the row's look tells it apart.
+        QCOMPARE(Column(*k.list(*w), k.key), (QStringList{"NEW-001", "NEW-001", "OTHER-7"}));
+
+        // The next start finds nothing left to keep: no second word, the mark stays.
+        w.reset();
+        DialogAnswerer quiet;
+        TfAwbSezn again;
+        QVERIFY(quiet.done());
+        QCOMPARE(quiet.shown().size(), 0);
+        QCOMPARE(shown(again), (QStringList{"NEW-001", "(recovered) NEW-001", "OTHER-7"}));
     }
 
     void copyOfAVanishedFileIsReported()
@@ -1429,6 +1629,58 @@ private Q_SLOTS:
         QCOMPARE(forms.shown, 0);
         QVERIFY(env.files().isEmpty());
         QCOMPARE(w.mdAWB->recordCount(), 1);
+    }
+
+    // "Copy record" on a listed document that cannot be read, or holds a value that does not
+    // read: the plain message "Edit" gives, naming the file; no form, no copy, no report of a
+    // program fault.
+    void copyOfAnUnreadableOrDamagedDocumentIsAPlainMessage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("damaged"); // else: cannot be opened
+        QTest::newRow("AWB cannot be opened") << int(Awb) << false;
+        QTest::newRow("FBL cannot be opened") << int(Fbl) << false;
+        QTest::newRow("AWB damaged value") << int(Awb) << true;
+    }
+    void copyOfAnUnreadableOrDamagedDocumentIsAPlainMessage()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, damaged);
+        const KindInfo k = Info(DocKind(kind));
+        Env env;
+        QString text = k.doc(QStringLiteral("source"));
+        if (damaged) // a date with month 13 (a bill of lading holds no value that can fail)
+            text.insert(text.indexOf(QLatin1Char('\t')), QStringLiteral("\tAgentDate=011320241200"));
+        env.write(k.fileName(1), text);
+        TfAwbSezn w;
+        QCOMPARE(k.list(w)->recordCount(), 1);
+        FaultyFiles files;
+        if (!damaged)
+            files.unreadable.insert(k.fileName(1));
+        int forms = 0;
+        QStringList reports;
+        TModalRunnerScope runner([&](TFormVx& f) {
+            if (MasterOf(f)) {
+                ++forms;
+                f.Cancel();
+                return;
+            }
+            CloseForm(f, reports);
+        });
+        DialogAnswerer dlg;
+        dlg.answer(
+            QStringLiteral("Error loading file %1. File may be corrupted.").arg(env.data() + k.fileName(1)),
+            QStringLiteral("OK"));
+        ShowPageOf(k.copy(w));
+        QTest::mouseClick(k.copy(w), Qt::LeftButton);
+        QVERIFY(dlg.done());
+        if (damaged)
+            QVERIFY2(
+                dlg.last().text.contains(QStringLiteral("Field: AgentDate")), qPrintable(dlg.last().text));
+        QCOMPARE(forms, 0);
+        QCOMPARE(reports, QStringList{});
+        QCOMPARE(env.files(), QStringList{k.fileName(1)});
+        QCOMPARE(k.list(w)->recordCount(), 1);
     }
 
     void copyButtonFollowsTheCurrentRecord()

@@ -7,6 +7,7 @@
 #include "SeamScope.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QRegularExpression>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void savesOnDestroyAndKeepsOtherSections();
     void noFileNameNoStorage();
     void unwritableFile();
+    void unreadableFileLoadsNothing();
     void twoFormsKeepEachOthersEntries();
     void saveIsOneReplacementOfTheFile();
 };
@@ -205,6 +207,25 @@ void tst_FormStateStore::unwritableFile()
     QVERIFY_THROWS_EXCEPTION(EInOutError, store->save());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Form state not saved")));
     store.reset(); // the destructor only logs
+}
+
+// A file in the way that cannot be read (a folder of that name): the form keeps what it has, and
+// the failure is logged, not raised into the form's opening.
+void tst_FormStateStore::unreadableFileLoadsNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const FormStateManager manager(dir.filePath(QStringLiteral("FS.ini")));
+    QVERIFY(QDir().mkpath(manager.fileName()));
+    Form form;
+    form.check->setChecked(true);
+    FormStateStore store(&form.root, &manager);
+    store.setSaveOnDestroy(false);
+    store.addStoredProp(kCheckPath);
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^Form state not loaded from .*FS.ini")));
+    store.load();
+    QVERIFY(form.check->isChecked());
 }
 
 QTEST_MAIN(tst_FormStateStore)
