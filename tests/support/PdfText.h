@@ -1,7 +1,10 @@
 #pragma once
 // What a PDF says, read with poppler's tools (pdftotext, pdftoppm).
 
+#include <QList>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -29,3 +32,39 @@ inline QStringList PdfPages(const QString& pdf)
         pages.removeLast();
     return pages;
 }
+
+// The words of a PDF with their boxes in points, as pdftotext -bbox gives them.
+struct PdfWords {
+    struct Word {
+        QRectF box; // points
+        QString text;
+        int page;
+    };
+    QList<Word> words;
+    explicit PdfWords(const QString& pdf)
+    {
+        const QString html = PdfText(pdf, {QStringLiteral("-bbox")});
+        static const QRegularExpression page(QStringLiteral("<page "));
+        static const QRegularExpression word(QStringLiteral(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+        int pageNo = 0;
+        for (const QString& part : html.split(page)) {
+            auto it = word.globalMatch(part);
+            while (it.hasNext()) {
+                const auto m = it.next();
+                words.append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                  QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                    m.captured(5), pageNo});
+            }
+            ++pageNo;
+        }
+    }
+    // The first word of that text; nullptr when none.
+    const Word* find(const QString& text) const
+    {
+        for (const Word& w : words)
+            if (w.text == text)
+                return &w;
+        return nullptr;
+    }
+};

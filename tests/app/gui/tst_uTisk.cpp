@@ -38,33 +38,7 @@ struct CurrentFolder {
     ~CurrentFolder() { QDir::setCurrent(old); }
 };
 
-struct Words {
-    struct Word {
-        QRectF box; // points
-        QString text;
-        int page;
-    };
-    QList<Word> words;
-    // pdftotext -bbox output of a file.
-    explicit Words(const QString& pdf)
-    {
-        const QString html = PdfText(pdf, {QStringLiteral("-bbox")});
-        static const QRegularExpression page(QStringLiteral("<page "));
-        static const QRegularExpression word(QStringLiteral(
-            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-        int pageNo = 0;
-        for (const QString& part : html.split(page)) {
-            auto it = word.globalMatch(part);
-            while (it.hasNext()) {
-                const auto m = it.next();
-                words.append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                  QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                    m.captured(5), pageNo});
-            }
-            ++pageNo;
-        }
-    }
-};
+using Words = PdfWords;
 
 // A template object's box on the PDF page in points, moved by the page margins in mm.
 QRectF BoxInPoints(const ReportObject& o, double left, double top)
@@ -399,6 +373,140 @@ private Q_SLOTS:
         QCOMPARE(dialog.asked.size(), 0);
         QVERIFY(TabReport().frxReport1.prepared().isEmpty());
         QVERIFY(TabReport().frxReport1.reportTemplate().isEmpty());
+    }
+
+    // A template file that cannot be read is the clerk's to restore: a plain message naming
+    // the file and what to do, never the program-fault report; nothing is printed and the
+    // file is left as it is. The designer still opens on it (Shift + print button).
+    void damagedTemplateIsAPlainMessage_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("damage"); // "cut": the first 7,000 bytes
+        QTest::addColumn<int>("mode");
+        QTest::newRow("awb print, cut short") << "awb"
+                                              << "awb_bcg.fr3" << QByteArray("cut") << int(ttPrint);
+        QTest::newRow("awb reverse side, not XML") << "awb"
+                                                   << "awbreverse.fr3" << QByteArray("Reverse side") << int(ttPreview);
+        QTest::newRow("fbl export, no <report>")
+            << "fbl"
+            << "FIATA.fr3" << QByteArray("<?xml version='1.0'?>\n<resources/>") << int(ttExportPDF);
+        QTest::newRow("awb designer, cut short") << "awb"
+                                                 << "awb_bcg.fr3" << QByteArray("cut") << int(ttDesign);
+    }
+    void damagedTemplateIsAPlainMessage()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, damage);
+        QFETCH(int, mode);
+        m_folder->settings([](TAppNG& s) { s.Reverse = true; });
+        const QString path = QDir(m_folder->reportsFolder()).filePath(file);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray whole = f.readAll();
+        f.close();
+        const QByteArray damaged = damage == "cut" ? whole.left(7000) : damage;
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+        f.close();
+        const auto restore = qScopeGuard([&] {
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(whole);
+        });
+        PrintCapture hook;
+        FileDialogAnswers dialog([](const FileDialogRequest&) { return QString(); });
+        const auto print = [&] {
+            if (document == QLatin1String("awb")) {
+                Awb awb;
+                awb.print(TTypTisku(mode), true);
+            } else {
+                MemTable md1(FblMasterFieldDefs());
+                md1.open();
+                ReportSamples::FillFbl(md1);
+                TTiskFbl::PrintFblDocument(nullptr, &md1, 1, false, TTypTisku(mode));
+            }
+        };
+        if (mode == ttDesign) {
+            print();
+            QCOMPARE(hook.last().mode, ttDesign);
+            QCOMPARE(hook.last().files, QStringList{file});
+        } else {
+            try {
+                print();
+                QFAIL("printed without its template");
+            } catch (const EErrorVx& e) {
+                QVERIFY2(e.message().contains(QLatin1Char('"') + file + QStringLiteral("\" (line ")),
+                    qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QDir::toNativeSeparators(m_folder->reportsFolder())),
+                    qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QStringLiteral("Restore it from the installation")),
+                    qPrintable(e.message()));
+            }
+            QCOMPARE(hook.last().mode, ttNull);
+        }
+        QCOMPARE(dialog.asked.size(), 0);
+        QVERIFY(TabReport().frxReport1.prepared().isEmpty());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), damaged);
+        f.close();
+    }
+
+    // The installation's copies of the templates, that the designer starts from when a file
+    // beside the program is damaged, travel inside the program: one for each shipped template,
+    // read the same.
+    void theInstallationsCopiesTravelInTheProgram()
+    {
+        const QStringList shipped = QDir(m_folder->reportsFolder()).entryList({QStringLiteral("*.fr3")}, QDir::Files);
+        QVERIFY(shipped.size() >= 9);
+        for (const QString& name : shipped) {
+            ReportTemplate copy;
+            QVERIFY2(copy.loadFromFile(QStringLiteral(":/reports/") + name), qPrintable(name));
+            QVERIFY2(copy == ShippedTemplate(m_folder->reportsFolder(), name), qPrintable(name));
+        }
+    }
+
+    // What a template holds that the report cannot draw is named once before printing, with
+    // the template's name; "No" prints nothing.
+    void contentThatCannotBePrintedIsNamedOnce_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Yes prints") << QStringLiteral("Yes");
+        QTest::newRow("No prints nothing") << QStringLiteral("No");
+    }
+    void contentThatCannotBePrintedIsNamedOnce()
+    {
+        QFETCH(QString, answer);
+        const QString path = QDir(m_folder->reportsFolder()).filePath(QStringLiteral("Morvane.fr3"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray whole = f.readAll();
+        f.close();
+        QByteArray changed = whole;
+        changed.replace("<memo ", "<memo rotation=\"90\" ");
+        changed.replace("</page>", "<barcode name=\"bcAwb\" left=\"5\" top=\"5\">[DataSet.\"MAWB\"]</barcode></page>");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(changed);
+        f.close();
+        const auto restore = qScopeGuard([&] {
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(whole);
+        });
+        MemTable md1(FblMasterFieldDefs());
+        md1.open();
+        ReportSamples::FillFbl(md1);
+        PrintCapture hook;
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("cannot print"), answer);
+        TTiskFbl::PrintFblDocument(nullptr, &md1, 2, false, ttPrint);
+        QVERIFY(dlg.done());
+        QCOMPARE(dlg.shown().size(), 1);
+        const QString text = dlg.last().text;
+        QVERIFY2(text.contains(QStringLiteral("\"Morvane.fr3\"")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("<barcode name=\"bcAwb\">")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("rotation=\"90\"")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Morvane.fr3")), 1);
+        QCOMPARE(hook.last().mode, answer == QLatin1String("Yes") ? ttPrint : ttNull);
     }
 
     // A preparation that raises leaves nothing behind for the next print.
