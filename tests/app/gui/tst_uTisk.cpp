@@ -1130,6 +1130,37 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("\nConsignor: 1 of 2 lines does not fit\n")), qPrintable(text));
     }
 
+    // A consignor line too long for its box, printed anyway: the PDF holds its first line in
+    // the box and nothing of the line the box cannot hold, which would run over the next line.
+    void aCutTextLeavesOffTheLineItCannotHold()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("fbl.pdf"));
+        FileDialogAnswers dialog([&](const FileDialogRequest&) { return pdf; });
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Consignor: 1 of 2 lines does not fit"), QStringLiteral("Yes"));
+        MemTable md1(FblMasterFieldDefs());
+        md1.open();
+        ReportSamples::FillFbl(md1);
+        md1.edit();
+        md1.fieldByName(QStringLiteral("Consignor_1"))
+            ->setAsString(QStringLiteral("Alpha Bravo Charlie Delta Echo Foxtrot Golf Hotel India Juliett "
+                                         "Kilo Lima Mike November Oscar Papa Quebec"));
+        md1.post();
+        TTiskFbl::PrintFblDocument(nullptr, &md1, 1, false, ttExportPDF);
+        QVERIFY(dlg.done());
+        const ReportTemplate t = ShippedTemplate(m_folder->reportsFolder(), QStringLiteral("FIATA.fr3"));
+        const TAppNG settings;
+        const QRectF box = BoxInPoints(*t.findObject(QStringLiteral("memConsignor_1")),
+            settings.LeftMarginFIATA.toDouble(), settings.TopMarginFIATA.toDouble());
+        const Words words(pdf);
+        QVERIFY(words.find(QStringLiteral("Alpha")));
+        // The words of the second line.
+        for (const QString& word : QStringLiteral("November Oscar Papa Quebec").split(u' '))
+            QVERIFY2(!words.find(word), qPrintable(word));
+        QVERIFY(box.adjusted(0, -1, 0, 1).contains(words.find(QStringLiteral("Alpha"))->box));
+    }
+
     // Pre-printed paper carries its own logo: printing without background does not look for it.
     void plainPrintsDoNotAskForTheLogo()
     {
