@@ -1161,6 +1161,41 @@ private Q_SLOTS:
         QVERIFY(box.adjusted(0, -1, 0, 1).contains(words.find(QStringLiteral("Alpha"))->box));
     }
 
+    // Every layout prints the forwarder's four address lines, Morvane in its header too.
+    void everyLayoutPrintsTheAgentsFourLines_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("background");
+        QTest::newRow("FIATA") << 1 << false;
+        QTest::newRow("Morvane") << 2 << false;
+        QTest::newRow("Morvane with background") << 2 << true;
+        QTest::newRow("KTV with background") << 3 << true;
+    }
+    void everyLayoutPrintsTheAgentsFourLines()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, background);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("fbl.pdf"));
+        FileDialogAnswers dialog([&](const FileDialogRequest&) { return pdf; });
+        DialogAnswerer dlg;
+        MemTable md1(FblMasterFieldDefs());
+        md1.open();
+        ReportSamples::FillFbl(md1);
+        md1.edit();
+        const QStringList lines{QStringLiteral("Nádražní"), QStringLiteral("Zábrdovice"), QStringLiteral("Komárov"),
+            QStringLiteral("Česko")};
+        for (int i = 0; i < lines.size(); ++i)
+            md1.fieldByName(QStringLiteral("Agent_adr%1").arg(i + 1))->setAsString(lines[i]);
+        md1.post();
+        TTiskFbl::PrintFblDocument(nullptr, &md1, layout, background, ttExportPDF);
+        QVERIFY(dlg.done());
+        QVERIFY(dlg.shown().isEmpty()); // nothing cut
+        const Words words(pdf);
+        for (const QString& word : lines)
+            QVERIFY2(words.find(word), qPrintable(word));
+    }
+
     // Pre-printed paper carries its own logo: printing without background does not look for it.
     void plainPrintsDoNotAskForTheLogo()
     {
