@@ -12,6 +12,7 @@
 #include "ReportProgramFolder.h"
 #include "ReportSamples.h"
 #include "TestLocales.h"
+#include "TestPrintQueue.h"
 #include "core/Exceptions.h"
 #include "data/MemTable.h"
 #include "gui/FileDialogs.h"
@@ -1220,6 +1221,27 @@ private Q_SLOTS:
     }
 
     // ---- a real print queue ----
+
+    // The waybill printed to the saved queue while it refuses jobs: a plain warning naming
+    // the queue, not a print that never came.
+    void aQueueThatRefusesJobsIsAPlainWarningNamingIt()
+    {
+        TestPrintQueue queue(QStringLiteral("ZzRefusingAwb"));
+        if (!queue.added())
+            QSKIP("No print service with the queue \"PDF\" that lets this user add a queue (tools/cups.sh)");
+        QVERIFY(queue.reject());
+        m_folder->settings([&](TAppNG& s) { s.DefPrinterName = queue.name(); });
+        try {
+            Awb awb;
+            awb.print(ttPrint, false);
+            QFAIL("a refused print counted as printed");
+        } catch (const EErrorVx& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("The printer ZzRefusingAwb did not accept the print job")),
+                qPrintable(e.message()));
+            QCOMPARE(e.Ikona(), 48); // the warning icon
+        }
+        QVERIFY(TabReport().frxReport1.prepared().isEmpty());
+    }
 
     void printsThroughTheQueueWithCopiesAndNames()
     {

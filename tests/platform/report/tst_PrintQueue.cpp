@@ -3,31 +3,15 @@
 // print service's own, added beside the test queue "PDF" (tools/cups.sh) and removed again.
 #include "report/PrintQueue.h"
 #include "report/ReportPrinting.h"
+#include "TestPrintQueue.h"
 
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
-#include <QStandardPaths>
+#include <optional>
 #include <QTest>
 
 namespace {
-
-const QString kQueue = QStringLiteral("KvRefusing");
-
-bool Run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-bool AddQueue()
-{
-    return Run(QStringLiteral("lpadmin"),
-        {QStringLiteral("-p"), kQueue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-            QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"), QStringLiteral("-E")});
-}
 
 ReportPreparedDocument OnePage()
 {
@@ -44,7 +28,7 @@ ReportPreparedDocument OnePage()
 // What the user is told: the printer named, and that the job did not go.
 void VerifyRefusal(const EPrinterUnavailable& e)
 {
-    QVERIFY2(e.message().contains(QStringLiteral("The printer KvRefusing did not accept the print job")),
+    QVERIFY2(e.message().contains(QStringLiteral("The printer ZzRefusing did not accept the print job")),
         qPrintable(e.message()));
     QVERIFY2(e.message().contains(QStringLiteral("Nothing was printed.")), qPrintable(e.message()));
 }
@@ -54,31 +38,27 @@ void VerifyRefusal(const EPrinterUnavailable& e)
 class tst_PrintQueue : public QObject {
     Q_OBJECT
 
+    std::optional<TestPrintQueue> m_queue;
+
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("lpadmin")).isEmpty()
-            && QStandardPaths::findExecutable(QStringLiteral("lpadmin"), {QStringLiteral("/usr/sbin")})
-                   .isEmpty())
-            QSKIP("No print service (lpadmin)");
-        if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF")))
-            QSKIP("No print queue \"PDF\" (cups-pdf): tools/test.sh starts cupsd and adds it");
-        if (!AddQueue())
-            QSKIP("The print service does not let this user add a queue");
-        QTRY_VERIFY(QPrinterInfo::availablePrinterNames().contains(kQueue));
+        m_queue.emplace(QStringLiteral("ZzRefusing"));
+        if (!m_queue->added())
+            QSKIP("No print service with the queue \"PDF\" that lets this user add a queue (tools/cups.sh)");
     }
-    void cleanupTestCase() { Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), kQueue}); }
+    void cleanupTestCase() { m_queue.reset(); }
 
     // A queue that takes jobs prints; the same queue refusing them stops the print before
     // anything is sent, naming it.
     void aQueueThatRefusesJobsIsNamed()
     {
-        QVERIFY(Run(QStringLiteral("cupsaccept"), {kQueue}));
+        QVERIFY(m_queue->accept());
         const ReportPreparedDocument doc = OnePage();
         ReportPrintSettings settings;
-        settings.printerName = kQueue;
+        settings.printerName = m_queue->name();
         ReportPrinting::print(doc, settings, QStringLiteral("accepted"));
-        QVERIFY(Run(QStringLiteral("cupsreject"), {kQueue}));
+        QVERIFY(m_queue->reject());
         try {
             ReportPrinting::print(doc, settings, QStringLiteral("refused"));
             QFAIL("a refused print counted as printed");
@@ -92,26 +72,26 @@ private Q_SLOTS:
     // answer to the job says so.
     void aJobTheQueueRefusedIsNamed_data()
     {
-        QTest::addColumn<QStringList>("meanwhile");
-        QTest::newRow("rejecting") << QStringList{QStringLiteral("cupsreject"), kQueue};
-        QTest::newRow("removed") << QStringList{QStringLiteral("lpadmin"), QStringLiteral("-x"), kQueue};
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("rejecting") << false;
+        QTest::newRow("removed") << true;
     }
     void aJobTheQueueRefusedIsNamed()
     {
-        QFETCH(QStringList, meanwhile);
-        if (!QPrinterInfo::availablePrinterNames().contains(kQueue))
-            QVERIFY(AddQueue());
-        QVERIFY(Run(QStringLiteral("cupsaccept"), {kQueue}));
-        PrintQueue::checkAccepting(kQueue);
+        QFETCH(bool, removed);
+        if (!QPrinterInfo::availablePrinterNames().contains(m_queue->name()))
+            QVERIFY(m_queue->add());
+        QVERIFY(m_queue->accept());
+        PrintQueue::checkAccepting(m_queue->name());
         QPrinter printer(QPrinter::HighResolution);
-        printer.setPrinterName(kQueue);
+        printer.setPrinterName(m_queue->name());
         QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
         QPainter painter(&printer);
         painter.drawText(QPointF(100, 100), QStringLiteral("Air waybill"));
-        QVERIFY(Run(meanwhile.first(), meanwhile.mid(1)));
+        QVERIFY(removed ? m_queue->remove() : m_queue->reject());
         painter.end();
         try {
-            PrintQueue::checkJobAccepted(kQueue);
+            PrintQueue::checkJobAccepted(m_queue->name());
             QFAIL("a refused job counted as printed");
         } catch (const EPrinterUnavailable& e) {
             VerifyRefusal(e);
