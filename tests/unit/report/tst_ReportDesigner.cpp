@@ -5,6 +5,7 @@
 #include "DialogAnswerer.h"
 #include "ReportDesigner.h"
 #include "ReportDesignerCanvas.h"
+#include "ReportWindows.h"
 #include "PdfText.h"
 #include "PrintToPdf.h"
 #include "report/Report.h"
@@ -350,6 +351,36 @@ private Q_SLOTS:
         QVERIFY2(saved.contains("<barcode name=\"bcAwb\" left=\"5\" top=\"80\">[DataSet.&quot;MAWB&quot;]</barcode>"),
             saved.constData());
         QCOMPARE(SavedObject(path, QStringLiteral("box1")).rect.top(), 41.0);
+    }
+
+    // The report that could not read its template keeps the file's name, so its designer
+    // (Shift + print button) offers the installation's copy too, and a save repairs the file.
+    void theReportsDesignerRepairsADamagedTemplate()
+    {
+        QTemporaryDir installed;
+        SampleTemplate().saveToFile(installed.filePath(QStringLiteral("awb_bcg.fr3")));
+        InstallReportWindows(installed.path());
+        const auto restore = qScopeGuard([] { InstallReportWindows(); });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("awb_bcg.fr3"));
+        WriteFile(path, SampleTemplate().toXml().left(150));
+        Report report;
+        QVERIFY_THROWS_EXCEPTION(EReportTemplateDamaged, report.loadFromFile(path));
+        QVERIFY(report.reportTemplate().isEmpty());
+        QCOMPARE(report.reportTemplate().fileName(), path);
+        DialogAnswerer dlg{{QStringLiteral("awb_bcg.fr3 is damaged"), QStringLiteral("Installation's copy")}};
+        TModalRunnerScope run([](TFormVx& f) {
+            auto& d = static_cast<TfReportDesigner&>(f);
+            ShowDesigner(d);
+            QCOMPARE(d.canvas()->page()->objects.size(), 2);
+            Key(Qt::Key_S, Qt::ControlModifier);
+            QTest::mouseClick(d.btnClose, Qt::LeftButton);
+        });
+        report.designReport();
+        QVERIFY(dlg.done());
+        ReportTemplate repaired;
+        QVERIFY(repaired.loadFromFile(path));
+        QCOMPARE(repaired, SampleTemplate());
     }
 
     // A template file that cannot be read: the clerk is told which and why, and starts from
