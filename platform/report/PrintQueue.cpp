@@ -17,8 +17,11 @@ namespace {
 
 void PrintQueue::checkAccepting(const QString& queue)
 {
-    const QByteArray name = queue.toLocal8Bit();
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+    // "queue/instance" names an instance (a set of options) of the queue.
+    const QByteArray name = queue.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    const QByteArray instance = queue.section(QLatin1Char('/'), 1).toLocal8Bit();
+    cups_dest_t* dest = cupsGetNamedDest(
+        CUPS_HTTP_DEFAULT, name.constData(), instance.isEmpty() ? nullptr : instance.constData());
     if (!dest)
         refused(queue, QStringLiteral("the print queue does not exist (any more)."));
     const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
