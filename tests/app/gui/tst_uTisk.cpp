@@ -41,6 +41,33 @@ struct CurrentFolder {
 
 using Words = PdfWords;
 
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A shipped template of the test's program folder changed while it lives, then put back.
+struct TemplateChanged {
+    const QString path;
+    const QByteArray shipped = FileBytes(path);
+    const QByteArray bytes;
+    TemplateChanged(QString file, const std::function<QByteArray(QByteArray)>& change)
+        : path(std::move(file)), bytes(change(shipped))
+    {
+        write(bytes);
+    }
+    ~TemplateChanged() { write(shipped); }
+    TemplateChanged(const TemplateChanged&) = delete;
+    TemplateChanged& operator=(const TemplateChanged&) = delete;
+    void write(const QByteArray& content) const
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+};
+
 // A template object's box on the PDF page in points, moved by the page margins in mm.
 QRectF BoxInPoints(const ReportObject& o, double left, double top)
 {
@@ -403,18 +430,8 @@ private Q_SLOTS:
         QFETCH(int, mode);
         m_folder->settings([](TAppNG& s) { s.Reverse = true; });
         const QString path = QDir(m_folder->reportsFolder()).filePath(file);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray whole = f.readAll();
-        f.close();
-        const QByteArray damaged = damage == "cut" ? whole.left(7000) : damage;
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(damaged);
-        f.close();
-        const auto restore = qScopeGuard([&] {
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write(whole);
-        });
+        TemplateChanged changed(path, [&](const QByteArray& whole) { return damage == "cut" ? whole.left(7000) : damage; });
+        const QByteArray damaged = changed.bytes;
         PrintCapture hook;
         FileDialogAnswers dialog([](const FileDialogRequest&) { return QString(); });
         const auto print = [&] {
@@ -448,9 +465,7 @@ private Q_SLOTS:
         }
         QCOMPARE(dialog.asked.size(), 0);
         QVERIFY(TabReport().frxReport1.prepared().isEmpty());
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), damaged);
-        f.close();
+        QCOMPARE(FileBytes(path), damaged);
     }
 
     // The installation's copies of the templates, that the designer starts from when a file
@@ -478,21 +493,12 @@ private Q_SLOTS:
     void contentThatCannotBePrintedIsNamedOnce()
     {
         QFETCH(QString, answer);
-        const QString path = QDir(m_folder->reportsFolder()).filePath(QStringLiteral("Morvane.fr3"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray whole = f.readAll();
-        f.close();
-        QByteArray changed = whole;
-        changed.replace("<memo ", "<memo rotation=\"90\" ");
-        changed.replace("</page>", "<barcode name=\"bcAwb\" left=\"5\" top=\"5\">[DataSet.\"MAWB\"]</barcode></page>");
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(changed);
-        f.close();
-        const auto restore = qScopeGuard([&] {
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write(whole);
-        });
+        const TemplateChanged changed(
+            QDir(m_folder->reportsFolder()).filePath(QStringLiteral("Morvane.fr3")), [](QByteArray bytes) {
+                return bytes.replace("<memo ", "<memo rotation=\"90\" ")
+                    .replace("</page>",
+                        "<barcode name=\"bcAwb\" left=\"5\" top=\"5\">[DataSet.\"MAWB\"]</barcode></page>");
+            });
         MemTable md1(FblMasterFieldDefs());
         md1.open();
         ReportSamples::FillFbl(md1);
