@@ -392,11 +392,12 @@ def fbl_page(layout):
     half = M
     bh = 25.0
     if layout == 'Morvane':
-        p.frame(L, 6, W, 22)
+        # The forwarder's name and all four address lines, as the other layouts print them.
+        p.frame(L, 6, W, 23)
         p.logo(L + 2, 8, 50, 18)
-        p.field('memAgentNameHeader', 62, 8, 138, 6, 'Agent_name', size=12, bold=True, halign='right')
-        p.field('memAgentAdr1Header', 62, 15, 138, 4, 'Agent_adr1', halign='right')
-        p.field('memAgentAdr2Header', 62, 19, 138, 4, 'Agent_adr2', halign='right')
+        p.field('memAgentNameHeader', 62, 7, 138, 6, 'Agent_name', size=12, bold=True, halign='right')
+        for k in range(1, 5):
+            p.field('memAgentAdr%dHeader' % k, 62, 9 + k * 4, 138, 4, 'Agent_adr%d' % k, halign='right')
     # Parties at the left
     parties = [('Consignor', 'Consignor_'), ('Consigned to order of', 'ConsignedOrder_'),
                ('Notify address', 'NotifyAdr_')]

@@ -43,7 +43,8 @@ void InitApplication(ApplicationObject& App)
     // A database time-out asks whether to retry; an asynchronous fetch shows the wait window.
     InstallAdoUtilsVxGuiHooks();
     TDBEls::InstallInputValueLookupHook();
-    InstallReportWindows();
+    // The installation's own copies of the templates travel inside the program.
+    InstallReportWindows(QStringLiteral(":/reports"));
     TTab::SetReportResourceLoader(
         [](const QString& folder) { ReportResources::instance().loadFolder(folder); });
 }

@@ -35,12 +35,16 @@ const QString kCopyNamePrefix = QStringLiteral("CopyName");
 struct ClearReportAfterPrint {
     QStringList& files;
     QStringList& missing;
+    QList<std::pair<QString, QString>>& damaged;
+    QList<std::pair<QString, QStringList>>& unknown;
     bool& inUse;
     ~ClearReportAfterPrint()
     {
         TabReport().frxReport1.clear();
         files.clear();
         missing.clear();
+        damaged.clear();
+        unknown.clear();
         inUse = false;
     }
 };
@@ -119,8 +123,15 @@ void TTisk::Prepare(QWidget* ASelf, const QString& FileName, bool DotMatrixRepor
     report.setDotMatrix(DotMatrixReport);
     // A missing template loads as an empty one: it adds no pages, and only the designer,
     // which creates it, may go on with it.
-    if (!report.loadFromFile(FindTemplateFile(ReportsFolder(), FileName)))
-        FMissingFiles.append(FileName);
+    try {
+        if (!report.loadFromFile(FindTemplateFile(ReportsFolder(), FileName)))
+            FMissingFiles.append(FileName);
+        else if (const QStringList unknown = report.reportTemplate().unknownContent(); !unknown.isEmpty())
+            FUnknownContent.append({FileName, unknown});
+    } catch (const EReportTemplateDamaged& damage) {
+        // As with a missing one: nothing to prepare, and only the designer may go on.
+        FDamagedFiles.append({FileName, damage.reason()});
+    }
     FmdMaster = mdMaster;
     FmdDetail = mdDetail;
     tab.frxDBDataset1.setDataSet(mdMaster);
@@ -172,6 +183,16 @@ bool TTisk::Refused(TTypTisku TypTisku, int PocetKopii)
                 .arg(QLatin1Char('"') + FMissingFiles.join(QStringLiteral("\", \"")) + QLatin1Char('"'),
                     QDir::toNativeSeparators(ReportsFolder())),
             MB_ICONERROR);
+    if (!FDamagedFiles.isEmpty()) {
+        QStringList named;
+        for (const auto& [file, reason] : std::as_const(FDamagedFiles))
+            named << QStringLiteral("\"%1\" (%2)").arg(file, reason);
+        throw EErrorVx(QStringLiteral("The form template %1 in the folder %2 is damaged.\r\n\r\n"
+                                      "Restore it from the installation: \"Design form\" in the "
+                                      "Configuration opens it and starts from the installation's copy.")
+                           .arg(named.join(QStringLiteral(", ")), QDir::toNativeSeparators(ReportsFolder())),
+            MB_ICONERROR);
+    }
     // Each box by the clerk's name, once: the goods columns are one box to the clerk.
     QStringList captions;
     QList<std::pair<int, int>> fits; // lines, cut
@@ -186,13 +207,21 @@ bool TTisk::Refused(TTypTisku TypTisku, int PocetKopii)
             fits[i] = {o.lines, o.cut};
         }
     }
-    if (captions.isEmpty())
+    if (captions.isEmpty() && FUnknownContent.isEmpty())
         return false;
-    QStringList lines;
-    for (qsizetype i = 0; i < captions.size(); ++i)
-        lines << OverflowLine(captions[i], fits[i].first, fits[i].second);
-    const QString text = QStringLiteral("These texts do not fit their boxes and would be cut:\r\n\r\n")
-        + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") + GoOnQuestion(TypTisku);
+    QString text;
+    if (!captions.isEmpty()) {
+        QStringList lines;
+        for (qsizetype i = 0; i < captions.size(); ++i)
+            lines << OverflowLine(captions[i], fits[i].first, fits[i].second);
+        text += QStringLiteral("These texts do not fit their boxes and would be cut:\r\n\r\n")
+            + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
+    }
+    for (const auto& [file, unknown] : std::as_const(FUnknownContent))
+        text += QStringLiteral("The form template \"%1\" holds content this program cannot print; it "
+                               "is left out:\r\n\r\n%2\r\n\r\n")
+                    .arg(file, unknown.join(QStringLiteral("\r\n")));
+    text += GoOnQuestion(TypTisku);
     return ShowMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES;
 }
 
@@ -206,7 +235,7 @@ QString TTisk::BoxCaption(const QString& objectName) const
 
 void TTisk::Print(TTypTisku TypTisku, int PocetKopii)
 {
-    ClearReportAfterPrint clearAfter{FPreparedFiles, FMissingFiles, FReportInUse};
+    ClearReportAfterPrint clearAfter{FPreparedFiles, FMissingFiles, FDamagedFiles, FUnknownContent, FReportInUse};
     if (Refused(TypTisku, PocetKopii))
         return;
     if (const PrintHook& hook = PrintHookSlot::current()) {

@@ -33,8 +33,9 @@ public:
     void Prepare(QWidget* ASelf, const QString& FileName, bool DotMatrixReport, DataSet* mdMaster,
         DataSet* mdDetail, Currency LeftMargin, Currency TopMargin);
     // Previews, prints, designs or exports what was prepared, then clears the report. Before
-    // a print, preview or export: a missing template raises EErrorVx naming it, and texts that
-    // do not fit their boxes are named in a question whose "No" cancels the print.
+    // a print, preview or export: a missing or damaged template raises EErrorVx naming it, and
+    // texts that do not fit their boxes and template content the report cannot draw are named
+    // in a question whose "No" cancels the print.
     void Print(TTypTisku TypTisku, int PocetKopii);
 
     // What has been prepared so far (template file names in order), for callers and tests.
@@ -81,6 +82,10 @@ private:
 
     // Templates asked for but not found, by the names the callers gave.
     QStringList FMissingFiles;
+    // Templates that could not be read: the name the caller gave and why.
+    QList<std::pair<QString, QString>> FDamagedFiles;
+    // Templates holding what the report cannot draw: the name the caller gave and what.
+    QList<std::pair<QString, QStringList>> FUnknownContent;
     // The report holds what this driver loaded or prepared and Print has not cleared yet.
     bool FReportInUse = false;
 };

@@ -93,7 +93,15 @@ Report::~Report() = default;
 
 bool Report::loadFromFile(const QString& path)
 {
-    const bool loaded = m_template.loadFromFile(path);
+    bool loaded = false;
+    try {
+        loaded = m_template.loadFromFile(path);
+    } catch (const EReportTemplateDamaged&) {
+        // Named all the same, so the designer can offer to make it anew.
+        m_template.clear();
+        m_template.setFileName(path);
+        throw;
+    }
     // A missing template is still named, so the designer creates it on saving.
     if (!loaded)
         m_template.setFileName(path);

@@ -93,7 +93,8 @@ public:
     ReportTemplate& reportTemplate() { return m_template; }
     const ReportTemplate& reportTemplate() const { return m_template; }
     // Loads a template file; a missing file leaves the template empty and returns false,
-    // a damaged one raises EConvertError naming the file and line.
+    // a damaged one leaves it empty too and raises EReportTemplateDamaged naming the file and
+    // line. Either way fileName() is the path.
     bool loadFromFile(const QString& path);
 
     // ---- data ----

@@ -1,5 +1,6 @@
 #include "ReportPrinting.h"
 
+#include "PrintQueue.h"
 #include "ReportRender.h"
 #include "ReportResources.h"
 #include "core/Exceptions.h"
@@ -13,7 +14,7 @@ namespace {
 
 struct OutputProviderSlot : Seam<ReportPrinting::OutputProvider, OutputProviderSlot> { };
 
-std::unique_ptr<QPagedPaintDevice> systemPrinter(const ReportPrintJob& job)
+std::unique_ptr<QPrinter> systemPrinter(const ReportPrintJob& job)
 {
     // A machine without a printer is the clerk's to mend, not a fault of the program: a plain
     // message rather than the bug report.
@@ -33,6 +34,7 @@ std::unique_ptr<QPagedPaintDevice> systemPrinter(const ReportPrintJob& job)
     printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     if (!printer->isValid())
         throw EPrinterUnavailable(QStringLiteral("The printer %1 is not available.").arg(name));
+    PrintQueue::checkAccepting(name);
     return printer;
 }
 
@@ -94,8 +96,11 @@ void ReportPrinting::print(
         job.dotMatrix = job.dotMatrix || p.page.dotMatrix;
     job.firstPageSize = ReportPageSize(doc.pages.first().page);
     job.orientation = ReportPageOrientation(doc.pages.first().page);
+    const auto provided = OutputProviderSlot::current();
+    std::unique_ptr<QPrinter> printer = provided ? nullptr : systemPrinter(job);
+    const QString queue = printer ? printer->printerName() : QString();
     std::unique_ptr<QPagedPaintDevice> device
-        = OutputProviderSlot::current() ? OutputProviderSlot::current()(job) : systemPrinter(job);
+        = printer ? std::unique_ptr<QPagedPaintDevice>(std::move(printer)) : provided(job);
     if (!device)
         throw Exception(QStringLiteral("The printer output cannot be opened."));
     // One painter over all copies: one print job.
@@ -104,6 +109,9 @@ void ReportPrinting::print(
         for (const ReportPreparedPage& page : doc.pages)
             writer.writePage(page, doc.copyName(copy));
     writer.finish();
+    // Finishing handed the job to the print service; a queue that refuses it says so only there.
+    if (!queue.isEmpty())
+        PrintQueue::checkJobAccepted(queue);
 }
 
 ReportPrinting::OutputProvider ReportPrinting::setOutputProvider(OutputProvider p)

@@ -34,7 +34,8 @@ public:
     using OutputProvider = std::function<std::unique_ptr<QPagedPaintDevice>(const ReportPrintJob& job)>;
 
     // Prints every page of doc settings.copies times (at least once). Raises EPrinterUnavailable
-    // "No printer is installed." when there is no printer or the printer is not available,
+    // "No printer is installed." when there is no printer or the printer is not available, and
+    // naming the printer when its queue refuses jobs or refused this one (PrintQueue.h);
     // Exception when the output fails.
     static void print(const ReportPreparedDocument& doc, const ReportPrintSettings& settings,
         const QString& documentName = QStringLiteral("Report"));

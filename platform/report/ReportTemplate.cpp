@@ -13,9 +13,71 @@
 #include <QXmlStreamWriter>
 #include <cmath>
 
+EReportTemplateDamaged::EReportTemplateDamaged(const QString& path, qint64 line, const QString& why)
+    : Exception(QStringLiteral("The report template %1 is damaged (line %2): %3").arg(path).arg(line).arg(why))
+    , m_path(path)
+    , m_reason(QStringLiteral("line %1: %2").arg(line).arg(why))
+{
+}
+
 namespace {
 
 // ---- reading ----
+
+bool IsOneOf(QStringView name, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The element the reader stands on, with everything in it, as XML text; the reader ends on
+// its end tag.
+QString CaptureElement(QXmlStreamReader& r)
+{
+    QString xml;
+    QXmlStreamWriter w(&xml);
+    int depth = 0;
+    while (!r.hasError()) {
+        w.writeCurrentToken(r);
+        if (r.isStartElement())
+            ++depth;
+        else if (r.isEndElement() && --depth == 0)
+            break;
+        r.readNext();
+    }
+    return xml;
+}
+
+// Writes an element kept by CaptureElement back as it was: indented as a child of its
+// parent, its own content exactly as read.
+void WriteCaptured(QXmlStreamWriter& w, const QString& xml)
+{
+    const bool formatting = w.autoFormatting();
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() || r.isEndElement() || r.isCharacters() || r.isComment()
+            || r.isProcessingInstruction() || r.isEntityReference()) {
+            w.writeCurrentToken(r);
+            w.setAutoFormatting(false);
+        }
+    }
+    w.setAutoFormatting(formatting);
+}
+
+void WriteUnknownAttributes(QXmlStreamWriter& w, const ReportUnknownXml& unknown)
+{
+    for (const auto& [name, value] : unknown.attributes)
+        w.writeAttribute(name, value);
+}
+
+void WriteUnknownElements(QXmlStreamWriter& w, const ReportUnknownXml& unknown)
+{
+    for (const QString& xml : unknown.elements)
+        WriteCaptured(w, xml);
+}
 
 class TemplateReader {
 public:
@@ -28,25 +90,42 @@ public:
             fail(QStringLiteral("no <report> element"));
         if (!is(QStringLiteral("report")))
             fail(QStringLiteral("the root element is not <report>"));
+        keepUnknownAttributes(m_unknown, {"version"});
         while (m_xml.readNextStartElement()) {
             if (is(QStringLiteral("page")))
                 pages.append(readPage());
             else
-                m_xml.skipCurrentElement();
+                keepElement(m_unknown);
         }
         check();
         return pages;
     }
+    // What the <report> element held that is not known.
+    const ReportUnknownXml& unknown() const { return m_unknown; }
 
 private:
     bool is(const QString& name) const { return m_xml.name().compare(name, Qt::CaseInsensitive) == 0; }
 
     [[noreturn]] void fail(const QString& reason)
     {
-        throw EConvertError(QStringLiteral("The report template %1 is damaged (line %2): %3")
-                                .arg(m_source)
-                                .arg(m_xml.lineNumber())
-                                .arg(reason));
+        throw EReportTemplateDamaged(m_source, m_xml.lineNumber(), reason);
+    }
+    void keepUnknownAttributes(ReportUnknownXml& unknown, std::initializer_list<const char*> known)
+    {
+        for (const QXmlStreamAttribute& a : m_xml.attributes())
+            if (!IsOneOf(a.qualifiedName(), known))
+                unknown.attributes.append({a.qualifiedName().toString(), a.value().toString()});
+    }
+    void keepElement(ReportUnknownXml& unknown)
+    {
+        unknown.elements.append(CaptureElement(m_xml));
+        check();
+    }
+    // Child elements of an element whose own content is not read.
+    void keepChildElements(ReportUnknownXml& unknown)
+    {
+        while (m_xml.readNextStartElement())
+            keepElement(unknown);
     }
     void check()
     {
@@ -122,6 +201,8 @@ private:
         p.rightMargin = number(QStringLiteral("right"), 0);
         p.bottomMargin = number(QStringLiteral("bottom"), 0);
         p.dotMatrix = flag(QStringLiteral("dotmatrix"), false);
+        keepUnknownAttributes(p.unknown,
+            {"name", "width", "height", "orientation", "left", "top", "right", "bottom", "dotmatrix"});
         while (m_xml.readNextStartElement()) {
             if (is(QStringLiteral("memo")))
                 p.objects.append(readObject(ReportObjectKind::Memo));
@@ -132,7 +213,7 @@ private:
             else if (is(QStringLiteral("frame")))
                 p.objects.append(readObject(ReportObjectKind::Frame));
             else
-                m_xml.skipCurrentElement();
+                keepElement(p.unknown);
         }
         check();
         return p;
@@ -149,10 +230,24 @@ private:
         o.lineWidth = number(QStringLiteral("linewidth"), number(QStringLiteral("framewidth"), o.lineWidth));
         o.fill = color(QStringLiteral("fill"), QColor());
         switch (kind) {
-        case ReportObjectKind::Memo: readMemo(o); break;
-        case ReportObjectKind::Picture: readPicture(o); break;
+        case ReportObjectKind::Memo:
+            keepUnknownAttributes(o.unknown,
+                {"name", "left", "top", "width", "height", "linewidth", "framewidth", "fill", "font", "size",
+                    "bold", "italic", "underline", "color", "halign", "valign", "wordwrap", "frame"});
+            readMemo(o);
+            break;
+        case ReportObjectKind::Picture:
+            keepUnknownAttributes(o.unknown,
+                {"name", "left", "top", "width", "height", "linewidth", "framewidth", "fill", "file",
+                    "keepaspect"});
+            readPicture(o);
+            break;
         case ReportObjectKind::Line:
-        case ReportObjectKind::Frame: m_xml.skipCurrentElement(); break;
+        case ReportObjectKind::Frame:
+            keepUnknownAttributes(
+                o.unknown, {"name", "left", "top", "width", "height", "linewidth", "framewidth", "fill"});
+            keepChildElements(o.unknown);
+            break;
         }
         check();
         return o;
@@ -207,7 +302,7 @@ private:
                     fail(QStringLiteral("the picture data is not Base64"));
                 o.imageData = *decoded;
             } else {
-                m_xml.skipCurrentElement();
+                keepElement(o.unknown);
             }
         }
     }
@@ -215,6 +310,7 @@ private:
     QXmlStreamReader m_xml;
     QXmlStreamAttributes m_attrs; // of the element being read
     QString m_source;
+    ReportUnknownXml m_unknown;
 };
 
 // ---- writing ----
@@ -295,6 +391,7 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
                 sides += u'b';
             w.writeAttribute(QStringLiteral("frame"), sides);
         }
+        WriteUnknownAttributes(w, o.unknown);
         w.writeCharacters(o.text);
         break;
     }
@@ -303,6 +400,7 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
             w.writeAttribute(QStringLiteral("file"), o.fileLink);
         if (!o.keepAspect)
             w.writeAttribute(QStringLiteral("keepaspect"), QStringLiteral("0"));
+        WriteUnknownAttributes(w, o.unknown);
         if (!o.imageData.isEmpty()) {
             w.writeStartElement(QStringLiteral("data"));
             // Lines of 76 characters keep the file diffable.
@@ -315,8 +413,10 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
         }
         break;
     case ReportObjectKind::Line:
-    case ReportObjectKind::Frame: break;
+    case ReportObjectKind::Frame: WriteUnknownAttributes(w, o.unknown); break;
     }
+    if (o.kind != ReportObjectKind::Memo) // a memo's content is its text
+        WriteUnknownElements(w, o.unknown);
     w.writeEndElement();
 }
 
@@ -330,6 +430,7 @@ struct CachedTemplate {
     QDateTime modified;
     qint64 size = -1;
     QList<ReportPage> pages;
+    ReportUnknownXml unknown;
 };
 
 QHash<QString, CachedTemplate>& templateCache()
@@ -351,6 +452,7 @@ bool ReportTemplate::loadFromFile(const QString& path)
     if (auto it = templateCache().constFind(key);
         it != templateCache().cend() && it->modified == info.lastModified() && it->size == info.size()) {
         pages = it->pages;
+        unknown = it->unknown;
         m_fileName = path;
         return true;
     }
@@ -360,7 +462,7 @@ bool ReportTemplate::loadFromFile(const QString& path)
                               .arg(QDir::toNativeSeparators(path), file.errorString()));
     loadFromXml(file.readAll(), QDir::toNativeSeparators(path));
     m_fileName = path;
-    templateCache().insert(key, CachedTemplate{info.lastModified(), info.size(), pages});
+    templateCache().insert(key, CachedTemplate{info.lastModified(), info.size(), pages, unknown});
     return true;
 }
 
@@ -368,6 +470,7 @@ void ReportTemplate::loadFromXml(const QByteArray& xml, const QString& source)
 {
     TemplateReader reader(xml, source);
     pages = reader.read();
+    unknown = reader.unknown();
     m_fileName.clear();
 }
 
@@ -380,6 +483,7 @@ QByteArray ReportTemplate::toXml() const
     w.writeStartDocument();
     w.writeStartElement(QStringLiteral("report"));
     w.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
+    WriteUnknownAttributes(w, unknown);
     for (const ReportPage& p : pages) {
         w.writeStartElement(QStringLiteral("page"));
         w.writeAttribute(QStringLiteral("name"), p.name);
@@ -394,10 +498,13 @@ QByteArray ReportTemplate::toXml() const
         w.writeAttribute(QStringLiteral("bottom"), num(p.bottomMargin));
         w.writeAttribute(
             QStringLiteral("dotmatrix"), p.dotMatrix ? QStringLiteral("1") : QStringLiteral("0"));
+        WriteUnknownAttributes(w, p.unknown);
         for (const ReportObject& o : p.objects)
             writeObject(w, o);
+        WriteUnknownElements(w, p.unknown);
         w.writeEndElement();
     }
+    WriteUnknownElements(w, unknown);
     w.writeEndElement();
     w.writeEndDocument();
     return out;
@@ -417,6 +524,7 @@ void ReportTemplate::saveToFile(const QString& path) const
 void ReportTemplate::clear()
 {
     pages.clear();
+    unknown = {};
     m_fileName.clear();
 }
 
@@ -444,4 +552,40 @@ QString FindTemplateFile(const QString& folder, const QString& name)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);
     return dir.filePath(name);
+}
+
+namespace {
+
+// "<barcode name="bcAwb">" for an element kept as XML text.
+QString DescribeElement(const QString& xml)
+{
+    QXmlStreamReader r(xml);
+    if (!r.readNextStartElement())
+        return QString();
+    const QString name = r.attributes().value(QStringLiteral("name")).toString();
+    return QStringLiteral("<%1%2>")
+        .arg(r.qualifiedName().toString(), name.isEmpty() ? QString() : QStringLiteral(" name=\"%1\"").arg(name));
+}
+
+void DescribeUnknown(const ReportUnknownXml& unknown, const QString& owner, QStringList& out)
+{
+    for (const auto& [name, value] : unknown.attributes)
+        out << QStringLiteral("%1=\"%2\"").arg(name, value)
+                + (owner.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(owner));
+    for (const QString& xml : unknown.elements)
+        out << DescribeElement(xml);
+}
+
+} // namespace
+
+QStringList ReportTemplate::unknownContent() const
+{
+    QStringList out;
+    DescribeUnknown(unknown, QString(), out);
+    for (const ReportPage& p : pages) {
+        DescribeUnknown(p.unknown, p.name, out);
+        for (const ReportObject& o : p.objects)
+            DescribeUnknown(o.unknown, o.name, out);
+    }
+    return out;
 }

@@ -29,15 +29,43 @@
 //   </report>
 // Memo text expressions: [DataSet."Field"] (a field of a data-set bridge by its user name),
 // [Variable] (a report or global variable) and [CopyName#] (the copy name of the copy being
-// printed). Element and attribute names are matched in any letter case on reading; unknown
-// attributes are ignored. A file that is not such XML raises EConvertError naming the file
-// and the line.
+// printed). Element and attribute names are matched in any letter case on reading. Elements
+// and attributes this program does not know (of another version or tool) are kept as they
+// stand and written back on saving; they are not drawn. A file that is not such XML raises
+// EReportTemplateDamaged naming the file and the line.
 
 #include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+
+#include "core/Exceptions.h"
+
+// A template file that cannot be read as a template (cut short, not XML, no <report>
+// element, a value that does not convert): the message names the file, the line and why.
+class EReportTemplateDamaged : public Exception {
+public:
+    EReportTemplateDamaged(const QString& path, qint64 line, const QString& why);
+    QString className() const override { return QStringLiteral("EReportTemplateDamaged"); }
+    // The file as named to the reader, and "line N: why".
+    const QString& path() const noexcept { return m_path; }
+    const QString& reason() const noexcept { return m_reason; }
+
+private:
+    QString m_path;
+    QString m_reason;
+};
+
+// What an element of a template file holds that this program does not know, kept as it stands.
+struct ReportUnknownXml {
+    QList<std::pair<QString, QString>> attributes; // in file order
+    QStringList elements; // each child element as its XML text, in file order
+
+    bool isEmpty() const { return attributes.isEmpty() && elements.isEmpty(); }
+    bool operator==(const ReportUnknownXml&) const = default;
+};
 
 enum class ReportObjectKind { Memo, Picture, Line, Frame };
 enum class ReportHAlign { Left, Center, Right };
@@ -82,6 +110,8 @@ struct ReportObject {
     QByteArray imageData;
     bool keepAspect = true;
 
+    ReportUnknownXml unknown;
+
     bool operator==(const ReportObject&) const = default;
 };
 
@@ -101,6 +131,7 @@ struct ReportPage {
     // The page is meant for a dot-matrix printer on pre-printed paper (see Report::dotMatrix).
     bool dotMatrix = false;
     QList<ReportObject> objects;
+    ReportUnknownXml unknown; // its elements are written after the objects
 
     bool operator==(const ReportPage&) const = default;
 };
@@ -108,10 +139,11 @@ struct ReportPage {
 class ReportTemplate {
 public:
     QList<ReportPage> pages;
+    ReportUnknownXml unknown; // of the <report> element (its elements after the pages)
 
     // Reads a template file. A missing file leaves the template empty and returns false
-    // (no error); a damaged one raises EConvertError ("... file ... line N: reason") and
-    // leaves the template as it was. On success fileName() is the path read.
+    // (no error); a damaged one raises EReportTemplateDamaged and leaves the template as it
+    // was. On success fileName() is the path read.
     bool loadFromFile(const QString& path);
     // Reads the template from XML text; source names the text in error messages.
     void loadFromXml(const QByteArray& xml, const QString& source);
@@ -130,7 +162,14 @@ public:
     ReportObject* findObject(const QString& name);
     const ReportObject* findObject(const QString& name) const;
 
-    bool operator==(const ReportTemplate& other) const { return pages == other.pages; }
+    bool operator==(const ReportTemplate& other) const
+    {
+        return pages == other.pages && unknown == other.unknown;
+    }
+
+    // What the template holds that is not drawn, for the user: one entry per unknown element
+    // ("<barcode name=\"bcAwb\">") or attribute ("rotation=\"90\" (frxHAWB)").
+    QStringList unknownContent() const;
 
 private:
     QString m_fileName;

@@ -87,6 +87,27 @@ struct PlacedLines {
     bool isEmpty() const { return layout.lineCount() == 0; }
 };
 
+// Whether a placed line lies within the box's height; a device unit of slack, so that a
+// line ending on the box's edge counts as whole.
+bool IsWhole(const PlacedLines& placed, const QTextLine& line, const QSizeF& box)
+{
+    const qreal top = line.y() + placed.yOffset;
+    return top >= -1 && top + line.height() <= box.height() + 1;
+}
+
+// The lines to draw: those the box holds whole, or all of them when it holds none.
+QList<int> WholeLines(const PlacedLines& placed, const QSizeF& box)
+{
+    QList<int> whole;
+    QList<int> all;
+    for (int i = 0; i < placed.layout.lineCount(); ++i) {
+        all << i;
+        if (IsWhole(placed, placed.layout.lineAt(i), box))
+            whole << i;
+    }
+    return whole.isEmpty() ? all : whole;
+}
+
 ReportTextBlock layOut(const ReportTextKey& key, QPainter& painter)
 {
     ReportTextBlock block;
@@ -103,8 +124,11 @@ ReportTextBlock layOut(const ReportTextKey& key, QPainter& painter)
     else if (key.flags & Qt::AlignHCenter)
         xOffset = (key.box.width() - width) / 2;
     block.fitsBox = QRectF(QPointF(), key.box).contains(QRectF(xOffset, yOffset, width, height));
+    // A line the box does not hold whole is left off rather than cut through its letters;
+    // a box too low for any whole line shows what it can of them.
+    const QList<int> shown = WholeLines(placed, key.box);
 
-    for (int i = 0; i < layout.lineCount(); ++i) {
+    for (const int i : shown) {
         const QTextLine line = layout.lineAt(i);
         const qreal advance = line.horizontalAdvance();
         qreal x = 0;
@@ -168,15 +192,11 @@ ReportTextFit ReportTextLayouts::fit(const ReportTextKey& key, QPainter& painter
     ReportTextFit fit;
     const PlacedLines placed(key, painter, false);
     const QTextLayout& layout = placed.layout;
-    // A device unit of slack: a line that ends on the box's edge is shown whole.
-    const QRectF box = QRectF(QPointF(), key.box).adjusted(-1, -1, 1, 1);
     fit.lines = layout.lineCount();
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
-        const qreal top = line.y() + placed.yOffset;
-        const bool whole = top >= box.top() && top + line.height() <= box.bottom()
-            && line.naturalTextWidth() <= box.width();
-        if (!whole)
+        // A device unit of slack: a line that ends on the box's edge is shown whole.
+        if (!IsWhole(placed, line, key.box) || line.naturalTextWidth() > key.box.width() + 2)
             ++fit.cut;
     }
     return fit;

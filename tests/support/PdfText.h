@@ -67,3 +67,18 @@ inline QList<PdfWord> PdfWords(const QString& pdf)
     }
     return words;
 }
+
+// The words of a PDF, kept for look-ups by their text.
+struct PdfWordsOf {
+    using Word = PdfWord;
+    QList<Word> words;
+    explicit PdfWordsOf(const QString& pdf) : words(PdfWords(pdf)) { }
+    // The first word of that text; nullptr when none.
+    const Word* find(const QString& text) const
+    {
+        for (const Word& w : words)
+            if (w.text == text)
+                return &w;
+        return nullptr;
+    }
+};

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontComboBox>
@@ -23,6 +24,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -243,10 +245,13 @@ QWidget* TfReportDesigner::buildProperties()
         [setRect](double v) { setRect([v](QRectF& r) { r.setWidth(v); }); });
     connect(edHeight, &QDoubleSpinBox::valueChanged, this,
         [setRect](double v) { setRect([v](QRectF& r) { r.setHeight(v); }); });
+    // Typing into the text is one undoable change until the clerk leaves the edit.
     connect(edText, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = edText->toPlainText();
-        editSelected([t](ReportObject& o) { o.text = t; });
+        editSelected([t](ReportObject& o) { o.text = t; }, !m_typing);
+        m_typing = !m_showing && !m_canvas->selection().isEmpty();
     });
+    edText->installEventFilter(this);
     connect(cbFont, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
         const QString family = font.family();
         editSelected([family](ReportObject& o) { o.font.family = family; });
@@ -293,6 +298,7 @@ ReportPage* TfReportDesigner::currentPage()
 void TfReportDesigner::showProperties()
 {
     m_showing = true;
+    m_typing = false;
     const ReportPage* page = currentPage();
     const QList<int>& sel = m_canvas->selection();
     const ReportObject* o = sel.size() == 1 ? &page->objects[sel.first()] : nullptr;
@@ -331,11 +337,19 @@ void TfReportDesigner::showProperties()
     m_showing = false;
 }
 
-void TfReportDesigner::editSelected(const std::function<void(ReportObject&)>& change)
+bool TfReportDesigner::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == edText && e->type() == QEvent::FocusOut)
+        m_typing = false;
+    return TFormVx::eventFilter(watched, e);
+}
+
+void TfReportDesigner::editSelected(const std::function<void(ReportObject&)>& change, bool newStep)
 {
     if (m_showing || m_canvas->selection().isEmpty())
         return;
-    pushUndo();
+    if (newStep)
+        pushUndo();
     for (int i : m_canvas->selection())
         change(currentPage()->objects[i]);
     m_canvas->update();
@@ -354,6 +368,7 @@ void TfReportDesigner::editPage(const std::function<void(ReportPage&)>& change)
 
 void TfReportDesigner::pushUndo()
 {
+    m_typing = false;
     // A copy page by page: sharing the list with the snapshot would let edits through the
     // canvas's page pointer reach the snapshot too.
     QList<ReportPage> snapshot;
@@ -377,6 +392,11 @@ void TfReportDesigner::undo()
     m_canvas->setSelection(selection);
     markChanged();
     showProperties();
+}
+
+void TfReportDesigner::markReplacement()
+{
+    markChanged();
 }
 
 void TfReportDesigner::markChanged()
@@ -442,8 +462,10 @@ void TfReportDesigner::addObject(ReportObjectKind kind)
 void TfReportDesigner::save()
 {
     m_template.saveToFile(m_template.fileName());
+    // The saved state gets a copy of its own: the canvas keeps pointing into m_template's pages.
     m_original = m_template;
-    m_template.pages.detach();
+    m_original.pages.detach();
+    m_typing = false;
     m_modified = false;
     m_saved = true;
     updateTitle();
@@ -465,18 +487,77 @@ TCloseDecision TfReportDesigner::CloseQuery(TCloseReason Reason)
     return TCloseDecision::Close;
 }
 
+namespace {
+
+QString& installedTemplates()
+{
+    static QString folder;
+    return folder;
+}
+
+// The installation's copy of the template that path names; empty when there is none.
+QString InstalledCopy(const QString& path)
+{
+    if (installedTemplates().isEmpty())
+        return QString();
+    const QString copy = FindTemplateFile(installedTemplates(), QFileInfo(path).fileName());
+    return QFileInfo(copy).isFile() ? copy : QString();
+}
+
+// The clerk chooses what to start from when the template's file cannot be read: the
+// installation's copy or an empty page. The damaged file stays until the designer saves.
+// EAbort when the clerk goes back.
+void StartOnDamaged(ReportTemplate& tmpl, const EReportTemplateDamaged& damage)
+{
+    const QString path = tmpl.fileName();
+    const QString copy = InstalledCopy(path);
+    QStringList buttons;
+    if (!copy.isEmpty())
+        buttons << Text("designer.installedCopy", "Installation's copy");
+    buttons << Text("designer.emptyPage", "Empty page");
+    const QString text = damage.message() + QStringLiteral("\r\n\r\n")
+        + Text("designer.damagedStart",
+            "The designer can start from the installation's copy of the template or from an empty page. "
+            "The damaged file is replaced only when you save.");
+    const int choice
+        = ShowUserDialog(text, Text("designer.caption", "Report designer"), buttons, true, MB_ICONEXCLAMATION);
+    tmpl.clear();
+    if (!copy.isEmpty() && choice == 0)
+        tmpl.loadFromFile(copy);
+    tmpl.setFileName(path);
+}
+
+} // namespace
+
+QString SetInstalledReportTemplates(const QString& folder)
+{
+    return std::exchange(installedTemplates(), folder);
+}
+
 bool DesignReportTemplate(ReportTemplate& tmpl, QWidget* owner)
 {
+    // A named template with nothing loaded whose file exists: its file could not be read.
+    bool replacement = false;
+    if (tmpl.isEmpty() && QFileInfo(tmpl.fileName()).isFile()) {
+        try {
+            const QString path = tmpl.fileName();
+            tmpl.loadFromFile(path);
+        } catch (const EReportTemplateDamaged& damage) {
+            StartOnDamaged(tmpl, damage);
+            replacement = true;
+        }
+    }
     TfReportDesigner designer(tmpl, owner);
+    if (replacement)
+        designer.markReplacement();
     designer.ShowModal();
     return designer.wasSaved();
 }
 
 bool DesignReportFile(const QString& folder, const QString& name, QWidget* owner)
 {
+    // Read by the designer; a missing file starts empty and is created on saving.
     ReportTemplate tmpl;
-    const QString path = FindTemplateFile(folder, name);
-    if (!tmpl.loadFromFile(path))
-        tmpl.setFileName(path); // a new template: saving creates the file
+    tmpl.setFileName(FindTemplateFile(folder, name));
     return DesignReportTemplate(tmpl, owner);
 }

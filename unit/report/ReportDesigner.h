@@ -39,6 +39,9 @@ public:
     void undo();
     // Writes the template to its file (the old file stays whole when that fails).
     void save();
+    // What is shown replaces what the file holds (its file could not be read): closing asks
+    // to save even before a change.
+    void markReplacement();
 
     QPushButton* btnSave = nullptr;
     QPushButton* btnUndo = nullptr;
@@ -72,6 +75,7 @@ public:
 
 protected:
     TCloseDecision CloseQuery(TCloseReason Reason) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QWidget* buildProperties();
@@ -79,7 +83,8 @@ private:
     void markChanged();
     void showProperties();
     // Writes a changed property into the selected objects (or the page) as one undoable change.
-    void editSelected(const std::function<void(ReportObject&)>& change);
+    // newStep false adds the change to the last undoable step (typing goes on in one edit).
+    void editSelected(const std::function<void(ReportObject&)>& change, bool newStep = true);
     void editPage(const std::function<void(ReportPage&)>& change);
     ReportPage* currentPage();
     QString uniqueName(const QString& prefix) const;
@@ -94,10 +99,16 @@ private:
     bool m_modified = false;
     bool m_saved = false;
     bool m_showing = false; // filling the property panel: its change signals are not edits
+    bool m_typing = false; // the text edit's typing so far is the last undo step
 };
 
 // Opens the designer on tmpl, modal; it saves to tmpl.fileName(). True when the user saved.
+// An empty tmpl whose file exists is read first; when that file is damaged the user is told
+// and starts from the installation's copy or an empty page (or goes back: EAbort).
 bool DesignReportTemplate(ReportTemplate& tmpl, QWidget* owner = nullptr);
 // Loads the template name from folder (any letter case; a missing file starts empty and is
 // created on saving) and designs it.
 bool DesignReportFile(const QString& folder, const QString& name, QWidget* owner = nullptr);
+// The folder (a Qt resource folder too) holding the installation's copies of the templates,
+// by file name in any letter case; empty: none. Returns the previous folder.
+QString SetInstalledReportTemplates(const QString& folder);

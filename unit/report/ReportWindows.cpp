@@ -4,8 +4,9 @@
 #include "ReportPreview.h"
 #include "report/Report.h"
 
-void InstallReportWindows()
+void InstallReportWindows(const QString& installedTemplates)
 {
+    SetInstalledReportTemplates(installedTemplates);
     Report::setPreview([](Report& report, QWidget* parent) {
         TReportPreview preview(report, parent);
         preview.ShowModal();

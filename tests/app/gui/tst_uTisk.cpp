@@ -12,6 +12,7 @@
 #include "ReportProgramFolder.h"
 #include "ReportSamples.h"
 #include "TestLocales.h"
+#include "TestPrintQueue.h"
 #include "core/Exceptions.h"
 #include "data/MemTable.h"
 #include "gui/FileDialogs.h"
@@ -38,10 +39,33 @@ struct CurrentFolder {
     ~CurrentFolder() { QDir::setCurrent(old); }
 };
 
-struct Words {
-    using Word = PdfWord;
-    QList<Word> words;
-    explicit Words(const QString& pdf) : words(PdfWords(pdf)) { }
+using Words = PdfWordsOf;
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A shipped template of the test's program folder changed while it lives, then put back.
+struct TemplateChanged {
+    const QString path;
+    const QByteArray shipped = FileBytes(path);
+    const QByteArray bytes;
+    TemplateChanged(QString file, const std::function<QByteArray(QByteArray)>& change)
+        : path(std::move(file)), bytes(change(shipped))
+    {
+        write(bytes);
+    }
+    ~TemplateChanged() { write(shipped); }
+    TemplateChanged(const TemplateChanged&) = delete;
+    TemplateChanged& operator=(const TemplateChanged&) = delete;
+    void write(const QByteArray& content) const
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
 };
 
 // A template object's box on the PDF page in points, moved by the page margins in mm.
@@ -377,6 +401,119 @@ private Q_SLOTS:
         QCOMPARE(dialog.asked.size(), 0);
         QVERIFY(TabReport().frxReport1.prepared().isEmpty());
         QVERIFY(TabReport().frxReport1.reportTemplate().isEmpty());
+    }
+
+    // A template file that cannot be read is the clerk's to restore: a plain message naming
+    // the file and what to do, never the program-fault report; nothing is printed and the
+    // file is left as it is. The designer still opens on it (Shift + print button).
+    void damagedTemplateIsAPlainMessage_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("damage"); // "cut": the first 7,000 bytes
+        QTest::addColumn<int>("mode");
+        QTest::newRow("awb print, cut short") << "awb"
+                                              << "awb_bcg.fr3" << QByteArray("cut") << int(ttPrint);
+        QTest::newRow("awb reverse side, not XML") << "awb"
+                                                   << "awbreverse.fr3" << QByteArray("Reverse side") << int(ttPreview);
+        QTest::newRow("fbl export, no <report>")
+            << "fbl"
+            << "FIATA.fr3" << QByteArray("<?xml version='1.0'?>\n<resources/>") << int(ttExportPDF);
+        QTest::newRow("awb designer, cut short") << "awb"
+                                                 << "awb_bcg.fr3" << QByteArray("cut") << int(ttDesign);
+    }
+    void damagedTemplateIsAPlainMessage()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, damage);
+        QFETCH(int, mode);
+        m_folder->settings([](TAppNG& s) { s.Reverse = true; });
+        const QString path = QDir(m_folder->reportsFolder()).filePath(file);
+        TemplateChanged changed(path, [&](const QByteArray& whole) { return damage == "cut" ? whole.left(7000) : damage; });
+        const QByteArray damaged = changed.bytes;
+        PrintCapture hook;
+        FileDialogAnswers dialog([](const FileDialogRequest&) { return QString(); });
+        const auto print = [&] {
+            if (document == QLatin1String("awb")) {
+                Awb awb;
+                awb.print(TTypTisku(mode), true);
+            } else {
+                MemTable md1(FblMasterFieldDefs());
+                md1.open();
+                ReportSamples::FillFbl(md1);
+                TTiskFbl::PrintFblDocument(nullptr, &md1, 1, false, TTypTisku(mode));
+            }
+        };
+        if (mode == ttDesign) {
+            print();
+            QCOMPARE(hook.last().mode, ttDesign);
+            QCOMPARE(hook.last().files, QStringList{file});
+        } else {
+            try {
+                print();
+                QFAIL("printed without its template");
+            } catch (const EErrorVx& e) {
+                QVERIFY2(e.message().contains(QLatin1Char('"') + file + QStringLiteral("\" (line ")),
+                    qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QDir::toNativeSeparators(m_folder->reportsFolder())),
+                    qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QStringLiteral("Restore it from the installation")),
+                    qPrintable(e.message()));
+            }
+            QCOMPARE(hook.last().mode, ttNull);
+        }
+        QCOMPARE(dialog.asked.size(), 0);
+        QVERIFY(TabReport().frxReport1.prepared().isEmpty());
+        QCOMPARE(FileBytes(path), damaged);
+    }
+
+    // The installation's copies of the templates, that the designer starts from when a file
+    // beside the program is damaged, travel inside the program: one for each shipped template,
+    // read the same.
+    void theInstallationsCopiesTravelInTheProgram()
+    {
+        const QStringList shipped = QDir(m_folder->reportsFolder()).entryList({QStringLiteral("*.fr3")}, QDir::Files);
+        QVERIFY(shipped.size() >= 9);
+        for (const QString& name : shipped) {
+            ReportTemplate copy;
+            QVERIFY2(copy.loadFromFile(QStringLiteral(":/reports/") + name), qPrintable(name));
+            QVERIFY2(copy == ShippedTemplate(m_folder->reportsFolder(), name), qPrintable(name));
+        }
+    }
+
+    // What a template holds that the report cannot draw is named once before printing, with
+    // the template's name; "No" prints nothing.
+    void contentThatCannotBePrintedIsNamedOnce_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Yes prints") << QStringLiteral("Yes");
+        QTest::newRow("No prints nothing") << QStringLiteral("No");
+    }
+    void contentThatCannotBePrintedIsNamedOnce()
+    {
+        QFETCH(QString, answer);
+        const TemplateChanged changed(
+            QDir(m_folder->reportsFolder()).filePath(QStringLiteral("Morvane.fr3")), [](QByteArray bytes) {
+                return bytes.replace("<memo ", "<memo rotation=\"90\" ")
+                    .replace("</page>",
+                        "<barcode name=\"bcAwb\" left=\"5\" top=\"5\">[DataSet.\"MAWB\"]</barcode></page>");
+            });
+        MemTable md1(FblMasterFieldDefs());
+        md1.open();
+        ReportSamples::FillFbl(md1);
+        PrintCapture hook;
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("cannot print"), answer);
+        TTiskFbl::PrintFblDocument(nullptr, &md1, 2, false, ttPrint);
+        QVERIFY(dlg.done());
+        QCOMPARE(dlg.shown().size(), 1);
+        const QString text = dlg.last().text;
+        QVERIFY2(text.contains(QStringLiteral("\"Morvane.fr3\"")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("<barcode name=\"bcAwb\">")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("rotation=\"90\"")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Morvane.fr3")), 1);
+        QCOMPARE(hook.last().mode, answer == QLatin1String("Yes") ? ttPrint : ttNull);
     }
 
     // A preparation that raises leaves nothing behind for the next print.
@@ -1000,6 +1137,72 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("\nConsignor: 1 of 2 lines does not fit\n")), qPrintable(text));
     }
 
+    // A consignor line too long for its box, printed anyway: the PDF holds its first line in
+    // the box and nothing of the line the box cannot hold, which would run over the next line.
+    void aCutTextLeavesOffTheLineItCannotHold()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("fbl.pdf"));
+        FileDialogAnswers dialog([&](const FileDialogRequest&) { return pdf; });
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Consignor: 1 of 2 lines does not fit"), QStringLiteral("Yes"));
+        MemTable md1(FblMasterFieldDefs());
+        md1.open();
+        ReportSamples::FillFbl(md1);
+        md1.edit();
+        md1.fieldByName(QStringLiteral("Consignor_1"))
+            ->setAsString(QStringLiteral("Alpha Bravo Charlie Delta Echo Foxtrot Golf Hotel India Juliett "
+                                         "Kilo Lima Mike November Oscar Papa Quebec"));
+        md1.post();
+        TTiskFbl::PrintFblDocument(nullptr, &md1, 1, false, ttExportPDF);
+        QVERIFY(dlg.done());
+        const ReportTemplate t = ShippedTemplate(m_folder->reportsFolder(), QStringLiteral("FIATA.fr3"));
+        const TAppNG settings;
+        const QRectF box = BoxInPoints(*t.findObject(QStringLiteral("memConsignor_1")),
+            settings.LeftMarginFIATA.toDouble(), settings.TopMarginFIATA.toDouble());
+        const Words words(pdf);
+        QVERIFY(words.find(QStringLiteral("Alpha")));
+        // The words of the second line.
+        for (const QString& word : QStringLiteral("November Oscar Papa Quebec").split(u' '))
+            QVERIFY2(!words.find(word), qPrintable(word));
+        QVERIFY(box.adjusted(0, -1, 0, 1).contains(words.find(QStringLiteral("Alpha"))->box));
+    }
+
+    // Every layout prints the forwarder's four address lines, Morvane in its header too.
+    void everyLayoutPrintsTheAgentsFourLines_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("background");
+        QTest::newRow("FIATA") << 1 << false;
+        QTest::newRow("Morvane") << 2 << false;
+        QTest::newRow("Morvane with background") << 2 << true;
+        QTest::newRow("KTV with background") << 3 << true;
+    }
+    void everyLayoutPrintsTheAgentsFourLines()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, background);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("fbl.pdf"));
+        FileDialogAnswers dialog([&](const FileDialogRequest&) { return pdf; });
+        DialogAnswerer dlg;
+        MemTable md1(FblMasterFieldDefs());
+        md1.open();
+        ReportSamples::FillFbl(md1);
+        md1.edit();
+        const QStringList lines{QStringLiteral("Nádražní"), QStringLiteral("Zábrdovice"), QStringLiteral("Komárov"),
+            QStringLiteral("Česko")};
+        for (int i = 0; i < lines.size(); ++i)
+            md1.fieldByName(QStringLiteral("Agent_adr%1").arg(i + 1))->setAsString(lines[i]);
+        md1.post();
+        TTiskFbl::PrintFblDocument(nullptr, &md1, layout, background, ttExportPDF);
+        QVERIFY(dlg.done());
+        QVERIFY(dlg.shown().isEmpty()); // nothing cut
+        const Words words(pdf);
+        for (const QString& word : lines)
+            QVERIFY2(words.find(word), qPrintable(word));
+    }
+
     // Pre-printed paper carries its own logo: printing without background does not look for it.
     void plainPrintsDoNotAskForTheLogo()
     {
@@ -1024,6 +1227,27 @@ private Q_SLOTS:
     }
 
     // ---- a real print queue ----
+
+    // The waybill printed to the saved queue while it refuses jobs: a plain warning naming
+    // the queue, not a print that never came.
+    void aQueueThatRefusesJobsIsAPlainWarningNamingIt()
+    {
+        TestPrintQueue queue(QStringLiteral("ZzRefusingAwb"));
+        if (!queue.added())
+            QSKIP("No print service with the queue \"PDF\" that lets this user add a queue (tools/cups.sh)");
+        QVERIFY(queue.reject());
+        m_folder->settings([&](TAppNG& s) { s.DefPrinterName = queue.name(); });
+        try {
+            Awb awb;
+            awb.print(ttPrint, false);
+            QFAIL("a refused print counted as printed");
+        } catch (const EErrorVx& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("The printer ZzRefusingAwb did not accept the print job")),
+                qPrintable(e.message()));
+            QCOMPARE(e.Ikona(), 48); // the warning icon
+        }
+        QVERIFY(TabReport().frxReport1.prepared().isEmpty());
+    }
 
     void printsThroughTheQueueWithCopiesAndNames()
     {

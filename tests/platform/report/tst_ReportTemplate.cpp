@@ -110,10 +110,52 @@ private Q_SLOTS:
         try {
             t.loadFromFile(path);
             QFAIL("no error");
-        } catch (const EConvertError& e) {
+        } catch (const EReportTemplateDamaged& e) {
             QVERIFY2(e.message().contains(QStringLiteral("bad.fr3")), qPrintable(e.message()));
             QVERIFY2(e.message().contains(QStringLiteral("line %1").arg(line)), qPrintable(e.message()));
+            QCOMPARE(e.path(), dir.filePath(QStringLiteral("bad.fr3")));
+            QVERIFY(e.reason().startsWith(QStringLiteral("line %1: ").arg(line)));
         }
+    }
+
+    // Elements and attributes of another version or tool survive reading and writing as they
+    // stand, wherever they are, and are named for the user.
+    void unknownContentIsKept()
+    {
+        const QByteArray file = R"(<?xml version="1.0"?>
+<report version="1" author="x">
+  <page name="Page1" width="210" height="297" watermark="draft">
+    <memo name="frxHAWB" left="10" top="5" width="40" height="6" rotation="90">HAWB</memo>
+    <barcode name="bcAwb" left="5" top="50" kind="code128">[DataSet."MAWB"]<hint lang="cs">Čárový kód</hint></barcode>
+    <picture name="picLogo" left="5" top="5" width="30" height="15" opacity="0.5"><mask shape="round"/></picture>
+    <frame name="box1" left="0" top="0" width="95" height="30" dash="2 1"><shadow offset="1"/></frame>
+  </page>
+  <script lang="pascal">begin end.</script>
+</report>
+)";
+        ReportTemplate t;
+        t.loadFromXml(file, QStringLiteral("memory"));
+        QCOMPARE(t.pages.size(), 1);
+        QCOMPARE(t.pages[0].objects.size(), 3);
+        QCOMPARE(t.unknownContent(),
+            QStringList({QStringLiteral("author=\"x\""), QStringLiteral("<script>"),
+                QStringLiteral("watermark=\"draft\" (Page1)"), QStringLiteral("<barcode name=\"bcAwb\">"),
+                QStringLiteral("rotation=\"90\" (frxHAWB)"), QStringLiteral("opacity=\"0.5\" (picLogo)"),
+                QStringLiteral("<mask>"), QStringLiteral("dash=\"2 1\" (box1)"), QStringLiteral("<shadow>")}));
+
+        // The designer moves a memo: what it does not know goes back into the file unchanged.
+        t.findObject(QStringLiteral("frxHAWB"))->rect.moveTop(9);
+        const QByteArray once = t.toXml();
+        ReportTemplate back;
+        back.loadFromXml(once, QStringLiteral("memory"));
+        QVERIFY(back == t);
+        QCOMPARE(back.toXml(), once);
+        QVERIFY(once.contains(R"(rotation="90")"));
+        QVERIFY(once.contains(R"(<barcode name="bcAwb" left="5" top="50" kind="code128">[DataSet.&quot;MAWB&quot;])"
+                              R"(<hint lang="cs">Čárový kód</hint></barcode>)"));
+        QVERIFY(once.contains(R"(<script lang="pascal">begin end.</script>)"));
+        QVERIFY(once.contains(R"(<mask shape="round"/>)"));
+        QCOMPARE(back.findObject(QStringLiteral("frxHAWB"))->rect.top(), 9.0);
     }
 
     void namesMatchInAnyCase()

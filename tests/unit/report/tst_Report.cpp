@@ -128,6 +128,40 @@ class tst_Report : public QObject {
         return t;
     }
 
+    static constexpr double MemoPpm = 4;
+
+    // A page holding one memo of 8 points, drawn at 4 px per mm.
+    static QImage RenderMemo(const QRectF& frameMm, const QString& text, bool wordWrap = true)
+    {
+        ReportPreparedObject memo;
+        memo.object.kind = ReportObjectKind::Memo;
+        memo.object.rect = frameMm;
+        memo.object.font.size = 8;
+        memo.object.wordWrap = wordWrap;
+        memo.textParts = QStringList{text};
+        ReportPreparedPage page;
+        page.objects = {memo};
+        QImage image(int(210 * MemoPpm), int(100 * MemoPpm), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ReportRenderTarget target;
+        target.pixelsPerMm = MemoPpm;
+        RenderReportPage(painter, page, target, QString());
+        painter.end();
+        return image;
+    }
+
+    // Where an image holds ink.
+    static QRect InkExtent(const QImage& image)
+    {
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 160)
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    }
+
     // A one-page report over a bridge "DataSet".
     void setUpReport(Report& report, ReportDataBridge& bridge, const QList<ReportObject>& objects)
     {
@@ -416,30 +450,8 @@ private Q_SLOTS:
         QFETCH(bool, wordWrap);
         QFETCH(int, minLines);
         QFETCH(int, maxLines);
-        constexpr double ppm = 4;
-        ReportPreparedObject memo;
-        memo.object.kind = ReportObjectKind::Memo;
-        memo.object.rect = frameMm;
-        memo.object.font.size = 8;
-        memo.object.wordWrap = wordWrap;
-        memo.textParts = QStringList{text};
-        ReportPreparedPage page;
-        page.objects = {memo};
-        const auto inkExtent = [&] {
-            QImage image(int(210 * ppm), int(100 * ppm), QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            ReportRenderTarget target;
-            target.pixelsPerMm = ppm;
-            RenderReportPage(painter, page, target, QString());
-            painter.end();
-            QRect ink;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if (qGray(image.pixel(x, y)) < 160)
-                        ink |= QRect(x, y, 1, 1);
-            return ink;
-        };
+        constexpr double ppm = MemoPpm;
+        const auto inkExtent = [&] { return InkExtent(RenderMemo(frameMm, text, wordWrap)); };
         const QRect ink = inkExtent();
         QVERIFY(!ink.isEmpty());
         const QRectF frame(
@@ -458,6 +470,23 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("%1 lines, ink %2 px high").arg(lines).arg(ink.height())));
         // Drawn again, from the kept layout: the same ink.
         QCOMPARE(inkExtent(), ink);
+    }
+
+    // A box that holds one line and a part of the next shows the first line alone: the line
+    // it cannot hold whole is left off, not cut through its letters. Its box grown to hold
+    // both, both show.
+    void aLineTheBoxHoldsInPartIsLeftOff()
+    {
+        const QString two = QStringLiteral("Náměstí Republiky\r\nJungmannova 12");
+        const QString first = QStringLiteral("Náměstí Republiky");
+        const QFontMetricsF metrics(QFont(FormFontFamily(), 8));
+        const double lineMm = metrics.lineSpacing() * 25.4 / QImage(1, 1, QImage::Format_RGB32).logicalDpiY();
+        for (const double part : {0.3, 0.5, 0.8}) {
+            const QRectF box(10, 10, 80, 0.6 + lineMm * (1 + part));
+            QCOMPARE(RenderMemo(box, two), RenderMemo(box, first));
+        }
+        const QRectF both(10, 10, 80, 0.6 + lineMm * 2.2);
+        QVERIFY(InkExtent(RenderMemo(both, two)).height() > InkExtent(RenderMemo(both, first)).height() * 1.8);
     }
 
     void aLinkedPictureChangedOnDiskIsReadAgain()

@@ -5,13 +5,19 @@
 #include "DialogAnswerer.h"
 #include "ReportDesigner.h"
 #include "ReportDesignerCanvas.h"
+#include "ReportWindows.h"
+#include "PdfText.h"
+#include "PrintToPdf.h"
+#include "report/Report.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +43,50 @@ ReportTemplate SampleTemplate()
 QPoint CentreOf(const ReportDesignerCanvas* c, int index)
 {
     return c->objectRectPx(c->page()->objects[index]).center().toPoint();
+}
+
+// A key pressed as the clerk presses it: on the focused widget.
+void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+}
+
+// Text typed letter by letter into the focused widget (Czech letters too).
+void TypeText(const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// The designer on the screen with its page focused, as ShowModal leaves it for the clerk.
+void ShowDesigner(TfReportDesigner& d)
+{
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.canvas()->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+ReportObject SavedObject(const QString& path, const QString& name)
+{
+    ReportTemplate t;
+    if (!t.loadFromFile(path) || !t.findObject(name))
+        return ReportObject{};
+    return *t.findObject(name);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
 }
 
 } // namespace
@@ -159,6 +209,228 @@ private Q_SLOTS:
         QVERIFY(saved.loadFromFile(dir.filePath(QStringLiteral("KTV.fr3"))));
         QCOMPARE(saved.pages.first().objects.size(), 4);
         QCOMPARE(saved.pages.first().topMargin, -2.5);
+    }
+
+    // A clerk's session: a new text and moves, save; more moves by keys, mouse and the
+    // property panel, each followed by a save; a last move and "Yes" on closing. Every save
+    // writes what the designer shows, and the print of the file puts each text where the
+    // designer showed it last.
+    void everySaveWritesWhatTheDesignerShows()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("awb_bcg.fr3"));
+        SampleTemplate().saveToFile(path);
+        DialogAnswerer dlg{{QStringLiteral("Save changes to the template?"), QStringLiteral("&Yes")}};
+        QList<ReportObject> shown;
+        TModalRunnerScope run([&](TFormVx& f) {
+            auto& d = static_cast<TfReportDesigner&>(f);
+            ShowDesigner(d);
+            ReportDesignerCanvas* c = d.canvas();
+            QTest::mouseClick(d.btnAddMemo, Qt::LeftButton);
+            d.edText->setFocus();
+            d.edText->selectAll();
+            TypeText(QStringLiteral("Příliš žluťoučký"));
+            c->setFocus();
+            Key(Qt::Key_Down, Qt::NoModifier, 3);
+            Key(Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(SavedObject(path, QStringLiteral("Memo1")).rect, QRectF(10, 13, 50, 6));
+
+            Key(Qt::Key_Down, Qt::NoModifier, 10);
+            QCOMPARE(d.edTop->value(), 23.0);
+            Key(Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(SavedObject(path, QStringLiteral("Memo1")).rect, QRectF(10, 23, 50, 6));
+
+            // The property panel: Top typed in.
+            d.edTop->setFocus();
+            d.edTop->selectAll();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("30"));
+            Key(Qt::Key_Return);
+            QCOMPARE(c->page()->objects[2].rect.top(), 30.0);
+            Key(Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(SavedObject(path, QStringLiteral("Memo1")).rect, QRectF(10, 30, 50, 6));
+
+            // The mouse: the HAWB box dragged 4 mm right.
+            c->setZoom(2.0);
+            const QPoint start = CentreOf(c, 0);
+            QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, start);
+            QTest::mouseMove(c, start + QPoint(30, 0));
+            QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 0));
+            QCOMPARE(c->page()->objects[0].rect.topLeft(), QPointF(24, 10));
+            Key(Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(SavedObject(path, QStringLiteral("frxHAWB")).rect.topLeft(), QPointF(24, 10));
+
+            // Last: Memo1 5 mm right, then closed with "Yes".
+            QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, CentreOf(c, 2));
+            Key(Qt::Key_Right, Qt::NoModifier, 5);
+            QVERIFY(d.isModified());
+            shown = c->page()->objects;
+            QTest::mouseClick(d.btnClose, Qt::LeftButton);
+        });
+        QVERIFY(DesignReportFile(dir.path(), QStringLiteral("awb_bcg.fr3")));
+        QVERIFY(dlg.done());
+        ReportTemplate saved;
+        QVERIFY(saved.loadFromFile(path));
+        QCOMPARE(saved.pages[0].objects, shown);
+        QCOMPARE(shown[2].rect, QRectF(15, 30, 50, 6));
+
+        // On paper: each text at its last shown place (points from the page's corner).
+        PrintToPdf pdf(dir.filePath(QStringLiteral("out.pdf")));
+        Report report;
+        QVERIFY(report.loadFromFile(path));
+        report.prepare();
+        report.print();
+        const PdfWordsOf words(pdf.file);
+        const double pt = 72 / 25.4;
+        for (const auto& [name, word] : {std::pair{QStringLiteral("Memo1"), QStringLiteral("Příliš")},
+                 std::pair{QStringLiteral("frxHAWB"), QStringLiteral("[DataSet.\"HAWB\"]")}}) {
+            const PdfWordsOf::Word* w = words.find(word);
+            QVERIFY2(w, qPrintable(word));
+            const QRectF box = saved.findObject(name)->rect;
+            QVERIFY2(w->box.left() >= box.left() * pt && w->box.left() <= (box.left() + 2) * pt,
+                qPrintable(QStringLiteral("%1 at %2 pt").arg(word).arg(w->box.left())));
+            QVERIFY2(w->box.top() >= box.top() * pt - 1 && w->box.bottom() <= box.bottom() * pt + 1,
+                qPrintable(QStringLiteral("%1 at %2 pt").arg(word).arg(w->box.top())));
+        }
+    }
+
+    // Typing into the text edit is one undoable change per edit, not one per letter.
+    void typingIsOneUndoStep()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("awb.fr3"));
+        SampleTemplate().saveToFile(path);
+        TModalRunnerScope run([](TFormVx& f) {
+            auto& d = static_cast<TfReportDesigner&>(f);
+            ShowDesigner(d);
+            ReportDesignerCanvas* c = d.canvas();
+            QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, CentreOf(c, 0));
+            const int depth = d.undoDepth();
+            d.edText->setFocus();
+            d.edText->selectAll();
+            TypeText(QStringLiteral("Nádražní 12, Brno"));
+            QCOMPARE(c->page()->objects[0].text, QStringLiteral("Nádražní 12, Brno"));
+            QCOMPARE(d.undoDepth(), depth + 1);
+            // Back on the page, a second edit is a second step.
+            c->setFocus();
+            d.edText->setFocus();
+            TypeText(QStringLiteral(" CZ"));
+            QCOMPARE(d.undoDepth(), depth + 2);
+            c->setFocus();
+            Key(Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(c->page()->objects[0].text, QStringLiteral("Nádražní 12, Brno"));
+            Key(Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(c->page()->objects[0].text, QStringLiteral("[DataSet.\"HAWB\"]"));
+            QTest::mouseClick(d.btnSave, Qt::LeftButton);
+            QTest::mouseClick(d.btnClose, Qt::LeftButton);
+        });
+        QVERIFY(DesignReportFile(dir.path(), QStringLiteral("awb.fr3")));
+    }
+
+    // What the designer does not know (an element of another tool, an attribute of another
+    // version) is in the file after a move and a save, as it stood.
+    void contentTheDesignerDoesNotKnowIsKept()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Morvane.fr3"));
+        QByteArray xml = SampleTemplate().toXml();
+        xml.replace("<memo name=\"frxHAWB\"", "<memo rotation=\"90\" name=\"frxHAWB\"");
+        xml.replace("</page>", "<barcode name=\"bcAwb\" left=\"5\" top=\"80\">[DataSet.\"MAWB\"]</barcode></page>");
+        WriteFile(path, xml);
+        TModalRunnerScope run([](TFormVx& f) {
+            auto& d = static_cast<TfReportDesigner&>(f);
+            ShowDesigner(d);
+            ReportDesignerCanvas* c = d.canvas();
+            QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, CentreOf(c, 1));
+            Key(Qt::Key_Down);
+            Key(Qt::Key_S, Qt::ControlModifier);
+            QTest::mouseClick(d.btnClose, Qt::LeftButton);
+        });
+        QVERIFY(DesignReportFile(dir.path(), QStringLiteral("morvane.fr3")));
+        const QByteArray saved = FileBytes(path);
+        QVERIFY2(saved.contains("rotation=\"90\""), saved.constData());
+        QVERIFY2(saved.contains("<barcode name=\"bcAwb\" left=\"5\" top=\"80\">[DataSet.&quot;MAWB&quot;]</barcode>"),
+            saved.constData());
+        QCOMPARE(SavedObject(path, QStringLiteral("box1")).rect.top(), 41.0);
+    }
+
+    // The report that could not read its template keeps the file's name, so its designer
+    // (Shift + print button) offers the installation's copy too, and a save repairs the file.
+    void theReportsDesignerRepairsADamagedTemplate()
+    {
+        QTemporaryDir installed;
+        SampleTemplate().saveToFile(installed.filePath(QStringLiteral("awb_bcg.fr3")));
+        InstallReportWindows(installed.path());
+        const auto restore = qScopeGuard([] { InstallReportWindows(); });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("awb_bcg.fr3"));
+        WriteFile(path, SampleTemplate().toXml().left(150));
+        Report report;
+        QVERIFY_THROWS_EXCEPTION(EReportTemplateDamaged, report.loadFromFile(path));
+        QVERIFY(report.reportTemplate().isEmpty());
+        QCOMPARE(report.reportTemplate().fileName(), path);
+        DialogAnswerer dlg{{QStringLiteral("awb_bcg.fr3 is damaged"), QStringLiteral("Installation's copy")}};
+        TModalRunnerScope run([](TFormVx& f) {
+            auto& d = static_cast<TfReportDesigner&>(f);
+            ShowDesigner(d);
+            QCOMPARE(d.canvas()->page()->objects.size(), 2);
+            Key(Qt::Key_S, Qt::ControlModifier);
+            QTest::mouseClick(d.btnClose, Qt::LeftButton);
+        });
+        report.designReport();
+        QVERIFY(dlg.done());
+        ReportTemplate repaired;
+        QVERIFY(repaired.loadFromFile(path));
+        QCOMPARE(repaired, SampleTemplate());
+    }
+
+    // A template file that cannot be read: the clerk is told which and why, and starts from
+    // the installation's copy or an empty page; the damaged file stays until a save, and
+    // "&Back" opens nothing.
+    void damagedTemplateStartsFromTheInstallationsCopy_data()
+    {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("objects"); // shown when the designer opens; -1: it does not open
+        const QByteArray whole = SampleTemplate().toXml();
+        QTest::newRow("cut short, installation's copy") << whole.left(200) << QStringLiteral("Installation's copy") << 2;
+        QTest::newRow("not XML, empty page") << QByteArray("Hello, world") << QStringLiteral("Empty page") << 0;
+        QTest::newRow("no <report>, back") << QByteArray("<?xml version='1.0'?><resources/>") << QStringLiteral("&Back") << -1;
+    }
+    void damagedTemplateStartsFromTheInstallationsCopy()
+    {
+        QFETCH(QByteArray, damaged);
+        QFETCH(QString, button);
+        QFETCH(int, objects);
+        QTemporaryDir installed;
+        SampleTemplate().saveToFile(installed.filePath(QStringLiteral("FIATA_bcg.fr3")));
+        const QString previous = SetInstalledReportTemplates(installed.path());
+        const auto restore = qScopeGuard([&] { SetInstalledReportTemplates(previous); });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("FIATA_bcg.fr3"));
+        WriteFile(path, damaged);
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("FIATA_bcg.fr3 is damaged (line"), button);
+        if (objects >= 0)
+            dlg.answer(QStringLiteral("Save changes to the template?"), QStringLiteral("&Yes"));
+        int opened = -1;
+        TModalRunnerScope run([&](TFormVx& f) {
+            auto& d = static_cast<TfReportDesigner&>(f);
+            opened = int(d.canvas()->page()->objects.size());
+            QVERIFY(d.isModified());
+            QCOMPARE(FileBytes(path), damaged);
+            QTest::mouseClick(d.btnClose, Qt::LeftButton);
+        });
+        if (objects < 0) {
+            QVERIFY_THROWS_EXCEPTION(EAbort, DesignReportFile(dir.path(), QStringLiteral("fiata_BCG.fr3")));
+            QCOMPARE(FileBytes(path), damaged);
+        } else {
+            QVERIFY(DesignReportFile(dir.path(), QStringLiteral("fiata_BCG.fr3")));
+            ReportTemplate repaired;
+            QVERIFY(repaired.loadFromFile(path));
+            QCOMPARE(int(repaired.pages[0].objects.size()), objects);
+        }
+        QCOMPARE(opened, objects);
+        QVERIFY(dlg.done());
     }
 };
 
