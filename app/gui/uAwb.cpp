@@ -317,6 +317,8 @@ bool TfAwb::ValidateAwb()
 {
     if (md1->fieldByName(QStringLiteral("Identification"))->asString().isEmpty()) {
         ShowMessageBox(QStringLiteral("Field \"Identification\" must be filled in."), MB_OK | MB_ICONERROR);
+        // The clerk types the missing identification next.
+        ControlOf(QStringLiteral("Identification"))->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;

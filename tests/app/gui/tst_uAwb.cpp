@@ -130,6 +130,7 @@ private Q_SLOTS:
     void closeQuestion();
     void emptyIdentificationKeepsTheFormOpen_data();
     void emptyIdentificationKeepsTheFormOpen();
+    void refusedSaveLeavesTheFocusInIdentification();
     void escInAGoodsRowBeingEditedCancelsTheRow();
     void windowsDocumentOpensWithEveryValueInPlace();
     void changedGoodsLineIsSavedAndTheRestKept();
@@ -260,6 +261,30 @@ void tst_uAwb::emptyIdentificationKeepsTheFormOpen()
         QCOMPARE(
             box.buttons.filter(QRegularExpression(QStringLiteral("."))), QStringList{QStringLiteral("OK")});
     }
+}
+
+// After the refusal the next keys go into the field that is missing.
+void tst_uAwb::refusedSaveLeavesTheFocusInIdentification()
+{
+    TfAwb form;
+    OpenAwbDocument(form, SmallDocument(QString()));
+    DialogAnswerer dlg;
+    RunForm(form, [&](TfAwb& f) {
+        TypeInto(f, "HAWB", QStringLiteral("H-2"));
+        dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&Yes"));
+        dlg.answer(QStringLiteral("Field \"Identification\" must be filled in."), QStringLiteral("OK"));
+        Focus(f.btnOK);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(f.isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), f.ControlOf(QStringLiteral("Identification")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("235-9"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&Yes"));
+        Esc();
+    });
+    QVERIFY(dlg.done());
+    QVERIFY(form.Res());
+    QCOMPARE(MasterText(form, "Identification"), QStringLiteral("235-9"));
 }
 
 void tst_uAwb::escInAGoodsRowBeingEditedCancelsTheRow()
