@@ -1656,6 +1656,35 @@ private Q_SLOTS:
         QCOMPARE(Current(*w.mdAWB, "Destination"), QStringLiteral("Ústí nad Labem"));
     }
 
+    // A search that finds nothing says so, and the current row stays; F3 says it again.
+    void findDialogSaysWhenNothingMatches()
+    {
+        Env env;
+        for (const QString& d : {QStringLiteral("Brno"), QStringLiteral("Košice")})
+            env.write(QStringLiteral("awb_%1.kvf").arg(d.left(2)), AwbDoc(d, QStringLiteral("x"), d));
+        TfAwbSezn w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w);
+        w.DBGridVx1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w.DBGridVx1);
+        const QString before = Current(*w.mdAWB, "Destination");
+        TModalRunnerScope runner([](TFormVx& f) {
+            f.findChild<QLineEdit*>(QStringLiteral("edText"))->setText(QStringLiteral("xyz"));
+            f.Confirm();
+        });
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Search string 'xyz' not found."), QStringLiteral("OK"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(dlg.done());
+        QCOMPARE(Current(*w.mdAWB, "Destination"), before);
+        QApplication::setActiveWindow(&w);
+        QTRY_COMPARE(QApplication::focusWidget(), w.DBGridVx1);
+        dlg.answer(QStringLiteral("Search string 'xyz' not found."), QStringLiteral("OK"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QVERIFY(dlg.done());
+    }
+
     // ---- mail link and settings ----
 
     void mailLinkOpensTheMailClient()
