@@ -164,6 +164,7 @@ private Q_SLOTS:
     // Last: the form-state file keeps following a data module that has gone.
     void changedDimensionFactorIsAChange_data();
     void changedDimensionFactorIsAChange();
+    void recomputedFiguresAreToldAndPrintedAsOneSet();
     void withBackgroundIsRemembered();
 };
 
@@ -1079,6 +1080,48 @@ void tst_uAwb::changedDimensionFactorIsAChange()
     QCOMPARE(form.Zmena(), changed);
     QCOMPARE(MasterText(form, "CWTotal"), cwTotal);
     QCOMPARE(MasterText(form, "VolTotal"), QStringLiteral("2,88"));
+}
+
+// Opened after the factor changed, the waybill tells the clerk once that its figures follow
+// the current factor; the goods line carried from the dimensions follows too, so a print
+// before closing shows one set of figures.
+void tst_uAwb::recomputedFiguresAreToldAndPrintedAsOneSet()
+{
+    CzechDocumentsScope czech;
+    ReportProgramFolder folder;
+    folder.settings([](TAppNG& s) { s.DimFactor = Currency::fromInt(200); });
+    PrintCapture hook;
+    TfAwb form;
+    OpenAwbDocument(form,
+        AwbLine(
+            "Header_1", {QStringLiteral("Identification=1"), QStringLiteral("CWTotal=480\tVolTotal=2,88")})
+            + AwbLine("Header_2",
+                {QStringLiteral("PCS=3"), QStringLiteral("Weight=250"),
+                    QStringLiteral("ChargeableWeight=480"), QStringLiteral("RateCharge=2")})
+            + AwbLine("Header_4",
+                {QStringLiteral("Pcs=3"), QStringLiteral("Length=120"), QStringLiteral("Breadth=80"),
+                    QStringLiteral("Height=100"), QStringLiteral("TW=250")}));
+    DialogAnswerer dlg;
+    dlg.answer(QStringLiteral("follow the current dimension factor 200: 576 kg, 2,88 cbm (saved with 480 kg"),
+        QStringLiteral("OK"));
+    RunForm(form, [&](TfAwb& f) {
+        QTRY_VERIFY(dlg.done());
+        QCOMPARE(Cell(*f.mdGoods, 0, "ChargeableWeight"), QStringLiteral("576"));
+        QCOMPARE(Cell(*f.mdGoods, 0, "Total"), QStringLiteral("1152,00"));
+        QTest::mouseClick(f.BitBtn3, Qt::LeftButton);
+        QCOMPARE(hook.calls.size(), 1);
+        QStringList texts;
+        for (const ReportPreparedPage& page : hook.calls[0].doc.pages)
+            for (const ReportPreparedObject& o : page.objects)
+                texts << o.textForCopy(QString());
+        const QString printed = texts.join(QLatin1Char('\n'));
+        QVERIFY2(printed.contains(QStringLiteral("AS VOL: 576 KG")), qPrintable(printed));
+        QVERIFY2(!printed.contains(QStringLiteral("480")), qPrintable(printed));
+        dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&No"));
+        Esc();
+    });
+    QVERIFY(dlg.done());
+    QCOMPARE(dlg.shown().size(), 2); // told once
 }
 
 void tst_uAwb::cancelledNewLineIsNoChange_data()
