@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include "AwbSampleText.h"
 
@@ -161,6 +162,7 @@ private Q_SLOTS:
     void tabOrderRunsThroughTheColumns();
     void formFreedWithTheFocusInAGridLine();
     void detailNavigatorsStandUnderTheirGridsRightEnd();
+    void otherChargesGridTakesThePagesWidth();
     // Last: the form-state file keeps following a data module that has gone.
     void changedDimensionFactorIsAChange_data();
     void changedDimensionFactorIsAChange();
@@ -853,6 +855,22 @@ void tst_uAwb::detailNavigatorsStandUnderTheirGridsRightEnd()
         QCOMPARE(n.right(), g.right());
         QVERIFY(n.top() > g.bottom());
     }
+    form.hide();
+}
+
+// The other charges show whole, heads included, across the page.
+void tst_uAwb::otherChargesGridTakesThePagesWidth()
+{
+    TfAwb form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.PageControl2->setCurrentWidget(form.tsOtherCharges);
+    QTRY_VERIFY(form.DBGridVx2->isVisible());
+    QVERIFY2(form.DBGridVx2->width() >= form.tsOtherCharges->width() - 20,
+        qPrintable(QStringLiteral("grid %1 of page %2")
+                       .arg(form.DBGridVx2->width())
+                       .arg(form.tsOtherCharges->width())));
+    QCOMPARE(form.DBGridVx2->horizontalScrollBar()->maximum(), 0);
     form.hide();
 }
 
