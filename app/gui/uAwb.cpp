@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QTabWidget>
+#include <utility>
 
 namespace {
 
@@ -76,16 +77,63 @@ void TfAwb::SetLockEvent(bool value)
 {
     if (value && !FLockEvent)
         FStoredDimTotals.reset();
-    if (!value && FLockEvent && FStoredDimTotals) {
-        // A total that the document did not store is no stored value to differ from.
-        const auto [cw, vol] = DimTotals();
-        const auto& [storedCw, storedVol] = *FStoredDimTotals;
-        if ((!storedCw.isEmptyOrNull() && !(storedCw == cw))
-            || (!storedVol.isEmptyOrNull() && !(storedVol == vol)))
-            DoZmena(true);
-        FStoredDimTotals.reset();
-    }
+    const bool loaded = !value && FLockEvent;
     FLockEvent = value;
+    if (loaded && FStoredDimTotals) {
+        const auto stored = *FStoredDimTotals;
+        FStoredDimTotals.reset();
+        DimTotalsRecomputed(stored.first, stored.second);
+    }
+}
+
+void TfAwb::DimTotalsRecomputed(const Value& storedCw, const Value& storedVol)
+{
+    // A total that the document did not store is no stored value to differ from.
+    const auto [cw, vol] = DimTotals();
+    if ((storedCw.isEmptyOrNull() || storedCw == cw) && (storedVol.isEmptyOrNull() || storedVol == vol))
+        return;
+    DoZmena(true);
+    // The goods lines that carry the saved chargeable weight of the dimensions follow the new
+    // one, so that what prints (the goods, their charges and "AS VOL") is one set of figures.
+    int carried = 0;
+    if (!storedCw.isEmptyOrNull() && !(storedCw == cw)) {
+        const Currency oldCw = storedCw.toCurrency();
+        const Currency newCw = cw.isEmptyOrNull() ? Currency() : cw.toCurrency();
+        Field* goodsCw = mdGoods->fieldByName(QStringLiteral("ChargeableWeight"));
+        const Bookmark current = mdGoods->bookmark();
+        for (mdGoods->first(); !mdGoods->eof(); mdGoods->next()) {
+            if (goodsCw->isNull() || !(goodsCw->asCurrency() == oldCw))
+                continue;
+            mdGoods->edit();
+            goodsCw->setAsCurrency(newCw);
+            mdGoods->post();
+            ++carried;
+        }
+        if (current && mdGoods->bookmarkValid(current))
+            mdGoods->gotoBookmark(current);
+        else
+            mdGoods->first();
+    }
+    const auto text
+        = [](const Value& v) { return v.isEmptyOrNull() ? QStringLiteral("0") : CurrToStr(v.toCurrency()); };
+    FDimFactorNotice
+        = Format(QStringLiteral("The dimension lines of this waybill follow the current dimension "
+                                "factor %s: %s kg, %s cbm (saved with %s kg, %s cbm)."),
+            {CurrToStr(Settings().DimFactor), text(cw), text(vol), text(storedCw), text(storedVol)});
+    if (carried > 0)
+        FDimFactorNotice
+            += Format(QStringLiteral("\r\n\r\nThe chargeable weight of the goods (%s kg) follows them, "
+                                     "and so do the charges."),
+                {text(cw)});
+}
+
+void TfAwb::AfterFirstShow()
+{
+    // Told once, as the form opens; saving is asked on closing as for any change.
+    if (FDimFactorNotice.isEmpty())
+        return;
+    const QString notice = std::exchange(FDimFactorNotice, QString());
+    ShowMessageBox(notice, MB_OK | MB_ICONINFORMATION);
 }
 
 std::pair<Value, Value> TfAwb::DimTotals() const
@@ -328,6 +376,8 @@ bool TfAwb::ValidateAwb()
 {
     if (md1->fieldByName(QStringLiteral("Identification"))->asString().isEmpty()) {
         ShowMessageBox(QStringLiteral("Field \"Identification\" must be filled in."), MB_OK | MB_ICONERROR);
+        // The clerk types the missing identification next.
+        ControlOf(QStringLiteral("Identification"))->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;

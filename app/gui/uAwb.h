@@ -47,8 +47,10 @@ public:
     // Set by the caller while it loads a document or fills a new one: no change tracking and
     // no recalculation meanwhile. The dimension lines are worked out anew with the current
     // dimension factor as they load; when that changes the stored totals ("AS VOL" of the
-    // print), the end of the loading records an unsaved change, so the clerk is asked to save
-    // what the form now shows and prints.
+    // print), the end of the loading records an unsaved change, the goods lines that carry the
+    // saved chargeable weight take the new one (their charges follow), and the form tells the
+    // clerk once when it shows. What prints before closing is that one set of figures, and
+    // the clerk is asked to save it on closing.
     bool LockEvent() const { return FLockEvent; }
     void SetLockEvent(bool value);
     // Records (True) or clears (False) unsaved changes.
@@ -111,6 +113,7 @@ public:
 
 protected:
     TCloseDecision CloseQuery(TCloseReason Reason) override;
+    void AfterFirstShow() override;
 
     bool FLockEvent = false;
     bool FZmena = false;
@@ -162,6 +165,8 @@ private:
     // The dimension totals of the document as stored, taken while it loads.
     std::optional<std::pair<Value, Value>> FStoredDimTotals;
     std::pair<Value, Value> DimTotals() const;
+    void DimTotalsRecomputed(const Value& storedCw, const Value& storedVol);
+    QString FDimFactorNotice; // shown once when the form first shows
     QMetaObject::Connection FFocusConnection; // focus leaving a grid posts its line
     std::unique_ptr<FormStateStore> PropStorageEh1;
 };

@@ -395,16 +395,11 @@ QWidget* TfAwb::BuildDetailPages()
             {{"Code", 80}, {"Price", 110}, {"Agent", 110}});
         DBGridVx2->GetFieldColumn(QStringLiteral("Agent"))->PickList
             = {QStringLiteral("Agent"), QStringLiteral("Carrier")};
-        DBGridVx2->setMaximumWidth(360);
-        // The navigator stands under the grid's right end.
-        auto* column = new QVBoxLayout;
-        column->addWidget(DBGridVx2, 1);
+        // The grid takes the page's width, so that its heads and a line being typed show whole;
+        // the navigator stands under its right end.
+        l->addWidget(DBGridVx2, 1);
         DBNavigatorV2 = NewNavigator(tsOtherCharges, DBGridVx2, QStringLiteral("DBNavigatorV2"));
-        column->addWidget(DBNavigatorV2, 0, Qt::AlignRight);
-        auto* row = new QHBoxLayout;
-        row->addLayout(column);
-        row->addStretch(1);
-        l->addLayout(row, 1);
+        l->addWidget(DBNavigatorV2, 0, Qt::AlignRight);
     }
     PageControl2->addTab(tsOtherCharges, QStringLiteral("Other Charges"));
 

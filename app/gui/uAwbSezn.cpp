@@ -8,6 +8,7 @@
 #include "uDBGridVx.h"
 #include "uDBNavigatorVx.h"
 #include "uExceptionHandlerVx.h"
+#include "uFblGoods.h"
 #include "uParSys.h"
 #include "uScreenFitVx.h"
 #include "uTab.h"
@@ -19,7 +20,6 @@
 #include "gui/UrlOpener.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -316,30 +317,20 @@ void TfAwbSezn::BuildControls()
     GroupBox2 = new QGroupBox(QStringLiteral("Goods"), Splitter1);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     // The goods block is laid out in columns of a fixed-pitch font, as on the FBL form.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    auto* captions = new QHBoxLayout;
-    captions->setSpacing(0);
-    const std::pair<const char*, int> columns[] = {{"Marks and number", 2}, {"Number and kind of pck.", 2},
-        {"Description of goods", 3}, {"Gross weight", 1}, {"Measurement", 1}};
-    for (const auto& [caption, stretch] : columns) {
-        auto* l = new QLabel(QLatin1String(caption), GroupBox2);
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(l->text()) + ScaleValue(8));
-        captions->addWidget(l, stretch);
-    }
     DBMemo1 = new DbMemo(GroupBox2);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    const QFont fixed = FblGoodsFont(font().pointSize());
     DBMemo1->setFont(fixed);
     DBMemo1->setStyleSheet(QStringLiteral("font-family: \"%1\"")
                                .arg(QFontInfo(fixed).family())); // kept through the library's styling
-    DBMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     DBMemo1->setDbReadOnly(true);
     DBMemo1->setDataSource(DSmdFBL);
     DBMemo1->setDataField(QStringLiteral("TextDetail"));
+    const FblGoodsBox goodsBox = BuildFblGoodsBox(GroupBox2, DBMemo1);
+    for (QLabel* l : goodsBox.captions)
+        l->setFrameShape(QFrame::StyledPanel);
     auto* goods = new QVBoxLayout(GroupBox2);
-    goods->setSpacing(0);
-    goods->addLayout(captions);
-    goods->addWidget(DBMemo1, 1);
+    goods->addWidget(goodsBox.area, 1);
     Splitter1->addWidget(GroupBox2);
     Splitter1->setStretchFactor(0, 3);
     Splitter1->setStretchFactor(1, 1);

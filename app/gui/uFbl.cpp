@@ -10,6 +10,7 @@
 #include "gui/DbRadioGroup.h"
 #include "gui/FormStateStore.h"
 #include "uAwbUtils.h"
+#include "uFblGoods.h"
 #include "uInputValueVx.h"
 #include "uScreenFitVx.h"
 #include "uTab.h"
@@ -118,29 +119,10 @@ TfFbl::TfFbl(QWidget* AOwner) : TFormVx(AOwner)
 
 void TfFbl::ApplyGoodsFont()
 {
-    // The goods are laid out in columns with blanks, as they are printed: a fixed-pitch font,
-    // and the column captions placed on the same character grid.
-    QFont fixed(QStringLiteral("DejaVu Sans Mono"));
-    fixed.setStyleHint(QFont::TypeWriter);
-    fixed.setPointSize(font().pointSize() > 0 ? font().pointSize() : 8);
-    FTextDetail->setFont(fixed);
-    const QFontMetrics fm = FTextDetail->fontMetrics();
-    static constexpr int kColumnCells[] = {22, 24, 34, 16, 16};
-    int cells = 0, width = 0;
-    for (int i = 0; i < FGoodsColumns.size(); ++i) {
-        cells += kColumnCells[i];
-        // Measured over the whole run so that rounding does not add up along the line.
-        const int right = fm.horizontalAdvance(QString(cells, QLatin1Char(' ')));
-        FGoodsColumns[i]->setFixedWidth(right - width);
-        width = right;
-    }
-    const int cell = fm.horizontalAdvance(QLatin1Char(' '));
-    if (auto* header = FGoodsColumns.isEmpty() ? nullptr : FGoodsColumns.front()->parentWidget())
-        if (auto* lay = header->layout(); lay && lay->itemAt(0) && lay->itemAt(0)->layout())
-            lay->itemAt(0)->layout()->setContentsMargins(
-                FTextDetail->frameWidth() + int(FTextDetail->document()->documentMargin()), 0, 0, 0);
-    FTextDetail->setMinimumWidth(width + 2 * cell);
-    FTextDetail->setFixedHeight(fm.lineSpacing() * 7 + 10);
+    // The goods are laid out in columns with blanks, as they are printed: a fixed-pitch font
+    // (the captions follow it), seven lines high.
+    FTextDetail->setFont(FblGoodsFont(font().pointSize()));
+    FTextDetail->setFixedHeight(FTextDetail->fontMetrics().lineSpacing() * 7 + 10);
 }
 
 TfFbl::~TfFbl()
@@ -244,36 +226,16 @@ QWidget* TfFbl::BuildGoodsGroup()
     group->setObjectName(QStringLiteral("GroupBox3"));
     auto* lay = new QVBoxLayout(group);
     // The columns of the printed form, above one memo; the box scrolls sideways.
-    auto* scroll = new QScrollArea(group);
-    scroll->setObjectName(QStringLiteral("ScrollBox1"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus); // the memo inside takes the focus
-    auto* inner = new QWidget;
-    auto* innerLay = new QVBoxLayout(inner);
-    innerLay->setContentsMargins(0, 0, 0, 0);
-    innerLay->setSpacing(2);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(0);
-    for (const QString& caption : {QStringLiteral("Marks and number"),
-             QStringLiteral("Number and kind of pck."), QStringLiteral("Description of goods"),
-             QStringLiteral("Gross weight"), QStringLiteral("Measurement")}) {
-        FGoodsColumns.append(NewLabel(caption, inner));
-        header->addWidget(FGoodsColumns.last());
-    }
-    header->addStretch();
-    innerLay->addLayout(header);
-    FTextDetail = new DbMemo(inner);
+    FTextDetail = new DbMemo(group);
     FTextDetail->setObjectName(QStringLiteral("DBMemoTextDetail"));
     FTextDetail->setDataSource(FSource);
     FTextDetail->setDataField(QStringLiteral("TextDetail"));
-    FTextDetail->setLineWrapMode(QPlainTextEdit::NoWrap);
+    const FblGoodsBox box = BuildFblGoodsBox(group, FTextDetail);
+    box.area->setObjectName(QStringLiteral("ScrollBox1"));
+    FGoodsColumns = box.captions;
     ApplyGoodsFont();
-    innerLay->addWidget(FTextDetail);
-    scroll->setWidget(inner);
-    scroll->setMinimumHeight(inner->sizeHint().height() + 4);
-    lay->addWidget(scroll);
+    box.area->setMinimumHeight(box.area->widget()->sizeHint().height() + 4);
+    lay->addWidget(box.area);
     FTabChain.append(FTextDetail);
     return group;
 }

@@ -10,7 +10,9 @@
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "gui/FileDialogs.h"
-#include "ReportDesigner.h"
+#include "report/ReportTemplate.h"
+#include "uTabReport.h"
+#include "uTisk.h"
 #include "uEditValue.h"
 #include "uInputMemo.h"
 #include "uExceptionHandlerVx.h"
@@ -27,6 +29,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -124,6 +127,8 @@ TfParSys::TfParSys(QWidget* AOwner) : TFormVx(AOwner), FAppNG(Tab ? Tab->AppNG()
     SettingsToControls();
     PageControl1->setCurrentIndex(0);
     InitComponents();
+    // The dialog opens ready for typing, in the first field of its first page.
+    DBEditEh1->setFocus(Qt::OtherFocusReason);
 }
 
 void TfParSys::BuildAgentPage(QWidget* page)
@@ -407,10 +412,21 @@ TfParSys::DesignTemplateHook TfParSys::SetDesignTemplateHook(DesignTemplateHook 
 
 void TfParSys::DesignTemplate(const QString& fileName)
 {
-    if (const DesignTemplateHook& hook = DesignTemplateHookSlot::current())
+    if (const DesignTemplateHook& hook = DesignTemplateHookSlot::current()) {
         hook(this, fileName);
-    else
-        DesignReportFile(GetAppDir() + QStringLiteral("reports"), fileName, this);
+        return;
+    }
+    // The data module's report, as the prints use it: the designer shows the data the last
+    // print left on its bridges. A missing template opens empty and is created on saving.
+    Report& report = TabReport().frxReport1;
+    // The next print loads its own template: nothing of this one stays behind, whatever happens.
+    const std::unique_ptr<Report, void (*)(Report*)> clearAfter(&report, [](Report* r) { r->clear(); });
+    try {
+        report.loadFromFile(FindTemplateFile(TTisk::ReportsFolder(), fileName));
+    } catch (const EReportTemplateDamaged&) {
+        // The designer offers the installation's copy or an empty page in its place.
+    }
+    report.designReport(this);
 }
 
 void TfParSys::BrowseLogo()

@@ -3,7 +3,9 @@
 #include "gui/GuardedCall.h"
 
 #include "core/Format.h"
+#include "core/FormatSettings.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <cmath>
@@ -84,18 +86,46 @@ void DbDateEdit::showCalendar()
         m_calendar->setWindowFlags(Qt::Popup);
         connect(m_calendar, &QCalendarWidget::activated, this, &DbDateEdit::takeCalendarDate);
         connect(m_calendar, &QCalendarWidget::clicked, this, &DbDateEdit::takeCalendarDate);
+        // The calendar's own inline date editor would take typed digits and lose them.
+        m_calendar->setDateEditEnabled(false);
+        m_calendar->installEventFilter(this);
+        for (QWidget* part : m_calendar->findChildren<QWidget*>())
+            part->installEventFilter(this);
     }
-    Value current;
-    try {
-        current = date();
-    } catch (const EConvertError&) {
-        // an unreadable text: the calendar opens on today
-    }
-    m_calendar->setSelectedDate(
-        current.isNull() ? QDate::currentDate() : DateTimeToQDateTime(current.toDateTime()).date());
+    m_calendar->setSelectedDate(calendarStart());
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
     m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+QDate DbDateEdit::calendarStart() const
+{
+    // An empty or unreadable text (a date still being typed) opens on today.
+    TDateTime typed = 0;
+    if (!TryStrToDate(text().trimmed(), typed) || typed < 1)
+        return QDate::currentDate();
+    return DateTimeToQDateTime(typed).date();
+}
+
+bool DbDateEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // Typing a date while the calendar is open goes into the edit: the calendar closes and the
+    // character is typed where the clerk meant it.
+    if (event->type() == QEvent::KeyPress && isCalendarVisible()
+        && (watched == m_calendar || m_calendar->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        const bool dateCharacter
+            = typed.size() == 1 && (typed.at(0).isDigit() || typed.at(0) == formatSettings().dateSeparator);
+        if (dateCharacter && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            m_calendar->hide();
+            setFocus(Qt::PopupFocusReason);
+            QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), typed);
+            QApplication::sendEvent(this, &again);
+            return true;
+        }
+    }
+    return DbLineEdit::eventFilter(watched, event);
 }
 
 void DbDateEdit::takeCalendarDate()

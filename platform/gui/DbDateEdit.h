@@ -16,6 +16,7 @@
 #include <functional>
 
 class QCalendarWidget;
+class QDate;
 
 class DbDateEdit : public DbLineEdit {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     static Value parseDate(const QString& text);
 
     bool isCalendarVisible() const;
+    // Opens the calendar on the typed date, or on today when the text is empty or no date yet.
+    // Digits and date separators typed into the open calendar close it and go into the edit.
     void showCalendar();
 
     // Asked with the typed text when it is no date; Accept true: no error of the edit's own.
@@ -42,9 +45,11 @@ protected:
     int fieldMaxLength(const Field&) const override { return 0; }
     void checkText(const QString& text) const override { checkedDate(text); }
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void takeCalendarDate();
+    QDate calendarStart() const;
     // parseDate, with the invalid-date handler asked before an error.
     Value checkedDate(const QString& text) const;
 

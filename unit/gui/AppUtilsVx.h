@@ -236,15 +236,16 @@ struct TUserDialogParams {
 void InitUserDialogParams(TUserDialogParams& Params);
 
 // Drop-in for the platform message box: 0 (OK only), IDOK, IDYES or IDNO; "&Back" raises EAbort.
-// The text is shown exactly as written (format tags only through TUserDialogParams::FormatTags).
+// The text is shown exactly as written unless FormatTags: a caller that wrote the tags of its own
+// text ("<b>", "<link>", ...) asks for them (never for a text from outside).
 int ShowMessageBox(const QString& Text, int Flags = MB_OK, const QString& Title = {},
-    const TLinkClickEvent& LinkClickEvent = {});
-// The index of the pressed button.
+    const TLinkClickEvent& LinkClickEvent = {}, bool FormatTags = false);
+// The index of the pressed button; FormatTags as for ShowMessageBox.
 int ShowUserDialog(const QString& Text, const QString& Title, const QStringList& Buttons,
     bool PridatCancel = false, int Icon = MB_ICONASTERISK, const QStringList& Hints = {},
     int ButtonEscape = -1, const TLinkClickEvent& LinkClickEvent = {}, unsigned short ButtonsEnabled = 0xFFFF,
     int ButtonDefault = -1, int Top = 0, int Left = 0, const QStringList& ButtonGlyphs = {},
-    bool VisibleFadeBackground = true);
+    bool VisibleFadeBackground = true, bool FormatTags = false);
 int ShowMessageDialog(const TUserDialogParams& Params);
 int ShowMessageBoxFmt(
     const QString& Fmt, const ValueList& Args, int Flags = MB_OK, const QString& Title = {});

@@ -255,7 +255,7 @@ void InitUserDialogParams(TUserDialogParams& Params)
 int ShowUserDialog(const QString& Text, const QString& Title, const QStringList& Buttons, bool PridatCancel,
     int Icon, const QStringList& Hints, int ButtonEscape, const TLinkClickEvent& LinkClickEvent,
     unsigned short ButtonsEnabled, int ButtonDefault, int Top, int Left, const QStringList& ButtonGlyphs,
-    bool VisibleFadeBackground)
+    bool VisibleFadeBackground, bool FormatTags)
 {
     TUserDialogParams p;
     InitUserDialogParams(p);
@@ -273,6 +273,7 @@ int ShowUserDialog(const QString& Text, const QString& Title, const QStringList&
     p.Left = Left;
     p.ButtonGlyphs = ButtonGlyphs;
     p.VisibleFadeBackground = VisibleFadeBackground;
+    p.FormatTags = FormatTags;
     return ShowMessageDialog(p);
 }
 
@@ -355,8 +356,8 @@ int ShowMessageDialog(const TUserDialogParams& Params)
     return result;
 }
 
-int ShowMessageBox(
-    const QString& Text, int Flags, const QString& Title, const TLinkClickEvent& LinkClickEvent)
+int ShowMessageBox(const QString& Text, int Flags, const QString& Title,
+    const TLinkClickEvent& LinkClickEvent, bool FormatTags)
 {
     const QString ok = ResStr(ResVxEnglish::OK);
     const QString yes = ResStr(ResVxEnglish::Yes);
@@ -399,7 +400,7 @@ int ShowMessageBox(
     if (buttons.size() == 1)
         escape = 0;
 
-    const int index = ShowUserDialog(
-        Text, Title, buttons, back, Flags, {}, escape, LinkClickEvent, 0xFFFF, def, 0, 0, glyphs, true);
+    const int index = ShowUserDialog(Text, Title, buttons, back, Flags, {}, escape, LinkClickEvent, 0xFFFF,
+        def, 0, 0, glyphs, true, FormatTags);
     return index >= 0 && index < 4 ? results[index] : 0;
 }

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeView>
 
@@ -52,6 +53,18 @@ QAction* EllipsisButton(QWidget* w)
     if (qstrcmp(w->metaObject()->className(), "TButtonEditVx") != 0)
         return nullptr;
     return w->actions().value(0);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab in a page of a page control turn its page; they neither move
+// between fields nor type a character there. Elsewhere they move like Tab and Shift+Tab.
+bool IsPageTurnKey(const QWidget* control, int key, Qt::KeyboardModifiers mods)
+{
+    if ((key != Qt::Key_Tab && key != Qt::Key_Backtab) || !(mods & Qt::ControlModifier) || !control)
+        return false;
+    for (const QWidget* p = control->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<const QTabWidget*>(p))
+            return true;
+    return false;
 }
 
 bool IsNavigationKey(int key, Qt::KeyboardModifiers mods)
@@ -152,6 +165,8 @@ bool TFormVx::HandleKeyGuarded(const QKeyEvent* e)
     bool handled = false;
     const bool ran = Guarded(
         [&] {
+            if (IsPageTurnKey(FocusedControl(), e->key(), e->modifiers()))
+                return; // the page control's
             handled = HandleKeyDown(e->key(), e->modifiers())
                 || (!e->text().isEmpty() && HandleKeyPress(e->text().at(0)));
         },
@@ -389,6 +404,10 @@ bool TFormVx::HandleKeyPress(QChar ch)
             return true;
         }
         if (auto* dbDate = qobject_cast<DbDateEdit*>(wc)) {
+            // A date being typed keeps its blanks ("1. 2. 2025"); an empty edit has nothing to
+            // type into yet, so Space chooses the date.
+            if (!dbDate->text().trimmed().isEmpty() || dbDate->isReadOnly())
+                return false;
             dbDate->showCalendar();
             return true;
         }

@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include "AwbSampleText.h"
 
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void closeQuestion();
     void emptyIdentificationKeepsTheFormOpen_data();
     void emptyIdentificationKeepsTheFormOpen();
+    void refusedSaveLeavesTheFocusInIdentification();
     void escInAGoodsRowBeingEditedCancelsTheRow();
     void windowsDocumentOpensWithEveryValueInPlace();
     void changedGoodsLineIsSavedAndTheRestKept();
@@ -159,9 +161,11 @@ private Q_SLOTS:
     void tabOrderRunsThroughTheColumns();
     void formFreedWithTheFocusInAGridLine();
     void detailNavigatorsStandUnderTheirGridsRightEnd();
+    void otherChargesGridTakesThePagesWidth();
     // Last: the form-state file keeps following a data module that has gone.
     void changedDimensionFactorIsAChange_data();
     void changedDimensionFactorIsAChange();
+    void recomputedFiguresAreToldAndPrintedAsOneSet();
     void withBackgroundIsRemembered();
 };
 
@@ -259,6 +263,30 @@ void tst_uAwb::emptyIdentificationKeepsTheFormOpen()
         QCOMPARE(
             box.buttons.filter(QRegularExpression(QStringLiteral("."))), QStringList{QStringLiteral("OK")});
     }
+}
+
+// After the refusal the next keys go into the field that is missing.
+void tst_uAwb::refusedSaveLeavesTheFocusInIdentification()
+{
+    TfAwb form;
+    OpenAwbDocument(form, SmallDocument(QString()));
+    DialogAnswerer dlg;
+    RunForm(form, [&](TfAwb& f) {
+        TypeInto(f, "HAWB", QStringLiteral("H-2"));
+        dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&Yes"));
+        dlg.answer(QStringLiteral("Field \"Identification\" must be filled in."), QStringLiteral("OK"));
+        Focus(f.btnOK);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(f.isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), f.ControlOf(QStringLiteral("Identification")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("235-9"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&Yes"));
+        Esc();
+    });
+    QVERIFY(dlg.done());
+    QVERIFY(form.Res());
+    QCOMPARE(MasterText(form, "Identification"), QStringLiteral("235-9"));
 }
 
 void tst_uAwb::escInAGoodsRowBeingEditedCancelsTheRow()
@@ -829,6 +857,22 @@ void tst_uAwb::detailNavigatorsStandUnderTheirGridsRightEnd()
     form.hide();
 }
 
+// The other charges show whole, heads included, across the page.
+void tst_uAwb::otherChargesGridTakesThePagesWidth()
+{
+    TfAwb form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.PageControl2->setCurrentWidget(form.tsOtherCharges);
+    QTRY_VERIFY(form.DBGridVx2->isVisible());
+    QVERIFY2(form.DBGridVx2->width() >= form.tsOtherCharges->width() - 20,
+        qPrintable(QStringLiteral("grid %1 of page %2")
+                       .arg(form.DBGridVx2->width())
+                       .arg(form.tsOtherCharges->width())));
+    QCOMPARE(form.DBGridVx2->horizontalScrollBar()->maximum(), 0);
+    form.hide();
+}
+
 void tst_uAwb::withBackgroundIsRemembered()
 {
     ProgramFolderFixture folder;
@@ -1053,6 +1097,48 @@ void tst_uAwb::changedDimensionFactorIsAChange()
     QCOMPARE(form.Zmena(), changed);
     QCOMPARE(MasterText(form, "CWTotal"), cwTotal);
     QCOMPARE(MasterText(form, "VolTotal"), QStringLiteral("2,88"));
+}
+
+// Opened after the factor changed, the waybill tells the clerk once that its figures follow
+// the current factor; the goods line carried from the dimensions follows too, so a print
+// before closing shows one set of figures.
+void tst_uAwb::recomputedFiguresAreToldAndPrintedAsOneSet()
+{
+    CzechDocumentsScope czech;
+    ReportProgramFolder folder;
+    folder.settings([](TAppNG& s) { s.DimFactor = Currency::fromInt(200); });
+    PrintCapture hook;
+    TfAwb form;
+    OpenAwbDocument(form,
+        AwbLine(
+            "Header_1", {QStringLiteral("Identification=1"), QStringLiteral("CWTotal=480\tVolTotal=2,88")})
+            + AwbLine("Header_2",
+                {QStringLiteral("PCS=3"), QStringLiteral("Weight=250"),
+                    QStringLiteral("ChargeableWeight=480"), QStringLiteral("RateCharge=2")})
+            + AwbLine("Header_4",
+                {QStringLiteral("Pcs=3"), QStringLiteral("Length=120"), QStringLiteral("Breadth=80"),
+                    QStringLiteral("Height=100"), QStringLiteral("TW=250")}));
+    DialogAnswerer dlg;
+    dlg.answer(QStringLiteral("follow the current dimension factor 200: 576 kg, 2,88 cbm (saved with 480 kg"),
+        QStringLiteral("OK"));
+    RunForm(form, [&](TfAwb& f) {
+        QTRY_VERIFY(dlg.done());
+        QCOMPARE(Cell(*f.mdGoods, 0, "ChargeableWeight"), QStringLiteral("576"));
+        QCOMPARE(Cell(*f.mdGoods, 0, "Total"), QStringLiteral("1152,00"));
+        QTest::mouseClick(f.BitBtn3, Qt::LeftButton);
+        QCOMPARE(hook.calls.size(), 1);
+        QStringList texts;
+        for (const ReportPreparedPage& page : hook.calls[0].doc.pages)
+            for (const ReportPreparedObject& o : page.objects)
+                texts << o.textForCopy(QString());
+        const QString printed = texts.join(QLatin1Char('\n'));
+        QVERIFY2(printed.contains(QStringLiteral("AS VOL: 576 KG")), qPrintable(printed));
+        QVERIFY2(!printed.contains(QStringLiteral("480")), qPrintable(printed));
+        dlg.answer(QStringLiteral("Save changes ?"), QStringLiteral("&No"));
+        Esc();
+    });
+    QVERIFY(dlg.done());
+    QCOMPARE(dlg.shown().size(), 2); // told once
 }
 
 void tst_uAwb::cancelledNewLineIsNoChange_data()

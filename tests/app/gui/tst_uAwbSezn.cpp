@@ -42,6 +42,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QSet>
 #include <QTabWidget>
 #include <QThread>
@@ -414,6 +417,41 @@ private Q_SLOTS:
             QFontInfo(w.DBMemo1->font()).fixedPitch(), qPrintable(QFontInfo(w.DBMemo1->font()).family()));
         const QFontMetrics fm(w.DBMemo1->font());
         QCOMPARE(fm.horizontalAdvance(QStringLiteral("iiii")), fm.horizontalAdvance(QStringLiteral("WWWW")));
+    }
+
+    // The goods captions stand over their columns of the goods text, as on the FBL form (22,
+    // 24, 34, 16 and 16 characters), also when a narrow window scrolls the block sideways.
+    void fblGoodsCaptionsStandOverTheirColumns()
+    {
+        Env env;
+        TfAwbSezn w;
+        w.resize(760, 540);
+        w.PageControl1->setCurrentWidget(w.TSFbl);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QList<QLabel*> captions = w.GroupBox2->findChildren<QLabel*>();
+        QCOMPARE(captions.size(), 5);
+        auto* area = qobject_cast<QScrollArea*>(w.DBMemo1->parentWidget()->parentWidget()->parentWidget());
+        QVERIFY(area);
+        for (const bool scrolled : {false, true}) {
+            if (scrolled) {
+                QVERIFY(area->horizontalScrollBar()->maximum() > 0);
+                area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+            }
+            const QFontMetrics fm(w.DBMemo1->font());
+            const int text = w.DBMemo1->viewport()->mapToGlobal(QPoint(0, 0)).x()
+                + int(w.DBMemo1->document()->documentMargin());
+            const int cells[] = {0, 22, 46, 80, 96};
+            for (int i = 0; i < 5; ++i) {
+                const int expected = text + fm.horizontalAdvance(QString(cells[i], QLatin1Char(' ')));
+                const int seen = captions[i]->mapToGlobal(QPoint(0, 0)).x();
+                QVERIFY2(qAbs(seen - expected) <= 1,
+                    qPrintable(QStringLiteral("%1 at %2, its column at %3")
+                                   .arg(captions[i]->text())
+                                   .arg(seen)
+                                   .arg(expected)));
+            }
+        }
     }
 
     void closeAndExitEndTheWindowEscDoesNot()
@@ -1868,6 +1906,35 @@ private Q_SLOTS:
         });
         QTest::keyClick(w.DBGridVx1, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(Current(*w.mdAWB, "Destination"), QStringLiteral("Ústí nad Labem"));
+    }
+
+    // A search that finds nothing says so, and the current row stays; F3 says it again.
+    void findDialogSaysWhenNothingMatches()
+    {
+        Env env;
+        for (const QString& d : {QStringLiteral("Brno"), QStringLiteral("Košice")})
+            env.write(QStringLiteral("awb_%1.kvf").arg(d.left(2)), AwbDoc(d, QStringLiteral("x"), d));
+        TfAwbSezn w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w);
+        w.DBGridVx1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w.DBGridVx1);
+        const QString before = Current(*w.mdAWB, "Destination");
+        TModalRunnerScope runner([](TFormVx& f) {
+            f.findChild<QLineEdit*>(QStringLiteral("edText"))->setText(QStringLiteral("xyz"));
+            f.Confirm();
+        });
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Search string 'xyz' not found."), QStringLiteral("OK"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(dlg.done());
+        QCOMPARE(Current(*w.mdAWB, "Destination"), before);
+        QApplication::setActiveWindow(&w);
+        QTRY_COMPARE(QApplication::focusWidget(), w.DBGridVx1);
+        dlg.answer(QStringLiteral("Search string 'xyz' not found."), QStringLiteral("OK"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QVERIFY(dlg.done());
     }
 
     // ---- mail link and settings ----

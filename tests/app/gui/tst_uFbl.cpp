@@ -552,6 +552,30 @@ private Q_SLOTS:
         });
     }
 
+    // Ctrl+Tab and Ctrl+Shift+Tab in an address line turn the address page, and the next keys
+    // go into the page that shows.
+    void ctrlTabTurnsTheAddressPage()
+    {
+        TfFbl form;
+        LoadDocument(form, {});
+        DialogAnswerer boxes{{QStringLiteral("Save changes?"), QStringLiteral("&Yes")}};
+        RunForm(form, [](TfFbl& f) {
+            f.Edit(QStringLiteral("Consignor_2"))->setFocus();
+            Key(Qt::Key_Tab, Qt::ControlModifier);
+            QCOMPARE(f.PageControl1()->currentIndex(), 1);
+            QVERIFY(f.PageControl1()->currentWidget()->isAncestorOf(Focused()));
+            Type(QStringLiteral("ORDER"));
+            Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(f.PageControl1()->currentIndex(), 0);
+            Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(f.PageControl1()->currentIndex(), 3);
+            Key(Qt::Key_Escape);
+        });
+        QVERIFY(boxes.done());
+        QCOMPARE(
+            form.md1->fieldByName(QStringLiteral("ConsignedOrder_1"))->asString(), QStringLiteral("ORDER"));
+    }
+
     void enterMovesOnAndMemosKeepIt()
     {
         TfFbl form;

@@ -3,6 +3,7 @@
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
 #include "ProgramFolderFixture.h"
+#include "ReportProgramFolder.h"
 #include "SeamScope.h"
 #include "SysUtilsVxGui.h"
 #include "TestLocales.h"
@@ -11,10 +12,13 @@
 #include "uInputMemo.h"
 #include "uParSys.h"
 #include "uTab.h"
+#include "uTabReport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -290,6 +294,68 @@ private Q_SLOTS:
             QCOMPARE(shown.contains(QStringLiteral("advanced users")), !text.isEmpty());
         }
         QCOMPARE(hook.designed, designed.isEmpty() ? QStringList() : QStringList{designed});
+    }
+
+    // The dialog opens ready for typing in its first field; Ctrl+Tab and Ctrl+Shift+Tab turn
+    // its pages.
+    void opensInTheFirstFieldAndCtrlTabTurnsPages()
+    {
+        ProgramFolderFixture p;
+        p.writeFile(QStringLiteral("KavrelApp.ini"), "[setApp]\r\nDefPrinterName=Lab\r\n");
+        TTab tab(nullptr, p.path());
+        PrinterListScope printers({QStringLiteral("Lab")}, 0);
+        DialogAnswerer dlg;
+        TModalRunnerScope run([](TFormVx& f) {
+            auto& d = static_cast<TfParSys&>(f);
+            QApplication::setActiveWindow(&d);
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            QTRY_COMPARE(QApplication::focusWidget(), d.DBEditEh1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+            QCOMPARE(d.PageControl1->currentIndex(), 1);
+            QVERIFY(d.PageControl1->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+            QCOMPARE(d.PageControl1->currentIndex(), 2);
+            QTest::keyClick(
+                QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(d.PageControl1->currentIndex(), 1);
+            QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        });
+        TfParSys d;
+        d.ShowModal();
+        QVERIFY(dlg.done());
+    }
+
+    // Without a designer of its own, the dialog opens the template of the program folder's
+    // "reports" in the data module's report, as the prints use it; a missing one opens empty
+    // under its name, to be created on saving. Nothing of it stays in the report afterwards.
+    void designOpensTheDataModulesReport_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("shipped template") << false;
+        QTest::newRow("missing template") << true;
+    }
+    void designOpensTheDataModulesReport()
+    {
+        QFETCH(bool, missing);
+        ReportProgramFolder p;
+        const QString file = QDir(p.reportsFolder()).filePath(QStringLiteral("awbreverse.fr3"));
+        if (missing)
+            QVERIFY(QFile::remove(file));
+        PrinterListScope printers({QStringLiteral("Lab")}, 0);
+        Report* designed = nullptr;
+        QString designedFile;
+        bool empty = true;
+        SeamScope designer = InstallForScope(Report::setDesigner, Report::Designer([&](Report& r, QWidget*) {
+            designed = &r;
+            designedFile = r.reportTemplate().fileName();
+            empty = r.reportTemplate().isEmpty();
+        }));
+        TfParSys d;
+        QTest::mouseClick(d.BitBtn6, Qt::LeftButton);
+        QCOMPARE(designed, &TabReport().frxReport1);
+        QCOMPARE(QDir::cleanPath(designedFile), QDir::cleanPath(file));
+        QCOMPARE(empty, missing);
+        QVERIFY(TabReport().frxReport1.reportTemplate().isEmpty());
     }
 
     void sameAppNGComparesEveryField()

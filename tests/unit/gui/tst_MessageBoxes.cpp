@@ -356,6 +356,37 @@ private Q_SLOTS:
         QVERIFY(shown.contains("<br>Line &lt;two&gt; &amp; more")); // outside text stays text
     }
 
+    // The two simple entry points show their caller's own tags when asked, and the text as
+    // written otherwise.
+    void simpleEntryPointsShowTagsWhenAsked_data()
+    {
+        QTest::addColumn<bool>("userDialog");
+        QTest::addColumn<bool>("tags");
+        QTest::newRow("message box, asked") << false << true;
+        QTest::newRow("message box") << false << false;
+        QTest::newRow("user dialog, asked") << true << true;
+        QTest::newRow("user dialog") << true << false;
+    }
+    void simpleEntryPointsShowTagsWhenAsked()
+    {
+        QFETCH(bool, userDialog);
+        QFETCH(bool, tags);
+        const QString text = unique("Own <b>bold</b> text");
+        DialogAnswerer dlg;
+        dlg.answer("Own <b>bold", "OK");
+        QString shown;
+        Qt::TextFormat format = Qt::RichText;
+        WatchMessageLabel(dlg, shown, format);
+        if (userDialog)
+            ShowUserDialog(
+                text, {}, {"OK"}, false, MB_ICONASTERISK, {}, 0, {}, 0xFFFF, -1, 0, 0, {}, true, tags);
+        else
+            ShowMessageBox(text, MB_OK, {}, {}, tags);
+        QVERIFY(dlg.done());
+        QCOMPARE(format, tags ? Qt::RichText : Qt::PlainText);
+        QVERIFY(shown.contains("<b>bold</b>"));
+    }
+
     void richTextOfTags()
     {
         QList<TUserDlgVx::LinkTarget> links;

@@ -1,18 +1,22 @@
-// The base form's rule for date edits: a typed text that is no date shows the library's box
+// The base form's rules for date edits: a typed text that is no date shows the library's box
 // with the text in double quotes and " není platné datum.", and the edit raises no error of
 // its own. The typed text and the field's value are kept; leaving and confirming stop there.
+// A date typed with blanks is a date, and Space or the calendar never lose the typing.
 #include "uFormVx.h"
 
 #include "ApplicationObjectTestMain.h"
 #include "DialogAnswerer.h"
 #include "TestLocales.h"
 #include "core/Exceptions.h"
+#include "core/Format.h"
 #include "core/FormatSettings.h"
+#include "core/DateTime.h"
 #include "data/DataSource.h"
 #include "data/MemTable.h"
 #include "gui/DbDateEdit.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -130,6 +134,86 @@ private Q_SLOTS:
         QVERIFY(form.isVisible()); // not closed as confirmed with the old date
         QVERIFY(!form.Res());
         QCOMPARE(form.Date->text(), QStringLiteral("1.13.2024"));
+    }
+
+    void dateTypedWithBlanks_data()
+    {
+        QTest::addColumn<bool>("fromEmpty");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored");
+        QTest::newRow("blanks after the dots") << false << "1. 2. 2025" << QDate(2025, 2, 1);
+        QTest::newRow("leading blank over a date") << false << " 3.4.2025" << QDate(2025, 4, 3);
+        QTest::newRow("blanks after the dots, empty edit") << true << "1. 2. 2025" << QDate(2025, 2, 1);
+        // Space opens the calendar of an empty edit; the date typed next goes into the edit.
+        QTest::newRow("leading blank, empty edit") << true << " 3.4.2025" << QDate(2025, 4, 3);
+    }
+    void dateTypedWithBlanks()
+    {
+        QFETCH(bool, fromEmpty);
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        TDateForm form;
+        form.ShowActive();
+        form.Date->selectAll();
+        if (fromEmpty)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        DialogAnswerer dlg; // no box at all
+        for (QChar ch : typed)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QVERIFY(!form.Date->isCalendarVisible());
+        QCOMPARE(QApplication::focusWidget(), form.Date);
+        QCOMPARE(form.Date->text().trimmed(), typed.trimmed());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(form.Next->hasFocus());
+        QVERIFY(dlg.done());
+        QCOMPARE(form.Table.fieldByName(QStringLiteral("Datum"))->asDateTime(), QDateToDateTime(stored));
+    }
+
+    void calendarStartsOnTheTypedDateOrToday_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("start");
+        QTest::newRow("a date") << "1. 2. 2025" << QDate(2025, 2, 1);
+        QTest::newRow("a date being typed") << "1." << QDate::currentDate();
+        QTest::newRow("no date") << "pozitri" << QDate::currentDate();
+        QTest::newRow("empty") << "" << QDate::currentDate();
+    }
+    void calendarStartsOnTheTypedDateOrToday()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, start);
+        TDateForm form;
+        form.ShowActive();
+        form.Date->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(form.Date->isCalendarVisible());
+        auto* calendar = form.Date->findChild<QCalendarWidget*>();
+        QVERIFY(calendar);
+        QCOMPARE(calendar->selectedDate(), start);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!form.Date->isCalendarVisible());
+        QCOMPARE(form.Date->text(), text);
+    }
+
+    void spaceOpensTheCalendarOfAnEmptyEditOnly()
+    {
+        TDateForm form;
+        form.ShowActive();
+        form.Date->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(form.Date->isCalendarVisible());
+        QCOMPARE(form.Date->findChild<QCalendarWidget*>()->selectedDate(), QDate::currentDate());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!form.Date->isCalendarVisible());
+        QCOMPARE(form.Date->text(), DateToStr(QDateToDateTime(QDate::currentDate())));
+        // With a date in the edit, Space is a blank of the text.
+        form.Date->setCursorPosition(0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(!form.Date->isCalendarVisible());
+        QCOMPARE(form.Date->text(), QLatin1Char(' ') + DateToStr(QDateToDateTime(QDate::currentDate())));
     }
 
     void withoutTheFormTheEditRaisesItsOwnError()

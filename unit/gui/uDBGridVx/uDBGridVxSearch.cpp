@@ -1,6 +1,7 @@
 // Text search of the grid: accent-insensitive matching, the incremental search of read-only
 // lists and the find dialog.
 #include "uDBGridVx.h"
+#include "AppUtilsVx.h"
 #include "uClassVx.h"
 #include "StrUtilsVx.h"
 #include "data/TableModel.h"
@@ -166,6 +167,13 @@ public:
     QComboBox* Matching;
     QCheckBox* CaseInsensitive;
 };
+
+// The current row stays where it was: without a word the clerk would take it for the match.
+void TellNotFound(const QString& text)
+{
+    ShowMessageBox(QStringLiteral("Search string '%1' not found.").arg(text), MB_OK | MB_ICONINFORMATION);
+}
+
 } // namespace
 
 void TCustomDBGridVx::ShowFindDialog()
@@ -189,7 +197,7 @@ void TCustomDBGridVx::ShowFindDialog()
     // The first search runs over the whole list from the top.
     const TLocateTextOptionsEh opts = m_lastFindOptions | (m_lastFindAllColumns ? ltoAllFieldsEh : 0);
     if (!LocateText(m_lastFindText, opts, ltdAllEh, m_lastFindMatching))
-        QApplication::beep();
+        TellNotFound(m_lastFindText);
 }
 
 bool TCustomDBGridVx::FindNext()
@@ -201,6 +209,6 @@ bool TCustomDBGridVx::FindNext()
     const TLocateTextOptionsEh opts = m_lastFindOptions | (m_lastFindAllColumns ? ltoAllFieldsEh : 0);
     const bool found = LocateText(m_lastFindText, opts, ltdDownEh, m_lastFindMatching);
     if (!found)
-        QApplication::beep();
+        TellNotFound(m_lastFindText);
     return found;
 }

@@ -1,4 +1,5 @@
 #include "uDBGridVx.h"
+#include "DialogAnswerer.h"
 
 #include "uFormVx.h"
 #include "core/Exceptions.h"
@@ -217,8 +218,10 @@ void tst_GridAdditions::findDialogIgnoresAccents()
     QTest::keyClick(&f.grid, Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(shown, 1);
     QCOMPARE(f.currentName(), QString::fromUtf8("Žluťoučký kůň"));
-    // F3 goes on from the found row; nothing further matches.
+    // F3 goes on from the found row; nothing further matches, and the clerk is told so.
+    DialogAnswerer dlg{{QStringLiteral("Search string 'Zlutoucky' not found."), QStringLiteral("OK")}};
     QVERIFY(!f.grid.FindNext());
+    QVERIFY(dlg.done());
     QCOMPARE(f.currentName(), QString::fromUtf8("Žluťoučký kůň"));
     f.table.first();
     QVERIFY(f.grid.FindNext());
