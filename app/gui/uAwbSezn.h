@@ -9,6 +9,7 @@
 
 #include "uFormVx.h"
 #include "core/Exceptions.h"
+#include "core/Leftovers.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,6 +41,9 @@ public:
     virtual ~TDocumentFiles();
     // The names (no folder) matching a mask such as folder + "awb*.kvf", in any letter case.
     virtual QStringList List(const QString& mask);
+    // The documents whose unsaved text the listings since the last call kept (a save killed
+    // before its end), with the names that text has now; the record is cleared.
+    QList<RecoveredDocument> TakeRecovered();
     // Every name of a folder (files and folders alike).
     virtual QStringList FolderNames(const QString& folder);
     // The file's bytes; empty when it does not exist; EFOpenError when it cannot be opened.
@@ -59,6 +63,9 @@ public:
 
     // The installed file access (the default one unless a scope replaced it).
     static TDocumentFiles& Current();
+
+protected:
+    QList<RecoveredDocument> m_recovered;
 };
 
 // Installs a file access for its lifetime and restores the previous one.

@@ -1,16 +1,17 @@
 #include "ReportTemplate.h"
 
 #include "core/Exceptions.h"
+#include "core/Leftovers.h"
+#include "core/PosixFile.h"
 #include "core/ReplacingWrite.h"
 
 #include <QDir>
-#include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -338,6 +339,9 @@ QHash<QString, CachedTemplate>& templateCache()
     return cache;
 }
 
+// The most a template file may hold: far beyond any drawn form, well within memory.
+constexpr qint64 kMaxTemplateBytes = qint64(64) << 20;
+
 } // namespace
 
 bool ReportTemplate::loadFromFile(const QString& path)
@@ -354,11 +358,14 @@ bool ReportTemplate::loadFromFile(const QString& path)
         m_fileName = path;
         return true;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open the report template %1: %2")
-                              .arg(QDir::toNativeSeparators(path), file.errorString()));
-    loadFromXml(file.readAll(), QDir::toNativeSeparators(path));
+    // Read without waiting, a regular file only and up to a cap: whatever stands in the
+    // template's place meanwhile never hangs a print.
+    QByteArray xml;
+    QString reason = qt_error_string(ENOENT);
+    if (ReadRegularFile(path, kMaxTemplateBytes, xml, &reason) != FileReadOutcome::Read)
+        throw EInOutError(QStringLiteral("Unable to read the report template %1: %2")
+                              .arg(QDir::toNativeSeparators(path), reason));
+    loadFromXml(xml, QDir::toNativeSeparators(path));
     m_fileName = path;
     templateCache().insert(key, CachedTemplate{info.lastModified(), info.size(), pages});
     return true;
@@ -407,10 +414,9 @@ void ReportTemplate::saveToFile(const QString& path) const
 {
     // What a save killed before its rename left beside the template goes now.
     RemoveReplacingLeftovers(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toXml()) < 0 || !file.commit())
+    if (const QString error = WriteFileReplacing(path, toXml()); !error.isNull())
         throw EInOutError(QStringLiteral("Cannot write the report template %1: %2")
-                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+                              .arg(QDir::toNativeSeparators(path), error));
     templateCache().remove(QFileInfo(path).absoluteFilePath());
 }
 

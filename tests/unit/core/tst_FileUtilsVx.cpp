@@ -448,7 +448,7 @@ void TestFileUtilsVx::loadFileBytesThatCannotBeOpened()
     }
     QFile probe(file); // the reason in the words QFile gives it
     QVERIFY(!probe.open(QIODevice::ReadOnly));
-    QCOMPARE(message, QStringLiteral("Cannot open file \"%1\". %2").arg(file, probe.errorString()));
+    QCOMPARE(message, QStringLiteral("Unable to read \"%1\". %2").arg(file, probe.errorString()));
     QVERIFY_THROWS_EXCEPTION(EFOpenError, LoadTextFile(file));
 #else
     QSKIP("needs a socket file");

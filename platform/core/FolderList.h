@@ -1,0 +1,19 @@
+#pragma once
+// Listing a folder: the names of its regular files (and links to them) that match a mask, each
+// name kept byte for byte (FileNameBytes), so that a name that is not UTF-8 is listed and still
+// opens its own file. A pipe, socket or device of a matching name is never listed.
+
+#include <QString>
+#include <QStringList>
+
+struct FolderListOptions {
+    bool hidden = true; // names that start with "."
+    bool folders = false; // sub-folders too ("." and ".." never)
+};
+
+// The names (no folder) in folder matching mask, "*" and "?" as wildcards, in any letter case,
+// in name order (letter case aside); empty when the folder cannot be read.
+QStringList ListFolder(const QString& folder, const QString& mask, FolderListOptions options = {});
+
+// Whether a name (as FileNameFromBytes gives it) matches the mask in any letter case.
+bool NameMatchesMask(const QString& name, const QString& mask);
