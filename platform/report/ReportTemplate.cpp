@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -347,24 +346,25 @@ constexpr qint64 kMaxTemplateBytes = qint64(64) << 20;
 bool ReportTemplate::loadFromFile(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.isFile()) {
-        clear();
-        return false;
-    }
     const QString key = info.absoluteFilePath();
-    if (auto it = templateCache().constFind(key);
-        it != templateCache().cend() && it->modified == info.lastModified() && it->size == info.size()) {
+    if (auto it = templateCache().constFind(key); info.isFile() && it != templateCache().cend()
+        && it->modified == info.lastModified() && it->size == info.size()) {
         pages = it->pages;
         m_fileName = path;
         return true;
     }
     // Read without waiting, a regular file only and up to a cap: whatever stands in the
-    // template's place meanwhile never hangs a print.
+    // template's place never hangs a print.
     QByteArray xml;
-    QString reason = qt_error_string(ENOENT);
-    if (ReadRegularFile(path, kMaxTemplateBytes, xml, &reason) != FileReadOutcome::Read)
+    QString reason;
+    switch (ReadRegularFile(path, kMaxTemplateBytes, xml, &reason)) {
+    case FileReadOutcome::Read: break;
+    case FileReadOutcome::Missing: clear(); return false;
+    case FileReadOutcome::Failed:
+        clear();
         throw EInOutError(QStringLiteral("Unable to read the report template %1: %2")
                               .arg(QDir::toNativeSeparators(path), reason));
+    }
     loadFromXml(xml, QDir::toNativeSeparators(path));
     m_fileName = path;
     templateCache().insert(key, CachedTemplate{info.lastModified(), info.size(), pages});
