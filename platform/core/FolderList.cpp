@@ -89,7 +89,38 @@ std::optional<ListedName> MatchingName(const char* entry, const QString& foldedM
     return ListedName{QString::fromLatin1(entry, qsizetype(length)), std::move(key)};
 }
 
+QByteArray folderBytes(const QString& folder)
+{
+    QByteArray path = FileNameToBytes(folder.isEmpty() ? QStringLiteral(".") : folder);
+    if (!path.endsWith('/'))
+        path += '/';
+    return path;
+}
+
+// Calls visit with each entry of the folder but "." and "..".
+template <typename Visit> void forEachEntry(const QByteArray& folder, Visit visit)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            visit(*e);
+    ::closedir(dir);
+}
+
 } // namespace
+
+QList<QByteArray> FolderEntryNames(const QString& folder, const QByteArray& part)
+{
+    QList<QByteArray> names;
+    forEachEntry(folderBytes(folder), [&](const dirent& e) {
+        if (part.isEmpty() || std::strstr(e.d_name, part.constData()))
+            names.append(QByteArray(e.d_name));
+    });
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 bool NameMatchesMask(const QString& name, const QString& mask)
 {
@@ -100,35 +131,26 @@ QStringList ListFolder(const QString& folder, const QString& mask, FolderListOpt
 {
     // The folder is read once, without a stat per entry where the file system tells the type:
     // a data folder holds tens of thousands of documents.
-    QStringList names;
-    QByteArray path = FileNameToBytes(folder.isEmpty() ? QStringLiteral(".") : folder);
-    if (!path.endsWith('/'))
-        path += '/';
-    DIR* dir = ::opendir(path.constData());
-    if (!dir)
-        return names;
+    const QByteArray path = folderBytes(folder);
     const QString foldedMask = mask.toCaseFolded();
     std::vector<ListedName> listed;
-    while (const dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
-        if (!options.hidden && e->d_name[0] == '.')
-            continue;
-        std::optional<ListedName> name = MatchingName(e->d_name, foldedMask);
+    forEachEntry(path, [&](const dirent& e) {
+        if (!options.hidden && e.d_name[0] == '.')
+            return;
+        std::optional<ListedName> name = MatchingName(e.d_name, foldedMask);
         if (!name)
-            continue;
-        bool regular = e->d_type == DT_REG;
-        bool folderEntry = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            return;
+        bool regular = e.d_type == DT_REG;
+        bool folderEntry = e.d_type == DT_DIR;
+        if (e.d_type == DT_UNKNOWN || e.d_type == DT_LNK) {
             struct stat st { };
-            const bool known = ::stat((path + e->d_name).constData(), &st) == 0;
+            const bool known = ::stat((path + e.d_name).constData(), &st) == 0;
             regular = known && S_ISREG(st.st_mode);
             folderEntry = known && S_ISDIR(st.st_mode);
         }
         if (regular || (options.folders && folderEntry))
             listed.push_back(std::move(*name));
-    }
-    ::closedir(dir);
+    });
     // In name order, letter case aside, as the folder shows them.
     std::vector<const ListedName*> order;
     order.reserve(listed.size());
@@ -136,6 +158,7 @@ QStringList ListFolder(const QString& folder, const QString& mask, FolderListOpt
         order.push_back(&n);
     std::sort(order.begin(), order.end(),
         [](const ListedName* a, const ListedName* b) { return ListedBefore(*a, *b); });
+    QStringList names;
     names.reserve(qsizetype(order.size()));
     for (const ListedName* n : order)
         names.append(n->name);

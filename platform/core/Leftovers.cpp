@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
@@ -29,27 +28,6 @@ qint64 nowNs()
     timespec ts{};
     ::clock_gettime(CLOCK_REALTIME, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-QByteArray folderPath(const QString& folder)
-{
-    QByteArray path = FileNameToBytes(folder.isEmpty() ? QStringLiteral(".") : folder);
-    if (!path.endsWith('/'))
-        path += '/';
-    return path;
-}
-
-QList<QByteArray> namesIn(const QByteArray& folder)
-{
-    QList<QByteArray> names;
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return names;
-    while (const dirent* e = ::readdir(dir))
-        names.append(QByteArray(e->d_name));
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Gives a leftover a name of its own beside its document ("awb1_recovered.kvf", then
@@ -145,15 +123,17 @@ QList<RecoveredDocument> tidy(const QByteArray& folder, const QList<QByteArray>&
 
 QList<RecoveredDocument> TidyLeftovers(const QString& folder, const QString& mask, LeftoverPolicy policy)
 {
-    const QByteArray path = folderPath(folder);
-    const QList<QByteArray> names = namesIn(path);
+    QByteArray path = FileNameToBytes(folder.isEmpty() ? QStringLiteral(".") : folder);
+    if (!path.endsWith('/'))
+        path += '/';
+    const QList<QByteArray> names = FolderEntryNames(folder, ".~");
     const qsizetype cut = ReplacingNameStem(QByteArray(kNameMax, 'x')).size();
     const DocumentOf documentOf = [&](const QByteArray& stem) -> std::optional<QByteArray> {
         QByteArray document = stem;
         if (stem.size() >= cut) {
             // A long name's writes cut it: the one file whose name begins so is the document.
             int found = 0;
-            for (const QByteArray& n : names) {
+            for (const QByteArray& n : FolderEntryNames(folder, stem)) {
                 if (n.startsWith(stem) && (n.size() > cut || n == stem) && ReplacedNameStem(n).isEmpty()) {
                     document = n;
                     ++found;
@@ -177,7 +157,7 @@ void RemoveReplacingLeftovers(const QString& fileName)
     const QByteArray base = target.mid(slash + 1);
     const QByteArray stem = ReplacingNameStem(base);
     tidy(
-        folder, namesIn(folder),
+        folder, FolderEntryNames(FileNameFromBytes(folder), ".~"),
         [&](const QByteArray& s) { return s == stem ? std::optional<QByteArray>(base) : std::nullopt; },
         LeftoverPolicy::Remove);
 }
