@@ -120,11 +120,16 @@ bool ReplacingFile::open(OpenMode mode)
         }
         // Locked before a byte is written. A tidy-up that opened the name in the moment before
         // finds it empty and new, which it leaves alone; should the name no longer be this file
-        // all the same, another name is taken.
+        // all the same, another name is taken. A file system without locks refuses the lock:
+        // the file is written all the same (see README on shared folders).
+        int locked = 0;
+        do
+            locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
         struct stat mine { };
         struct stat named { };
-        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &mine) != 0 || ::lstat(m_temp.constData(), &named) != 0
-            || mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
+        if (::fstat(fd, &mine) != 0 || ::lstat(m_temp.constData(), &named) != 0 || mine.st_ino != named.st_ino
+            || mine.st_dev != named.st_dev) {
             ::close(fd);
             continue;
         }
