@@ -9,7 +9,7 @@
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/IniFile.h"
-#include "core/ReplacingWrite.h"
+#include "core/Leftovers.h"
 #include "core/ReportFiles.h"
 
 #include <QDir>
@@ -188,9 +188,7 @@ TTab::TTab(QObject* owner, const QString& programFolder)
         // What writes killed at the last run left beside the two files.
         RemoveReplacingLeftovers(FIniApp->fileName());
         RemoveReplacingLeftovers(FFormStateFile);
-        const QDir reports(FAppDir + QStringLiteral("reports"));
-        for (const QString& name : reports.entryList({QStringLiteral("*.fr3")}, QDir::Files))
-            RemoveReplacingLeftovers(reports.filePath(name));
+        TidyLeftovers(FAppDir + QStringLiteral("reports"), QStringLiteral("*.fr3"), LeftoverPolicy::Remove);
         ReadIni();
         ChooseReportResources();
     } catch (...) {

@@ -10,6 +10,7 @@
 #include "FileUtilsVx.h"
 #include "uFormVx.h"
 #include "core/Exceptions.h"
+#include "core/Leftovers.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,7 +45,7 @@ public:
     virtual QStringList List(const QString& mask);
     // Tidies what saves killed before their end left beside the files of the mask: the
     // documents whose unsaved text was kept, each with the name it is kept under.
-    virtual QList<RecoveredFile> Recover(const QString& mask);
+    virtual QList<RecoveredDocument> Recover(const QString& mask);
     // Every name of a folder (files and folders alike).
     virtual QStringList FolderNames(const QString& folder);
     // The file's bytes; empty when it does not exist; EFOpenError when it cannot be opened.

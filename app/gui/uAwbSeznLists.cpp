@@ -120,18 +120,22 @@ const QString RecoveredMark = QStringLiteral("(recovered) ");
 
 // The clerk is told which documents have unsaved text kept, under which names, and how the list
 // shows them.
-void ShowRecovered(const MemTable& list, int fileNameIndex, const QList<RecoveredFile>& recovered)
+void ShowRecovered(const MemTable& list, int fileNameIndex, const QList<RecoveredDocument>& recovered)
 {
     const Field* key = KeyField(list);
     QString lines;
-    for (const RecoveredFile& r : recovered) {
+    for (const RecoveredDocument& r : recovered) {
         QString number;
         for (int i = 0; key && i < list.recordCount(); ++i)
             if (list.value(i, fileNameIndex).toString() == r.recovered)
                 number = list.value(i, key).toString();
-        lines += Format(QStringLiteral("%s%s: kept as %s\r\n"),
-            {number.isEmpty() ? QString() : number + QStringLiteral(", file "), ReadableFileName(r.original),
-                ReadableFileName(r.recovered)});
+        const QString where = number.isEmpty() ? QString() : number + QStringLiteral(", file ");
+        // A new document whose first save did not finish has no other text: the kept text is
+        // the document itself.
+        lines += r.original == r.recovered
+            ? Format(QStringLiteral("%s%s: kept in its own file\r\n"), {where, ReadableFileName(r.original)})
+            : Format(QStringLiteral("%s%s: kept as %s\r\n"),
+                {where, ReadableFileName(r.original), ReadableFileName(r.recovered)});
     }
     ShowMessageBox(QStringLiteral("A save that did not finish left unsaved text. It is kept as a document "
                                   "of its own, beside the document it belongs to, and the list marks it "
@@ -192,7 +196,7 @@ void TfAwbSezn::LoadList(Kind& k)
     MemTable& list = *k.List;
     list.open();
     QString errors;
-    QList<RecoveredFile> recovered;
+    QList<RecoveredDocument> recovered;
     {
         // The grid follows once, at the end, not file by file.
         const ControlsDisabled quiet(list);

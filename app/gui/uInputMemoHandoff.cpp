@@ -3,10 +3,10 @@
 
 #include "core/CodePage.h"
 #include "core/Exceptions.h"
+#include "core/FileNameBytes.h"
 #include "core/PosixFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -25,7 +25,7 @@ UniqueFd openPrivateFolder(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(::open(FileNameToBytes(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st { };
     if (!fd.isValid() || ::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
         || (st.st_mode & 077) != 0)
@@ -48,18 +48,18 @@ HandoffFolder handoffFolder()
         return {runtime, std::move(fd)};
 
     const QString fixed = QDir::tempPath() + QStringLiteral("/kavrel-%1").arg(uint(::geteuid()));
-    ::mkdir(QFile::encodeName(fixed).constData(), 0700);
+    ::mkdir(FileNameToBytes(fixed).constData(), 0700);
     if (UniqueFd fd = openPrivateFolder(fixed); fd.isValid())
         return {fixed, std::move(fd)};
 
     static QString fresh;
     if (UniqueFd fd = openPrivateFolder(fresh); fd.isValid())
         return {fresh, std::move(fd)};
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/kavrel-XXXXXX"));
+    QByteArray pattern = FileNameToBytes(QDir::tempPath() + QStringLiteral("/kavrel-XXXXXX"));
     if (!::mkdtemp(pattern.data()))
         throw EInOutError(QStringLiteral("Cannot create a folder in \"%1\". %2")
                               .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno))));
-    fresh = QFile::decodeName(pattern);
+    fresh = FileNameFromBytes(pattern);
     return {fresh, openPrivateFolder(fresh)};
 }
 

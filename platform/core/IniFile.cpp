@@ -4,13 +4,14 @@
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "Format.h"
+#include "FileNameBytes.h"
+#include "PosixFile.h"
 #include "ReplacingWrite.h"
 
-#include <QFile>
+#include <QDateTime>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
 
 #include <utility>
 
@@ -42,22 +43,31 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The most a settings or form-state file may hold: far beyond any real one, well within memory.
+constexpr qint64 kMaxIniBytes = qint64(8) << 20;
+
+// How long after its last change a file's time stamps are trusted to tell a later change: a
+// change within the same tick of a coarse clock (a network file system's) keeps the stamp.
+constexpr qint64 kSettledNs = qint64(3) * 1000000000;
+
 // The whole file; false when there is no file of that name. A file that is there but cannot be
-// read raises: taken as empty, the next write would replace every setting it holds.
-bool readFile(const QString& fileName, QByteArray& bytes)
+// read raises: taken as empty, the next write would replace every setting it holds. Opened
+// without waiting and read only when it is a regular file within the cap, so that a pipe or
+// device in its place never hangs the program.
+bool readFile(const QString& fileName, QByteArray& bytes, RegularFileStamp& stamp)
 {
-    QFile f(fileName);
-    if (f.open(QIODevice::ReadOnly)) {
-        bytes = f.readAll();
-        if (f.error() == QFileDevice::NoError)
-            return true;
-    } else {
-        std::error_code ec;
-        const auto status = std::filesystem::status(std::filesystem::path(fileName.toStdU16String()), ec);
-        if (status.type() == std::filesystem::file_type::not_found)
-            return false;
+    QString reason;
+    switch (ReadRegularFile(fileName, kMaxIniBytes, bytes, &reason, &stamp)) {
+    case FileReadOutcome::Read: return true;
+    case FileReadOutcome::Missing: return false;
+    case FileReadOutcome::Failed: break;
     }
-    throw EInOutError(QStringLiteral("Unable to read %1: %2").arg(fileName, f.errorString()));
+    throw EInOutError(QStringLiteral("Unable to read %1: %2").arg(ReadableFileName(fileName), reason));
+}
+
+qint64 nowNs()
+{
+    return QDateTime::currentMSecsSinceEpoch() * 1000000;
 }
 
 } // namespace
@@ -70,6 +80,9 @@ struct IniFile::Data {
     QByteArray bytes;
     bool exists = false;
     bool loaded = false;
+    // What the file was when last read, and whether its stamp alone tells a later change.
+    RegularFileStamp stamp;
+    bool stampSettled = false;
 
     Section* find(const QString& name)
     {
@@ -147,14 +160,24 @@ void IniFile::load() const
 {
     if (m_batchDepth > 0 && m_data->loaded)
         return; // a batch works on the file as it was when the batch began
+    if (m_data->loaded && m_data->exists && m_data->stampSettled) {
+        // Unchanged since it was read, by its stamp: not read again.
+        RegularFileStamp now;
+        if (StampOfPath(m_fileName, now) && now == m_data->stamp)
+            return;
+    }
     QByteArray bytes;
     bool exists = false;
+    RegularFileStamp stamp;
+    const qint64 readAt = nowNs();
     try {
-        exists = readFile(m_fileName, bytes);
+        exists = readFile(m_fileName, bytes, stamp);
     } catch (...) {
         m_data->loaded = false;
         throw;
     }
+    m_data->stamp = stamp;
+    m_data->stampSettled = exists && readAt - std::max(stamp.modifiedNs, stamp.changedNs) > kSettledNs;
     if (m_data->loaded && exists == m_data->exists && bytes == m_data->bytes)
         return;
     m_data->loaded = false;
@@ -211,15 +234,25 @@ void IniFile::replaceFile()
     const QString error = WriteFileReplacing(m_fileName, bytes);
     if (!error.isNull()) {
         m_data->loaded = false; // the next access reads what the disk still holds
-        throw EInOutError(QStringLiteral("Unable to write to %1: %2").arg(m_fileName, error));
+        throw EInOutError(
+            QStringLiteral("Unable to write to %1: %2").arg(ReadableFileName(m_fileName), error));
     }
     m_data->form = form;
     m_data->bytes = bytes;
     m_data->exists = true;
+    m_data->stampSettled = false; // a new file: read once more before its stamp is trusted
 }
+
+struct IniFile::Batch::Saved {
+    QList<Section> sections;
+    TextForm form;
+    bool held;
+};
 
 IniFile::Batch::Batch(IniFile& ini) : m_ini(ini)
 {
+    if (m_ini.m_batchDepth > 0)
+        m_saved = std::make_unique<Saved>(Saved{m_ini.m_data->sections, m_ini.m_data->form, m_ini.m_held});
     if (m_ini.m_batchDepth == 0) {
         m_ini.m_data->loaded = false; // from the file as it is now
         m_ini.load();
@@ -235,6 +268,11 @@ IniFile::Batch::~Batch()
     if (--m_ini.m_batchDepth == 0 && m_ini.m_held) {
         m_ini.m_held = false;
         m_ini.m_data->loaded = false; // the held writes are dropped
+    } else if (m_saved) {
+        // An inner batch drops its own writes only; the outer one's stay held.
+        m_ini.m_data->sections = std::move(m_saved->sections);
+        m_ini.m_data->form = m_saved->form;
+        m_ini.m_held = m_saved->held;
     }
 }
 

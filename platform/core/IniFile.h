@@ -56,7 +56,9 @@ public:
         void commit();
 
     private:
+        struct Saved;
         IniFile& m_ini;
+        std::unique_ptr<Saved> m_saved; // an inner batch: the writes held when it began
         bool m_done = false;
     };
 

@@ -133,28 +133,24 @@ void FormStateStore::load()
 {
     if (!canStore())
         return;
-    try {
-        loadFromFile();
-    } catch (const std::exception& e) {
-        // What a form remembers is a convenience: without it the form opens as on a first run,
-        // and its document is the clerk's to edit all the same. A later save tries again.
-        qWarning("Form state not loaded from %s: %s", qPrintable(m_manager->fileName()), e.what());
-    }
-}
-
-void FormStateStore::loadFromFile()
-{
-    const IniFile ini(m_manager->fileName());
+    IniFile ini(m_manager->fileName());
     const QString sec = section();
-    for (const QString& path : std::as_const(m_storedProps)) {
-        const Target t = resolve(path, nullptr);
-        if (!t.object || !ini.valueExists(sec, path))
-            continue;
-        const QMetaObject* mo = t.object->metaObject();
-        const QMetaProperty prop = mo->property(mo->indexOfProperty(t.property.constData()));
-        const QVariant v = textToVariant(ini.readString(sec, path), prop);
-        if (v.isValid() && prop.write(t.object, v) && prop.typeId() == QMetaType::QStringList)
-            m_loadedLists.insert(path, prop.read(t.object).toStringList());
+    try {
+        // One reading of the file for every property.
+        const IniFile::Batch once(ini);
+        for (const QString& path : std::as_const(m_storedProps)) {
+            const Target t = resolve(path, nullptr);
+            if (!t.object || !ini.valueExists(sec, path))
+                continue;
+            const QMetaObject* mo = t.object->metaObject();
+            const QMetaProperty prop = mo->property(mo->indexOfProperty(t.property.constData()));
+            const QVariant v = textToVariant(ini.readString(sec, path), prop);
+            if (v.isValid() && prop.write(t.object, v) && prop.typeId() == QMetaType::QStringList)
+                m_loadedLists.insert(path, prop.read(t.object).toStringList());
+        }
+    } catch (const std::exception& e) {
+        // The form opens all the same, without what it remembered.
+        qWarning("Form state not loaded from %s: %s", qPrintable(m_manager->fileName()), e.what());
     }
 }
 

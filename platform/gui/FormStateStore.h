@@ -56,8 +56,8 @@ public:
     const QStringList& storedProps() const { return m_storedProps; }
 
     // Loads every listed property present in the file; a missing key leaves the widget alone.
-    // Without a manager or file name nothing happens; a file that cannot be read loads nothing
-    // (the failure is logged).
+    // Without a manager or file name nothing happens; a file that cannot be read (not a regular
+    // file, over the cap) is only logged, and leaves every widget as it is.
     void load();
     // Writes every listed property whose widget still exists, all in one replacement of the
     // file; a value that did not change is not written again. A list (remembered entries) also
@@ -80,7 +80,6 @@ private:
     };
     Target resolve(const QString& path, QString* why) const;
     bool canStore() const;
-    void loadFromFile();
     QStringList mergedList(const QString& path, const QStringList& ours, const QString& fileText) const;
 
     QPointer<QWidget> m_root;

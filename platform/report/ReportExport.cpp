@@ -4,6 +4,7 @@
 #include "ReportRender.h"
 #include "ReportResources.h"
 #include "core/Exceptions.h"
+#include "core/Leftovers.h"
 #include "core/ReplacingWrite.h"
 #include "gui/FileDialogs.h"
 
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QUrl>
-#include <QSaveFile>
 
 namespace {
 
@@ -137,7 +137,7 @@ void ReportPdfExport::write(const ReportPreparedDocument& doc, const QString& pa
 {
     // What an export killed before its rename left beside the file goes now.
     RemoveReplacingLeftovers(path);
-    QSaveFile file(path);
+    ReplacingFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         cannotWrite(path, file.errorString());
     {
@@ -254,13 +254,12 @@ void ReportHtmlExport::write(const ReportPreparedDocument& doc, const QString& p
         doc, documentTitle, folderName, [&](const QString& name, const QByteArray& png) {
             if (!dir.mkpath(folderName))
                 cannotWrite(dir.filePath(folderName), QString());
-            QSaveFile picture(dir.filePath(name));
-            if (!picture.open(QIODevice::WriteOnly) || picture.write(png) != png.size() || !picture.commit())
-                cannotWrite(dir.filePath(name), picture.errorString());
+            const QString picture = dir.filePath(name);
+            RemoveReplacingLeftovers(picture);
+            if (const QString error = WriteFileReplacing(picture, png); !error.isNull())
+                cannotWrite(picture, error);
         });
     RemoveReplacingLeftovers(path);
-    QSaveFile file(path);
-    const QByteArray bytes = html.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        cannotWrite(path, file.errorString());
+    if (const QString error = WriteFileReplacing(path, html.toUtf8()); !error.isNull())
+        cannotWrite(path, error);
 }

@@ -1,11 +1,12 @@
 #include "ReportResources.h"
 
 #include "core/Exceptions.h"
+#include "core/PosixFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <cerrno>
 
 ReportResources& ReportResources::instance()
 {
@@ -20,14 +21,18 @@ void ReportResources::clear()
 
 void ReportResources::loadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open the report resource file %1: %2")
-                              .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    // Read without waiting, a regular file only and up to a cap: a pipe or device put in the
+    // file's place never hangs the start.
+    constexpr qint64 kMaxResourceBytes = qint64(16) << 20;
+    QByteArray bytes;
+    QString reason = qt_error_string(ENOENT);
+    if (ReadRegularFile(fileName, kMaxResourceBytes, bytes, &reason) != FileReadOutcome::Read)
+        throw EInOutError(QStringLiteral("Unable to read the report resource file %1: %2")
+                              .arg(QDir::toNativeSeparators(fileName), reason));
 
     // Parse into a local table first so that a broken file adds nothing.
     QHash<QString, QString> entries;
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(bytes);
     if (!xml.readNextStartElement())
         xml.raiseError(QStringLiteral("no <resources> element"));
     else if (xml.name() != QLatin1String("resources"))

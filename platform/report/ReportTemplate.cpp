@@ -1,14 +1,14 @@
 #include "ReportTemplate.h"
 
 #include "core/Exceptions.h"
+#include "core/Leftovers.h"
+#include "core/PosixFile.h"
 #include "core/ReplacingWrite.h"
 
 #include <QDir>
-#include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -439,28 +439,35 @@ QHash<QString, CachedTemplate>& templateCache()
     return cache;
 }
 
+// The most a template file may hold: far beyond any drawn form, well within memory.
+constexpr qint64 kMaxTemplateBytes = qint64(64) << 20;
+
 } // namespace
 
 bool ReportTemplate::loadFromFile(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.isFile()) {
-        clear();
-        return false;
-    }
     const QString key = info.absoluteFilePath();
-    if (auto it = templateCache().constFind(key);
-        it != templateCache().cend() && it->modified == info.lastModified() && it->size == info.size()) {
+    if (auto it = templateCache().constFind(key); info.isFile() && it != templateCache().cend()
+        && it->modified == info.lastModified() && it->size == info.size()) {
         pages = it->pages;
         unknown = it->unknown;
         m_fileName = path;
         return true;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open the report template %1: %2")
-                              .arg(QDir::toNativeSeparators(path), file.errorString()));
-    loadFromXml(file.readAll(), QDir::toNativeSeparators(path));
+    // Read without waiting, a regular file only and up to a cap: whatever stands in the
+    // template's place never hangs a print.
+    QByteArray xml;
+    QString reason;
+    switch (ReadRegularFile(path, kMaxTemplateBytes, xml, &reason)) {
+    case FileReadOutcome::Read: break;
+    case FileReadOutcome::Missing: clear(); return false;
+    case FileReadOutcome::Failed:
+        clear();
+        throw EInOutError(QStringLiteral("Unable to read the report template %1: %2")
+                              .arg(QDir::toNativeSeparators(path), reason));
+    }
+    loadFromXml(xml, QDir::toNativeSeparators(path));
     m_fileName = path;
     templateCache().insert(key, CachedTemplate{info.lastModified(), info.size(), pages, unknown});
     return true;
@@ -514,10 +521,9 @@ void ReportTemplate::saveToFile(const QString& path) const
 {
     // What a save killed before its rename left beside the template goes now.
     RemoveReplacingLeftovers(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toXml()) < 0 || !file.commit())
+    if (const QString error = WriteFileReplacing(path, toXml()); !error.isNull())
         throw EInOutError(QStringLiteral("Cannot write the report template %1: %2")
-                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+                              .arg(QDir::toNativeSeparators(path), error));
     templateCache().remove(QFileInfo(path).absoluteFilePath());
 }
 

@@ -143,7 +143,8 @@ public:
 
     // Reads a template file. A missing file leaves the template empty and returns false
     // (no error); a damaged one raises EReportTemplateDamaged and leaves the template as it
-    // was. On success fileName() is the path read.
+    // was; anything but a regular file of a sane size (a pipe, a device) raises EInOutError
+    // ("Unable to read ...") at once. On success fileName() is the path read.
     bool loadFromFile(const QString& path);
     // Reads the template from XML text; source names the text in error messages.
     void loadFromXml(const QByteArray& xml, const QString& source);

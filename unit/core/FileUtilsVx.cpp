@@ -6,13 +6,15 @@
 #include "core/CodePage.h"
 #include "core/FileNameBytes.h"
 #include "core/Format.h"
+#include "core/FolderList.h"
+#include "core/Leftovers.h"
+#include "core/PosixFile.h"
 #include "core/ReplacingWrite.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -35,9 +37,6 @@ const char* const TextTargetFolderMissing = "Cílová složka neexistuje.";
 const char* const TextCopyFailed = "Chyba kopírování souboru.";
 
 const QString CrLf = QStringLiteral("\r\n");
-
-// What a kept leftover's name adds to its document's stem: "awb1_recovered.kvf".
-const QString RecoveredMark = QStringLiteral("_recovered");
 
 // The error carries the system's error number where one is known, so that a caller can tell a
 // file held by someone else (EAGAIN, EBUSY) from a lasting fault.
@@ -71,234 +70,37 @@ std::filesystem::path toPath(const QString& fileName)
     return std::filesystem::path(FileNameToBytes(fileName).toStdString());
 }
 
-// The file a path finally names: symbolic links followed, each relative to its own folder. A
-// link whose target does not exist yet gives that target.
-QString followLinks(const QString& fileName)
-{
-    std::filesystem::path p = toPath(fileName);
-    for (int depth = 0; depth < 40; ++depth) { // the system's own limit on link chains
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(p, ec))
-            break;
-        const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
-        if (ec)
-            break;
-        p = next.is_absolute() ? next : p.parent_path() / next;
-    }
-    return FileNameFromBytes(QByteArray::fromStdString(p.string()));
-}
-
-// Opens a new file of exactly that name for writing, never one that exists (nor a link); false
-// with errno set when it cannot. Names are taken byte for byte (FileNameToBytes).
-bool openNewFile(QFile& file, const QString& name)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(FileNameToBytes(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    if (file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
-        return true;
-    const int error = errno;
-    ::close(fd);
-    ::unlink(FileNameToBytes(name).constData());
-    errno = error;
-    return false;
-#else
-    file.setFileName(name);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
-#endif
-}
-
-void removeFile(const QString& name)
-{
-#ifdef Q_OS_UNIX
-    ::unlink(FileNameToBytes(name).constData());
-#else
-    QFile::remove(name);
-#endif
-}
-
-// A new file written beside its target under a temporary name and renamed over the target
-// on commit, so that the target is either the old file or the complete new one; the
-// temporary file is removed when the writer ends without a commit. The target is the file a
-// link points to, and the new file takes the old one's permissions (made writable for its
-// owner: replacing a read-only file clears that state) and, where allowed, its owner. The
-// temporary file is locked while it is written, so that a listing of the folder can tell it
-// from one a killed save left behind.
-class ReplacingFile {
+// A new file that replaces fileName on commit (ReplacingWrite.h); the errors of its making and
+// writing raised with the system's error number.
+class ReplacingWriter {
 public:
-    explicit ReplacingFile(const QString& fileName) : m_target(followLinks(fileName))
+    explicit ReplacingWriter(const QString& fileName) : m_file(fileName)
     {
-        int openError = 0;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            m_temp = m_target
-                + QStringLiteral(".~%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-            if (openNewFile(m_file, m_temp))
-                break;
-            openError = errno;
-            if (openError != EEXIST)
-                break; // not a name clash: the folder is missing or closed to us
-        }
-        if (!m_file.isOpen())
-            raiseSystemWriteError(m_target, openError);
-#ifdef Q_OS_UNIX
-        ::flock(m_file.handle(), LOCK_EX);
-        try {
-            takeOverAttributes();
-        } catch (...) {
-            m_file.close(); // no destructor runs for a constructor that raises
-            removeFile(m_temp);
-            throw;
-        }
-#endif
+        if (!m_file.open(QIODevice::WriteOnly))
+            raise();
     }
-    ~ReplacingFile()
-    {
-        if (!m_committed) {
-            m_file.close();
-            removeFile(m_temp);
-        }
-    }
-    ReplacingFile(const ReplacingFile&) = delete;
-    ReplacingFile& operator=(const ReplacingFile&) = delete;
-
     void write(const QByteArray& bytes)
     {
-        writeAll(m_file, m_target, bytes);
+        if (m_file.write(bytes) != bytes.size())
+            raise();
     }
     void commit()
     {
-#ifdef Q_OS_UNIX
-        if (::fsync(m_file.handle()) != 0)
-            raiseSystemWriteError(m_target, errno);
-#endif
-        // Renamed while still open and locked: a listing in between must not take it for the
-        // leftover of a killed save.
-        std::error_code ec;
-        std::filesystem::rename(toPath(m_temp), toPath(m_target), ec);
-        if (ec)
-            raiseWriteError(m_target, QString::fromStdString(ec.message()), ec.value());
-        m_committed = true;
-        m_file.close();
+        if (!m_file.commit())
+            raise();
     }
 
 private:
-#ifdef Q_OS_UNIX
-    void takeOverAttributes()
+    [[noreturn]] void raise()
     {
-        struct stat old { };
-        if (::stat(FileNameToBytes(m_target).constData(), &old) != 0)
-            return; // a new file: the usual permissions
-        // Through a link only onto a regular file: never a pipe's or a device's place.
-        if (!S_ISREG(old.st_mode))
-            raiseWriteError(m_target, QStringLiteral("It is not a regular file."));
-        const int fd = m_file.handle();
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only a privileged user may give a file away; the saving user owns it then.
-        }
-        if (::fchmod(fd, (old.st_mode & 07777) | S_IWUSR) != 0)
-            raiseSystemWriteError(m_target, errno);
+        raiseWriteError(m_file.target(), m_file.errorString(), m_file.systemError());
     }
-#endif
-
-    QString m_target;
-    QString m_temp; // the new file's name until it is renamed
-    QFile m_file;
-    bool m_committed = false;
+    ReplacingFile m_file;
 };
-
-#ifdef Q_OS_UNIX
-QByteArray bytesOfPath(const QByteArray& path)
-{
-    QFile f;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return {};
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {};
-    }
-    return f.readAll();
-}
-
-// The names in a folder that hold part, in name order, each kept byte for byte
-// (FileNameFromBytes): QDir would read a name that is not UTF-8 as another file's.
-QStringList namesHolding(const QDir& dir, const char* part)
-{
-    QStringList names;
-    DIR* d = ::opendir(FileNameToBytes(dir.path()).constData());
-    if (!d)
-        return names;
-    while (const dirent* e = ::readdir(d))
-        if (std::strstr(e->d_name, part))
-            names.append(FileNameFromBytes(QByteArray(e->d_name)));
-    ::closedir(d);
-    names.sort(Qt::CaseInsensitive);
-    return names;
-}
-
-// Gives a leftover a name of its own beside its document ("awb1_recovered.kvf", then
-// "awb1_recovered_2.kvf" ...), never over an existing file. The name given; empty when none
-// could be.
-QString keepUnderFreeName(const QDir& dir, const QString& leftover, const QString& document)
-{
-    const QFileInfo info(document);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString stem = suffix.isEmpty() ? document : document.chopped(suffix.size());
-    const QByteArray from = FileNameToBytes(dir.filePath(leftover));
-    for (int n = 1; n <= 1000; ++n) {
-        const QString name
-            = stem + RecoveredMark + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + suffix;
-        const QByteArray to = FileNameToBytes(dir.filePath(name));
-        if (::link(from.constData(), to.constData()) == 0) {
-            ::unlink(from.constData());
-            return name;
-        }
-        if (errno != EEXIST)
-            return {};
-    }
-    return {};
-}
-#endif
-
-// The temporary files of saves that were killed before they ended: files in the folder named
-// like a replacing file of a name that matches the mask, which no running save holds. One that
-// is empty or holds what its document holds is removed; any other holds text that never
-// reached its document (a clerk's save), so it is kept under a name the listing shows.
-QList<RecoveredFile> tidyStaleReplacingFiles(const QDir& dir, const QRegularExpression& mask)
-{
-    QList<RecoveredFile> kept;
-#ifdef Q_OS_UNIX
-    for (const QString& name : namesHolding(dir, ".~")) {
-        const QString document = ReplacedFileName(name);
-        // A name that is not UTF-8 is matched in its readable form: no expression matches the
-        // lone surrogates that keep its bytes, and a mask's wildcards take U+FFFD alike.
-        if (document.isEmpty() || !mask.match(ReadableFileName(document)).hasMatch())
-            continue;
-        const QByteArray path = FileNameToBytes(dir.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat st { };
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            const QByteArray bytes = bytesOfPath(path);
-            if (bytes.isEmpty() || bytes == bytesOfPath(FileNameToBytes(dir.filePath(document))))
-                ::unlink(path.constData());
-            else if (const QString recovered = keepUnderFreeName(dir, name, document); !recovered.isEmpty())
-                kept.append({document, recovered});
-        }
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(dir);
-    Q_UNUSED(mask);
-#endif
-    return kept;
-}
 
 void writeWholeFile(const QString& fileName, const QByteArray& bytes)
 {
-    ReplacingFile file(fileName);
+    ReplacingWriter file(fileName);
     file.write(bytes);
     file.commit();
 }
@@ -323,20 +125,25 @@ void appendBytes(const QString& fileName, const QByteArray& bytes)
     file.close();
 }
 
-QByteArray readAllBytes(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    return file.readAll();
-}
-
+// The first bytes of a file that is there: opened without waiting, a regular file only.
 QByteArray fileHead(const QString& fileName, int size)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        raiseWriteError(fileName, file.errorString(), errno);
-    return file.read(size);
+    const UniqueFd fd(
+        ::open(FileNameToBytes(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st { };
+    if (!fd.isValid() || ::fstat(fd.get(), &st) != 0)
+        raiseSystemWriteError(fileName, errno);
+    if (!S_ISREG(st.st_mode))
+        raiseWriteError(fileName, QStringLiteral("It is not a regular file."));
+    QByteArray head(size, '\0');
+    ssize_t n = 0;
+    do
+        n = ::read(fd.get(), head.data(), size_t(size));
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        raiseSystemWriteError(fileName, errno);
+    head.truncate(qsizetype(n));
+    return head;
 }
 
 QByteArray encodeUtf16(const QString& text, bool bigEndian)
@@ -371,7 +178,7 @@ void appendToExisting(const QString& fileName, const QString& text)
         appendBytes(fileName, bytes);
         return;
     }
-    const QString whole = DecodeText(readAllBytes(fileName)) + text;
+    const QString whole = DecodeText(LoadFileBytes(fileName)) + text;
     writeWholeFile(fileName, EncodeTextForFile(whole));
 }
 
@@ -395,37 +202,29 @@ bool isSameFile(const QString& a, const QString& b)
 // Copies source beside target and renames the copy over it.
 bool copyOver(const QString& source, const QString& target)
 {
-    QFile src(source);
-    if (!QFileInfo(source).isFile() || !src.open(QIODevice::ReadOnly))
+    const UniqueFd src = OpenRegularFileForReading(source);
+    struct stat st { };
+    if (!src.isValid() || ::fstat(src.get(), &st) != 0)
         return false;
     try {
-        ReplacingFile dst(target);
-        QByteArray chunk;
-        while (!(chunk = src.read(1 << 20)).isEmpty())
-            dst.write(chunk);
-        if (src.error() != QFileDevice::NoError)
-            return false;
+        ReplacingWriter dst(target);
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t n = ::read(src.get(), chunk.data(), size_t(chunk.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                break;
+            dst.write(QByteArray::fromRawData(chunk.constData(), qsizetype(n)));
+        }
         dst.commit();
     } catch (const EInOutError&) {
         return false;
     }
-    QFile::setPermissions(target, src.permissions());
+    ::chmod(FileNameToBytes(ReplacingTarget(target)).constData(), (st.st_mode & 07777) | S_IRUSR);
     return true;
-}
-
-QRegularExpression maskToRegex(const QString& mask)
-{
-    QString pattern;
-    for (QChar c : mask) {
-        if (c == QLatin1Char('*'))
-            pattern += QStringLiteral(".*");
-        else if (c == QLatin1Char('?'))
-            pattern += QLatin1Char('.');
-        else
-            pattern += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression(
-        QRegularExpression::anchoredPattern(pattern), QRegularExpression::CaseInsensitiveOption);
 }
 
 // True when every line break of the text is CR LF: each LF follows a CR and each CR comes
@@ -516,7 +315,6 @@ struct PathState {
     bool link = false; // the name itself is a symbolic link
     bool exists = false; // what it names (a link followed) exists
     bool dir = false;
-    bool writableByOwner = false;
     qint64 size = 0;
 };
 
@@ -530,7 +328,6 @@ PathState pathState(const QString& fileName)
     if (::stat(path.constData(), &st) == 0) {
         state.exists = true;
         state.dir = S_ISDIR(st.st_mode);
-        state.writableByOwner = st.st_mode & S_IWUSR;
         state.size = qint64(st.st_size);
     }
 #else
@@ -538,25 +335,9 @@ PathState pathState(const QString& fileName)
     state.link = info.isSymLink();
     state.exists = info.exists();
     state.dir = info.isDir();
-    state.writableByOwner = info.permissions() & QFileDevice::WriteOwner;
     state.size = info.size();
 #endif
     return state;
-}
-
-// Gives the owner the right to write the file, or takes it away again.
-void setWritableByOwner(const QString& fileName, bool writable)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray path = FileNameToBytes(fileName);
-    struct stat st { };
-    if (::stat(path.constData(), &st) == 0)
-        ::chmod(path.constData(), writable ? (st.st_mode & 07777) | S_IWUSR : st.st_mode & 07777 & ~S_IWUSR);
-#else
-    QFileDevice::Permissions perms = QFileInfo(fileName).permissions();
-    const QFileDevice::Permissions write = QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    QFile::setPermissions(fileName, writable ? perms | write : perms & ~write);
-#endif
 }
 
 } // namespace
@@ -579,53 +360,16 @@ QString LoadTextFile(const QString& fileName)
 
 QByteArray LoadFileBytes(const QString& fileName)
 {
-    // Open first and ask why only when that fails: the lists load thousands of files. On
-    // Unix the file is read with the system's calls (open, its size, one read of the whole and
-    // one at its end, close), half the work of QFile's general path per file.
-#ifdef Q_OS_UNIX
-    const int fd = openForReading(fileName);
-    if (fd < 0) {
-        const int error = errno;
-        const PathState state = pathState(fileName);
-        if (!state.exists || state.dir)
-            return {};
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(ReadableFileName(fileName), qt_error_string(error)));
-    }
     QByteArray bytes;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". It is not a regular file.")
-                              .arg(ReadableFileName(fileName)));
+    QString reason;
+    switch (ReadRegularFile(fileName, kMaxDocumentBytes, bytes, &reason)) {
+    case FileReadOutcome::Read: return bytes;
+    case FileReadOutcome::Missing: return {};
+    case FileReadOutcome::Failed: break;
     }
-    if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
-        // One byte more than the size, so that a file that grew meanwhile is read on.
-        bytes.resize(qsizetype(std::max<off_t>(st.st_size, 0)) + 1);
-        qsizetype filled = 0;
-        for (;;) {
-            if (filled == bytes.size())
-                bytes.resize(bytes.size() * 2);
-            const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
-            if (n > 0)
-                filled += n;
-            else if (n == 0 || errno != EINTR)
-                break; // the end, or a read error: what was read so far, as QFile gives it
-        }
-        bytes.truncate(filled);
-    }
-    ::close(fd);
-    return bytes;
-#else
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(fileName);
-        if (!info.exists() || info.isDir())
-            return {};
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    }
-    return file.readAll();
-#endif
+    if (pathState(fileName).dir)
+        return {};
+    throw EFOpenError(QStringLiteral("Unable to read \"%1\". %2").arg(ReadableFileName(fileName), reason));
 }
 
 QString TextFromFileBytes(const QByteArray& bytes)
@@ -663,33 +407,19 @@ void ListFiles(const QString& mask, QStringList& list, int attr)
         return;
     if (pattern == QStringLiteral("*.*")) // every name, with or without an extension
         pattern = QStringLiteral("*");
-    QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot;
-    if (attr & faHidden)
-        filters |= QDir::Hidden;
-    if (attr & faSysFile)
-        filters |= QDir::System;
-    if (attr & faDirectory)
-        filters |= QDir::Dirs;
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QRegularExpression re = maskToRegex(pattern);
-    tidyStaleReplacingFiles(dir, re);
-    const QStringList names = dir.entryList(filters, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names) {
-        if (re.match(name).hasMatch())
-            list.append(name);
-    }
+    TidyStaleReplacingFiles(folder, pattern);
+    list += ListFolder(folder, pattern, {(attr & faHidden) != 0, (attr & faDirectory) != 0});
 }
 
-QList<RecoveredFile> TidyStaleReplacingFiles(const QString& folder, const QString& mask)
+QList<RecoveredDocument> TidyStaleReplacingFiles(const QString& folder, const QString& mask)
 {
-    return tidyStaleReplacingFiles(QDir(folder.isEmpty() ? QStringLiteral(".") : folder), maskToRegex(mask));
+    return TidyLeftovers(folder, mask, LeftoverPolicy::Recover);
 }
 
 bool IsRecoveredFileName(const QString& fileName)
 {
     // The mark, a number from the second one on, then the document's extension (if it had one).
-    static const QRegularExpression re(
-        QRegularExpression::escape(RecoveredMark) + QStringLiteral("(_[0-9]+)?(\\.[^./]*)?$"),
+    static const QRegularExpression re(QStringLiteral("_recovered(_[0-9]+)?(\\.[^./]*)?$"),
         QRegularExpression::CaseInsensitiveOption);
     return re.match(fileName).hasMatch();
 }
@@ -749,22 +479,13 @@ bool CopyFileChecked(const QString& source, const QString& target, bool reRaise)
 bool DeleteFileChecked(const QString& fileName, bool reportError)
 {
     const PathState state = pathState(fileName);
-    // A link goes itself (also one whose target is gone); its target's permissions are never
-    // changed on the way.
+    // A link goes itself (also one whose target is gone). A read-only file is deleted as it is:
+    // here its own permissions do not keep it (the folder's do), and a mode changed on the way
+    // would stay with any other link to the same file, or with a file put in its place meanwhile.
     if (state.dir || (!state.link && !state.exists))
         return false;
-    const bool readOnly = !state.link && !state.writableByOwner;
-    if (readOnly)
-        setWritableByOwner(fileName, true);
-#ifdef Q_OS_UNIX
-    const bool removed = ::unlink(FileNameToBytes(fileName).constData()) == 0;
-#else
-    const bool removed = QFile::remove(fileName);
-#endif
-    if (removed)
+    if (::unlink(FileNameToBytes(fileName).constData()) == 0)
         return true;
-    if (readOnly)
-        setWritableByOwner(fileName, false);
     if (reportError)
         RaiseErrorVx(Format(ResStr(ResVx::SouborOtevrenVyhradne), {QuotedStr(ReadableFileName(fileName))})
                 + CrLf + ResStr(ResVx::SouborNelzeSmazat),

@@ -5,6 +5,7 @@
 // user-facing errors. No state; callable from any thread.
 
 #include "core/Exceptions.h"
+#include "core/Leftovers.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -26,7 +27,8 @@ void AppendTextToFile(const QString& fileName, const QString& text, bool deleteF
 // EFOpenError for a file that exists but cannot be read.
 QString LoadTextFile(const QString& fileName);
 // LoadTextFile in two steps, for readers that decode only part of a file: the bytes (empty
-// when the file does not exist; EFOpenError as above), and the text those bytes make.
+// when the file does not exist; EFOpenError "Unable to read" for anything but a regular file of
+// at most kMaxDocumentBytes that can be read), and the text those bytes make.
 QByteArray LoadFileBytes(const QString& fileName);
 QString TextFromFileBytes(const QByteArray& bytes);
 
@@ -45,20 +47,15 @@ enum FileAttrVx : int {
     faArchive = 0x20,
 };
 // Appends the names (no folder) matching mask, in any letter case, in name order. attr 0
-// means read-only, hidden, system and archive files: every file and no folder.
+// means read-only, hidden, system and archive files: every regular file (pipes, sockets and
+// devices are never listed) and no folder. Names are kept byte for byte (FileNameBytes).
 // The leftovers of saves killed before they ended are tidied first (TidyStaleReplacingFiles).
 void ListFiles(const QString& mask, QStringList& list, int attr = 0);
 // The temporary files that saves killed before their end left beside documents of the folder
-// whose names match mask ("awb*.kvf"): one that is empty or holds what its document holds is
-// removed; one that holds other text (a save that never reached its document) is kept under
-// the document's name with "_recovered" (then "_recovered_2" ...) before the extension, so
-// that the clerk finds it in the list. One a running save holds is left alone.
-// The leftovers kept, each with its document (names without folder).
-struct RecoveredFile {
-    QString original; // the document the unsaved text belongs to
-    QString recovered; // the name the text is kept under
-};
-QList<RecoveredFile> TidyStaleReplacingFiles(const QString& folder, const QString& mask);
+// whose names match mask ("awb*.kvf"), tidied with the documents' policy (TidyLeftovers,
+// LeftoverPolicy::Recover): returns the documents whose unsaved text was kept, and under which
+// names.
+QList<RecoveredDocument> TidyStaleReplacingFiles(const QString& folder, const QString& mask);
 // Whether a name is one TidyStaleReplacingFiles keeps a leftover under ("awb1_recovered.kvf",
 // "awb1_recovered_2.kvf"), in any letter case.
 bool IsRecoveredFileName(const QString& fileName);
@@ -70,6 +67,6 @@ bool IsFileLocked(const QString& fileName);
 // Copies source over target (replacing it). Nothing to do when both name one file.
 // Raises EErrorVx (icon 64) for a missing target folder or a failed copy; returns true.
 bool CopyFileChecked(const QString& source, const QString& target, bool reRaise);
-// Deletes a file (clearing its read-only state first); false when it is not an existing file
-// or cannot be deleted (EErrorVx instead with reportError).
+// Deletes a file (a read-only one too, its mode untouched; a link itself, not its target);
+// false when it is not an existing file or cannot be deleted (EErrorVx instead with reportError).
 bool DeleteFileChecked(const QString& fileName, bool reportError);

@@ -2,10 +2,11 @@
 
 #include "core/Seam.h"
 #include "core/CodePage.h"
+#include "core/Leftovers.h"
+#include "core/ReplacingWrite.h"
 
 #include <QIODevice>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <climits>
 #include <utility>
@@ -219,9 +220,10 @@ bool THttpVx::GetData(const QString& Url, const TProxyNas& ProxyNas, const TSock
 
     // A file download goes beside its target and replaces it only when complete; a stream
     // gets the body only once all of it has arrived.
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<ReplacingFile> file;
     if (!AStream && !DstFileName.isEmpty()) {
-        file = std::make_unique<QSaveFile>(DstFileName);
+        RemoveReplacingLeftovers(DstFileName);
+        file = std::make_unique<ReplacingFile>(DstFileName);
         if (!file->open(QIODevice::WriteOnly))
             raiseFileError(DstFileName, file->errorString());
     }

@@ -4,6 +4,7 @@
 #include "DateUtilsVx.h"
 #include "FileUtilsVx.h"
 #include "StrUtilsVx.h"
+#include "core/FileNameBytes.h"
 #include "core/Format.h"
 #include "core/FormatSettings.h"
 #include "uResVx.h"
@@ -220,7 +221,7 @@ bool TLogVx::MoveTo(const QString& newDir)
         const QString source = FLogDir + FLogFile;
         std::error_code ec;
         sameFile = std::filesystem::equivalent(
-            QFile::encodeName(source).toStdString(), QFile::encodeName(target).toStdString(), ec);
+            FileNameToBytes(source).toStdString(), FileNameToBytes(target).toStdString(), ec);
         // The copy replaces the target only once it is complete, so a failed move leaves a file
         // of that name where it was; the log itself goes only after the copy.
         try {

@@ -82,18 +82,20 @@ private Q_SLOTS:
     }
 
     // What saves killed at the last run left beside the report templates goes at start; a copy
-    // the user made by hand stays.
+    // the user made by hand stays, whatever its name.
     void startRemovesLeftoversBesideTheTemplates()
     {
         ProgramFolder p;
         QVERIFY(QDir(p.path()).mkpath(QStringLiteral("reports")));
         const QString reports = p.path() + QStringLiteral("reports/");
-        for (const char* name : {"awb.fr3", "awb.fr3.ZOxLoj", "awb.fr3.backup"}) {
+        for (const char* name : {"awb.fr3", "awb.fr3.~4f3a9c01", "awb.fr3.ZOxLoj", "awb.fr3.backup"}) {
             QFile f(reports + QLatin1String(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("<report/>") > 0);
         }
         TTab tab(nullptr, p.path());
-        QVERIFY(!QFile::exists(reports + QStringLiteral("awb.fr3.ZOxLoj")));
+        QVERIFY(!QFile::exists(reports + QStringLiteral("awb.fr3.~4f3a9c01")));
+        QVERIFY(QFile::exists(reports + QStringLiteral("awb.fr3.ZOxLoj")));
         QVERIFY(QFile::exists(reports + QStringLiteral("awb.fr3.backup")));
         QVERIFY(QFile::exists(reports + QStringLiteral("awb.fr3")));
     }

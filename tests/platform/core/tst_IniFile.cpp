@@ -1,11 +1,13 @@
+#include "ZeroDevice.h"
 #include "core/CodePage.h"
 #include "FileAccessLimits.h"
 #include "TestLocales.h"
 #include "core/Exceptions.h"
 #include "core/FormatSettings.h"
 #include "core/IniFile.h"
-#include "core/ReplacingWrite.h"
+#include "core/Leftovers.h"
 #include "SeamScope.h"
+#include "BytesRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -314,7 +316,7 @@ private Q_SLOTS:
     }
 
     // What killed writes left beside the file is removed; a write in progress (locked) and a
-    // file the user named keep theirs.
+    // file the user named, whatever its name, keep theirs.
     void leftoversOfKilledWritesAreRemoved()
     {
         writeAll(m_path, "[S]\r\nK=1\r\n");
@@ -328,11 +330,11 @@ private Q_SLOTS:
         RemoveReplacingLeftovers(m_path);
         ::close(fd);
         QStringList left = QDir(m_dir.path()).entryList({base + ".*"}, QDir::Files | QDir::Hidden);
-        QCOMPARE(left, (QStringList{base + ".backup", base + ".~12345678"}));
+        QCOMPARE(left, (QStringList{base + ".Ab3dEf", base + ".backup", base + ".~12345678"}));
         // A write that ends normally leaves nothing beside the file.
         IniFile(m_path).writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
         left = QDir(m_dir.path()).entryList({base + ".*"}, QDir::Files | QDir::Hidden);
-        QCOMPARE(left, (QStringList{base + ".backup", base + ".~12345678"}));
+        QCOMPARE(left, (QStringList{base + ".Ab3dEf", base + ".backup", base + ".~12345678"}));
     }
 
     void failedWriteLeavesOldFile()
@@ -405,6 +407,97 @@ private Q_SLOTS:
         }
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(readAll(m_path), original);
+    }
+
+    // An inner batch that ends without its commit drops its own writes, and only those: the
+    // outer batch writes its own at its commit.
+    void innerBatchWithoutCommitDropsItsWrites()
+    {
+        writeAll(m_path, "[A]\r\nA0=old\r\n");
+        IniFile ini(m_path);
+        {
+            IniFile::Batch batch(ini);
+            ini.writeString(QStringLiteral("A"), QStringLiteral("A0"), QStringLiteral("outer"));
+            {
+                IniFile::Batch inner(ini);
+                ini.writeString(QStringLiteral("C"), QStringLiteral("C0"), QStringLiteral("inner"));
+                ini.writeString(QStringLiteral("A"), QStringLiteral("A0"), QStringLiteral("inner"));
+            }
+            QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("A0")), QStringLiteral("outer"));
+            QVERIFY(!ini.sectionExists(QStringLiteral("C")));
+            batch.commit();
+        }
+        QCOMPARE(readAll(m_path), QByteArray("[A]\r\nA0=outer\r\n"));
+    }
+
+    // What stands in the file's place and is no regular file of a sane size is reported at
+    // once as "Unable to read" with the file's name, never waited on or read without end; the
+    // thing itself stays as it is.
+    void oddThingInPlaceOfTheFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to a device") << "device";
+        QTest::newRow("huge file") << "huge";
+    }
+
+    void oddThingInPlaceOfTheFile()
+    {
+        constexpr off_t kHuge = off_t(16) << 20; // sparse: beyond any settings file
+        QFETCH(QString, kind);
+        const QByteArray path = QFile::encodeName(m_path);
+        ::unlink(path.constData()); // the row before made its own
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        } else if (kind == QLatin1String("device")) {
+            QCOMPARE(::symlink(ZeroDeviceIn(QFile::encodeName(m_dir.path())).constData(), path.constData()), 0);
+        } else {
+            writeAll(m_path, "[S]\r\n");
+            QCOMPARE(::truncate(path.constData(), kHuge), 0);
+        }
+        IniFile ini(m_path);
+        QString message;
+        try {
+            ini.readString(QStringLiteral("S"), QStringLiteral("K"));
+        } catch (const EInOutError& e) {
+            message = e.message();
+        }
+        QVERIFY2(message.startsWith(QStringLiteral("Unable to read ") + m_path), qPrintable(message));
+        QVERIFY_THROWS_EXCEPTION(
+            EInOutError, ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
+        struct stat st { };
+        QCOMPARE(::lstat(path.constData(), &st), 0);
+        QVERIFY(kind == QLatin1String("pipe")     ? S_ISFIFO(st.st_mode)
+                : kind == QLatin1String("device") ? S_ISLNK(st.st_mode)
+                                                  : S_ISREG(st.st_mode) && st.st_size == kHuge);
+    }
+
+    // A file that has not changed since it was read is not read again for every access.
+    void unchangedFileIsNotReadAgain()
+    {
+#ifdef Q_OS_LINUX
+        QByteArray text("[S]\r\nK=v\r\n[Pad]\r\n");
+        for (int i = 0; text.size() < (1 << 20); ++i)
+            text += "Key" + QByteArray::number(i) + "=" + QByteArray(60, 'x') + "\r\n";
+        writeAll(m_path, text);
+        IniFile ini(m_path);
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("v"));
+        // Until a moment has passed since its last change, a change within the same tick of the
+        // file system's clock could keep its time stamps: the file is read each time till then.
+        QTest::qSleep(3200);
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("v"));
+        const qint64 before = BytesReadSoFar();
+        QVERIFY(before >= 0);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("v"));
+        QVERIFY2(
+            BytesReadSoFar() - before < text.size(), qPrintable(QString::number(BytesReadSoFar() - before)));
+        // A change is still seen.
+        IniFile(m_path).writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("w"));
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("w"));
+#else
+        QSKIP("reads the process's read count from /proc");
+#endif
     }
 
     void writeIntoMissingFolderFails()

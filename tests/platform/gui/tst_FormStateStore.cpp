@@ -5,6 +5,7 @@
 
 #include "core/IniFile.h"
 #include "SeamScope.h"
+#include "BytesRead.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 #include <stdexcept>
 
 namespace {
@@ -59,6 +61,8 @@ private Q_SLOTS:
     void unreadableFileLoadsNothing();
     void twoFormsKeepEachOthersEntries();
     void saveIsOneReplacementOfTheFile();
+    void loadReadsTheFileOnce();
+    void pipeInPlaceOfTheFile();
 };
 
 void tst_FormStateStore::listText_data()
@@ -207,6 +211,56 @@ void tst_FormStateStore::unwritableFile()
     QVERIFY_THROWS_EXCEPTION(EInOutError, store->save());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Form state not saved")));
     store.reset(); // the destructor only logs
+}
+
+// Loading a form's state reads the file once, however many properties it stores.
+void tst_FormStateStore::loadReadsTheFileOnce()
+{
+#ifdef Q_OS_LINUX
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const FormStateManager manager(dir.filePath(QStringLiteral("FS.ini")));
+    QByteArray text = "[fFbl]\r\n" + kCheckPath.toLatin1() + "=1\r\n" + kEditPath.toLatin1()
+        + "=\"Genoa\"\r\n[Other]\r\n";
+    for (int i = 0; text.size() < (1 << 20); ++i)
+        text += "Key" + QByteArray::number(i) + "=" + QByteArray(60, 'x') + "\r\n";
+    QFile file(manager.fileName());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+    file.close();
+    Form form;
+    FormStateStore store(&form.root, &manager);
+    store.setSaveOnDestroy(false);
+    store.addStoredProp(kEditPath);
+    store.addStoredProp(kCheckPath);
+    const qint64 before = BytesReadSoFar();
+    QVERIFY(before >= 0);
+    store.load();
+    const qint64 read = BytesReadSoFar() - before;
+    QVERIFY2(read < 2 * text.size(), qPrintable(QString::number(read)));
+    QVERIFY(form.check->isChecked());
+    QCOMPARE(form.edit->mruItems(), QStringList{QStringLiteral("Genoa")});
+#else
+    QSKIP("reads the process's read count from /proc");
+#endif
+}
+
+// A pipe in place of the file is not waited on: the form opens without what it remembered.
+void tst_FormStateStore::pipeInPlaceOfTheFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const FormStateManager manager(dir.filePath(QStringLiteral("FS.ini")));
+    QCOMPARE(::mkfifo(QFile::encodeName(manager.fileName()).constData(), 0600), 0);
+    Form form;
+    FormStateStore store(&form.root, &manager);
+    store.setSaveOnDestroy(false);
+    store.addStoredProp(kCheckPath);
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^Form state not loaded.*Unable to read")));
+    store.load();
+    QVERIFY(!form.check->isChecked());
+    QVERIFY_THROWS_EXCEPTION(EInOutError, store.save());
 }
 
 // A file in the way that cannot be read (a folder of that name): the form keeps what it has, and

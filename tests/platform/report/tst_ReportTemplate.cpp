@@ -192,17 +192,19 @@ private Q_SLOTS:
     }
 
     // What a save killed before its rename left beside the template goes with the next save;
-    // a copy the user made by hand stays.
+    // a copy the user made by hand stays, whatever its name.
     void saveRemovesLeftoversOfKilledSaves()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("awb.fr3"));
-        write(dir.filePath(QStringLiteral("awb.fr3.ZOxLoj")), "half");
+        write(dir.filePath(QStringLiteral("awb.fr3.~4f3a9c01")), "half");
+        write(dir.filePath(QStringLiteral("awb.fr3.ZOxLoj")), "mine");
         write(dir.filePath(QStringLiteral("awb.fr3.backup")), "mine");
         ReportTemplate t;
         t.pages.append(ReportPage());
         t.saveToFile(path);
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("awb.fr3.ZOxLoj"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("awb.fr3.~4f3a9c01"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("awb.fr3.ZOxLoj"))));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("awb.fr3.backup"))));
     }
 };

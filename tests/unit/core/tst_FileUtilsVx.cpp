@@ -96,6 +96,7 @@ private Q_SLOTS:
     void copyMissingSource();
     void deleteFileChecked();
     void deleteFileCheckedInClosedFolder();
+    void deleteReadOnlyLeavesItsModeAlone();
     void namesThatAreNotUtf8();
     void folders();
 
@@ -448,7 +449,7 @@ void TestFileUtilsVx::loadFileBytesThatCannotBeOpened()
     }
     QFile probe(file); // the reason in the words QFile gives it
     QVERIFY(!probe.open(QIODevice::ReadOnly));
-    QCOMPARE(message, QStringLiteral("Cannot open file \"%1\". %2").arg(file, probe.errorString()));
+    QCOMPARE(message, QStringLiteral("Unable to read \"%1\". %2").arg(file, probe.errorString()));
     QVERIFY_THROWS_EXCEPTION(EFOpenError, LoadTextFile(file));
 #else
     QSKIP("needs a socket file");
@@ -724,6 +725,32 @@ void TestFileUtilsVx::deleteFileCheckedInClosedFolder()
         locked.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!enforced)
         QSKIP("permissions are not enforced for this user");
+}
+
+// Deleting a read-only document changes no mode on the way: another link to the same file
+// keeps it read-only, and a link put in its place is deleted itself, its target untouched.
+void TestFileUtilsVx::deleteReadOnlyLeavesItsModeAlone()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QByteArray document = QFile::encodeName(dir.filePath(QStringLiteral("awb1.kvf")));
+    const QByteArray other = QFile::encodeName(dir.filePath(QStringLiteral("kept.kvf")));
+    writeBytes(QString::fromUtf8(document), "x");
+    QCOMPARE(::chmod(document.constData(), 0444), 0);
+    QCOMPARE(::link(document.constData(), other.constData()), 0);
+    QVERIFY(DeleteFileChecked(QString::fromUtf8(document), true));
+    struct stat st { };
+    QCOMPARE(::lstat(document.constData(), &st), -1);
+    QCOMPARE(::stat(other.constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0444));
+
+    QCOMPARE(::symlink(other.constData(), document.constData()), 0);
+    QVERIFY(DeleteFileChecked(QString::fromUtf8(document), true));
+    QCOMPARE(::stat(other.constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0444));
+#else
+    QSKIP("links and modes");
+#endif
 }
 
 void TestFileUtilsVx::folders()

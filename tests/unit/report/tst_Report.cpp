@@ -609,13 +609,19 @@ private Q_SLOTS:
         QCOMPARE(existing.readAll(), QByteArray("old"));
         existing.close();
         answer = dir.filePath(QStringLiteral("Export")); // no extension: the filter's is added
-        // An export killed before its rename left its temporary file; the next export takes it away.
-        QFile leftover(dir.filePath(QStringLiteral("Export.pdf.XMFUph")));
+        // An export killed before its rename left its temporary file; the next export takes it
+        // away, and the clerk's own copy beside the file stays.
+        QFile leftover(dir.filePath(QStringLiteral("Export.pdf.~4f3a9c01")));
         QVERIFY(leftover.open(QIODevice::WriteOnly));
+        QVERIFY(leftover.write("%PDF-1.4 half") > 0);
         leftover.close();
+        QFile signedCopy(dir.filePath(QStringLiteral("Export.pdf.XMFUph")));
+        QVERIFY(signedCopy.open(QIODevice::WriteOnly));
+        signedCopy.close();
         QVERIFY(pdf.exportDocument(report.prepared()));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Export.pdf"))).size() > 100);
         QVERIFY(!leftover.exists());
+        QVERIFY(signedCopy.exists());
     }
 
     void htmlExportEscapesEveryTextAndWritesPng()
