@@ -131,6 +131,10 @@ void TTisk::Prepare(QWidget* ASelf, const QString& FileName, bool DotMatrixRepor
     } catch (const EReportTemplateDamaged& damage) {
         // As with a missing one: nothing to prepare, and only the designer may go on.
         FDamagedFiles.append({FileName, damage.reason()});
+    } catch (const EInOutError& unreadable) {
+        // Something else in the template's place (a pipe, a device, a file far too large): the
+        // same plain message, never the program-fault report.
+        FDamagedFiles.append({FileName, unreadable.message()});
     }
     FmdMaster = mdMaster;
     FmdDetail = mdDetail;

@@ -468,6 +468,28 @@ private Q_SLOTS:
         QCOMPARE(FileBytes(path), damaged);
     }
 
+    // A pipe in the template's place is not waited on, and is the same plain message.
+    void templateThatIsNoFileIsAPlainMessage()
+    {
+        const QString path = QDir(m_folder->reportsFolder()).filePath(QStringLiteral("awb.fr3"));
+        const QByteArray shipped = FileBytes(path);
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        PrintCapture hook;
+        try {
+            Awb awb;
+            awb.print(ttPreview, false);
+            QFAIL("printed without its template");
+        } catch (const EErrorVx& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("\"awb.fr3\"")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("not a regular file")), qPrintable(e.message()));
+        }
+        QVERIFY(QFile::remove(path));
+        QFile restored(path);
+        QVERIFY(restored.open(QIODevice::WriteOnly));
+        QCOMPARE(restored.write(shipped), shipped.size());
+    }
+
     // The installation's copies of the templates, that the designer starts from when a file
     // beside the program is damaged, travel inside the program: one for each shipped template,
     // read the same.
