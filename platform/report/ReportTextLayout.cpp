@@ -165,6 +165,10 @@ ReportTextLayouts& ReportTextLayouts::instance()
 
 ReportTextFit ReportTextLayouts::fit(const ReportTextKey& key, QPainter& painter)
 {
+    if (const auto it = m_fits.constFind(key); it != m_fits.cend())
+        return *it;
+    if (m_fits.size() >= kMaxBlocks)
+        m_fits.clear();
     ReportTextFit fit;
     const PlacedLines placed(key, painter, false);
     const QTextLayout& layout = placed.layout;
@@ -179,6 +183,7 @@ ReportTextFit ReportTextLayouts::fit(const ReportTextKey& key, QPainter& painter
         if (!whole)
             ++fit.cut;
     }
+    m_fits.insert(key, fit);
     return fit;
 }
 
