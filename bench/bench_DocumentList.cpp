@@ -8,6 +8,7 @@
 #include "AwbListTable.h"
 #include "data/MemTable.h"
 #include "SampleDocumentTables.h"
+#include "BenchSmoke.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kFiles = 10000;
+const int kFiles = int(BenchSize(10000, 50));
 
 struct Corpus {
     QTemporaryDir dir;
@@ -131,9 +132,9 @@ void BM_ListHeaders(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RawBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LoadBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_HeaderReader)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_ListHeaders)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawBytes)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_LoadBytes)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_HeaderReader)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_ListHeaders)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
 BENCHMARK_MAIN();

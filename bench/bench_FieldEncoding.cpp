@@ -1,6 +1,7 @@
 // The text escapes of the field value encoding on values full of escape tokens, from 1 MB to
 // 32 MB: the time per byte must stay flat (linear work), whatever the token density.
 // Run: build/bench/bench_FieldEncoding  (the "BigO" line reports the fitted complexity).
+#include "BenchSmoke.h"
 #include "StrUtilsVx.h"
 
 #include <QString>
@@ -50,17 +51,17 @@ void BM_ReplaceAllText(benchmark::State& state)
 
 BENCHMARK(BM_Unescape)
     ->RangeMultiplier(2)
-    ->Range(1 << 20, 32 << 20)
+    ->Range(BenchSize(1 << 20, 1 << 10), BenchSize(32 << 20, 1 << 11))
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 BENCHMARK(BM_Escape)
     ->RangeMultiplier(2)
-    ->Range(1 << 20, 32 << 20)
+    ->Range(BenchSize(1 << 20, 1 << 10), BenchSize(32 << 20, 1 << 11))
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 BENCHMARK(BM_ReplaceAllText)
     ->RangeMultiplier(2)
-    ->Range(1 << 20, 32 << 20)
+    ->Range(BenchSize(1 << 20, 1 << 10), BenchSize(32 << 20, 1 << 11))
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 

@@ -15,9 +15,11 @@
 #include "uTab.h"
 #include "core/CodePage.h"
 #include "data/MemTable.h"
+#include "BenchSmoke.h"
 #include "report/ReportResources.h"
 
 #include "SampleDocumentTables.h"
+
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -64,6 +66,9 @@ struct Corpus {
     }
     QString programFolder() const { return dir.path() + QDir::separator(); }
 };
+
+// The corpus the search and memory benchmarks list: 2 x this many documents.
+const int kSearched = int(BenchSize(10000, 40));
 
 Corpus& CorpusOf(int n)
 {
@@ -147,12 +152,12 @@ void SendKey(QWidget* w, int key, const QString& text)
 // the last keys to the end of the list.
 void BM_IncSearchPerKey(benchmark::State& state)
 {
-    Corpus& c = CorpusOf(10000);
+    Corpus& c = CorpusOf(kSearched);
     Started s(c.programFolder());
     TDBGridVx* grid = s.window->DBGridVx1;
     grid->setFocus();
     grid->SetSelectedIndex(grid->FindColumn(QStringLiteral("NameShipper")));
-    const QString typed = QStringLiteral("zlutoucky kun 9999");
+    const QString typed = QStringLiteral("zlutoucky kun %1").arg(kSearched - 1);
     for (auto _ : state) {
         state.PauseTiming();
         grid->StopIncSearch();
@@ -161,7 +166,8 @@ void BM_IncSearchPerKey(benchmark::State& state)
         for (QChar ch : typed)
             SendKey(grid, ch.toUpper().unicode(), QString(ch));
     }
-    if (s.window->mdAWB->fieldByName("NameShipper")->asString() != QStringLiteral("Žluťoučký kůň 9999"))
+    if (s.window->mdAWB->fieldByName("NameShipper")->asString()
+        != QStringLiteral("Žluťoučký kůň %1").arg(kSearched - 1))
         state.SkipWithError("the search did not find the row");
     state.counters["per_key"] = benchmark::Counter(
         double(typed.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -170,7 +176,7 @@ void BM_IncSearchPerKey(benchmark::State& state)
 // The worst key: a text that no row holds, so every row is compared.
 void BM_IncSearchMissKey(benchmark::State& state)
 {
-    Corpus& c = CorpusOf(10000);
+    Corpus& c = CorpusOf(kSearched);
     Started s(c.programFolder());
     TDBGridVx* grid = s.window->DBGridVx1;
     grid->SetSelectedIndex(grid->FindColumn(QStringLiteral("NameShipper")));
@@ -210,7 +216,7 @@ void BM_ResidentMemory(benchmark::State& state)
     qint64 empty = 0, full = 0;
     for (auto _ : state) {
         empty = ChildResidentKb(0);
-        full = ChildResidentKb(10000);
+        full = ChildResidentKb(kSearched);
     }
     if (empty < 0 || full < 0)
         state.SkipWithError("a child run failed");
@@ -221,12 +227,20 @@ void BM_ResidentMemory(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ReadBytes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StartWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ReadBytes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StartWindow)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_IncSearchPerKey)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_IncSearchMissKey)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadBytes)
+    ->Arg(BenchSize(1000, 20))
+    ->Arg(BenchSize(10000, 40))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_StartWindow)
+    ->Arg(BenchSize(1000, 20))
+    ->Arg(BenchSize(10000, 40))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_ReadBytes)->Arg(BenchSize(100000, 60))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartWindow)->Arg(BenchSize(100000, 60))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IncSearchPerKey)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_IncSearchMissKey)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
 BENCHMARK(BM_ResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

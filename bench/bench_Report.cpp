@@ -23,6 +23,7 @@
 #include "gui/FileDialogs.h"
 #include "report/ReportExport.h"
 #include "ReportPreview.h"
+#include "ReportWindows.h"
 #include "data/MemTable.h"
 #include "uAwb.h"
 #include "uTabReport.h"
@@ -126,6 +127,8 @@ BENCHMARK(BM_AwbPreviewFirstPage)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The preview is the report windows' library's, installed as the program does at start.
+    InstallReportWindows();
     benchmark::Initialize(&argc, argv);
     {
         Fixture f;

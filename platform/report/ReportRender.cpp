@@ -294,7 +294,7 @@ ReportTextFit ReportMemoFit(
     QPainter& painter, const ReportObject& memo, const QString& text, const ReportRenderTarget& target)
 {
     const QRectF box(QPointF(), memo.rect.size() * target.pixelsPerMm);
-    return ReportTextLayouts::fit(
+    return ReportTextLayouts::instance().fit(
         memoKey(memo, text, memoInner(box, target).size(), target, painter), painter);
 }
 

@@ -189,6 +189,10 @@ ReportTextLayouts& ReportTextLayouts::instance()
 
 ReportTextFit ReportTextLayouts::fit(const ReportTextKey& key, QPainter& painter)
 {
+    if (const auto it = m_fits.constFind(key); it != m_fits.cend())
+        return *it;
+    if (m_fits.size() >= kMaxBlocks)
+        m_fits.clear();
     ReportTextFit fit;
     const PlacedLines placed(key, painter, false);
     const QTextLayout& layout = placed.layout;
@@ -199,6 +203,7 @@ ReportTextFit ReportTextLayouts::fit(const ReportTextKey& key, QPainter& painter
         if (!IsWhole(placed, line, key.box) || line.naturalTextWidth() > key.box.width() + 2)
             ++fit.cut;
     }
+    m_fits.insert(key, fit);
     return fit;
 }
 

@@ -72,12 +72,14 @@ public:
     // valid until the next call.
     const ReportTextBlock& layout(const ReportTextKey& key, QPainter& painter);
 
-    // How key's text fits its box on painter's device (every line laid out, nothing kept).
-    static ReportTextFit fit(const ReportTextKey& key, QPainter& painter);
+    // How key's text fits its box on painter's device, every line laid out; kept as the
+    // layouts are (a document is measured before each print or export of it).
+    ReportTextFit fit(const ReportTextKey& key, QPainter& painter);
 
     // Texts QPainter treats in ways of its own (length variants) are drawn by drawText.
     static bool canLayout(const QString& text);
 
 private:
     QHash<ReportTextKey, ReportTextBlock> m_blocks;
+    QHash<ReportTextKey, ReportTextFit> m_fits;
 };

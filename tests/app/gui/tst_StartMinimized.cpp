@@ -9,11 +9,14 @@
 #include "uExceptionHandlerVx.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -34,10 +37,14 @@ int ChildMain(int argc, char** argv)
     return RunMainBlock(app, options);
 }
 
-// Stops a helper process of the test however the test ends: asked to end first, so that an X
-// server removes its lock file and socket; killed only when it does not end.
+// A helper process of the test (the X server, the window manager, the program), stopped however
+// the test ends: asked to end first, so that an X server removes its lock file and socket; killed
+// only when it does not end. Its error output is kept for the failure report.
 struct Running {
+    explicit Running(const char* what) : name(QString::fromLatin1(what)) { }
+    QString name;
     QProcess process;
+
     void stop()
     {
         if (process.state() == QProcess::NotRunning)
@@ -48,8 +55,85 @@ struct Running {
             process.waitForFinished(10000);
         }
     }
+    // How it stands now, in one line: running, or how it ended.
+    QString state() const
+    {
+        if (process.program().isEmpty())
+            return QStringLiteral("not started");
+        if (process.state() == QProcess::Starting)
+            return QStringLiteral("starting");
+        if (process.state() == QProcess::Running)
+            return QStringLiteral("running (pid %1)").arg(process.processId());
+        if (process.error() == QProcess::FailedToStart)
+            return QStringLiteral("failed to start: ") + process.errorString();
+        if (process.exitStatus() == QProcess::CrashExit)
+            return QStringLiteral("ended by signal %1").arg(process.exitCode());
+        return QStringLiteral("exited with code %1").arg(process.exitCode());
+    }
+    // What it printed that the test did not read.
+    QString output()
+    {
+        if (process.program().isEmpty())
+            return QString();
+        return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+    }
     ~Running() { stop(); }
 };
+
+// When the test fails, says why: how each helper stood at the moment of the failure, how it ended
+// once stopped, and what it printed, with the steps the test had reached and when.
+class FailureReport {
+public:
+    explicit FailureReport(std::initializer_list<Running*> helpers) : m_helpers(helpers) { m_clock.start(); }
+    void step(const QString& what) { m_steps += QStringLiteral("%1 s: %2\n").arg(seconds(), what); }
+    ~FailureReport()
+    {
+        if (!QTest::currentTestFailed())
+            return;
+        QString report = QStringLiteral("steps reached:\n") + m_steps;
+        report += QStringLiteral("%1 s: failed; the helpers then:\n").arg(seconds());
+        QStringList states;
+        for (Running* r : m_helpers)
+            states += r->state();
+        // The program first: the window manager and the server end after their clients.
+        for (qsizetype i = 0; i < m_helpers.size(); ++i) {
+            Running* r = m_helpers[i];
+            if (r->process.state() == QProcess::NotRunning)
+                continue;
+            r->stop();
+            states[i] += QStringLiteral(", then stopped: ") + r->state();
+        }
+        for (qsizetype i = 0; i < m_helpers.size(); ++i) {
+            const QString printed = m_helpers[i]->output().trimmed();
+            report += QStringLiteral("- %1: %2\n").arg(m_helpers[i]->name, states[i]);
+            if (!printed.isEmpty())
+                report += printed + QLatin1Char('\n');
+        }
+        qWarning().noquote() << report;
+    }
+
+private:
+    QString seconds() const { return QString::number(m_clock.elapsed() / 1000.0, 'f', 1); }
+    QList<Running*> m_helpers;
+    QElapsedTimer m_clock;
+    QString m_steps;
+};
+
+// Waits for the condition up to the time limit, while the helpers it needs run: one that ended
+// will not bring it about, and the failure report tells why.
+bool WaitFor(const std::function<bool()>& condition, std::initializer_list<const Running*> needed, int ms)
+{
+    bool met = false;
+    (void)QTest::qWaitFor(
+        [&] {
+            met = condition();
+            return met || std::any_of(needed.begin(), needed.end(), [](const Running* r) {
+                return r->process.state() == QProcess::NotRunning;
+            });
+        },
+        ms);
+    return met;
+}
 
 // What xprop prints for the arguments on the display of env.
 QString Xprop(const QString& xprop, const QProcessEnvironment& env, const QStringList& arguments)
@@ -74,55 +158,74 @@ private Q_SLOTS:
         const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
         QVERIFY2(!xvfb.isEmpty() && !openbox.isEmpty() && !xprop.isEmpty(),
             "Xvfb, openbox and xprop are installed by tools/setup.sh");
+        Running server("Xvfb");
+        Running manager("openbox");
+        Running program("the program");
+        FailureReport report({&program, &manager, &server});
         // The server picks a free display itself and writes its number on its output once it
-        // accepts connections.
-        Running server;
+        // accepts connections. It must not reset when its last client leaves (its default): each
+        // xprop below may be that client, and a reset drops the connection of a client that is
+        // just coming (openbox, which then ends: "Failed to open the display") and runs the
+        // keyboard compiler once more.
         server.process.start(xvfb,
-            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
-        QTRY_VERIFY_WITH_TIMEOUT(server.process.canReadLine(), 20000);
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY2(WaitFor([&] { return server.process.canReadLine(); }, {&server}, 30000),
+            "the server gave no display number");
         bool numbered = false;
         const int display = QString::fromLatin1(server.process.readLine()).trimmed().toInt(&numbered);
         QVERIFY(numbered);
         const QString name = QStringLiteral(":%1").arg(display);
+        report.step(QStringLiteral("the server listens on ") + name);
         const QString lockFile = QStringLiteral("/tmp/.X%1-lock").arg(display);
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
         QVERIFY2(QFileInfo::exists(socket), qPrintable(socket));
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), name);
-        Running manager;
         manager.process.setProcessEnvironment(env);
         manager.process.start(openbox, {});
         QVERIFY(manager.process.waitForStarted(20000));
+        report.step(QStringLiteral("openbox started"));
         // The window manager is in charge once it announces itself on the root window.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            Xprop(xprop, env, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains(QLatin1String("window id")),
-            60000);
+        QVERIFY2(WaitFor(
+                     [&] {
+                         return Xprop(xprop, env,
+                             {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                             .contains(QLatin1String("window id"));
+                     },
+                     {&server, &manager}, 60000),
+            "openbox did not announce itself on the root window");
+        report.step(QStringLiteral("openbox announced itself"));
 
         ProgramFolderFixture folder;
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QString::fromLatin1(ChildVariable), folder.path());
-        Running program;
         program.process.setProcessEnvironment(env);
         program.process.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(program.process.waitForStarted(20000));
-        QTRY_VERIFY_WITH_TIMEOUT(program.process.canReadLine(), 60000);
+        QVERIFY2(WaitFor([&] { return program.process.canReadLine(); }, {&server, &manager, &program}, 60000),
+            "the program showed no window");
         bool read = false;
         const QString window = QStringLiteral("0x")
             + QString::number(
                 QString::fromLatin1(program.process.readLine()).trimmed().toULongLong(&read), 16);
         QVERIFY(read);
+        report.step(QStringLiteral("the program shows its window ") + window);
 
         // The window manager takes the window and writes its state; a manager that maps it normal
         // for a moment before it takes the minimized request is waited for too.
         QString state;
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            (state = Xprop(xprop, env, {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")}))
-                .contains(QLatin1String("window state: Iconic")),
-            qPrintable(state), 60000);
+        QVERIFY2(
+            WaitFor(
+                [&] {
+                    state = Xprop(xprop, env, {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")});
+                    return state.contains(QLatin1String("window state: Iconic"));
+                },
+                {&server, &manager, &program}, 60000),
+            qPrintable(QStringLiteral("the window is not iconic: ") + state));
+        report.step(QStringLiteral("the window is iconic"));
 
         // Ended in order, the server leaves neither its lock file nor its socket behind.
         program.stop();
