@@ -3,6 +3,7 @@
 #include "uAwbSezn.h"
 
 #include "AppUtilsVx.h"
+#include "OpenDocuments.h"
 #include "SysUtilsVx.h"
 #include "uAwbSpol.h"
 #include "uDBGridVx.h"
@@ -209,6 +210,7 @@ void TfAwbSezn::EditCurrent(Kind& k)
     QString text = TextFromFileBytes(opened.bytes);
     QStringList values;
     bool modified = false;
+    const TDocumentFileScope editedFile(fileName, false);
     try {
         while (k.Edit(text, values, modified)) {
             if (MayReplace(fileName, opened) && SaveDocument(fileName, text)) {
@@ -231,6 +233,7 @@ void TfAwbSezn::InsertNew(Kind& k)
     QString text;
     QStringList values;
     bool modified = false;
+    const TDocumentFileScope newFile(DataFolder() + k.NewPrefix, true);
     while (k.Edit(text, values, modified)) {
         modified = true;
         if (SaveAsNew(k, k.NewPrefix, text, values))
@@ -275,6 +278,7 @@ void TfAwbSezn::CopyCurrent(Kind& k)
     QString text = Files().Load(source);
     QStringList values;
     bool modified = false;
+    const TDocumentFileScope copyFile(folder + k.CopyPrefix, true);
     while (k.Edit(text, values, modified)) {
         modified = true;
         if (SaveAsNew(k, k.CopyPrefix, text, values))
