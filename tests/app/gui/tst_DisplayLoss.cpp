@@ -5,6 +5,7 @@
 #include "MainBlock.h"
 
 #include "FileUtilsVx.h"
+#include "PrivateXServer.h"
 #include "ProgramFolderFixture.h"
 #include "SysUtilsVxGui.h"
 #include "uAwb.h"
@@ -16,7 +17,6 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -68,11 +68,11 @@ struct Running {
     }
 };
 
-// The recovered documents anywhere under folder, by name.
-QStringList RecoveredUnder(const QString& folder)
+// The files anywhere under folder whose names match pattern.
+QStringList FilesUnder(const QString& folder, const QString& pattern)
 {
     QStringList found;
-    QDirIterator it(folder, {QStringLiteral("*_recovered*.kvf")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         found << it.next();
     return found;
@@ -86,26 +86,12 @@ class tst_DisplayLoss : public QObject {
 private Q_SLOTS:
     void typingOnAnOpenFormIsKeptWhenTheDisplayDies()
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        QVERIFY2(!xvfb.isEmpty(), "Xvfb is installed by tools/setup.sh");
-        // The server picks a free display itself and writes its number on its output once it
-        // accepts connections.
-        Running server;
-        server.process.start(xvfb,
-            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
-        QTRY_VERIFY2_WITH_TIMEOUT(server.process.canReadLine(),
-            qPrintable(QStringLiteral("Xvfb gave no display number: ")
-                + QString::fromLocal8Bit(server.process.readAllStandardError())),
-            20000);
-        bool numbered = false;
-        const int display = QString::fromLatin1(server.process.readLine()).trimmed().toInt(&numbered);
-        QVERIFY(numbered);
+        PrivateXServer server;
+        QVERIFY2(server.start(), qPrintable(server.failure()));
 
         ProgramFolderFixture folder;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
+        env.insert(QStringLiteral("DISPLAY"), server.displayName());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QString::fromLatin1(ChildVariable), folder.path());
         Running program;
@@ -117,28 +103,23 @@ private Q_SLOTS:
                 + QString::fromLocal8Bit(program.process.readAllStandardError())),
             60000);
         QCOMPARE(program.process.readLine().trimmed(), QByteArray("typed"));
-        QCOMPARE(RecoveredUnder(folder.path()), QStringList{});
+        QCOMPARE(FilesUnder(folder.path(), QStringLiteral("*_recovered*.kvf")), QStringList{});
 
         // The X server dies as a crashed one does.
-        server.process.kill();
-        QVERIFY(server.process.waitForFinished(20000));
+        server.process().kill();
+        QVERIFY(server.process().waitForFinished(20000));
         QVERIFY2(program.process.waitForFinished(60000), "the program went on without its display");
         const QString errors = QString::fromLocal8Bit(program.process.readAllStandardError());
         QVERIFY2(errors.contains(QLatin1String("The X11 connection broke")), qPrintable(errors));
 
-        const QStringList recovered = RecoveredUnder(folder.path());
+        const QStringList recovered = FilesUnder(folder.path(), QStringLiteral("*_recovered*.kvf"));
         QCOMPARE(recovered.size(), 1);
         QVERIFY2(QFileInfo(recovered.first()).fileName().startsWith(QLatin1String("awb")),
             qPrintable(recovered.first()));
         const QString text = LoadTextFile(recovered.first());
         QVERIFY2(text.contains(QStringLiteral("Identification=") + Typed), qPrintable(text));
         // Nothing else was written: no document of the new waybill's own name.
-        QDirIterator all(
-            folder.path(), {QStringLiteral("awb*.kvf")}, QDir::Files, QDirIterator::Subdirectories);
-        QStringList documents;
-        while (all.hasNext())
-            documents << all.next();
-        QCOMPARE(documents, recovered);
+        QCOMPARE(FilesUnder(folder.path(), QStringLiteral("awb*.kvf")), recovered);
     }
 };
 
