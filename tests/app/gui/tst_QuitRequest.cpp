@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -411,6 +412,42 @@ private Q_SLOTS:
         QCOMPARE(saved.size(), answer == QLatin1String("&Yes") ? 1 : 0);
         if (!saved.isEmpty())
             QVERIFY(run.text(saved.first()).contains(QLatin1String("Identification=Unsaved")));
+    }
+
+    // The session manager's request that comes while a message box is open waits for the
+    // clerk's answer to the box, then goes on.
+    void sessionSaveWaitsForTheOpenBox()
+    {
+        Program run;
+        AppendTextToFile(run.tab.AdrData() + QStringLiteral("awb1.kvf"),
+            AwbSampleText({QStringLiteral("Identification=ID-1")}), true);
+        run.window.LoadAwbList();
+        TfAwbSezn& w = run.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Delete file?"), QStringLiteral("&No"));
+        Session session(true);
+        bool askedWhileOpen = false, openUntilAnswered = false;
+        dlg.onShow([&](const DialogInfo& info) {
+            if (askedWhileOpen)
+                return;
+            askedWhileOpen = true;
+            const QPointer<QWidget> box(info.window);
+            // The clerk answers a while later, by the box's own button.
+            QTimer::singleShot(300, [&, box] {
+                openUntilAnswered = box && box->isVisible() && !run.ended;
+                for (QPushButton* b : box ? box->findChildren<QPushButton*>() : QList<QPushButton*>())
+                    if (b->isVisible() && b->text() == QLatin1String("&No"))
+                        b->click();
+            });
+            run.quit.CommitData(session);
+        });
+        QTest::mouseClick(w.DBNavigatorVx1->Button(nbDelete), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(run.ended, 30000);
+        QVERIFY(askedWhileOpen && openUntilAnswered);
+        QVERIFY(dlg.done());
+        QVERIFY(session.released && !session.cancelled);
+        QCOMPARE(run.documents("awb*.kvf"), QStringList{QStringLiteral("awb1.kvf")});
     }
 
     // A session save that allows no question closes nothing and asks nothing; what the form
