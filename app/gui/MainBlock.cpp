@@ -1,6 +1,7 @@
 #include "MainBlock.h"
 
 #include "AdoUtilsVxGui.h"
+#include "DisplayLossGuard.h"
 #include "uDBGridVxBalloon.h"
 #include "MainBlockQuit.h"
 #include "SynaUtilsVxGui.h"
@@ -91,8 +92,10 @@ int RunMainBlock(ApplicationObject& App, const TMainBlockOptions& Options)
 
     int exitCode = 0;
     if (mainWindow && !App.terminated()) {
-        // Logout and termination signals ask every open form's save question first.
+        // Logout and termination signals ask every open form's save question first; a lost
+        // display keeps what the open forms hold.
         const TQuitRequest quitRequest([] { QCoreApplication::quit(); });
+        const TDisplayLossGuard displayLoss;
         exitCode = App.exec();
     }
 

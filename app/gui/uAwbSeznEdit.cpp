@@ -2,6 +2,7 @@
 // new document from the settings), shown modally, and turned back into text when saved.
 #include "uAwbSezn.h"
 
+#include "OpenDocuments.h"
 #include "uAwb.h"
 #include "uAwbUtils.h"
 #include "uFbl.h"
@@ -90,6 +91,9 @@ bool EditAwbDocument(QString& Text, QString& Identification, QString& HAWB, QStr
         FillNewAwb(*form->md1);
         form->SetLockEvent(false);
     }
+    const TOpenDocument open(
+        *form, [&] { return form->Zmena(); },
+        [&] { return WriteAwbDocument(*form->md1, *form->mdGoods, *form->mdOtherCharges, *form->mdDim); });
     form->ShowModal();
     if (!form->Res())
         return false;
@@ -117,6 +121,8 @@ bool EditFblDocument(QString& Text, QString& Consignor_1, QString& ConsignedOrde
         FillNewFbl(*form->md1);
         form->SetLockEvent(false);
     }
+    const TOpenDocument open(
+        *form, [&] { return form->Zmena(); }, [&] { return WriteFblDocument(*form->md1); });
     form->ShowModal();
     if (!form->Res())
         return false;

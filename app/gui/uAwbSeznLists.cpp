@@ -3,6 +3,7 @@
 #include "uAwbSezn.h"
 
 #include "AppUtilsVx.h"
+#include "OpenDocuments.h"
 #include "SysUtilsVx.h"
 #include "uAwbSpol.h"
 #include "uDBGridVx.h"
@@ -284,6 +285,7 @@ void TfAwbSezn::EditCurrent(Kind& k)
                            {ReadableFileName(fileName)}),
             MB_ICONEXCLAMATION);
     QString text = TextFromFileBytes(opened.bytes);
+    const TDocumentFileScope editedFile(fileName, false);
     try {
         EditUntilSaved(k.Edit, text, [&](const QStringList& values) {
             if (!MayReplace(fileName, opened) || !SaveDocument(fileName, text))
@@ -302,6 +304,7 @@ void TfAwbSezn::EditCurrent(Kind& k)
 void TfAwbSezn::InsertNew(Kind& k)
 {
     QString text;
+    const TDocumentFileScope newFile(DataFolder() + k.NewPrefix, true);
     EditUntilSaved(
         k.Edit, text, [&](const QStringList& values) { return SaveAsNew(k, k.NewPrefix, text, values); });
 }
@@ -348,6 +351,7 @@ void TfAwbSezn::CopyCurrent(Kind& k)
         ShowOpenError(source, e.message());
         return;
     }
+    const TDocumentFileScope copyFile(folder + k.CopyPrefix, true);
     try {
         EditUntilSaved(k.Edit, text,
             [&](const QStringList& values) { return SaveAsNew(k, k.CopyPrefix, text, values); });
