@@ -21,6 +21,8 @@ EAssertionFailed::EAssertionFailed(const QString& message, const QString& unit, 
 {
 }
 
+InputRefusal::~InputRefusal() = default;
+
 bool IsInputError(const std::exception_ptr& error)
 {
     if (!error)
@@ -34,6 +36,8 @@ bool IsInputError(const std::exception_ptr& error)
     } catch (const EOverflow&) {
         return true;
     } catch (const EIntOverflow&) {
+        return true;
+    } catch (const InputRefusal&) {
         return true;
     } catch (...) {
         return false;
