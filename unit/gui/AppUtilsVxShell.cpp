@@ -3,6 +3,7 @@
 
 #include "StrUtilsVx.h"
 #include "uDBGridVxBalloon.h"
+#include "gui/TextLimit.h"
 #include "gui/DbControl.h"
 #include "gui/FormStateStore.h"
 #include "gui/MailHandoff.h"
@@ -210,6 +211,10 @@ void TBallonHintVx::Show(QWidget* ACtrl, const QString& AHint, const QString& AH
 }
 
 namespace {
-// The unit's start-up: the grid pack's balloon hints are shown by the application-wide balloon.
-[[maybe_unused]] const bool BallonHintInstalled = (SetGridBalloonHintClass(&TBallonHintVx::Show), true);
+// The unit's start-up: the grid pack's balloon hints, and the word that a text was cut at its
+// field's size, are shown by the application-wide balloon.
+[[maybe_unused]] const bool BallonHintInstalled = (SetGridBalloonHintClass(&TBallonHintVx::Show),
+    SetTextCutNotice(
+        [](QWidget* control, const QString& message) { TBallonHintVx::Show(control, message, {}); }),
+    true);
 } // namespace
