@@ -21,8 +21,6 @@ EAssertionFailed::EAssertionFailed(const QString& message, const QString& unit, 
 {
 }
 
-InputRefusal::~InputRefusal() = default;
-
 bool IsInputError(const std::exception_ptr& error)
 {
     if (!error)

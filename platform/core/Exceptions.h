@@ -71,7 +71,7 @@ public:
 // derived from it as a typing mistake.
 class InputRefusal {
 public:
-    virtual ~InputRefusal();
+    virtual ~InputRefusal() = default;
 };
 
 // Whether an error is what a value typed by the user raises when its field refuses it (a text
