@@ -2,6 +2,7 @@
 
 #include "AdoUtilsVxGui.h"
 #include "DisplayLossGuard.h"
+#include "AppUtilsVx.h"
 #include "uDBGridVxBalloon.h"
 #include "MainBlockQuit.h"
 #include "SynaUtilsVxGui.h"
@@ -37,6 +38,7 @@ void InitApplication(ApplicationObject& App)
     UseFormFont();
     InstallSysUtilsVxGuiHooks();
     InstallGridBalloonHint();
+    InstallTextCutBalloon();
     InstallDumpProgress();
     TfPopupCalculatorVx::InstallEditValueHook();
     InstallCheckBoxPainter();

@@ -37,11 +37,23 @@ void TfAwb::DBHBEUseAsAgreedClick()
 
 // ---- leaving a detail grid posts its line ----
 
+namespace {
+// w is the grid, a part of it, or of a window it opened: the list dropped down from a cell
+// belongs to the cell's editor, so the focus going there does not leave the grid.
+bool PartOf(const QWidget* grid, const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (w == grid)
+            return true;
+    return false;
+}
+} // namespace
+
 void TfAwb::FocusLeavesGrid(QWidget* old, QWidget* now)
 {
     for (TDBGridVx* grid : {DBGridVx1, DBGridVx2}) {
-        const bool wasIn = old && (old == grid || grid->isAncestorOf(old));
-        const bool isIn = now && (now == grid || grid->isAncestorOf(now));
+        const bool wasIn = PartOf(grid, old);
+        const bool isIn = PartOf(grid, now);
         if (wasIn && !isIn)
             Guarded([grid] { PostIfEditing(grid->dataSet()); });
     }

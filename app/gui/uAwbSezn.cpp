@@ -188,6 +188,12 @@ TfAwbSezn::TfAwbSezn(QWidget* AOwner)
     mdFBL = new MemTable(FblListFields(), this);
     DSmdAWB = new DataSource(mdAWB, this);
     DSmdFBL = new DataSource(mdFBL, this);
+    // A row without a file name is no document: the lists never keep one.
+    for (MemTable* list : {mdAWB, mdFBL})
+        list->beforePost = [](DataSet& ds) {
+            if (ds.fieldByName(QStringLiteral("soubor"))->asString().isEmpty())
+                throw EDatabaseError(QStringLiteral("A listed document needs its file name."));
+        };
     DSmdAWB->onDataChange = [this](DataSource&, Field*) { DSmdAWBDataChange(); };
     DSmdFBL->onDataChange = [this](DataSource&, Field*) { DSmdFBLDataChange(); };
 
@@ -410,6 +416,18 @@ void TfAwbSezn::FormCreate()
     DBNavigatorVx2->OnClickDelete = [this](QObject*) { DBNavigatorVx2ClickDelete(); };
     DBGridVx1->OnDblClick = [this](TCustomDBGridVx&) { DBGridVx1DblClick(); };
     DBGridVx2->OnDblClick = [this](TCustomDBGridVx&) { DBGridVx2DblClick(); };
+    // Enter on a row opens it, as a double-click does.
+    for (TDBGridVx* grid : {DBGridVx1, DBGridVx2})
+        grid->OnKeyDown = [this](TCustomDBGridVx& sender, int& key, Qt::KeyboardModifiers mods) {
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+                && (mods & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                key = 0;
+                if (&sender == DBGridVx1)
+                    DBGridVx1DblClick();
+                else
+                    DBGridVx2DblClick();
+            }
+        };
     connect(SBCopyAwb, &QPushButton::clicked, this, [this] { Guarded([this] { SBCopyAwbClick(); }); });
     connect(SBCopyFBL, &QPushButton::clicked, this, [this] { Guarded([this] { SBCopyFBLClick(); }); });
 

@@ -35,6 +35,8 @@ bool IsInputError(const std::exception_ptr& error)
         return true;
     } catch (const EIntOverflow&) {
         return true;
+    } catch (const InputRefusal&) {
+        return true;
     } catch (...) {
         return false;
     }

@@ -66,6 +66,14 @@ public:
             throw EAssertionFailed((msg), QStringLiteral(__FILE__), __LINE__);                               \
     } while (false)
 
+// A base of the errors that refuse a value for what it is rather than for a fault: a number
+// outside the range of its field, a word that is no Boolean. IsInputError counts every error
+// derived from it as a typing mistake.
+class InputRefusal {
+public:
+    virtual ~InputRefusal() = default;
+};
+
 // Whether an error is what a value typed by the user raises when its field refuses it (a text
 // that is no number or date, a number outside the field's range): a typing mistake to tell
 // the user about, not a program fault to report.

@@ -349,7 +349,7 @@ Value Field::parseText(const QString& s) const
             return Value(false);
         if (parts.value(0).startsWith(t, Qt::CaseInsensitive))
             return Value(true);
-        throw EDatabaseError(
+        throw EFieldValueError(
             QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(s, displayLabel()));
     }
     case ftDate: return Value::fromDateTime(StrToDate(t));
@@ -381,7 +381,7 @@ Value Field::convert(const Value& v) const
         const int64_t n = v.toInt64();
         const IntRange r = integerRange(m_type);
         if (n < r.low || n > r.high)
-            throw EDatabaseError(
+            throw EFieldValueError(
                 QStringLiteral("'%1' is not a valid value for field '%2'. The allowed range is %3 to %4")
                     .arg(n)
                     .arg(displayLabel())

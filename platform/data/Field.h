@@ -18,6 +18,15 @@ class DataSet;
 // The database layer's own failure (missing field, wrong state, value out of range...).
 KV_DECLARE_EXCEPTION(EDatabaseError, Exception)
 
+// A value its field cannot hold: a number outside the range of the field's type, a text that
+// is no word of a Boolean field. Still the database layer's error, and a typing mistake when
+// the user typed it (IsInputError).
+class EFieldValueError : public EDatabaseError, public InputRefusal {
+public:
+    using EDatabaseError::EDatabaseError;
+    QString className() const override { return QStringLiteral("EDatabaseError"); }
+};
+
 // Field data types in the platform's ordinal order: stored documents and the value
 // encoding compare these ordinals ("a type beyond ftByte"), so the order must not change.
 enum FieldType : int {

@@ -1,6 +1,7 @@
 #include "gui/DbLineEdit.h"
 
 #include "gui/GuardedCall.h"
+#include "gui/TextLimit.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -119,22 +120,16 @@ void DbLineEdit::showFieldValue()
     if (!isBound())
         return; // an unbound edit keeps its text
     QScopedValueRollback guard(m_loading, true);
-    if (const Field* f = field()) {
-        const int max = fieldMaxLength(*f);
-        showText(fieldText(*f, showsEditText()), max > 0 ? max : kUnlimitedLength);
-    } else {
-        showText(QString(), kUnlimitedLength);
-    }
-}
-
-void DbLineEdit::showText(const QString& text, int maxLength)
-{
-    // The same text again keeps the cursor and selection (entering edit state shows the field);
-    // QLineEdit puts its text anew on any length change, so that too only when it differs.
-    if (maxLength != this->maxLength())
-        setMaxLength(maxLength);
+    const Field* f = field();
+    m_textLimit = f ? fieldMaxLength(*f) : 0;
+    // The edit keeps the limit itself (see onTextChanged), so that it can say what it left out.
+    if (maxLength() != kUnlimitedLength)
+        setMaxLength(kUnlimitedLength);
+    const QString text = f ? fieldText(*f, showsEditText()) : QString();
+    // The same text again keeps the cursor and selection (entering edit state shows the field).
     if (text != this->text())
         setText(text);
+    m_shownText = this->text();
 }
 
 void DbLineEdit::writeFieldValue()
@@ -161,10 +156,16 @@ void DbLineEdit::onTextChanged(const QString& newText)
                 m_unboundChanged = true;
                 return;
             }
+            if (m_loading) {
+                m_shownText = newText;
+            } else {
+                KeepWithinLimit(*this, m_shownText, m_textLimit);
+            }
+            const QString kept = text();
             const int pos = cursorPosition();
-            userChangedText([this, &newText, pos] {
-                if (text() != newText) {
-                    setText(newText);
+            userChangedText([this, &kept, pos] {
+                if (text() != kept) {
+                    setText(kept);
                     setCursorPosition(pos);
                 }
             });

@@ -3,7 +3,8 @@
 // the focus; the first key that changes the text puts the record into edit state; leaving the
 // edit writes the text through the field's set-text (on an error the focus stays here and the
 // error goes on to the application's handler); Esc returns to the field's text. The length is
-// limited to a text field's size.
+// limited to a text field's size: what a key or a paste brings beyond it is left out, and the
+// user is told how much (TextLimit.h).
 //
 // With remembered entries switched on, a pop-up offers earlier texts of this edit that begin
 // with the typed text (Alt+Down shows them all). A text joins the list, most recent first,
@@ -42,6 +43,9 @@ public:
     // at most limit entries.
     static QStringList withMruEntry(QStringList items, const QString& text, int limit);
 
+    // The most characters the field takes (0: no limit).
+    int textLimit() const { return m_textLimit; }
+
 protected:
     // The text shown for the field (display or edit form) and the writing of a typed text;
     // the date and number edits change these.
@@ -63,11 +67,12 @@ protected:
 
 private:
     void onTextChanged(const QString& text);
-    void showText(const QString& text, int maxLength);
 
     QStringListModel* m_mruModel = nullptr;
     QCompleter* m_completer = nullptr;
     bool m_mruEnabled = false;
     int m_mruLimit = DefaultMruLimit;
     bool m_unboundChanged = false; // an unbound edit's text changed since it was entered
+    int m_textLimit = 0;
+    QString m_shownText; // the text before the change being handled
 };

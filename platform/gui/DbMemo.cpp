@@ -2,6 +2,7 @@
 
 #include "gui/GuardedCall.h"
 #include "gui/MemoLineSpacing.h"
+#include "gui/TextLimit.h"
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
@@ -67,32 +68,17 @@ int DbMemo::maxStoredLength() const
 
 void DbMemo::keepWithinMaxLength(int max)
 {
-    const QString now = toPlainText();
-    qsizetype over = now.size() + now.count(QLatin1Char('\n')) - max;
-    if (over <= 0)
+    const TextCut cut = TextOverLimit(m_shownText, toPlainText(), max, 2);
+    if (cut.size() <= 0)
         return;
-    // The inserted part lies between what the text before and now begin and end with.
-    const QString& before = m_shownText;
-    qsizetype head = 0;
-    while (head < before.size() && head < now.size() && before.at(head) == now.at(head))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < before.size() - head && tail < now.size() - head
-        && before.at(before.size() - 1 - tail) == now.at(now.size() - 1 - tail))
-        ++tail;
-    const qsizetype end = now.size() - tail;
-    qsizetype from = end;
-    while (over > 0 && from > head) {
-        --from;
-        over -= now.at(from) == QLatin1Char('\n') ? 2 : 1;
+    QTextCursor removal(document());
+    removal.setPosition(int(cut.from));
+    removal.setPosition(int(cut.end), QTextCursor::KeepAnchor);
+    {
+        QScopedValueRollback guard(m_trimming, true);
+        removal.removeSelectedText();
     }
-    if (from == end)
-        return; // longer already before this change (a field shown as it is)
-    QTextCursor cut(document());
-    cut.setPosition(int(from));
-    cut.setPosition(int(end), QTextCursor::KeepAnchor);
-    QScopedValueRollback guard(m_trimming, true);
-    cut.removeSelectedText();
+    ShowTextCutNotice(this, cut.size(), max);
 }
 
 void DbMemo::onTextChanged()

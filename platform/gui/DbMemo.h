@@ -2,7 +2,8 @@
 // Data-aware multi-line edit. The field holds line breaks as CR LF whatever the widget uses;
 // Enter starts a new line. Editing, leaving and Esc follow the single-line edit, and so does
 // the length: a text field's size stops typing and pasting (a line break counts as the two
-// characters it takes in the field), so the field never cuts what the clerk sees.
+// characters it takes in the field), so the field never cuts what the clerk sees; the clerk is
+// told how much was left out (TextLimit.h).
 
 #include "gui/DbControl.h"
 
@@ -36,7 +37,7 @@ protected:
 private:
     void onTextChanged();
     // Takes back the end of what the last change inserted as far as the stored text is over
-    // the limit.
+    // the limit, and says so.
     void keepWithinMaxLength(int max);
 
     QString m_shownText; // a limited memo's text before the change being handled

@@ -5,6 +5,7 @@
 //
 //   KV_APPLICATION_OBJECT_TEST_MAIN(tst_Something)
 
+#include "AppUtilsVx.h"
 #include "SysUtilsVxGui.h"
 #include "uDBGridVxBalloon.h"
 #include "uExceptionHandlerVx.h"
@@ -18,6 +19,7 @@
         app.setApplicationDisplayName(QStringLiteral("KavrelTest"));                                         \
         InstallSysUtilsVxGuiHooks();                                                                         \
         InstallGridBalloonHint();                                                                            \
+        InstallTextCutBalloon();                                                                             \
         InstallDumpProgress();                                                                               \
         TestObject tc;                                                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \

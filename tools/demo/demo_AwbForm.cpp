@@ -1,6 +1,7 @@
 // Shows the AWB form filled with a realistic waybill, for screenshots.
 //   demo_AwbForm [address page 0-3] [detail page 0-2]
 #include "SysUtilsVxGui.h"
+#include "AppUtilsVx.h"
 #include "uDBGridVxBalloon.h"
 #include "data/MemTable.h"
 #include "uAwb.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
     ApplicationObject app(argc, argv);
     InstallSysUtilsVxGuiHooks();
     InstallGridBalloonHint();
+    InstallTextCutBalloon();
     const QStringList args = app.arguments();
     TfAwb form;
     form.SetLockEvent(true);

@@ -4,6 +4,7 @@
 // Closing the window ends the program.
 
 #include "SysUtilsVxGui.h"
+#include "AppUtilsVx.h"
 #include "uDBGridVxBalloon.h"
 #include "core/Currency.h"
 #include "core/FormatSettings.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
     ApplicationObject app(argc, argv);
     InstallSysUtilsVxGuiHooks();
     InstallGridBalloonHint();
+    InstallTextCutBalloon();
     // Czech number and date conventions, as a Czech clerk's machine has them.
     FormatSettings& fs = formatSettings();
     fs.decimalSeparator = QLatin1Char(',');

@@ -204,6 +204,9 @@ class TBallonHintVx {
 public:
     static void Show(QWidget* ACtrl, const QString& AHint, const QString& AHeader);
 };
+// Installs the application-wide balloon as the word that a typed or pasted text was cut at its
+// field's size; the program's start calls it.
+void InstallTextCutBalloon();
 
 // ---- Message boxes ----
 // Link click handler: (sender, link number, link text, link parameter).

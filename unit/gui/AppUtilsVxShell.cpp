@@ -2,6 +2,7 @@
 #include "AppUtilsVx.h"
 
 #include "StrUtilsVx.h"
+#include "gui/TextLimit.h"
 #include "gui/DbControl.h"
 #include "gui/FormStateStore.h"
 #include "gui/MailHandoff.h"
@@ -206,4 +207,9 @@ bool BalloonHintVisible()
 void TBallonHintVx::Show(QWidget* ACtrl, const QString& AHint, const QString& AHeader)
 {
     ShowBalloonHint(ACtrl ? ACtrl->window() : nullptr, ACtrl, AHint, biInfo, AHeader, 2000, 0, bpAuto);
+}
+
+void InstallTextCutBalloon()
+{
+    SetTextCutNotice([](QWidget* control, const QString& message) { TBallonHintVx::Show(control, message, {}); });
 }

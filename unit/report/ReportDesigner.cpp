@@ -1,4 +1,5 @@
 #include "ReportDesigner.h"
+#include "core/Seam.h"
 
 #include "AppUtilsVx.h"
 #include "SysUtilsVx.h"
@@ -489,10 +490,11 @@ TCloseDecision TfReportDesigner::CloseQuery(TCloseReason Reason)
 
 namespace {
 
+struct InstalledTemplatesSlot : Seam<QString, InstalledTemplatesSlot> { };
+
 QString& installedTemplates()
 {
-    static QString folder;
-    return folder;
+    return InstalledTemplatesSlot::current();
 }
 
 // The installation's copy of the template that path names; empty when there is none.
@@ -531,7 +533,7 @@ void StartOnDamaged(ReportTemplate& tmpl, const EReportTemplateDamaged& damage)
 
 QString SetInstalledReportTemplates(const QString& folder)
 {
-    return std::exchange(installedTemplates(), folder);
+    return InstalledTemplatesSlot::install(folder);
 }
 
 bool DesignReportTemplate(ReportTemplate& tmpl, QWidget* owner)

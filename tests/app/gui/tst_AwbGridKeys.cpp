@@ -39,8 +39,8 @@ void RunKeys(TfAwb& form, const std::function<void(TfAwb&)>& drive)
     WhenModal([&](QWidget*) {
         drive(form);
         if (form.isVisible()) {
-            for (DataSet* ds : {static_cast<DataSet*>(form.mdGoods), static_cast<DataSet*>(form.mdOtherCharges),
-                     static_cast<DataSet*>(form.mdDim)})
+            for (DataSet* ds : {static_cast<DataSet*>(form.mdGoods),
+                     static_cast<DataSet*>(form.mdOtherCharges), static_cast<DataSet*>(form.mdDim)})
                 if (ds->isEditing())
                     ds->cancel();
             form.DoZmena(false);
@@ -111,6 +111,8 @@ private Q_SLOTS:
     void newLineMovesOn();
     void refusedGoodsTextCanBeCancelled_data();
     void refusedGoodsTextCanBeCancelled();
+    void pageKeysLeaveNoLineTheClerkDidNotType_data();
+    void pageKeysLeaveNoLineTheClerkDidNotType();
 };
 
 void tst_AwbGridKeys::agentListFromTheKeyboard_data()
@@ -143,6 +145,21 @@ void tst_AwbGridKeys::agentListFromTheKeyboard_data()
         << QStringList{"Ctrl+K", "Down", "Alt+Down"} << false << true << carrier << agent << 0;
     QTest::newRow("Esc closes dropping the choice")
         << QStringList{"Ctrl+K", "Down", "Escape"} << false << true << agent << agent << 0;
+    // The editor opened by Tab from the price cell, as a clerk typing a line has it.
+    const QStringList tabbedIn{"Shift+Tab", "Return", "Tab"};
+    QTest::newRow("Ctrl+K in the editor Tab opened")
+        << tabbedIn + QStringList{"Ctrl+K"} << true << true << agent << agent << 0;
+    QTest::newRow("Alt+Down in the editor Tab opened")
+        << tabbedIn + QStringList{"Alt+Down"} << true << true << agent << agent << 0;
+    QTest::newRow("Ctrl+K, Down, Enter in the editor Tab opened")
+        << tabbedIn + QStringList{"Ctrl+K", "Down", "Return"} << false << false << carrier << "Code" << 1;
+    const QStringList typedIn{"Shift+Tab", "5", "Tab"};
+    QTest::newRow("Ctrl+K after a typed price")
+        << typedIn + QStringList{"Ctrl+K"} << true << true << agent << agent << 0;
+    QTest::newRow("Alt+Down after a typed price")
+        << typedIn + QStringList{"Alt+Down"} << true << true << agent << agent << 0;
+    QTest::newRow("Ctrl+K, Down, Enter after a typed price")
+        << typedIn + QStringList{"Ctrl+K", "Down", "Return"} << false << false << carrier << "Code" << 1;
 }
 
 void tst_AwbGridKeys::agentListFromTheKeyboard()
@@ -162,6 +179,9 @@ void tst_AwbGridKeys::agentListFromTheKeyboard()
             Press(k);
         QTRY_COMPARE_WITH_TIMEOUT(OpenList(grid) != nullptr, open, 5000);
         QCOMPARE(qobject_cast<QComboBox*>(grid->InplaceEditor()) != nullptr, editor);
+        // The keys stay in the grid: its cell, its editor or the editor's open list.
+        const QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == grid || grid->isAncestorOf(focus) || OpenList(grid)));
         // The editor's choice is the field's once the line is stored.
         grid->FormCommitEdit();
         QCOMPARE(Agent(f, 0), agent);
@@ -343,6 +363,59 @@ void tst_AwbGridKeys::refusedGoodsTextCanBeCancelled()
         QApplication::processEvents();
         QCOMPARE(dlg.shown().size(), 1);
         QCOMPARE(f.mdGoods->recordCount(), 1);
+    });
+}
+
+void tst_AwbGridKeys::pageKeysLeaveNoLineTheClerkDidNotType_data()
+{
+    // The page key pressed on a new goods line; what is typed into its first cell first ("" for
+    // nothing, "abc" is refused and then taken back with Esc).
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("untouched, Ctrl+Tab") << "Ctrl+Tab"
+                                         << "";
+    QTest::newRow("untouched, Ctrl+Shift+Tab") << "Ctrl+Shift+Tab"
+                                               << "";
+    QTest::newRow("refused, Ctrl+Tab") << "Ctrl+Tab"
+                                       << "abc";
+    QTest::newRow("refused, Ctrl+Shift+Tab") << "Ctrl+Shift+Tab"
+                                             << "abc";
+}
+
+void tst_AwbGridKeys::pageKeysLeaveNoLineTheClerkDidNotType()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, typed);
+    TfAwb form;
+    OpenAwbDocument(form, Document());
+    DialogAnswerer dlg;
+    if (!typed.isEmpty())
+        dlg.answer(QStringLiteral("is not a valid integer value"), QStringLiteral("OK"));
+    RunKeys(form, [&](TfAwb& f) {
+        TDBGridVx* grid = f.DBGridVx1;
+        ToCell(f, grid, 0, "PCS");
+        Press(QStringLiteral("Ins"));
+        QCOMPARE(f.mdGoods->state(), dsInsert);
+        if (!typed.isEmpty()) {
+            for (const QChar c : typed)
+                Press(QString(c));
+            Press(key);
+            QTRY_VERIFY(dlg.done());
+            // The warning keeps the page and the typed text; Esc takes the text back.
+            QCOMPARE(f.PageControl2->currentWidget(), f.tsGoods);
+            f.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+            QTRY_VERIFY(grid->InplaceEditor() && QApplication::focusWidget() == grid->InplaceEditor());
+            Press(QStringLiteral("Escape"));
+            QVERIFY(!grid->InplaceEditor());
+        }
+        Press(key);
+        QTRY_VERIFY(f.PageControl2->currentWidget() != f.tsGoods);
+        // The page turned as Esc would leave the line: nothing of it is kept or counts as a change.
+        QCOMPARE(f.mdGoods->state(), dsBrowse);
+        QCOMPARE(f.mdGoods->recordCount(), 1);
+        QCOMPARE(f.mdGoods->fieldByName(QStringLiteral("PCS"))->asInteger(), 2);
+        QVERIFY(!f.Zmena());
     });
 }
 

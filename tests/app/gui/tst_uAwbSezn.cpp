@@ -1800,6 +1800,76 @@ private Q_SLOTS:
         QCOMPARE(k.list(w)->recordCount(), 1);
     }
 
+    // The list is one stop of the tab order: Tab and Shift+Tab from any row (the last one too) go
+    // to the next and previous control and never add a row; Enter opens the current document.
+    void listIsOneTabStopAndEnterOpens_data() { kindData(); }
+    void listIsOneTabStopAndEnterOpens()
+    {
+        QFETCH(int, kind);
+        const KindInfo k = Info(DocKind(kind));
+        Env env;
+        env.write(k.fileName(1), k.doc(QStringLiteral("one")));
+        env.write(k.fileName(2), k.doc(QStringLiteral("two")));
+        TfAwbSezn w;
+        FormDriver forms{[](TFormVx&, MemTable&) { return false; }};
+        forms.keyField = k.key;
+        ShowPageOf(k.grid(w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        TDBGridVx* grid = k.grid(w);
+        grid->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        const auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+            QApplication::processEvents();
+        };
+        press(Qt::Key_End);
+        press(Qt::Key_Down);
+        QCOMPARE(k.list(w)->recNo(), 2);
+        QWidget* previous = nullptr;
+        for (const Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::ShiftModifier}) {
+            grid->setFocus(Qt::MouseFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+            press(Qt::Key_Tab, mods);
+            QVERIFY(QApplication::focusWidget() != grid);
+            if (mods == Qt::NoModifier)
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(k.nav(w)));
+            else
+                previous = QApplication::focusWidget();
+            QCOMPARE(k.list(w)->recordCount(), 2);
+            QCOMPARE(k.list(w)->state(), dsBrowse);
+        }
+        QVERIFY(previous && !k.grid(w)->isAncestorOf(previous));
+        // Back into the list by Shift+Tab from the navigator.
+        k.nav(w)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        press(Qt::Key_Up);
+        QCOMPARE(k.list(w)->recNo(), 1);
+        const QString first = Current(*k.list(w), k.key);
+        press(Qt::Key_Return);
+        QCOMPARE(forms.shown, 1);
+        QCOMPARE(forms.seen, QStringList{first});
+        QCOMPARE(k.list(w)->recordCount(), 2);
+    }
+
+    // A row without a file name is no document: the list does not keep one.
+    void listKeepsNoRowWithoutAFileName_data() { kindData(); }
+    void listKeepsNoRowWithoutAFileName()
+    {
+        QFETCH(int, kind);
+        const KindInfo k = Info(DocKind(kind));
+        Env env;
+        env.write(k.fileName(1), k.doc(QStringLiteral("one")));
+        TfAwbSezn w;
+        MemTable& list = *k.list(w);
+        list.append();
+        list.fieldByName(k.key)->setAsString(QStringLiteral("blank"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, list.post());
+        list.cancel();
+        QCOMPARE(list.recordCount(), 1);
+    }
+
     // ---- deleting ----
 
     void deleteAsksAndRemovesFileAndRow_data()

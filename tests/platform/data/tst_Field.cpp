@@ -165,12 +165,17 @@ void tst_Field::decimalSeparators()
 
 void tst_Field::badTextRaises_data()
 {
+    // Every refused text is a typing mistake to tell the user about (IsInputError).
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("exception");
 
     QTest::newRow("integer letters") << int(ftInteger) << "12a"
                                      << "EConvertError";
+    QTest::newRow("integer beyond its range") << int(ftInteger) << "99999999999"
+                                              << "EDatabaseError";
+    QTest::newRow("smallint beyond its range") << int(ftSmallint) << "-40000"
+                                               << "EDatabaseError";
     QTest::newRow("float two separators") << int(ftFloat) << "1.234,5"
                                           << "EConvertError";
     QTest::newRow("currency letters") << int(ftCurrency) << "abc"
@@ -193,13 +198,16 @@ void tst_Field::badTextRaises()
     one.field->setAsInteger(1);
     const Value before = one.field->value();
     QString raised;
+    bool typingMistake = false;
     try {
         one.field->setText(typed);
     } catch (const Exception& e) {
         raised = e.className();
+        typingMistake = IsInputError(std::current_exception());
         QVERIFY(e.message().contains(typed));
     }
     QCOMPARE(raised, exception);
+    QVERIFY(typingMistake);
     QCOMPARE(one.field->value(), before); // the old value stays
 }
 

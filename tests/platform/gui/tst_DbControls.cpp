@@ -11,6 +11,7 @@
 #include "gui/DbNumberEdit.h"
 #include "gui/DbRadioGroup.h"
 #include "gui/GuardedCall.h"
+#include "gui/TextLimit.h"
 #include "SeamScope.h"
 
 #include "core/Format.h"
@@ -184,6 +185,8 @@ private Q_SLOTS:
     void maxLengthIsFieldSize();
     void memoStopsAtTextFieldSize_data();
     void memoStopsAtTextFieldSize();
+    void cutTextIsToldToTheUser_data();
+    void cutTextIsToldToTheUser();
     void readOnlyRules_data();
     void readOnlyRules();
     void readOnlyDropsTyping();
@@ -334,7 +337,7 @@ void tst_DbControls::resetShowsFieldAgain()
 void tst_DbControls::maxLengthIsFieldSize()
 {
     Fixture f;
-    QCOMPARE(f.edit->maxLength(), 10);
+    QCOMPARE(f.edit->textLimit(), 10);
     QVERIFY(Fixture::retype(f.edit, QStringLiteral("0123456789ABC")));
     QCOMPARE(f.edit->text(), QStringLiteral("0123456789"));
     QVERIFY(f.number->maxLength() > 10); // no size limit on a number
@@ -399,6 +402,68 @@ void tst_DbControls::memoStopsAtTextFieldSize()
     f.leave();
     QCOMPARE(f.table.fieldByName(fieldName)->asString(), DbMemo::toStoredText(shown));
     QCOMPARE(f.memo->toPlainText(), shown);
+}
+
+void tst_DbControls::cutTextIsToldToTheUser_data()
+{
+    // The edit or the memo on the field Name (text of 10) holds `before`; `input` is pasted or
+    // typed at its end. What the control keeps, and how many characters the notice says were left
+    // out (0: no notice).
+    QTest::addColumn<bool>("memo");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("leftOut");
+    QTest::newRow("edit, long paste") << false << "ab"
+                                      << "cdefghijklmnopq" << true << "abcdefghij" << 7;
+    QTest::newRow("edit, paste that fits") << false << "ab"
+                                           << "cdefgh" << true << "abcdefgh" << 0;
+    QTest::newRow("edit, typing past the end") << false << "abcdefghij"
+                                               << "k" << false << "abcdefghij" << 1;
+    QTest::newRow("memo, long paste") << true << ""
+                                      << "Line one\nLine two" << true << "Line one\n"
+                                      << 8;
+    QTest::newRow("memo, typing past the end") << true << "abcdefghij"
+                                               << "k" << false << "abcdefghij" << 1;
+}
+
+void tst_DbControls::cutTextIsToldToTheUser()
+{
+    QFETCH(bool, memo);
+    QFETCH(QString, before);
+    QFETCH(QString, input);
+    QFETCH(bool, paste);
+    QFETCH(QString, shown);
+    QFETCH(int, leftOut);
+    Fixture f;
+    QVERIFY(f.active);
+    f.memo->setDataField(QStringLiteral("Name"));
+    QWidget* control = memo ? static_cast<QWidget*>(f.memo) : f.edit;
+    QVERIFY(memo ? Fixture::retype(f.memo, before) : Fixture::retype(f.edit, before));
+    QStringList notices;
+    QList<QWidget*> at;
+    auto scope = InstallForScope(SetTextCutNotice, [&](QWidget* w, const QString& message) {
+        at.append(w);
+        notices.append(message);
+    });
+    if (paste) {
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(control, input);
+    }
+    const QString kept = memo ? f.memo->toPlainText() : f.edit->text();
+    QCOMPARE(kept, shown);
+    if (leftOut == 0) {
+        QCOMPARE(notices, QStringList{});
+    } else {
+        QCOMPARE(notices, QStringList{TextCutMessage(leftOut, 10)});
+        QCOMPARE(at, QList<QWidget*>{control});
+        QVERIFY(notices.first().contains(QString::number(leftOut)));
+    }
+    f.leave();
+    QCOMPARE(f.field("Name")->asString(), DbMemo::toStoredText(shown));
 }
 
 void tst_DbControls::readOnlyRules_data()

@@ -7,6 +7,7 @@
 #include "gui/GuardedCall.h"
 #include "data/TableModel.h"
 #include "uExceptionHandlerVx.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -393,7 +394,7 @@ void TCustomDBGridVx::SetOptions(TDBGridOptions options)
     m_title->setVisible(options & dgTitles);
     verticalHeader()->setVisible(options & dgIndicator);
     setShowGrid(options & (dgColLines | dgRowLines));
-    setTabKeyNavigation(options & dgTabs);
+    setTabKeyNavigation(StepsWithTab());
     m_title->setSectionResizeMode((options & dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
     applyEditability();
     updateAlwaysShownEditor();
@@ -648,7 +649,7 @@ bool TCustomDBGridVx::FormKeepsKey(int key, Qt::KeyboardModifiers mods) const
     case Qt::Key_Return:
     case Qt::Key_Enter: return true;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return (m_options & dgTabs) != 0;
+    case Qt::Key_Backtab: return StepsWithTab();
     case Qt::Key_Escape: {
         // A row being edited keeps Esc: the grid cancels the edit, the form stays open.
         const DataSet* ds = dataSet();
@@ -716,8 +717,13 @@ void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
 
 void TCustomDBGridVx::gridKeyPress(QKeyEvent* e)
 {
-    const int key = e->key();
+    int key = e->key();
     const auto mods = e->modifiers();
+    if (OnKeyDown) {
+        OnKeyDown(*this, key, mods);
+        if (key == 0)
+            return;
+    }
     if (IsPageKey(key, mods)) {
         // The page control's keys; it knows Ctrl+Tab itself but not Ctrl+Page Up/Down.
         e->ignore();
@@ -780,7 +786,7 @@ void TCustomDBGridVx::gridKeyPress(QKeyEvent* e)
         e->ignore();
         return;
     }
-    const bool mayEdit = (m_options & dgEditing) && !m_readOnly && ds->canModify();
+    const bool mayEdit = MayEditRows();
     if (key == Qt::Key_Down && mods == Qt::NoModifier && mayEdit && downFromLastLine())
         return;
     if (key == Qt::Key_Delete && plain == Qt::ControlModifier) {
@@ -825,18 +831,28 @@ bool TCustomDBGridVx::downFromLastLine()
     return true;
 }
 
+bool TCustomDBGridVx::StepsWithTab() const
+{
+    return (m_options & dgTabs) && !(m_options & dgRowSelect);
+}
+
+bool TCustomDBGridVx::MayEditRows() const
+{
+    const DataSet* ds = dataSet();
+    return (m_options & dgEditing) && !m_readOnly && ds && ds->canModify();
+}
+
 bool TCustomDBGridVx::lastColumnTab(int key, Qt::KeyboardModifiers mods)
 {
     return key == Qt::Key_Tab && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
-        && (m_options & dgTabs) && SelectedIndex() >= 0 && FindEditableColumn(SelectedIndex() + 1) == -1
+        && StepsWithTab() && SelectedIndex() >= 0 && FindEditableColumn(SelectedIndex() + 1) == -1
         && dataSet() && dataSet()->active();
 }
 
 void TCustomDBGridVx::deleteCurrentLine()
 {
     DataSet* ds = dataSet();
-    if (!(m_options & dgEditing) || m_readOnly || !(m_allowedOperations & alopDeleteEh) || !ds
-        || !ds->canModify() || (ds->isEmpty() && ds->state() != dsInsert))
+    if (!MayEditRows() || !(m_allowedOperations & alopDeleteEh) || (ds->isEmpty() && ds->state() != dsInsert))
         return;
     HideCellEditor();
     try {
@@ -844,6 +860,27 @@ void TCustomDBGridVx::deleteCurrentLine()
     } catch (...) {
         report(std::current_exception());
     }
+}
+
+void TCustomDBGridVx::focusOutEvent(QFocusEvent* e)
+{
+    QTableView::focusOutEvent(e);
+    guarded([&] { focusLeft(e->reason()); });
+}
+
+void TCustomDBGridVx::focusLeft(Qt::FocusReason reason)
+{
+    // Another window or a pop-up taking the focus is no leaving: the clerk comes back to the line.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    const QWidget* now = QApplication::focusWidget();
+    if (now && (now == this || isAncestorOf(now)))
+        return;
+    DataSet* ds = dataSet();
+    if (!(m_options & dgCancelOnExit) || !ds || ds->state() != dsInsert || ds->modified()
+        || InplaceEditorVisible() || m_showingInputError)
+        return;
+    ds->cancel();
 }
 
 void TCustomDBGridVx::mousePressEvent(QMouseEvent* e)

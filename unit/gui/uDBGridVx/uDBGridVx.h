@@ -337,6 +337,15 @@ public:
     TOnCanEditShow OnCanEditShow;
     TOnGetCellParams OnGetCellParams;
     TNotifyEvent OnDblClick;
+    // A key pressed in the grid (not in its cell editor), before the grid's own handling; a
+    // handler that sets Key to 0 takes it.
+    std::function<void(TCustomDBGridVx& Sender, int& Key, Qt::KeyboardModifiers Shift)> OnKeyDown;
+    // Tab and Shift+Tab step through the cells (dgTabs); a row-selecting grid leaves them to the
+    // form, which moves on to the next control.
+    bool StepsWithTab() const;
+    // Rows may be typed into, inserted, appended and deleted: dgEditing, not ReadOnly, and a data
+    // set that can be modified.
+    bool MayEditRows() const;
 
     // ---- IGridColorsVx ----
     // RowHighlight mirrors dghRowHighlight; the line colours (clNone: the style's) are those of
@@ -382,6 +391,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -412,6 +422,10 @@ private:
     void deleteCurrentLine();
     // Down on the last line: a new line, or from a typed new line the next one.
     bool downFromLastLine();
+    // The focus went from the grid or its cell editor to another control of the window (a key,
+    // a click, a page turned): with dgCancelOnExit a new line nothing was typed into goes, as Esc
+    // would take it, before the form's own leaving handlers see it.
+    void focusLeft(Qt::FocusReason reason);
     void updateAlwaysShownEditor();
     void dataAppend();
     void applyEditability();

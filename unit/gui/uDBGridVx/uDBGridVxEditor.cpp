@@ -8,6 +8,7 @@
 #include "AppUtilsVx.h"
 #include "StrUtilsVx.h"
 #include "core/Exceptions.h"
+#include "gui/TextLimit.h"
 #include "data/TableModel.h"
 #include "uPopupCalculatorVx.h"
 #include <QAbstractItemView>
@@ -52,6 +53,14 @@ QString EditorText(const QWidget* editor)
 }
 } // namespace
 
+// ---- cell editor ----
+
+void TDBGridInplaceEditVx::LimitTo(int max)
+{
+    m_limit = max;
+    connect(this, &QLineEdit::textChanged, this, [this] { KeepWithinLimit(*this, m_shown, m_limit); });
+}
+
 // ---- delegate ----
 
 QString TCustomDBGridVx::Delegate::EditorValue(const QWidget* editor)
@@ -84,6 +93,9 @@ QWidget* TCustomDBGridVx::Delegate::createEditor(
     } else {
         auto* line = new TDBGridInplaceEditVx(parent);
         line->setFrame(false);
+        if (const Field* f = col ? col->field() : nullptr;
+            f && IsStringFieldType(f->dataType()) && f->size() > 0)
+            line->LimitTo(f->size());
         connect(line, &QLineEdit::textEdited, m_grid, &TCustomDBGridVx::EditorTyped);
         editor = line;
     }
@@ -203,7 +215,11 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
     if (auto* combo = qobject_cast<QComboBox*>(watched); combo && event->type() == QEvent::FocusOut
         && (combo->property(kDropping).toBool() || (combo->view() && combo->view()->isVisible())))
         return false;
-    return QStyledItemDelegate::eventFilter(watched, event);
+    const bool taken = QStyledItemDelegate::eventFilter(watched, event);
+    // The editor stored its text and closed as the focus left: the grid is left too.
+    if (event->type() == QEvent::FocusOut && !m_grid->InplaceEditorVisible())
+        m_grid->guarded([&] { m_grid->focusLeft(static_cast<QFocusEvent*>(event)->reason()); });
+    return taken;
 }
 
 // ---- permission ----
@@ -569,7 +585,7 @@ void TCustomDBGridVx::updateAlwaysShownEditor()
 void TCustomDBGridVx::dataAppend()
 {
     DataSet* ds = dataSet();
-    if (!ds)
+    if (!ds || !MayEditRows())
         return;
     ds->append();
     updateAlwaysShownEditor();
@@ -606,7 +622,8 @@ void TCustomDBGridVx::NextColumn()
         if (D->state() == dsInsert)
             D->post();
         if (D->recNo() == D->recordCount()) {
-            if (!(m_allowedOperations & alopAppendEh))
+            // A grid that may not change its rows (a list) never gets a new one.
+            if (!(m_allowedOperations & alopAppendEh) || !MayEditRows())
                 return;
             dataAppend();
         } else {

@@ -8,7 +8,10 @@
 #include "data/DataSource.h"
 #include "data/MemTable.h"
 #include "data/TableModel.h"
+#include "gui/TextLimit.h"
+#include "SeamScope.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -85,6 +88,7 @@ private Q_SLOTS:
     void tabCarriesTheEditOnToTheNextCell();
     void escapeCancelsTheLineBeforeTheFormCloses_data();
     void escapeCancelsTheLineBeforeTheFormCloses();
+    void cellTextIsCutAtItsFieldSizeWithAWord();
 };
 
 void tst_GridKeyboardEntry::newLineTakesTheTypedValue_data()
@@ -177,6 +181,30 @@ void tst_GridKeyboardEntry::escapeCancelsTheLineBeforeTheFormCloses()
     Key(Qt::Key_Escape);
     QVERIFY(!f.form.isVisible());
     QVERIFY(!f.form.Res());
+}
+
+// A text cell takes no more than its field holds; what a paste brings beyond it is left out, and
+// the clerk is told how much.
+void tst_GridKeyboardEntry::cellTextIsCutAtItsFieldSizeWithAWord()
+{
+    GoodsForm f;
+    QStringList notices;
+    auto scope = InstallForScope(
+        SetTextCutNotice, [&](QWidget*, const QString& message) { notices.append(message); });
+    f.grid->setCurrentIndex(f.cell(1, "Unit"));
+    Type(QStringLiteral("KG"));
+    auto* editor = qobject_cast<QLineEdit*>(f.grid->InplaceEditor());
+    QVERIFY(editor);
+    QApplication::clipboard()->setText(QStringLiteral("BOXES AND CRATES"));
+    Key(Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    Settle();
+    QCOMPARE(editor->text(), QStringLiteral("KGBOX"));
+    QCOMPARE(notices, QStringList{TextCutMessage(13, 5)});
+    Key(Qt::Key_Return);
+    f.table.post();
+    QCOMPARE(f.value(1, "Unit"), QStringLiteral("KGBOX"));
+    QVERIFY(notices.size() == 1);
 }
 
 QTEST_MAIN(tst_GridKeyboardEntry)

@@ -201,8 +201,9 @@ private Q_SLOTS:
         QCOMPARE(form.table.findField(QStringLiteral("Description"))->asString(), QStringLiteral("Shoes"));
     }
 
-    // Text typed into a number column is a typing mistake: a warning box, the typed text stays
-    // in the cell with the focus, nothing reaches the crash report; the corrected value goes in.
+    // Text typed into a number column, or a number the column's field cannot hold, is a typing
+    // mistake: a warning box, the typed text stays in the cell with the focus, nothing reaches
+    // the crash report; the corrected value goes in.
     void textInANumberColumnIsAWarning_data()
     {
         QTest::addColumn<QString>("field");
@@ -221,6 +222,11 @@ private Q_SLOTS:
                                        << "abc"
                                        << "'abc' is not a valid integer value"
                                        << "Return";
+        QTest::newRow("pieces out of the field's range, Tab")
+            << "Pieces"
+            << "99999999999"
+            << "'99999999999' is not a valid value for field 'Pieces'. The allowed range is"
+            << "Tab";
     }
 
     void textInANumberColumnIsAWarning()

@@ -39,6 +39,13 @@ public:
     explicit TDBGridInplaceEditVx(QWidget* parent) : QLineEdit(parent) { }
     bool FormKeepsKey(int, Qt::KeyboardModifiers) const override { return true; }
     bool FormBlocksEscClose() const override { return true; }
+    // The cell's field takes at most max characters: more typed or pasted is left out with a word
+    // to the clerk.
+    void LimitTo(int max);
+
+private:
+    int m_limit = 0;
+    QString m_shown; // the text before the change being handled
 };
 
 // Pick-list editor of a cell.
