@@ -1,6 +1,7 @@
 #include "MainBlockQuit.h"
 
 #include "uFormVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -48,7 +49,8 @@ TQuitRequest::TQuitRequest(std::function<void()> done, QObject* parent)
             ::sigaction(QuitSignals[i], &action, &PreviousActions[i]);
     }
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { Request(); });
+        GuardedConnect(
+            app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { Request(); });
 }
 
 TQuitRequest::~TQuitRequest()

@@ -100,7 +100,7 @@ void DbDateEdit::showCalendar()
 
 void DbDateEdit::takeCalendarDate()
 {
-    GuardedCall::run(
+    Guarded(
         [&] {
             const QDate d = m_calendar->selectedDate();
             m_calendar->hide();
@@ -116,7 +116,7 @@ void DbDateEdit::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if ((event->key() == Qt::Key_F4 && mods == Qt::NoModifier)
         || (event->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
-        GuardedCall::run([this] { showCalendar(); }, this);
+        Guarded([this] { showCalendar(); }, this);
         event->accept();
         return;
     }

@@ -10,6 +10,7 @@
 #include "core/Exceptions.h"
 #include "data/TableModel.h"
 #include "uPopupCalculatorVx.h"
+#include "gui/GuardedCall.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -66,7 +67,8 @@ QWidget* TCustomDBGridVx::Delegate::createEditor(
     TColumnEh* col = m_grid->ColumnOfSection(index.column());
     QWidget* editor = nullptr;
     QStringList items;
-    m_grid->guarded([&] { items = col ? col->ListItems() : QStringList(); }); // else a line edit
+    Guarded([&] { items = col ? col->ListItems() : QStringList(); }, m_grid,
+        ShowError::AfterEvent); // else a line edit
     if (col && !items.isEmpty() && !col->ReadOnly()
         && (col->ButtonStyle == cbsAuto || col->ButtonStyle == cbsDropDown)) {
         auto* combo = new TDBGridPickListVx(parent);
@@ -76,7 +78,7 @@ QWidget* TCustomDBGridVx::Delegate::createEditor(
             combo->view()->setMinimumWidth(col->DropDownWidth);
         combo->view()->setProperty(kGridCombo, QVariant::fromValue<QObject*>(combo));
         combo->view()->installEventFilter(const_cast<Delegate*>(this));
-        connect(combo, &QComboBox::activated, m_grid, [grid = m_grid, combo] {
+        GuardedConnect(combo, &QComboBox::activated, m_grid, [grid = m_grid, combo] {
             combo->setProperty(kChosen, true);
             grid->EditorTyped();
         });
@@ -115,7 +117,7 @@ void TCustomDBGridVx::Delegate::setModelData(
         model->setData(index, text, Qt::EditRole);
     } catch (...) {
         if (!m_grid->TakeInputError(std::current_exception()))
-            m_grid->report(std::current_exception());
+            ReportAfterEvent(std::current_exception(), m_grid);
     }
 }
 
@@ -175,7 +177,8 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
             editor = qobject_cast<QWidget*>(c);
         bool handled = false;
         if (event->type() == QEvent::KeyPress) {
-            m_grid->guarded([&] { m_grid->EditorKey(editor, ke->key(), ke->modifiers(), handled); });
+            Guarded([&] { m_grid->EditorKey(editor, ke->key(), ke->modifiers(), handled); }, m_grid,
+                ShowError::AfterEvent);
         } else if (IsEnter(ke->key()) || ke->key() == Qt::Key_Escape
             || IsAltArrow(ke->key(), ke->modifiers())) {
             // Keep Enter and Esc from becoming shortcuts of the form while an editor has them,
@@ -240,7 +243,7 @@ bool TCustomDBGridVx::edit(const QModelIndex& index, EditTrigger trigger, QEvent
 {
     // The form's permission events run here, inside Qt's editing.
     bool started = false;
-    guarded([&] { started = gridEdit(index, trigger, event); });
+    Guarded([&] { started = gridEdit(index, trigger, event); }, this, ShowError::AfterEvent);
     return started;
 }
 
@@ -314,7 +317,7 @@ void TCustomDBGridVx::commitData(QWidget* editor)
     try {
         QTableView::commitData(editor);
     } catch (...) {
-        report(std::current_exception());
+        ReportAfterEvent(std::current_exception(), this);
     }
 }
 
@@ -349,7 +352,7 @@ void TCustomDBGridVx::EditorTyped()
         ds->edit();
         m_editStartedInEditor = ds->isEditing();
     } catch (...) {
-        report(std::current_exception());
+        ReportAfterEvent(std::current_exception(), this);
     }
 }
 
@@ -384,7 +387,7 @@ void TCustomDBGridVx::showInputError(QWidget* editor)
         try {
             ShowMessageBox(message, MB_ICONEXCLAMATION);
         } catch (...) {
-            report(std::current_exception());
+            ReportAfterEvent(std::current_exception(), this);
         }
     }
     if (editor && editor == m_editor && state() == EditingState) {
@@ -470,7 +473,7 @@ void TCustomDBGridVx::EditorKey(QWidget* editor, int key, Qt::KeyboardModifiers 
             handled = DropDown();
         } catch (...) {
             handled = true;
-            report(std::current_exception()); // a cell text that is no number: no calculator
+            ReportAfterEvent(std::current_exception(), this); // a cell text that is no number: no calculator
         }
         return;
     }
@@ -544,7 +547,7 @@ void TCustomDBGridVx::escapeInEditor(QWidget* editor)
         try {
             ds->cancel();
         } catch (...) {
-            report(std::current_exception());
+            ReportAfterEvent(std::current_exception(), this);
         }
     }
 }
@@ -616,7 +619,7 @@ void TCustomDBGridVx::NextColumn()
         if (first != -1)
             SetSelectedIndex(first);
     } catch (...) {
-        report(std::current_exception());
+        ReportAfterEvent(std::current_exception(), this);
     }
 }
 
