@@ -4,6 +4,7 @@
 #include "uExceptDlgVx.h"
 #include "uFormVx.h"
 #include "uUserDialogForm.h"
+#include "gui/GuardedCall.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -72,7 +73,7 @@ TQuitRequest::TQuitRequest(std::function<void()> done, QObject* parent)
             ::sigaction(QuitSignals[i], &action, &PreviousActions[i]);
     }
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        GuardedConnect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
             QtSession session(manager);
             CommitData(session);
         });

@@ -3,7 +3,7 @@
 #include "uAwb.h"
 
 #include "AppUtilsVx.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 #include "SysUtilsVx.h"
 #include "dbUtilsVx.h"
 #include "core/Format.h"
@@ -41,8 +41,8 @@ TfAwb::TfAwb(QWidget* AOwner) : TFormVx(AOwner)
     InitChangeTracking();
     InitCalculations();
     BuildForm();
-    FFocusConnection = connect(qApp, &QApplication::focusChanged, this,
-        [this](QWidget* old, QWidget* now) { Guarded([&] { FocusLeavesGrid(old, now); }, this); });
+    FFocusConnection = GuardedConnect(qApp, &QApplication::focusChanged, this,
+        [this](QWidget* old, QWidget* now) { FocusLeavesGrid(old, now); });
     setWindowTitle(QStringLiteral("Air waybill"));
     SetBorderStyle(bsSingle);
     SetPosition(poMainFormCenter);

@@ -10,7 +10,7 @@
 #include "gui/DbLineEdit.h"
 #include "gui/DbMemo.h"
 #include "uDBGridVx.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 #include "uInputValueVx.h"
 #include "uTab.h"
 

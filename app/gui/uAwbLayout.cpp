@@ -16,7 +16,7 @@
 #include "uDBGridVx.h"
 #include "uDBNavigatorVx.h"
 #include "uScreenFitVx.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include "uTabForms.h"
 #include <QCheckBox>
@@ -342,8 +342,7 @@ QWidget* TfAwb::BuildPricesGroup()
     DBHBEUseAsAgreed->setDataSource(ds1);
     DBHBEUseAsAgreed->setDataField(QStringLiteral("UseAsAgreed"));
     FControls.insert(QStringLiteral("UseAsAgreed"), DBHBEUseAsAgreed);
-    connect(DBHBEUseAsAgreed, &QCheckBox::toggled, this,
-        [this] { Guarded([this] { DBHBEUseAsAgreedClick(); }); });
+    GuardedConnect(DBHBEUseAsAgreed, &QCheckBox::toggled, this, [this] { DBHBEUseAsAgreedClick(); });
     grid->addWidget(DBHBEUseAsAgreed, row, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
@@ -433,7 +432,7 @@ QWidget* TfAwb::BuildDetailPages()
         right->addWidget(cw);
         BitBtn1 = new QPushButton(QStringLiteral("Goods"), tsDimensions);
         BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-        connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
+        GuardedConnect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
         right->addWidget(BitBtn1);
         right->addStretch();
         l->addLayout(right);
@@ -461,7 +460,7 @@ QWidget* TfAwb::BuildBottomPanel()
         b->setObjectName(name);
         b->setMinimumWidth(85);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [click] { Guarded(click); });
+        GuardedConnect(b, &QPushButton::clicked, this, click);
         l->addWidget(b);
         return b;
     };

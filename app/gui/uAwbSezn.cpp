@@ -251,9 +251,8 @@ void TfAwbSezn::BuildControls()
     System1->addSeparator();
     Exit1 = System1->addAction(QStringLiteral("Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
-    connect(
-        Configuration1, &QAction::triggered, this, [this] { Guarded([this] { Configuration1Click(); }); });
-    connect(Exit1, &QAction::triggered, this, [this] { Guarded([this] { Exit1Click(); }); });
+    GuardedConnect(Configuration1, &QAction::triggered, this, [this] { Configuration1Click(); });
+    GuardedConnect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
 
     // Header: picture, vendor, mail link; the version on the right.
     auto* header = new QWidget(this);
@@ -345,7 +344,7 @@ void TfAwbSezn::BuildControls()
 
     // Bottom.
     Button1 = NewButton(QStringLiteral("&Close"), QStringLiteral("Button1"), this);
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+    GuardedConnect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(Button1);
@@ -428,8 +427,8 @@ void TfAwbSezn::FormCreate()
                     DBGridVx2DblClick();
             }
         };
-    connect(SBCopyAwb, &QPushButton::clicked, this, [this] { Guarded([this] { SBCopyAwbClick(); }); });
-    connect(SBCopyFBL, &QPushButton::clicked, this, [this] { Guarded([this] { SBCopyFBLClick(); }); });
+    GuardedConnect(SBCopyAwb, &QPushButton::clicked, this, [this] { SBCopyAwbClick(); });
+    GuardedConnect(SBCopyFBL, &QPushButton::clicked, this, [this] { SBCopyFBLClick(); });
 
     // Each list on its own: one that fails is shown and stays empty, the other is listed.
     for (Kind* k : {FAwb.get(), FFbl.get()}) {

@@ -7,7 +7,7 @@
 #include "SysUtilsVx.h"
 #include "uAwbSpol.h"
 #include "uDBGridVx.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 #include "uProgressBarVx.h"
 #include "uAwbUtils.h"
 #include "uTab.h"

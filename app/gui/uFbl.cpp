@@ -15,7 +15,7 @@
 #include "uScreenFitVx.h"
 #include "uTab.h"
 #include "uTabForms.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -339,10 +339,10 @@ QWidget* TfFbl::BuildBottomPanel()
         b->setMinimumWidth(85);
         lay->addWidget(b);
     }
-    connect(FBtnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });
-    connect(FPrint, &QPushButton::clicked, this, [this] { Guarded([this] { PrintClick(); }); });
-    connect(FPreview, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn3Click(); }); });
-    connect(FExport, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn4Click(); }); });
+    GuardedConnect(FBtnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    GuardedConnect(FPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
+    GuardedConnect(FPreview, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    GuardedConnect(FExport, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     FTabChain << FTemplate << FBackground << FBtnOk << FPrint << FPreview << FExport;
     return panel;
 }

@@ -6,7 +6,7 @@
 #include "uResVxEnglish.h"
 #include "core/Format.h"
 #include "gui/MailHandoff.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -97,8 +97,8 @@ TfInputChyba::TfInputChyba(QWidget* AOwner) : TFormVx(AOwner)
     btnClose->setProperty("Cancel", true); // the Escape button
     for (QPushButton* b : {btnOK, btnClose})
         b->setMinimumWidth(90);
-    connect(btnOK, &QPushButton::clicked, this, [this] { Guarded([this] { Confirm(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { Guarded([this] { Cancel(); }); });
+    GuardedConnect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
+    GuardedConnect(btnClose, &QPushButton::clicked, this, [this] { Cancel(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -7,7 +7,7 @@
 #include "gui/BitmapResource.h"
 #include "gui/UrlOpener.h"
 #include "uInputPrinter.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -94,11 +94,11 @@ TfInputMemo::TfInputMemo(QWidget* AOwner) : TFormVx(AOwner)
         LoadButtonGlyph(BtnEditor, QStringLiteral("WORDPAD_16"));
     if (HasBitmapResource(QStringLiteral("TISK_16")))
         LoadButtonGlyph(btnTisk, QStringLiteral("TISK_16"));
-    connect(btnOK, &QPushButton::clicked, this, [this] { Guarded([this] { Confirm(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Confirm(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { Guarded([this] { Cancel(); }); });
-    connect(BtnEditor, &QPushButton::clicked, this, [this] { Guarded([this] { BtnEditorClick(); }); });
-    connect(btnTisk, &QPushButton::clicked, this, [this] { Guarded([this] { btnTiskClick(); }); });
+    GuardedConnect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
+    GuardedConnect(Button1, &QPushButton::clicked, this, [this] { Confirm(); });
+    GuardedConnect(btnClose, &QPushButton::clicked, this, [this] { Cancel(); });
+    GuardedConnect(BtnEditor, &QPushButton::clicked, this, [this] { BtnEditorClick(); });
+    GuardedConnect(btnTisk, &QPushButton::clicked, this, [this] { btnTiskClick(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BtnEditor);

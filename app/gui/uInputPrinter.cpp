@@ -1,7 +1,7 @@
 #include "uInputPrinter.h"
 
 #include "SysUtilsVxGui.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -30,8 +30,8 @@ TfInputPrinter::TfInputPrinter(QWidget* AOwner) : TFormVx(AOwner)
     btnClose = new QPushButton(QStringLiteral("Zrušit"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setProperty("Cancel", true); // the Escape button
-    connect(btnOK, &QPushButton::clicked, this, [this] { Guarded([this] { Confirm(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { Guarded([this] { Cancel(); }); });
+    GuardedConnect(btnOK, &QPushButton::clicked, this, [this] { Confirm(); });
+    GuardedConnect(btnClose, &QPushButton::clicked, this, [this] { Cancel(); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOK);

@@ -15,7 +15,7 @@
 #include "uTisk.h"
 #include "uEditValue.h"
 #include "uInputMemo.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,7 +115,7 @@ TfParSys::TfParSys(QWidget* AOwner) : TFormVx(AOwner), FAppNG(Tab ? Tab->AppNG()
 
     BitBtn2 = new QPushButton(QStringLiteral("&Close"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { Cancel(); }); });
+    GuardedConnect(BitBtn2, &QPushButton::clicked, this, [this] { Cancel(); });
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(BitBtn2);
@@ -151,7 +151,7 @@ void TfParSys::BuildAgentPage(QWidget* page)
     btnLogoBrowse = new QPushButton(QStringLiteral("..."), group);
     btnLogoBrowse->setObjectName(QStringLiteral("btnLogoBrowse"));
     btnLogoBrowse->setFixedWidth(28);
-    connect(btnLogoBrowse, &QPushButton::clicked, this, [this] { Guarded([this] { BrowseLogo(); }); });
+    GuardedConnect(btnLogoBrowse, &QPushButton::clicked, this, [this] { BrowseLogo(); });
     auto* logo = new QHBoxLayout;
     logo->addWidget(JvFELogo, 1);
     logo->addWidget(btnLogoBrowse);
@@ -183,8 +183,7 @@ void TfParSys::BuildAwbPage(QWidget* page)
     DBNumberEditEh1 = NumberEdit(evtInteger, print, QStringLiteral("DBNumberEditEh1"));
     btnCopyNames = new QPushButton(QStringLiteral("Copy names..."), print);
     btnCopyNames->setObjectName(QStringLiteral("btnCopyNames"));
-    connect(btnCopyNames, &QPushButton::clicked, this,
-        [this] { Guarded([this] { EditCopyNames(FAppNG.CopyNames); }); });
+    GuardedConnect(btnCopyNames, &QPushButton::clicked, this, [this] { EditCopyNames(FAppNG.CopyNames); });
     auto* copies = new QHBoxLayout;
     copies->addWidget(DBNumberEditEh1);
     copies->addWidget(btnCopyNames);
@@ -208,10 +207,10 @@ void TfParSys::BuildAwbPage(QWidget* page)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn6 = new QPushButton(QStringLiteral("Design reverse side"), page);
     BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
-    connect(BitBtn1, &QPushButton::clicked, this,
-        [this] { Guarded([this] { DesignForm(QStringLiteral("awb"), false); }); });
-    connect(BitBtn6, &QPushButton::clicked, this,
-        [this] { Guarded([this] { DesignTemplate(QStringLiteral("awbreverse.fr3")); }); });
+    GuardedConnect(
+        BitBtn1, &QPushButton::clicked, this, [this] { DesignForm(QStringLiteral("awb"), false); });
+    GuardedConnect(
+        BitBtn6, &QPushButton::clicked, this, [this] { DesignTemplate(QStringLiteral("awbreverse.fr3")); });
     auto* design = new QHBoxLayout;
     design->addWidget(DBHBEReverse);
     design->addStretch(1);
@@ -235,8 +234,8 @@ void TfParSys::BuildBlPage(QWidget* page)
     DBNEETiskKopieBL = NumberEdit(evtInteger, page, QStringLiteral("DBNEETiskKopieBL"));
     btnCopyNamesBL = new QPushButton(QStringLiteral("Copy names..."), page);
     btnCopyNamesBL->setObjectName(QStringLiteral("btnCopyNamesBL"));
-    connect(btnCopyNamesBL, &QPushButton::clicked, this,
-        [this] { Guarded([this] { EditCopyNames(FAppNG.CopyNamesBL); }); });
+    GuardedConnect(
+        btnCopyNamesBL, &QPushButton::clicked, this, [this] { EditCopyNames(FAppNG.CopyNamesBL); });
     top->addWidget(new QLabel(QStringLiteral("Print copies:"), page));
     top->addWidget(DBNEETiskKopieBL);
     top->addWidget(btnCopyNamesBL);
@@ -270,8 +269,8 @@ void TfParSys::BuildBlPage(QWidget* page)
         static_cast<QFormLayout*>(g->layout())->addRow(*l.design);
         const QString base = l.base;
         const bool shortText = l.shortText;
-        connect(*l.design, &QPushButton::clicked, this,
-            [this, base, shortText] { Guarded([this, base, shortText] { DesignForm(base, shortText); }); });
+        GuardedConnect(
+            *l.design, &QPushButton::clicked, this, [this, base, shortText] { DesignForm(base, shortText); });
         groups->addWidget(g);
     }
     auto* layout = new QVBoxLayout(page);

@@ -42,7 +42,7 @@ void DbCheckBox::paintEvent(QPaintEvent* e)
         focus.rect = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &opt, this);
         p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
-    GuardedCall::run([&] { PainterSlot::current()(p, indicator, checkState()); }, this);
+    Guarded([&] { PainterSlot::current()(p, indicator, checkState()); }, this);
 }
 
 DbCheckBox::DbCheckBox(QWidget* parent) : QCheckBox(parent)
@@ -57,7 +57,7 @@ DbCheckBox::~DbCheckBox() = default;
 
 void DbCheckBox::nextCheckState()
 {
-    GuardedCall::run(
+    Guarded(
         [&] {
             const bool target = !isChecked();
             writeChoice([this, target] { setChecked(target); });

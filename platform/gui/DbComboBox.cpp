@@ -67,7 +67,7 @@ void DbComboBox::writeFieldValue()
 
 void DbComboBox::onActivated(int index)
 {
-    GuardedCall::run(
+    Guarded(
         [&] {
             if (m_loading || index == m_shownIndex)
                 return; // the same choice again changes nothing (and does not edit the record)

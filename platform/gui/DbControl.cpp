@@ -4,11 +4,9 @@
 #include "core/Seam.h"
 #include "gui/GuardedCall.h"
 
-#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QPointer>
 #include <QScopedValueRollback>
 #include <QWidget>
 
@@ -213,7 +211,7 @@ void DbControl::keepFocusAndReport(std::exception_ptr error)
             w,
             [w, message] {
                 if (const InputErrorHandler handler = InputErrorHandlerSlot::current())
-                    GuardedCall::run([&] { handler(w, message); }, w);
+                    Guarded([&] { handler(w, message); }, w);
             },
             Qt::QueuedConnection);
         return;
@@ -223,10 +221,7 @@ void DbControl::keepFocusAndReport(std::exception_ptr error)
 
 void DbControl::reportError(std::exception_ptr error)
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [error, sender = QPointer<QWidget>(widget())] { GuardedCall::report(error, sender); },
-        Qt::QueuedConnection);
+    ReportAfterEvent(error, widget());
 }
 
 bool DbControl::isEditingKey(const QKeyEvent* event)

@@ -86,8 +86,8 @@ protected:
     // another window, a pop-up or a menu does not count as leaving.
     void commitOnFocusOut(const QFocusEvent* event);
     void keepFocusAndReport(std::exception_ptr error);
-    // Hands an error of an event handler to the display of guarded calls (GuardedCall) once the
-    // event is over: a message box in the middle of a focus change or a click would leave it
+    // Hands an error of an event handler to the display of guarded calls (ReportAfterEvent) once
+    // the event is over: a message box in the middle of a focus change or a click would leave it
     // half done. The error never unwinds through Qt's own frames.
     void reportError(std::exception_ptr error);
     static bool leavesControl(const QFocusEvent* event);

@@ -130,7 +130,7 @@ bool DbDateEdit::eventFilter(QObject* watched, QEvent* event)
 
 void DbDateEdit::takeCalendarDate()
 {
-    GuardedCall::run(
+    Guarded(
         [&] {
             const QDate d = m_calendar->selectedDate();
             m_calendar->hide();
@@ -146,7 +146,7 @@ void DbDateEdit::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if ((event->key() == Qt::Key_F4 && mods == Qt::NoModifier)
         || (event->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
-        GuardedCall::run([this] { showCalendar(); }, this);
+        Guarded([this] { showCalendar(); }, this);
         event->accept();
         return;
     }

@@ -150,7 +150,7 @@ void DbLineEdit::applyReadOnly(bool readOnly)
 
 void DbLineEdit::onTextChanged(const QString& newText)
 {
-    GuardedCall::run(
+    Guarded(
         [&] {
             if (!m_loading && !isBound()) {
                 m_unboundChanged = true;
@@ -182,7 +182,7 @@ void DbLineEdit::keyPressEvent(QKeyEvent* event)
             return;
         }
         if (isBound() && isValueModified()) {
-            GuardedCall::run([this] { reset(); }, this);
+            Guarded([this] { reset(); }, this);
             selectAll();
             event->accept();
             return;
@@ -205,7 +205,7 @@ void DbLineEdit::keyPressEvent(QKeyEvent* event)
 void DbLineEdit::focusInEvent(QFocusEvent* event)
 {
     if (isBound() && !isValueModified())
-        GuardedCall::run([this] { showFieldValue(); }, this); // the edit text while focused
+        Guarded([this] { showFieldValue(); }, this); // the edit text while focused
     QLineEdit::focusInEvent(event);
 }
 
@@ -230,5 +230,5 @@ void DbLineEdit::focusOutEvent(QFocusEvent* event)
     }
     commitOnFocusOut(event);
     if (!isValueModified())
-        GuardedCall::run([this] { showFieldValue(); }, this); // the display text again
+        Guarded([this] { showFieldValue(); }, this); // the display text again
 }

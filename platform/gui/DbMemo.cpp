@@ -83,7 +83,7 @@ void DbMemo::keepWithinMaxLength(int max)
 
 void DbMemo::onTextChanged()
 {
-    GuardedCall::run(
+    Guarded(
         [&] {
             if (m_trimming)
                 return;
@@ -109,7 +109,7 @@ void DbMemo::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier && isBound() && isValueModified()) {
-        GuardedCall::run([this] { reset(); }, this);
+        Guarded([this] { reset(); }, this);
         event->accept();
         return;
     }

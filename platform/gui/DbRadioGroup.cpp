@@ -108,7 +108,7 @@ void DbRadioGroup::writeFieldValue()
 
 void DbRadioGroup::onClicked(int index)
 {
-    GuardedCall::run(
+    Guarded(
         [&] {
             if (m_loading || index == m_shownIndex)
                 return; // the same choice again changes nothing (and does not edit the record)

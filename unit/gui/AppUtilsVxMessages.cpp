@@ -1,6 +1,6 @@
 // The message boxes: ShowMessageBox, ShowUserDialog, ShowMessageDialog and their dialog.
 #include "AppUtilsVx.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include "GraphicsVx.h"
 #include "StrUtilsVx.h"
@@ -182,8 +182,8 @@ void TUserDlgVx::InitMessageLabel(QLabel* ALabel)
     ALabel->setTextFormat(Qt::RichText);
     ALabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     ALabel->setOpenExternalLinks(false);
-    connect(ALabel, &QLabel::linkActivated, this,
-        [this](const QString& anchor) { Guarded([this, &anchor] { DispatchLink(anchor); }, this); });
+    GuardedConnect(
+        ALabel, &QLabel::linkActivated, this, [this](const QString& anchor) { DispatchLink(anchor); });
 }
 
 void TUserDlgVx::DispatchLink(const QString& anchor)

@@ -1,6 +1,6 @@
 // The library look, glyphs, text measuring and small control factories.
 #include "AppUtilsVx.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include "StrUtilsVx.h"
 #include "StylesVx.h"
@@ -346,7 +346,7 @@ QPushButton* CreateBitBtn(QWidget* AParent, const QString& ACaption, const std::
     btn->resize(btn->width(), qRound(25.0 * TScreenVx::UserDPI() / 96));
     btn->setText(ACaption);
     if (AOnClick)
-        QObject::connect(btn, &QPushButton::clicked, btn, [AOnClick, btn] { Guarded(AOnClick, btn); });
+        GuardedConnect(btn, &QPushButton::clicked, btn, AOnClick);
     if (!AGlyphName.isEmpty())
         LoadButtonGlyph(btn, AGlyphName);
     FitButtonToCaption(btn);

@@ -6,6 +6,7 @@
 #include "uFormVx.h"
 
 #include "core/Exceptions.h"
+#include "gui/GuardedCall.h"
 
 #include <QActionEvent>
 #include <QCoreApplication>
@@ -108,7 +109,7 @@ TMenuItemEventsVx& MenuItemEvents(QAction* AItem)
 {
     auto& table = EventsTable();
     if (!table.contains(AItem))
-        QObject::connect(AItem, &QObject::destroyed, [AItem] { EventsTable().remove(AItem); });
+        GuardedConnect(AItem, &QObject::destroyed, AItem, [AItem] { EventsTable().remove(AItem); });
     return table[AItem];
 }
 

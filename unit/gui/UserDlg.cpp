@@ -5,6 +5,7 @@
 #include "gui/DialogSeam.h"
 #include "gui/SystemSound.h"
 #include "uUserDialogForm.h"
+#include "gui/GuardedCall.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -285,7 +286,7 @@ void TUserDlg::BuildButtons(int& widest, int& buttonHeight)
             btn->setToolTip(FHints[i]);
             btn->setToolTipDuration(FHints[i].isEmpty() ? 0 : -1);
         }
-        connect(btn, &QPushButton::clicked, this, [this, i] {
+        GuardedConnect(btn, &QPushButton::clicked, this, [this, i] {
             BtnNo = i;
             Frm->CloseByButton();
         });

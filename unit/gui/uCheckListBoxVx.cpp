@@ -1,6 +1,6 @@
 #include "uCheckListBoxVx.h"
 
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -218,7 +218,7 @@ bool TCheckListBoxVx::drawHook(const std::function<void()>& hook)
     } catch (...) {
         // Shown once: every repaint, the one after the message too, would meet it again.
         if (!std::exchange(FDrawFailed, true))
-            ShowExceptionLater(std::current_exception(), this);
+            ReportAfterEvent(std::current_exception(), this);
         return false;
     }
 }

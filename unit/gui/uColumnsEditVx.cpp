@@ -3,7 +3,7 @@
 #include "StrUtilsVx.h"
 #include "ToolCtrlsVx.h"
 #include "dbUtilsVx.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

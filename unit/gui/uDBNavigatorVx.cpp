@@ -4,7 +4,7 @@
 #include "core/Exceptions.h"
 #include "data/DataSet.h"
 #include "gui/BitmapResource.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -230,8 +230,7 @@ void TDBNavigVx::CreateButtons()
             b->setIcon(glyph);
             b->setIconSize(QSize(16, 16));
         }
-        connect(
-            b, &QToolButton::clicked, this, [this, i] { Guarded([this, i] { ButtonClicked(BtnAt(i)); }); });
+        GuardedConnect(b, &QToolButton::clicked, this, [this, i] { ButtonClicked(BtnAt(i)); });
         b->installEventFilter(this);
         FButtons[size_t(i)] = b;
         x += MinBtnWidth;
@@ -249,7 +248,7 @@ void TDBNavigVx::SetDataSource(::DataSource* ASource)
     FDataLink->setDataSource(ASource);
     // The source clears the link itself when it goes; the buttons follow here.
     if (ASource)
-        FSourceGone = connect(ASource, &QObject::destroyed, this, [this] { FullStateUpdate(); });
+        FSourceGone = GuardedConnect(ASource, &QObject::destroyed, this, [this] { FullStateUpdate(); });
     FullStateUpdate();
 }
 

@@ -4,7 +4,7 @@
 #include "AppUtilsVx.h"
 #include "StrUtilsVx.h"
 #include "SysUtilsVx.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "core/FormatSettings.h"

@@ -119,9 +119,9 @@ TfExceptDlgVx::TfExceptDlgVx(QWidget* AOwner) : TFormVx(AOwner)
     main->addWidget(Bevel1);
     main->addWidget(DetailsMemo, 1);
 
-    connect(OkBtn, &QPushButton::clicked, this, [this] { Guarded([this] { OkBtnClick(); }); });
-    connect(DetailsBtn, &QPushButton::clicked, this, [this] { Guarded([this] { DetailsBtnClick(); }); });
-    connect(SendBtn, &QPushButton::clicked, this, [this] { Guarded([this] { SendBtnClick(); }); });
+    GuardedConnect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
+    GuardedConnect(DetailsBtn, &QPushButton::clicked, this, [this] { DetailsBtnClick(); });
+    GuardedConnect(SendBtn, &QPushButton::clicked, this, [this] { SendBtnClick(); });
     OnKeyDown = [this](TFormVx&, int& Key, Qt::KeyboardModifiers Shift) { FormKeyDown(Key, Shift); };
 
     resize(560, 460);

@@ -3,37 +3,10 @@
 #include "AppUtilsVx.h"
 #include "uExceptDlgVxState.h"
 #include "core/StackTrace.h"
-#include "gui/GuardedCall.h"
 
 #include <QMetaObject>
-#include <QPointer>
-#include <cxxabi.h>
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
 
 namespace {
-
-// A C++ exception that is no Exception, carried under its own type name.
-class EForeignException : public Exception {
-public:
-    EForeignException(const QString& message, QString typeName)
-        : Exception(message), m_typeName(std::move(typeName))
-    {
-    }
-    QString className() const override { return m_typeName; }
-
-private:
-    QString m_typeName;
-};
-
-QString DemangledName(const std::type_info& type)
-{
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
-}
 
 // The display of an exception failed itself: nothing is left that could show it, and it must
 // not reach Qt's event loop. Call inside a catch block.
@@ -64,75 +37,18 @@ void StopExceptionTracking()
         app->setExceptionEvents(nullptr, {}, {});
 }
 
-void WithException(const std::exception_ptr& p, const std::function<void(const Exception&)>& f)
-{
-    try {
-        std::rethrow_exception(p);
-    } catch (const Exception& e) {
-        f(e);
-    } catch (const std::exception& e) {
-        f(EForeignException(QString::fromUtf8(e.what()), DemangledName(typeid(e))));
-    } catch (...) {
-        const std::type_info* type = abi::__cxa_current_exception_type();
-        f(EForeignException(
-            QStringLiteral("Unknown exception"), type ? DemangledName(*type) : QStringLiteral("unknown")));
-    }
-}
-
-namespace {
-
-// How the library shows an error its guard caught: through the application object's exception
-// events when there is one, else in the plain exception box; an abort stays silent.
-void ShowGuardedError(QObject* sender, const std::exception_ptr& error)
-{
-    if (ApplicationObject* app = ApplicationObject::instance()) {
-        app->handleException(sender, error);
-        return;
-    }
-    try {
-        WithException(error, [](const Exception& e) {
-            if (!dynamic_cast<const EAbort*>(&e))
-                ApplicationObject::showException(e);
-        });
-    } catch (...) {
-        LogDisplayFailure();
-    }
-}
-
-} // namespace
-
-bool Guarded(const std::function<void()>& action, QObject* sender)
-{
-    return GuardedCall::runShowing(action, sender, ShowGuardedError);
-}
-
-void ShowExceptionLater(const std::exception_ptr& error, QObject* sender)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const EAbort&) {
-        return;
-    } catch (...) {
-    }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [error, from = QPointer<QObject>(sender)] {
-            Guarded([&error] { std::rethrow_exception(error); }, from);
-        },
-        Qt::QueuedConnection);
-}
-
 // ---- ApplicationObject --------------------------------------------------------------------
 
 ApplicationObject::ApplicationObject(int& argc, char** argv) : QApplication(argc, argv)
 {
-    // The platform layer's controls show the errors of their handlers as Guarded does.
-    GuardedCall::setDisplay(ShowGuardedError);
+    // Guarded calls show their errors as errors escaping an event handler.
+    SetGuardDisplay(
+        [this](QObject* sender, const std::exception_ptr& error) { handleException(sender, error); });
 }
 
 ApplicationObject::~ApplicationObject()
 {
-    GuardedCall::setDisplay(nullptr);
+    SetGuardDisplay(nullptr);
 }
 
 ApplicationObject* ApplicationObject::instance()
@@ -171,14 +87,27 @@ void ApplicationObject::handleException(QObject* sender, const std::exception_pt
 {
     // Copies: the event may replace or remove itself while it runs.
     const ExceptionEvent onException = m_onException;
+    if (!onException) {
+        ShowExceptionBox(sender, p);
+        return;
+    }
     try {
         WithException(p, [&](const Exception& e) {
-            if (dynamic_cast<const EAbort*>(&e))
-                return;
-            if (onException)
+            if (!dynamic_cast<const EAbort*>(&e))
                 onException(sender, e);
-            else
-                showException(e);
+        });
+    } catch (...) {
+        LogDisplayFailure();
+    }
+}
+
+void ShowExceptionBox(QObject* sender, const std::exception_ptr& error)
+{
+    Q_UNUSED(sender);
+    try {
+        WithException(error, [](const Exception& e) {
+            if (!dynamic_cast<const EAbort*>(&e))
+                ApplicationObject::showException(e);
         });
     } catch (...) {
         LogDisplayFailure();

@@ -6,6 +6,7 @@
 
 #include "SysUtilsVx.h"
 #include "core/Exceptions.h"
+#include "gui/GuardedCall.h"
 #include <QApplication>
 #include <QString>
 #include <exception>
@@ -20,12 +21,9 @@ struct TDebugThreadVx {
     std::exception_ptr PendingException;
 };
 
-// Calls f with the exception that p holds: an Exception as it is, a std::exception or anything
-// else wrapped into an Exception of its own (className() names the C++ type).
-void WithException(const std::exception_ptr& p, const std::function<void(const Exception&)>& f);
-
 // The application object. Every exception that escapes an event handler goes to
-// handleException instead of through Qt's event loop; aborts are dropped there.
+// handleException instead of through Qt's event loop; aborts are dropped there. While it exists
+// it is the display of guarded calls (gui/GuardedCall.h) too.
 class ApplicationObject : public QApplication {
     Q_OBJECT
 
@@ -70,15 +68,10 @@ private:
     bool m_terminated = false;
 };
 
-// Runs action and shows an exception it raises as the application object shows unhandled ones
-// (an abort silently; a plain QApplication shows it with ApplicationObject::showException). Slots
-// and event handlers call our code through it so that no exception crosses Qt's own frames,
-// which are built without exception support. Returns whether action ran to its end.
-bool Guarded(const std::function<void()>& action, QObject* sender = nullptr);
-// The same for an exception caught where no modal display may run (a paint, a model signal, the
-// middle of a view's own handling): it is shown once the event being handled is over. An abort
-// is dropped at once. A sender gone by then is not named.
-void ShowExceptionLater(const std::exception_ptr& error, QObject* sender = nullptr);
+// The display of the application object without exception events, for a guarded call's display
+// (SetGuardDisplay) where there is no application object: the message box of showException; an
+// abort silently. Never lets an exception out.
+void ShowExceptionBox(QObject* sender, const std::exception_ptr& error);
 
 // Hands the exception being handled on a worker thread to the user-interface thread, where it
 // is shown as the application object shows unhandled exceptions. Call it inside a catch block.

@@ -1,7 +1,7 @@
 #include "uFadeFormVx.h"
 
 #include "AppUtilsVx.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QApplication>
 #include <QEvent>

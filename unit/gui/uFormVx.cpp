@@ -5,7 +5,7 @@
 #include "StylesVx.h"
 #include "SysUtilsVx.h"
 #include "core/Seam.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 #include "gui/BitmapResource.h"
 #include "gui/DbControl.h"
 #include "gui/DbDateEdit.h"

@@ -6,7 +6,7 @@
 
 #include "AppUtilsVx.h"
 #include "uColumnsEditVx.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 #include "uPopupCalculatorVx.h"
 #include "core/Exceptions.h"
 #include "gui/DbCheckBox.h"

@@ -4,7 +4,7 @@
 #include "GraphicsVx.h"
 #include "RestrictedPumpVx.h"
 #include "core/Seam.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 #include "uResVx.h"
 
 #include <QApplication>
@@ -173,7 +173,7 @@ TfProgressBarFormVx::TfProgressBarFormVx(QWidget* AOwner) : TFormVx(AOwner)
     btnCancel->setFixedWidth(FitButtonToCaption(btnCancel));
     cancelLayout->addWidget(btnCancel, 0, Qt::AlignCenter);
     FMainLayout->addWidget(panelBtnCancel);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { Guarded([this] { btnCancelClick(); }); });
+    GuardedConnect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 
     FOriginHeight = kFormHeight;
     FStep = 1.0;

@@ -1,4 +1,5 @@
 #include "uScreenFitVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QApplication>
 #include <QRect>
@@ -62,7 +63,7 @@ QScrollArea* PutIntoScrollArea(QWidget* window, QWidget* content)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(area);
     // Tab already scrolls; clicks, accelerators and the grids' own keys move the focus too.
-    QObject::connect(qApp, &QApplication::focusChanged, area, [area, content](QWidget*, QWidget* now) {
+    GuardedConnect(qApp, &QApplication::focusChanged, area, [area, content](QWidget*, QWidget* now) {
         if (now && content->isAncestorOf(now))
             ScrollIntoView(area, now);
     });

@@ -6,7 +6,7 @@
 #include "ReportDesignerCanvas.h"
 #include "report/ReportResources.h"
 #include "gui/FileDialogs.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -119,26 +119,22 @@ TfReportDesigner::TfReportDesigner(ReportTemplate& tmpl, QWidget* AOwner)
     main->addLayout(tools);
     main->addLayout(body, 1);
 
-    connect(btnSave, &QPushButton::clicked, this, [this] { Guarded([this] { save(); }); });
-    connect(btnUndo, &QPushButton::clicked, this, [this] { Guarded([this] { undo(); }); });
-    connect(btnAddMemo, &QPushButton::clicked, this,
-        [this] { Guarded([this] { addObject(ReportObjectKind::Memo); }); });
-    connect(btnAddPicture, &QPushButton::clicked, this,
-        [this] { Guarded([this] { addObject(ReportObjectKind::Picture); }); });
-    connect(btnAddLine, &QPushButton::clicked, this,
-        [this] { Guarded([this] { addObject(ReportObjectKind::Line); }); });
-    connect(btnAddFrame, &QPushButton::clicked, this,
-        [this] { Guarded([this] { addObject(ReportObjectKind::Frame); }); });
-    connect(
-        btnDelete, &QPushButton::clicked, this, [this] { Guarded([this] { m_canvas->deleteSelection(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { Guarded([this] { Cancel(); }); });
-    connect(cbPage, &QComboBox::currentIndexChanged, this, [this](int i) {
+    GuardedConnect(btnSave, &QPushButton::clicked, this, [this] { save(); });
+    GuardedConnect(btnUndo, &QPushButton::clicked, this, [this] { undo(); });
+    GuardedConnect(btnAddMemo, &QPushButton::clicked, this, [this] { addObject(ReportObjectKind::Memo); });
+    GuardedConnect(
+        btnAddPicture, &QPushButton::clicked, this, [this] { addObject(ReportObjectKind::Picture); });
+    GuardedConnect(btnAddLine, &QPushButton::clicked, this, [this] { addObject(ReportObjectKind::Line); });
+    GuardedConnect(btnAddFrame, &QPushButton::clicked, this, [this] { addObject(ReportObjectKind::Frame); });
+    GuardedConnect(btnDelete, &QPushButton::clicked, this, [this] { m_canvas->deleteSelection(); });
+    GuardedConnect(btnClose, &QPushButton::clicked, this, [this] { Cancel(); });
+    GuardedConnect(cbPage, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0 && i < m_template.pages.size())
             m_canvas->setPage(&m_template.pages[i]);
     });
-    connect(cbZoom, &QComboBox::currentIndexChanged, this,
+    GuardedConnect(cbZoom, &QComboBox::currentIndexChanged, this,
         [this](int i) { m_canvas->setZoom(cbZoom->itemData(i).toDouble()); });
-    connect(m_canvas, &ReportDesignerCanvas::selectionChanged, this, [this] { showProperties(); });
+    GuardedConnect(m_canvas, &ReportDesignerCanvas::selectionChanged, this, [this] { showProperties(); });
     new QShortcut(QKeySequence::Undo, this, [this] { Guarded([this] { undo(); }, this); });
     new QShortcut(QKeySequence::Save, this, [this] { Guarded([this] { save(); }, this); });
 
@@ -223,7 +219,7 @@ QWidget* TfReportDesigner::buildProperties()
 
     // Each finished edit is one undoable change of the selected objects.
     const auto setRect = [this](auto apply) { editSelected([apply](ReportObject& o) { apply(o.rect); }); };
-    connect(edName, &QLineEdit::editingFinished, this, [this] {
+    GuardedConnect(edName, &QLineEdit::editingFinished, this, [this] {
         const QString name = edName->text().trimmed();
         const QList<int>& sel = m_canvas->selection();
         if (sel.size() != 1 || name.isEmpty() || name == currentPage()->objects[sel.first()].name)
@@ -238,55 +234,55 @@ QWidget* TfReportDesigner::buildProperties()
         }
         editSelected([name](ReportObject& o) { o.name = name; });
     });
-    connect(edLeft, &QDoubleSpinBox::valueChanged, this,
+    GuardedConnect(edLeft, &QDoubleSpinBox::valueChanged, this,
         [setRect](double v) { setRect([v](QRectF& r) { r.moveLeft(v); }); });
-    connect(edTop, &QDoubleSpinBox::valueChanged, this,
+    GuardedConnect(edTop, &QDoubleSpinBox::valueChanged, this,
         [setRect](double v) { setRect([v](QRectF& r) { r.moveTop(v); }); });
-    connect(edWidth, &QDoubleSpinBox::valueChanged, this,
+    GuardedConnect(edWidth, &QDoubleSpinBox::valueChanged, this,
         [setRect](double v) { setRect([v](QRectF& r) { r.setWidth(v); }); });
-    connect(edHeight, &QDoubleSpinBox::valueChanged, this,
+    GuardedConnect(edHeight, &QDoubleSpinBox::valueChanged, this,
         [setRect](double v) { setRect([v](QRectF& r) { r.setHeight(v); }); });
     // Typing into the text is one undoable change until the clerk leaves the edit.
-    connect(edText, &QPlainTextEdit::textChanged, this, [this] {
+    GuardedConnect(edText, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = edText->toPlainText();
         editSelected([t](ReportObject& o) { o.text = t; }, !m_typing);
         m_typing = !m_showing && !m_canvas->selection().isEmpty();
     });
     edText->installEventFilter(this);
-    connect(cbFont, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
+    GuardedConnect(cbFont, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
         const QString family = font.family();
         editSelected([family](ReportObject& o) { o.font.family = family; });
     });
-    connect(edFontSize, &QDoubleSpinBox::valueChanged, this,
+    GuardedConnect(edFontSize, &QDoubleSpinBox::valueChanged, this,
         [this](double v) { editSelected([v](ReportObject& o) { o.font.size = v; }); });
-    connect(chBold, &QCheckBox::toggled, this,
+    GuardedConnect(chBold, &QCheckBox::toggled, this,
         [this](bool on) { editSelected([on](ReportObject& o) { o.font.bold = on; }); });
-    connect(chItalic, &QCheckBox::toggled, this,
+    GuardedConnect(chItalic, &QCheckBox::toggled, this,
         [this](bool on) { editSelected([on](ReportObject& o) { o.font.italic = on; }); });
-    connect(cbHAlign, &QComboBox::currentIndexChanged, this,
+    GuardedConnect(cbHAlign, &QComboBox::currentIndexChanged, this,
         [this](int i) { editSelected([i](ReportObject& o) { o.hAlign = ReportHAlign(i); }); });
-    connect(cbVAlign, &QComboBox::currentIndexChanged, this,
+    GuardedConnect(cbVAlign, &QComboBox::currentIndexChanged, this,
         [this](int i) { editSelected([i](ReportObject& o) { o.vAlign = ReportVAlign(i); }); });
-    connect(chWordWrap, &QCheckBox::toggled, this,
+    GuardedConnect(chWordWrap, &QCheckBox::toggled, this,
         [this](bool on) { editSelected([on](ReportObject& o) { o.wordWrap = on; }); });
     const int sideBits[] = {FrameLeft, FrameTop, FrameRight, FrameBottom};
     for (int i = 0; i < 4; ++i) {
         const int bit = sideBits[i];
-        connect(chFrame[i], &QCheckBox::toggled, this, [this, bit](bool on) {
+        GuardedConnect(chFrame[i], &QCheckBox::toggled, this, [this, bit](bool on) {
             editSelected(
                 [bit, on](ReportObject& o) { o.frameSides = on ? o.frameSides | bit : o.frameSides & ~bit; });
         });
     }
-    connect(edLineWidth, &QDoubleSpinBox::valueChanged, this,
+    GuardedConnect(edLineWidth, &QDoubleSpinBox::valueChanged, this,
         [this](double v) { editSelected([v](ReportObject& o) { o.lineWidth = v; }); });
     double ReportPage::*marginFields[] = {
         &ReportPage::leftMargin, &ReportPage::topMargin, &ReportPage::rightMargin, &ReportPage::bottomMargin};
     for (int i = 0; i < 4; ++i) {
         double ReportPage::*field = marginFields[i];
-        connect(edMargin[i], &QDoubleSpinBox::valueChanged, this,
+        GuardedConnect(edMargin[i], &QDoubleSpinBox::valueChanged, this,
             [this, field](double v) { editPage([field, v](ReportPage& p) { p.*field = v; }); });
     }
-    connect(chDotMatrix, &QCheckBox::toggled, this,
+    GuardedConnect(chDotMatrix, &QCheckBox::toggled, this,
         [this](bool on) { editPage([on](ReportPage& p) { p.dotMatrix = on; }); });
     return panel;
 }

@@ -6,7 +6,7 @@
 #include "report/ReportRender.h"
 #include "report/ReportResources.h"
 #include "core/Exceptions.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 #include "AppUtilsVx.h"
 #include "SysUtilsVx.h"
 
@@ -102,7 +102,7 @@ TReportPreview::TReportPreview(Report& report, QWidget* AOwner) : TFormVx(AOwner
             b->setToolTip(res(hintName, def));
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [this, slot] { Guarded(slot, this); });
+        GuardedConnect(b, &QToolButton::clicked, this, slot);
         bar->addWidget(b);
         return b;
     };
@@ -128,7 +128,7 @@ TReportPreview::TReportPreview(Report& report, QWidget* AOwner) : TFormVx(AOwner
     m_zoomBox->addItem(res("preview.pageWidth", "Page width"), -2.0);
     for (int pct : {50, 75, 100, 150, 200, 300, 400})
         m_zoomBox->addItem(QStringLiteral("%1%").arg(pct), double(pct));
-    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
+    GuardedConnect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
         const double v = m_zoomBox->itemData(index).toDouble();
         if (v == -1.0)
             setZoomMode(ZoomWholePage);

@@ -941,7 +941,7 @@ void tst_DbControls::unboundEditIsPlain()
 int main(int argc, char** argv)
 {
     CatchingApplication app(argc, argv);
-    const auto display = InstallForScope(GuardedCall::setDisplay,
+    const auto display = InstallForScope(SetGuardDisplay,
         [&app](QObject* sender, const std::exception_ptr& error) { app.display(sender, error); });
     tst_DbControls test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -125,7 +125,7 @@ private Q_SLOTS:
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
         QObject sender;
-        QVERIFY(!GuardedCall::run(
+        QVERIFY(!Guarded(
             [&] {
                 if (kind == 0)
                     throw EConvertError(QStringLiteral("bad number"));
@@ -136,7 +136,7 @@ private Q_SLOTS:
                 Abort();
             },
             &sender));
-        QVERIFY(GuardedCall::run([] {}));
+        QVERIFY(Guarded([] {}));
     }
 
     void guardedCallsGoToTheInstalledDisplay()
@@ -145,29 +145,53 @@ private Q_SLOTS:
         QStringList messages;
         QObject sender;
         {
-            auto display
-                = InstallForScope(GuardedCall::setDisplay, [&](QObject* s, const std::exception_ptr& error) {
-                      senders.append(s);
-                      try {
-                          std::rethrow_exception(error);
-                      } catch (const Exception& e) {
-                          messages.append(e.message());
-                      }
-                      // A display that fails itself: both errors go to the log, nothing further.
-                      if (messages.size() == 2)
-                          throw ERangeError(QStringLiteral("display broken"));
-                  });
-            QVERIFY(!GuardedCall::run([] { throw EConvertError(QStringLiteral("first")); }, &sender));
+            auto display = InstallForScope(SetGuardDisplay, [&](QObject* s, const std::exception_ptr& error) {
+                senders.append(s);
+                try {
+                    std::rethrow_exception(error);
+                } catch (const Exception& e) {
+                    messages.append(e.message());
+                }
+                // A display that fails itself: both errors go to the log, nothing further.
+                if (messages.size() == 2)
+                    throw ERangeError(QStringLiteral("display broken"));
+            });
+            QVERIFY(!Guarded([] { throw EConvertError(QStringLiteral("first")); }, &sender));
             QTest::ignoreMessage(QtWarningMsg,
                 "Exception while an exception was shown in QObject: ERangeError: display broken");
             QTest::ignoreMessage(QtWarningMsg, "Unhandled exception in QObject: EConvertError: second");
-            GuardedCall::report(std::make_exception_ptr(EConvertError(QStringLiteral("second"))), &sender);
+            QVERIFY(!Guarded([] { throw EConvertError(QStringLiteral("second")); }, &sender));
         }
         QCOMPARE(senders, (QList<QObject*>{&sender, &sender}));
         QCOMPARE(messages, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
         // Put back: the log again.
         QTest::ignoreMessage(QtWarningMsg, "Unhandled exception in event handler: EConvertError: third");
-        QVERIFY(!GuardedCall::run([] { throw EConvertError(QStringLiteral("third")); }));
+        QVERIFY(!Guarded([] { throw EConvertError(QStringLiteral("third")); }));
+    }
+
+    void guardedConnectionsStopTheErrorAtTheSlot()
+    {
+        // A slot that wants fewer arguments than the signal passes; the error reaches the display
+        // naming the receiver, at once or once the event is over, and the emitter goes on.
+        QList<QPair<QObject*, QString>> shown;
+        auto display = InstallForScope(SetGuardDisplay, [&](QObject* s, const std::exception_ptr& error) {
+            WithException(error, [&](const Exception& e) { shown.append({s, e.message()}); });
+        });
+        QObject sender;
+        QObject receiver;
+        QStringList names;
+        GuardedConnect(&sender, &QObject::objectNameChanged, &receiver, [&](const QString& name) {
+            names.append(name);
+            throw EConvertError(QStringLiteral("now"));
+        });
+        GuardedConnect(
+            &sender, &QObject::objectNameChanged, &receiver,
+            [] { throw EConvertError(QStringLiteral("later")); }, ShowError::AfterEvent);
+        sender.setObjectName(QStringLiteral("first"));
+        QCOMPARE(names, QStringList{QStringLiteral("first")});
+        QCOMPARE(shown, (QList<QPair<QObject*, QString>>{{&receiver, QStringLiteral("now")}}));
+        QTRY_COMPARE(shown.size(), 2);
+        QCOMPARE(shown[1], (QPair<QObject*, QString>{&receiver, QStringLiteral("later")}));
     }
 };
 

@@ -10,6 +10,8 @@
 #include "uEditValue.h"
 #include "uFadeFormVx.h"
 #include "uPopupCalculatorVx.h"
+#include "SeamScope.h"
+#include "uExceptionHandlerVx.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -55,6 +57,9 @@ bool WaitForFocus(QWidget* w)
 
 class tst_WidgetEventErrors : public QObject {
     Q_OBJECT
+    // Without the application object a guarded call only logs its error: the library's message
+    // box shows it here, as the program's display does.
+    SeamScope m_errorBox = InstallForScope(SetGuardDisplay, ShowExceptionBox);
 private Q_SLOTS:
     void checkListSwitchedBySpace();
     void checkListDrawingEvent();

@@ -19,6 +19,8 @@
 #include "data/MemTable.h"
 #include "gui/FileDialogs.h"
 #include "uFormVx.h"
+#include "SeamScope.h"
+#include "uExceptionHandlerVx.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -106,6 +108,9 @@ ReportObject Picture(const QString& name, const QByteArray& data, const QString&
 
 class tst_Report : public QObject {
     Q_OBJECT
+    // Without the application object a guarded call only logs its error: the library's message
+    // box shows it here, as the program's display does.
+    SeamScope m_errorBox = InstallForScope(SetGuardDisplay, ShowExceptionBox);
 
     std::unique_ptr<MemTable> m_table;
 

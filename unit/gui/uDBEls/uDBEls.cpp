@@ -3,7 +3,7 @@
 #include "uDBEls.h"
 
 #include "core/Exceptions.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QScopedValueRollback>
 #include <QToolButton>
@@ -127,26 +127,22 @@ TCustomDBEls::TCustomDBEls(QWidget* AOwner)
     FButton->setArrowType(Qt::DownArrow);
     FButton->setFocusPolicy(Qt::NoFocus);
     FButton->setCursor(Qt::ArrowCursor);
-    connect(FButton, &QToolButton::pressed, this, [this] {
+    GuardedConnect(FButton, &QToolButton::pressed, this, [this] {
         bool handled = false;
         if (FOnButtonDown)
             FOnButtonDown(*this, handled);
         FButtonHandled = handled;
     });
-    connect(FButton, &QToolButton::clicked, this, [this] {
-        Guarded(
-            [this] {
-                bool handled = FButtonHandled;
-                if (!handled && FOnButtonClick)
-                    FOnButtonClick(*this, handled);
-                if (handled)
-                    return;
-                if (FListVisible)
-                    CloseUp(false);
-                else
-                    DropDown();
-            },
-            this);
+    GuardedConnect(FButton, &QToolButton::clicked, this, [this] {
+        bool handled = FButtonHandled;
+        if (!handled && FOnButtonClick)
+            FOnButtonClick(*this, handled);
+        if (handled)
+            return;
+        if (FListVisible)
+            CloseUp(false);
+        else
+            DropDown();
     });
     UpdateEditButton();
     // The up-down halves step through the list while the data can be changed.
@@ -158,7 +154,7 @@ TCustomDBEls::TCustomDBEls(QWidget* AOwner)
         b->setCursor(Qt::ArrowCursor);
         b->setAutoRepeat(true);
         b->hide();
-        connect(b, &QToolButton::clicked, this, [this, prior] {
+        GuardedConnect(b, &QToolButton::clicked, this, [this, prior] {
             Guarded([this, prior] { SelectNextValue(prior); }, this); // only while the data can go into edit
         });
         return b;
@@ -167,7 +163,7 @@ TCustomDBEls::TCustomDBEls(QWidget* AOwner)
     FDownButton = makeStep(Qt::DownArrow, "DownButton", false);
     FEditInfo = new TEditEls(this);
     FDataList = new TPopupDataGridVx(this);
-    connect(this, &QLineEdit::textChanged, this, [this] {
+    GuardedConnect(this, &QLineEdit::textChanged, this, [this] {
         if (FSearching) {
             FTextBeenChanged = true;
             return;
@@ -237,7 +233,7 @@ void TCustomDBEls::SetListSource(DataSource* source)
     FListSource = source;
     // A list source that goes away leaves the control without a list.
     if (source)
-        connect(source, &QObject::destroyed, this, [this] {
+        GuardedConnect(source, &QObject::destroyed, this, [this] {
             FListSource = nullptr;
             RepointListLink();
         });

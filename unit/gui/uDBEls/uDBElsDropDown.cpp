@@ -3,6 +3,7 @@
 
 #include "gui/SystemSound.h"
 #include "uXPTheme.h"
+#include "gui/GuardedCall.h"
 
 #include <QAbstractTableModel>
 #include <QInputMethodEvent>
@@ -173,7 +174,7 @@ TPopupDataGridVx::TPopupDataGridVx(TCustomDBEls* owner)
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSectionsMovable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TPopupDataGridVx::TitleClicked);
-    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+    GuardedConnect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
         if (m_owner->FListVisible)
             m_owner->FListColumnMothed = true;
     });

@@ -6,7 +6,6 @@
 #include "core/Exceptions.h"
 #include "gui/GuardedCall.h"
 #include "data/TableModel.h"
-#include "uExceptionHandlerVx.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -140,11 +139,11 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
     setVerticalScrollMode(ScrollPerItem);
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
     m_footer->hide();
-    connect(m_model, &TableModel::currentRowChanged, this, [this](int row) {
-        guarded([&] { followDataSet(row); });
+    GuardedConnect(m_model, &TableModel::currentRowChanged, this, [this](int row) {
+        Guarded([&] { followDataSet(row); }, this, ShowError::AfterEvent);
         m_indicator->viewport()->update();
     });
-    connect(m_model, &TableModel::stateChanged, this, [this] {
+    GuardedConnect(m_model, &TableModel::stateChanged, this, [this] {
         if (DataSet* ds = dataSet(); !ds || !ds->isEditing())
             m_editStartedInEditor = false;
         m_indicator->viewport()->update();
@@ -156,32 +155,34 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
     const auto rowsChanging = [this] { m_rowsChanging = true; };
     const auto rowsChanged = [this] {
         m_rowsChanging = false;
-        guarded([this] { followDataSet(m_model->currentRow()); });
+        Guarded([this] { followDataSet(m_model->currentRow()); }, this, ShowError::AfterEvent);
     };
     connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, rowsChanging);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
-    connect(
-        m_model, &QAbstractItemModel::modelReset, this, [this] { guarded([this] { rebuildColumns(); }); });
-    connect(m_model, &QAbstractItemModel::dataChanged, m_footer, [this] { m_footer->update(); });
-    connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, [this] { m_footer->update(); });
-    connect(m_model, &QAbstractItemModel::rowsRemoved, m_footer, [this] { m_footer->update(); });
-    connect(m_title, &QHeaderView::sectionMoved, this, [this] {
-        guarded([this] {
+    GuardedConnect(
+        m_model, &QAbstractItemModel::modelReset, this, [this] { rebuildColumns(); }, ShowError::AfterEvent);
+    GuardedConnect(m_model, &QAbstractItemModel::dataChanged, m_footer, [this] { m_footer->update(); });
+    GuardedConnect(m_model, &QAbstractItemModel::rowsInserted, m_footer, [this] { m_footer->update(); });
+    GuardedConnect(m_model, &QAbstractItemModel::rowsRemoved, m_footer, [this] { m_footer->update(); });
+    GuardedConnect(
+        m_title, &QHeaderView::sectionMoved, this,
+        [this] {
             syncColumnsFromHeader();
             refitColumns(-1);
-        });
-    });
-    connect(m_title, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        },
+        ShowError::AfterEvent);
+    GuardedConnect(m_title, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (m_applyingLayout)
             return;
         for (auto& c : m_columns)
             if (c->m_section == section)
                 c->m_width = size;
-        guarded([&] { refitColumns(section); });
+        Guarded([&] { refitColumns(section); }, this, ShowError::AfterEvent);
         m_footer->update();
     });
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, [this] { m_footer->update(); });
+    GuardedConnect(
+        horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, [this] { m_footer->update(); });
     SetColMoving(true);
     SetOptions(m_options);
     SetOptionsEh(m_optionsEh);
@@ -190,16 +191,6 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
 TCustomDBGridVx::~TCustomDBGridVx()
 {
     m_link->setDataSource(nullptr);
-}
-
-void TCustomDBGridVx::report(std::exception_ptr error)
-{
-    ShowExceptionLater(error, this);
-}
-
-void TCustomDBGridVx::guarded(const std::function<void()>& f)
-{
-    GuardedCall::runShowing(f, this, [this](QObject*, const std::exception_ptr& error) { report(error); });
 }
 
 void TCustomDBGridVx::Assign(const QObject* Source)
@@ -572,7 +563,7 @@ void TCustomDBGridVx::rowsAboutToBeRemoved(const QModelIndex& parent, int start,
 void TCustomDBGridVx::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    guarded([&] { followCurrentCell(current, previous); });
+    Guarded([&] { followCurrentCell(current, previous); }, this, ShowError::AfterEvent);
 }
 
 void TCustomDBGridVx::followCurrentCell(const QModelIndex& current, const QModelIndex& previous)
@@ -584,14 +575,17 @@ void TCustomDBGridVx::followCurrentCell(const QModelIndex& current, const QModel
         try {
             m_model->setCurrentRow(current.row());
         } catch (...) {
-            report(std::current_exception());
+            ReportAfterEvent(std::current_exception(), this);
         }
     }
     const int dsRow = m_model->currentRow();
     if (current.isValid() && dsRow >= 0 && dsRow != current.row()) {
         // The data set refused to move (its post failed): show where the cursor is.
         QMetaObject::invokeMethod(
-            this, [this] { guarded([this] { followDataSet(m_model->currentRow()); }); },
+            this,
+            [this] {
+                Guarded([this] { followDataSet(m_model->currentRow()); }, this, ShowError::AfterEvent);
+            },
             Qt::QueuedConnection);
         return;
     }
@@ -602,7 +596,7 @@ void TCustomDBGridVx::followCurrentCell(const QModelIndex& current, const QModel
             [this] {
                 if ((m_options & dgAlwaysShowEditor) && !FDocasneVypnout_AlwaysShowEditor
                     && !InplaceEditorVisible())
-                    guarded([this] { ShowCellEditor(); });
+                    Guarded([this] { ShowCellEditor(); }, this, ShowError::AfterEvent);
             },
             Qt::QueuedConnection);
     m_footer->update();
@@ -681,7 +675,7 @@ void TCustomDBGridVx::FormCommitEdit()
         if (DataSet* ds = dataSet(); ds && ds->isEditing())
             ds->post();
     } catch (...) {
-        report(std::current_exception());
+        ReportAfterEvent(std::current_exception(), this);
     }
 }
 
@@ -703,7 +697,7 @@ bool TCustomDBGridVx::escapeKey()
         try {
             ds->cancel();
         } catch (...) {
-            report(std::current_exception());
+            ReportAfterEvent(std::current_exception(), this);
         }
         return true;
     }
@@ -712,7 +706,7 @@ bool TCustomDBGridVx::escapeKey()
 
 void TCustomDBGridVx::keyPressEvent(QKeyEvent* e)
 {
-    guarded([&] { gridKeyPress(e); });
+    Guarded([&] { gridKeyPress(e); }, this, ShowError::AfterEvent);
 }
 
 void TCustomDBGridVx::gridKeyPress(QKeyEvent* e)
@@ -758,7 +752,7 @@ void TCustomDBGridVx::gridKeyPress(QKeyEvent* e)
             if (DropDown() || altArrow)
                 return;
         } catch (...) {
-            report(std::current_exception()); // a cell text that is no number: no calculator
+            ReportAfterEvent(std::current_exception(), this); // a cell text that is no number: no calculator
             return;
         }
     }
@@ -802,7 +796,7 @@ void TCustomDBGridVx::gridKeyPress(QKeyEvent* e)
             ds->insert();
             updateAlwaysShownEditor();
         } catch (...) {
-            report(std::current_exception());
+            ReportAfterEvent(std::current_exception(), this);
         }
         return;
     }
@@ -826,7 +820,7 @@ bool TCustomDBGridVx::downFromLastLine()
         }
         dataAppend();
     } catch (...) {
-        report(std::current_exception());
+        ReportAfterEvent(std::current_exception(), this);
     }
     return true;
 }
@@ -858,14 +852,14 @@ void TCustomDBGridVx::deleteCurrentLine()
     try {
         ds->deleteRecord(); // the form's question comes from the data set; No aborts silently
     } catch (...) {
-        report(std::current_exception());
+        ReportAfterEvent(std::current_exception(), this);
     }
 }
 
 void TCustomDBGridVx::focusOutEvent(QFocusEvent* e)
 {
     QTableView::focusOutEvent(e);
-    guarded([&] { focusLeft(e->reason()); });
+    Guarded([&] { focusLeft(e->reason()); }, this, ShowError::AfterEvent);
 }
 
 void TCustomDBGridVx::focusLeft(Qt::FocusReason reason)
@@ -895,7 +889,7 @@ void TCustomDBGridVx::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QTableView::mouseDoubleClickEvent(e);
     if (OnDblClick)
-        guarded([this] { OnDblClick(*this); });
+        Guarded([this] { OnDblClick(*this); }, this, ShowError::AfterEvent);
 }
 
 // ---- selection field ----

@@ -13,7 +13,7 @@
 // Rows are 0-based data rows (the title row is not counted). Errors raised inside the grid's
 // event handling (the data set's, the form's events') are caught in the grid's own handlers and
 // never cross Qt's frames: EAbort is dropped silently, other errors are shown by the
-// application's display once the event is over (ShowExceptionLater), naming the grid.
+// application's display once the event is over (ReportAfterEvent), naming the grid.
 
 #include "StylesVx.h"
 #include "uFormVx.h"
@@ -447,12 +447,6 @@ private:
     void paintFixedLines(QPainter& painter, const QRect& section, bool indicator) const;
     QColor FooterLineColor() const;
     void showInputError(QWidget* editor);
-    // Hands an error raised inside the grid's event handling to the application's display,
-    // after the event (the display may run a modal loop); an abort is dropped.
-    void report(std::exception_ptr error);
-    // Runs f inside a Qt handler of the grid: what it raises is reported, never passed on into
-    // Qt's frames.
-    void guarded(const std::function<void()>& f);
     void gridKeyPress(QKeyEvent* e);
     // An error while painting: reported once until a paint succeeds again (every repaint,
     // the one after the message box too, would meet it again).

@@ -3,6 +3,7 @@
 #include "uDBGridVx.h"
 #include "uDBGridVxParts.h"
 #include "GraphicsVx.h"
+#include "gui/GuardedCall.h"
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
@@ -126,7 +127,7 @@ void TCustomDBGridVx::changeEvent(QEvent* e)
 void TCustomDBGridVx::paintFailed(std::exception_ptr error)
 {
     if (!m_paintFailed && !m_paintFailing)
-        report(std::move(error));
+        ReportAfterEvent(std::move(error), this);
     m_paintFailing = true;
 }
 

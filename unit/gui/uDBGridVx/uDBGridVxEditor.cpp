@@ -11,6 +11,7 @@
 #include "gui/TextLimit.h"
 #include "data/TableModel.h"
 #include "uPopupCalculatorVx.h"
+#include "gui/GuardedCall.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -58,7 +59,7 @@ QString EditorText(const QWidget* editor)
 void TDBGridInplaceEditVx::LimitTo(int max)
 {
     m_limit = max;
-    connect(this, &QLineEdit::textChanged, this, [this] { KeepWithinLimit(*this, m_shown, m_limit); });
+    GuardedConnect(this, &QLineEdit::textChanged, this, [this] { KeepWithinLimit(*this, m_shown, m_limit); });
 }
 
 // ---- delegate ----
@@ -75,7 +76,8 @@ QWidget* TCustomDBGridVx::Delegate::createEditor(
     TColumnEh* col = m_grid->ColumnOfSection(index.column());
     QWidget* editor = nullptr;
     QStringList items;
-    m_grid->guarded([&] { items = col ? col->ListItems() : QStringList(); }); // else a line edit
+    Guarded([&] { items = col ? col->ListItems() : QStringList(); }, m_grid,
+        ShowError::AfterEvent); // else a line edit
     if (col && !items.isEmpty() && !col->ReadOnly()
         && (col->ButtonStyle == cbsAuto || col->ButtonStyle == cbsDropDown)) {
         auto* combo = new TDBGridPickListVx(parent);
@@ -85,7 +87,7 @@ QWidget* TCustomDBGridVx::Delegate::createEditor(
             combo->view()->setMinimumWidth(col->DropDownWidth);
         combo->view()->setProperty(kGridCombo, QVariant::fromValue<QObject*>(combo));
         combo->view()->installEventFilter(const_cast<Delegate*>(this));
-        connect(combo, &QComboBox::activated, m_grid, [grid = m_grid, combo] {
+        GuardedConnect(combo, &QComboBox::activated, m_grid, [grid = m_grid, combo] {
             combo->setProperty(kChosen, true);
             grid->EditorTyped();
         });
@@ -127,7 +129,7 @@ void TCustomDBGridVx::Delegate::setModelData(
         model->setData(index, text, Qt::EditRole);
     } catch (...) {
         if (!m_grid->TakeInputError(std::current_exception()))
-            m_grid->report(std::current_exception());
+            ReportAfterEvent(std::current_exception(), m_grid);
     }
 }
 
@@ -187,7 +189,8 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
             editor = qobject_cast<QWidget*>(c);
         bool handled = false;
         if (event->type() == QEvent::KeyPress) {
-            m_grid->guarded([&] { m_grid->EditorKey(editor, ke->key(), ke->modifiers(), handled); });
+            Guarded([&] { m_grid->EditorKey(editor, ke->key(), ke->modifiers(), handled); }, m_grid,
+                ShowError::AfterEvent);
         } else if (IsEnter(ke->key()) || ke->key() == Qt::Key_Escape
             || IsAltArrow(ke->key(), ke->modifiers())) {
             // Keep Enter and Esc from becoming shortcuts of the form while an editor has them,
@@ -218,7 +221,7 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
     const bool taken = QStyledItemDelegate::eventFilter(watched, event);
     // The editor stored its text and closed as the focus left: the grid is left too.
     if (event->type() == QEvent::FocusOut && !m_grid->InplaceEditorVisible())
-        m_grid->guarded([&] { m_grid->focusLeft(static_cast<QFocusEvent*>(event)->reason()); });
+        Guarded([&] { m_grid->focusLeft(static_cast<QFocusEvent*>(event)->reason()); }, m_grid, ShowError::AfterEvent);
     return taken;
 }
 
@@ -256,7 +259,7 @@ bool TCustomDBGridVx::edit(const QModelIndex& index, EditTrigger trigger, QEvent
 {
     // The form's permission events run here, inside Qt's editing.
     bool started = false;
-    guarded([&] { started = gridEdit(index, trigger, event); });
+    Guarded([&] { started = gridEdit(index, trigger, event); }, this, ShowError::AfterEvent);
     return started;
 }
 
@@ -330,7 +333,7 @@ void TCustomDBGridVx::commitData(QWidget* editor)
     try {
         QTableView::commitData(editor);
     } catch (...) {
-        report(std::current_exception());
+        ReportAfterEvent(std::current_exception(), this);
     }
 }
 
@@ -365,7 +368,7 @@ void TCustomDBGridVx::EditorTyped()
         ds->edit();
         m_editStartedInEditor = ds->isEditing();
     } catch (...) {
-        report(std::current_exception());
+        ReportAfterEvent(std::current_exception(), this);
     }
 }
 
@@ -400,7 +403,7 @@ void TCustomDBGridVx::showInputError(QWidget* editor)
         try {
             ShowMessageBox(message, MB_ICONEXCLAMATION);
         } catch (...) {
-            report(std::current_exception());
+            ReportAfterEvent(std::current_exception(), this);
         }
     }
     if (editor && editor == m_editor && state() == EditingState) {
@@ -486,7 +489,7 @@ void TCustomDBGridVx::EditorKey(QWidget* editor, int key, Qt::KeyboardModifiers 
             handled = DropDown();
         } catch (...) {
             handled = true;
-            report(std::current_exception()); // a cell text that is no number: no calculator
+            ReportAfterEvent(std::current_exception(), this); // a cell text that is no number: no calculator
         }
         return;
     }
@@ -560,7 +563,7 @@ void TCustomDBGridVx::escapeInEditor(QWidget* editor)
         try {
             ds->cancel();
         } catch (...) {
-            report(std::current_exception());
+            ReportAfterEvent(std::current_exception(), this);
         }
     }
 }
@@ -633,7 +636,7 @@ void TCustomDBGridVx::NextColumn()
         if (first != -1)
             SetSelectedIndex(first);
     } catch (...) {
-        report(std::current_exception());
+        ReportAfterEvent(std::current_exception(), this);
     }
 }
 

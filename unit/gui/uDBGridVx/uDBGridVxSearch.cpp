@@ -5,7 +5,7 @@
 #include "uClassVx.h"
 #include "StrUtilsVx.h"
 #include "data/TableModel.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 #include <QApplication>
 #include "gui/DbCheckBox.h"
 #include <QCheckBox>
@@ -159,8 +159,8 @@ public:
         lay->addWidget(CaseInsensitive, 3, 1, 1, 2);
         lay->addWidget(find, 4, 1);
         lay->addWidget(cancel, 4, 2);
-        connect(find, &QPushButton::clicked, this, [this] { Guarded([this] { Confirm(); }); });
-        connect(cancel, &QPushButton::clicked, this, [this] { Guarded([this] { Cancel(); }); });
+        GuardedConnect(find, &QPushButton::clicked, this, [this] { Confirm(); });
+        GuardedConnect(cancel, &QPushButton::clicked, this, [this] { Cancel(); });
     }
     QLineEdit* Text;
     QComboBox* Where;

@@ -7,7 +7,7 @@
 #include "uDBGridVx.h"
 #include "uFadeFormVx.h"
 #include "core/Exceptions.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -140,12 +140,9 @@ TfInputPanelVx::TfInputPanelVx(QWidget* AOwner) : TFormVx(AOwner)
     main->addWidget(PanelBtn);
     SetBorderWidth(5);
 
-    connect(BtnOK, &QPushButton::clicked, this,
-        [this] { Guarded([this] { CloseForm(TCloseReason::Confirm); }); });
-    connect(btnPotvrdit, &QPushButton::clicked, this,
-        [this] { Guarded([this] { CloseForm(TCloseReason::Confirm); }); });
-    connect(BtnZrusit, &QPushButton::clicked, this,
-        [this] { Guarded([this] { CloseForm(TCloseReason::Cancel); }); });
+    GuardedConnect(BtnOK, &QPushButton::clicked, this, [this] { CloseForm(TCloseReason::Confirm); });
+    GuardedConnect(btnPotvrdit, &QPushButton::clicked, this, [this] { CloseForm(TCloseReason::Confirm); });
+    GuardedConnect(BtnZrusit, &QPushButton::clicked, this, [this] { CloseForm(TCloseReason::Cancel); });
 
     ApplyBorderStyle(bsSingle, biSystemMenu);
     // The dialog shows the icon of the window that was active when it was made.

@@ -110,8 +110,8 @@ TfInputValueVx::TfInputValueVx(QWidget* AOwner) : TFormVx(AOwner)
     FBtnClose = new QPushButton(QStringLiteral("Storno"), panel2);
     FBtnClose->setObjectName(QStringLiteral("btnClose"));
     FBtnClose->setGeometry(84, 3, 75, 25);
-    connect(FBtnOK, &QPushButton::clicked, this, [this] { Guarded([this] { Confirm(); }); });
-    connect(FBtnClose, &QPushButton::clicked, this, [this] { Guarded([this] { Cancel(); }); });
+    GuardedConnect(FBtnOK, &QPushButton::clicked, this, [this] { Confirm(); });
+    GuardedConnect(FBtnClose, &QPushButton::clicked, this, [this] { Cancel(); });
 
     OnKeyDown = [this](TFormVx&, int& Key, Qt::KeyboardModifiers Shift) { OnFormKeyDown(Key, Shift); };
     OnKeyPress = [this](TFormVx&, QChar& Key) { FormKeyPress(Key); };
@@ -127,12 +127,13 @@ TfInputValueVx::TfInputValueVx(QWidget* AOwner) : TFormVx(AOwner)
     FExitOnEnter = false;
     SetFormSize(FFormWidth, FFormHeight);
 
-    FFocusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        // The scroll box brings a row that gets the focus into view.
-        if (now && FRows->isAncestorOf(now))
-            FScrollBox->ensureWidgetVisible(now, 0, ScaleValue(4));
-        DoActiveControlChange();
-    });
+    FFocusConnection
+        = GuardedConnect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+              // The scroll box brings a row that gets the focus into view.
+              if (now && FRows->isAncestorOf(now))
+                  FScrollBox->ensureWidgetVisible(now, 0, ScaleValue(4));
+              DoActiveControlChange();
+          });
 }
 
 TfInputValueVx::~TfInputValueVx()

@@ -3,7 +3,7 @@
 #include "FileUtilsVx.h"
 #include "core/Seam.h"
 #include "gui/FileDialogs.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -75,7 +75,7 @@ TButtonEditVx::TButtonEditVx(QWidget* AParent) : QLineEdit(AParent)
     FButton
         = addAction(EllipsisIcon(font(), palette().color(QPalette::WindowText)), QLineEdit::TrailingPosition);
     FButton->setToolTip(QStringLiteral("..."));
-    connect(FButton, &QAction::triggered, this, [this] { Guarded([this] { ClickButton(); }); });
+    GuardedConnect(FButton, &QAction::triggered, this, [this] { ClickButton(); });
 }
 
 void TButtonEditVx::ClickButton()

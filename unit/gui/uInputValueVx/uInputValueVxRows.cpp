@@ -12,6 +12,7 @@
 #include "gui/DbComboBox.h"
 #include "gui/DbDateEdit.h"
 #include "uEditValue.h"
+#include "gui/GuardedCall.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -416,7 +417,7 @@ QWidget* TfInputValueVx::CreateControl(TInputValue& v, int I, int& Y)
             // The group is one stop of the tab order: its chosen button (the first when none is).
             if (selected >= 0 && i != selected)
                 b->setFocusPolicy(Qt::NoFocus);
-            connect(b, &QRadioButton::toggled, b,
+            GuardedConnect(b, &QRadioButton::toggled, b,
                 [b](bool on) { b->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus); });
         }
         group->show();

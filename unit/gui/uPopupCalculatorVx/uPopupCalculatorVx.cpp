@@ -5,7 +5,7 @@
 #include "uCalculatorVx.h"
 #include "uDBGridVx.h"
 #include "uEditValue.h"
-#include "uExceptionHandlerVx.h"
+#include "gui/GuardedCall.h"
 #include "core/Exceptions.h"
 #include "core/Format.h"
 #include "gui/DbNumberEdit.h"

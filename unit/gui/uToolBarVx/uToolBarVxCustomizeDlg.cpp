@@ -1,6 +1,7 @@
 #include "uToolBarVxCustomizeDlg.h"
 
 #include "uToolBarVx.h"
+#include "gui/GuardedCall.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -52,12 +53,12 @@ TfToolBarCustomizeVx::TfToolBarCustomizeVx(TToolBarVx* ABar)
     lay->addWidget(btnReset, 2, 3);
     lay->addWidget(btnUp, 3, 3);
     lay->addWidget(btnDown, 4, 3);
-    connect(btnAdd, &QPushButton::clicked, this, [this] { AddClick(); });
-    connect(btnRemove, &QPushButton::clicked, this, [this] { RemoveClick(); });
-    connect(btnUp, &QPushButton::clicked, this, [this] { MoveClick(-1); });
-    connect(btnDown, &QPushButton::clicked, this, [this] { MoveClick(1); });
-    connect(btnReset, &QPushButton::clicked, this, [this] { ResetClick(); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { Cancel(); });
+    GuardedConnect(btnAdd, &QPushButton::clicked, this, [this] { AddClick(); });
+    GuardedConnect(btnRemove, &QPushButton::clicked, this, [this] { RemoveClick(); });
+    GuardedConnect(btnUp, &QPushButton::clicked, this, [this] { MoveClick(-1); });
+    GuardedConnect(btnDown, &QPushButton::clicked, this, [this] { MoveClick(1); });
+    GuardedConnect(btnReset, &QPushButton::clicked, this, [this] { ResetClick(); });
+    GuardedConnect(btnClose, &QPushButton::clicked, this, [this] { Cancel(); });
     Fill(0);
 }
 

@@ -5,6 +5,10 @@
 // and the search through a tree list.
 #include "uDBEls.h"
 
+#include "DialogAnswerer.h"
+#include "SeamScope.h"
+#include "uExceptionHandlerVx.h"
+
 #include "AdoTestDatabases.h"
 #include "AppUtilsVx.h"
 #include "uAdoMD.h"
@@ -322,6 +326,26 @@ private Q_SLOTS:
         QTest::mouseClick(f.combo->EditButton(), Qt::LeftButton);
         QVERIFY(f.combo->ListVisible()); // unhandled: the list drops down as before
         f.combo->CloseUp(false);
+    }
+
+    // An error of the edit button's press event stops at the control: it is shown, and the
+    // click goes on.
+    void buttonDownErrorIsShownAndTheClickGoesOn()
+    {
+        auto box = InstallForScope(SetGuardDisplay, ShowExceptionBox);
+        DialogAnswerer dlg{{QStringLiteral("Button refused."), QStringLiteral("OK")}};
+        ListFixture f;
+        f.show();
+        int clicks = 0;
+        f.combo->SetOnButtonDown(
+            [](TCustomDBEls&, bool&) { throw EConvertError(QStringLiteral("Button refused")); });
+        f.combo->SetOnButtonClick([&clicks](TCustomDBEls&, bool& handled) {
+            ++clicks;
+            handled = true;
+        });
+        QTest::mouseClick(f.combo->EditButton(), Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        QVERIFY(dlg.done());
     }
 
     // Typing searches a stored list field only, not a calculated one.
