@@ -190,6 +190,7 @@ TCustomDBGridVx::TCustomDBGridVx(QWidget* AOwner)
 
 TCustomDBGridVx::~TCustomDBGridVx()
 {
+    m_delegate->Detach();
     m_link->setDataSource(nullptr);
 }
 

@@ -182,6 +182,8 @@ void TCustomDBGridVx::Delegate::paintCell(
 
 bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!m_grid)
+        return QStyledItemDelegate::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         auto* ke = static_cast<QKeyEvent*>(event);
         QWidget* editor = qobject_cast<QWidget*>(watched);
@@ -221,7 +223,8 @@ bool TCustomDBGridVx::Delegate::eventFilter(QObject* watched, QEvent* event)
     const bool taken = QStyledItemDelegate::eventFilter(watched, event);
     // The editor stored its text and closed as the focus left: the grid is left too.
     if (event->type() == QEvent::FocusOut && !m_grid->InplaceEditorVisible())
-        Guarded([&] { m_grid->focusLeft(static_cast<QFocusEvent*>(event)->reason()); }, m_grid, ShowError::AfterEvent);
+        Guarded([&] { m_grid->focusLeft(static_cast<QFocusEvent*>(event)->reason()); }, m_grid,
+            ShowError::AfterEvent);
     return taken;
 }
 

@@ -76,6 +76,9 @@ public:
     QString RefusedText;
     QString RefusedMessage; // why it was refused
     bool IsRefused(const QWidget* editor) const;
+    // The grid is going: its editor's last events (the focus leaving as the window closes) are
+    // only the item delegate's own.
+    void Detach() { m_grid = nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
