@@ -4,6 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 "$root/tools/check-layering.sh"
+"$root/tools/check-format.sh"
 "$root/tools/check-guarded-connect.sh"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen

@@ -239,7 +239,8 @@ QString TTisk::BoxCaption(const QString& objectName) const
 
 void TTisk::Print(TTypTisku TypTisku, int PocetKopii)
 {
-    ClearReportAfterPrint clearAfter{FPreparedFiles, FMissingFiles, FDamagedFiles, FUnknownContent, FReportInUse};
+    ClearReportAfterPrint clearAfter{
+        FPreparedFiles, FMissingFiles, FDamagedFiles, FUnknownContent, FReportInUse};
     if (Refused(TypTisku, PocetKopii))
         return;
     if (const PrintHook& hook = PrintHookSlot::current()) {

@@ -250,15 +250,15 @@ void ReportHtmlExport::write(const ReportPreparedDocument& doc, const QString& p
     const QFileInfo info(path);
     const QString folderName = info.completeBaseName() + QStringLiteral("_files");
     const QDir dir = info.absoluteDir();
-    const QString html = toHtml(
-        doc, documentTitle, folderName, [&](const QString& name, const QByteArray& png) {
-            if (!dir.mkpath(folderName))
-                cannotWrite(dir.filePath(folderName), QString());
-            const QString picture = dir.filePath(name);
-            RemoveReplacingLeftovers(picture);
-            if (const QString error = WriteFileReplacing(picture, png); !error.isNull())
-                cannotWrite(picture, error);
-        });
+    const QString html
+        = toHtml(doc, documentTitle, folderName, [&](const QString& name, const QByteArray& png) {
+              if (!dir.mkpath(folderName))
+                  cannotWrite(dir.filePath(folderName), QString());
+              const QString picture = dir.filePath(name);
+              RemoveReplacingLeftovers(picture);
+              if (const QString error = WriteFileReplacing(picture, png); !error.isNull())
+                  cannotWrite(picture, error);
+          });
     RemoveReplacingLeftovers(path);
     if (const QString error = WriteFileReplacing(path, html.toUtf8()); !error.isNull())
         cannotWrite(path, error);

@@ -14,9 +14,10 @@
 #include <cmath>
 
 EReportTemplateDamaged::EReportTemplateDamaged(const QString& path, qint64 line, const QString& why)
-    : Exception(QStringLiteral("The report template %1 is damaged (line %2): %3").arg(path).arg(line).arg(why))
-    , m_path(path)
-    , m_reason(QStringLiteral("line %1: %2").arg(line).arg(why))
+    : Exception(
+        QStringLiteral("The report template %1 is damaged (line %2): %3").arg(path).arg(line).arg(why)),
+      m_path(path),
+      m_reason(QStringLiteral("line %1: %2").arg(line).arg(why))
 {
 }
 
@@ -569,8 +570,8 @@ QString DescribeElement(const QString& xml)
     if (!r.readNextStartElement())
         return QString();
     const QString name = r.attributes().value(QStringLiteral("name")).toString();
-    return QStringLiteral("<%1%2>")
-        .arg(r.qualifiedName().toString(), name.isEmpty() ? QString() : QStringLiteral(" name=\"%1\"").arg(name));
+    return QStringLiteral("<%1%2>").arg(
+        r.qualifiedName().toString(), name.isEmpty() ? QString() : QStringLiteral(" name=\"%1\"").arg(name));
 }
 
 void DescribeUnknown(const ReportUnknownXml& unknown, const QString& owner, QStringList& out)

@@ -419,8 +419,8 @@ QList<RecoveredDocument> TidyStaleReplacingFiles(const QString& folder, const QS
 bool IsRecoveredFileName(const QString& fileName)
 {
     // The mark, a number from the second one on, then the document's extension (if it had one).
-    static const QRegularExpression re(QStringLiteral("_recovered(_[0-9]+)?(\\.[^./]*)?$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral("_recovered(_[0-9]+)?(\\.[^./]*)?$"), QRegularExpression::CaseInsensitiveOption);
     return re.match(fileName).hasMatch();
 }
 

@@ -211,5 +211,6 @@ void TBallonHintVx::Show(QWidget* ACtrl, const QString& AHint, const QString& AH
 
 void InstallTextCutBalloon()
 {
-    SetTextCutNotice([](QWidget* control, const QString& message) { TBallonHintVx::Show(control, message, {}); });
+    SetTextCutNotice(
+        [](QWidget* control, const QString& message) { TBallonHintVx::Show(control, message, {}); });
 }

@@ -517,8 +517,8 @@ void StartOnDamaged(ReportTemplate& tmpl, const EReportTemplateDamaged& damage)
         + Text("designer.damagedStart",
             "The designer can start from the installation's copy of the template or from an empty page. "
             "The damaged file is replaced only when you save.");
-    const int choice
-        = ShowUserDialog(text, Text("designer.caption", "Report designer"), buttons, true, MB_ICONEXCLAMATION);
+    const int choice = ShowUserDialog(
+        text, Text("designer.caption", "Report designer"), buttons, true, MB_ICONEXCLAMATION);
     tmpl.clear();
     if (!copy.isEmpty() && choice == 0)
         tmpl.loadFromFile(copy);

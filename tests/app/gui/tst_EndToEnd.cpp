@@ -732,7 +732,8 @@ private Q_SLOTS:
             if (!f.JvCheckBox1->isChecked())
                 Click(f.JvCheckBox1);
             {
-                auto shift = InstallForScope(KeyState::setProvider, KeyState::Provider([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); }));
+                auto shift = InstallForScope(KeyState::setProvider,
+                    KeyState::Provider([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); }));
                 Click(f.BitBtn3);
             }
             ClickInto(f.ControlOf(QStringLiteral("HAWB")));

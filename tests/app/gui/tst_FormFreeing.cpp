@@ -51,7 +51,8 @@ const QString kGoods = AwbLine("Header_2",
     {QStringLiteral("PCS=2"), QStringLiteral("Weight=10"), QStringLiteral("ChargeableWeight=10"),
         QStringLiteral("RateCharge=3"), QStringLiteral("Total=30")});
 const QString kOther = AwbLine("Header_3", {QStringLiteral("Code=MYA"), QStringLiteral("Price=20")})
-    + AwbLine("Header_3", {QStringLiteral("Code=AWC"), QStringLiteral("Price=30"), QStringLiteral("Agent=0")});
+    + AwbLine(
+        "Header_3", {QStringLiteral("Code=AWC"), QStringLiteral("Price=30"), QStringLiteral("Agent=0")});
 const QString kDim = AwbLine("Header_4",
     {QStringLiteral("Pcs=2"), QStringLiteral("Length=120"), QStringLiteral("Breadth=80"),
         QStringLiteral("Height=100"), QStringLiteral("TW=300")});

@@ -348,7 +348,8 @@ private Q_SLOTS:
         {
             TTab tab(nullptr, p.path()); // the start's tidy-up
             TDocumentFiles documents;
-            QCOMPARE(documents.Recover(tab.AdrData() + QStringLiteral("awb*.kvf")), QList<RecoveredDocument>());
+            QCOMPARE(
+                documents.Recover(tab.AdrData() + QStringLiteral("awb*.kvf")), QList<RecoveredDocument>());
             documents.List(tab.AdrData() + QStringLiteral("awb*.kvf"));
             documents.Save(tab.AdrData() + QStringLiteral("awb1.kvf"),
                 QStringLiteral("Header_1\tIdentification=A2\t\r\n"));

@@ -51,9 +51,9 @@ namespace {
 QString SmallDocument(
     const QString& identification = QStringLiteral("235-1"), const QString& lock = QStringLiteral("0"))
 {
-    return AwbSampleText({QStringLiteral("NameShipper=Žluťoučký kůň"),
-        QStringLiteral("Identification=") + identification, QStringLiteral("Lock=") + lock,
-        QStringLiteral("ppTax=2")});
+    return AwbSampleText(
+        {QStringLiteral("NameShipper=Žluťoučký kůň"), QStringLiteral("Identification=") + identification,
+            QStringLiteral("Lock=") + lock, QStringLiteral("ppTax=2")});
 }
 
 void Focus(QWidget* w)

@@ -414,8 +414,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("mode");
         QTest::newRow("awb print, cut short") << "awb"
                                               << "awb_bcg.fr3" << QByteArray("cut") << int(ttPrint);
-        QTest::newRow("awb reverse side, not XML") << "awb"
-                                                   << "awbreverse.fr3" << QByteArray("Reverse side") << int(ttPreview);
+        QTest::newRow("awb reverse side, not XML")
+            << "awb"
+            << "awbreverse.fr3" << QByteArray("Reverse side") << int(ttPreview);
         QTest::newRow("fbl export, no <report>")
             << "fbl"
             << "FIATA.fr3" << QByteArray("<?xml version='1.0'?>\n<resources/>") << int(ttExportPDF);
@@ -430,7 +431,8 @@ private Q_SLOTS:
         QFETCH(int, mode);
         m_folder->settings([](TAppNG& s) { s.Reverse = true; });
         const QString path = QDir(m_folder->reportsFolder()).filePath(file);
-        TemplateChanged changed(path, [&](const QByteArray& whole) { return damage == "cut" ? whole.left(7000) : damage; });
+        TemplateChanged changed(
+            path, [&](const QByteArray& whole) { return damage == "cut" ? whole.left(7000) : damage; });
         const QByteArray damaged = changed.bytes;
         PrintCapture hook;
         FileDialogAnswers dialog([](const FileDialogRequest&) { return QString(); });
@@ -495,7 +497,8 @@ private Q_SLOTS:
     // read the same.
     void theInstallationsCopiesTravelInTheProgram()
     {
-        const QStringList shipped = QDir(m_folder->reportsFolder()).entryList({QStringLiteral("*.fr3")}, QDir::Files);
+        const QStringList shipped
+            = QDir(m_folder->reportsFolder()).entryList({QStringLiteral("*.fr3")}, QDir::Files);
         QVERIFY(shipped.size() >= 9);
         for (const QString& name : shipped) {
             ReportTemplate copy;
@@ -1212,8 +1215,8 @@ private Q_SLOTS:
         md1.open();
         ReportSamples::FillFbl(md1);
         md1.edit();
-        const QStringList lines{QStringLiteral("Nádražní"), QStringLiteral("Zábrdovice"), QStringLiteral("Komárov"),
-            QStringLiteral("Česko")};
+        const QStringList lines{QStringLiteral("Nádražní"), QStringLiteral("Zábrdovice"),
+            QStringLiteral("Komárov"), QStringLiteral("Česko")};
         for (int i = 0; i < lines.size(); ++i)
             md1.fieldByName(QStringLiteral("Agent_adr%1").arg(i + 1))->setAsString(lines[i]);
         md1.post();
@@ -1264,7 +1267,8 @@ private Q_SLOTS:
             awb.print(ttPrint, false);
             QFAIL("a refused print counted as printed");
         } catch (const EErrorVx& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("The printer ZzRefusingAwb did not accept the print job")),
+            QVERIFY2(e.message().contains(
+                         QStringLiteral("The printer ZzRefusingAwb did not accept the print job")),
                 qPrintable(e.message()));
             QCOMPARE(e.Ikona(), 48); // the warning icon
         }

@@ -450,7 +450,8 @@ private Q_SLOTS:
         if (kind == QLatin1String("pipe")) {
             QCOMPARE(::mkfifo(path.constData(), 0600), 0);
         } else if (kind == QLatin1String("device")) {
-            QCOMPARE(::symlink(ZeroDeviceIn(QFile::encodeName(m_dir.path())).constData(), path.constData()), 0);
+            QCOMPARE(
+                ::symlink(ZeroDeviceIn(QFile::encodeName(m_dir.path())).constData(), path.constData()), 0);
         } else {
             writeAll(m_path, "[S]\r\n");
             QCOMPARE(::truncate(path.constData(), kHuge), 0);

@@ -141,7 +141,8 @@ private Q_SLOTS:
             QStringList({QStringLiteral("author=\"x\""), QStringLiteral("<script>"),
                 QStringLiteral("watermark=\"draft\" (Page1)"), QStringLiteral("<barcode name=\"bcAwb\">"),
                 QStringLiteral("rotation=\"90\" (frxHAWB)"), QStringLiteral("opacity=\"0.5\" (picLogo)"),
-                QStringLiteral("<mask>"), QStringLiteral("dash=\"2 1\" (box1)"), QStringLiteral("<shadow>")}));
+                QStringLiteral("<mask>"), QStringLiteral("dash=\"2 1\" (box1)"),
+                QStringLiteral("<shadow>")}));
 
         // The designer moves a memo: what it does not know goes back into the file unchanged.
         t.findObject(QStringLiteral("frxHAWB"))->rect.moveTop(9);
@@ -151,8 +152,9 @@ private Q_SLOTS:
         QVERIFY(back == t);
         QCOMPARE(back.toXml(), once);
         QVERIFY(once.contains(R"(rotation="90")"));
-        QVERIFY(once.contains(R"(<barcode name="bcAwb" left="5" top="50" kind="code128">[DataSet.&quot;MAWB&quot;])"
-                              R"(<hint lang="cs">Čárový kód</hint></barcode>)"));
+        QVERIFY(once.contains(
+            R"(<barcode name="bcAwb" left="5" top="50" kind="code128">[DataSet.&quot;MAWB&quot;])"
+            R"(<hint lang="cs">Čárový kód</hint></barcode>)"));
         QVERIFY(once.contains(R"(<script lang="pascal">begin end.</script>)"));
         QVERIFY(once.contains(R"(<mask shape="round"/>)"));
         QCOMPARE(back.findObject(QStringLiteral("frxHAWB"))->rect.top(), 9.0);

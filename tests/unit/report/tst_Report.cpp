@@ -491,7 +491,8 @@ private Q_SLOTS:
             QCOMPARE(RenderMemo(box, two), RenderMemo(box, first));
         }
         const QRectF both(10, 10, 80, 0.6 + lineMm * 2.2);
-        QVERIFY(InkExtent(RenderMemo(both, two)).height() > InkExtent(RenderMemo(both, first)).height() * 1.8);
+        QVERIFY(
+            InkExtent(RenderMemo(both, two)).height() > InkExtent(RenderMemo(both, first)).height() * 1.8);
     }
 
     void aLinkedPictureChangedOnDiskIsReadAgain()

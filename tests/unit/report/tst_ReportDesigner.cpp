@@ -56,7 +56,8 @@ void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 
 void TypeText(const QString& text)
 {
     for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(
+            QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 // The designer on the screen with its page focused, as ShowModal leaves it for the clerk.
@@ -334,7 +335,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("Morvane.fr3"));
         QByteArray xml = SampleTemplate().toXml();
         xml.replace("<memo name=\"frxHAWB\"", "<memo rotation=\"90\" name=\"frxHAWB\"");
-        xml.replace("</page>", "<barcode name=\"bcAwb\" left=\"5\" top=\"80\">[DataSet.\"MAWB\"]</barcode></page>");
+        xml.replace(
+            "</page>", "<barcode name=\"bcAwb\" left=\"5\" top=\"80\">[DataSet.\"MAWB\"]</barcode></page>");
         WriteFile(path, xml);
         TModalRunnerScope run([](TFormVx& f) {
             auto& d = static_cast<TfReportDesigner&>(f);
@@ -348,7 +350,8 @@ private Q_SLOTS:
         QVERIFY(DesignReportFile(dir.path(), QStringLiteral("morvane.fr3")));
         const QByteArray saved = FileBytes(path);
         QVERIFY2(saved.contains("rotation=\"90\""), saved.constData());
-        QVERIFY2(saved.contains("<barcode name=\"bcAwb\" left=\"5\" top=\"80\">[DataSet.&quot;MAWB&quot;]</barcode>"),
+        QVERIFY2(saved.contains(
+                     "<barcode name=\"bcAwb\" left=\"5\" top=\"80\">[DataSet.&quot;MAWB&quot;]</barcode>"),
             saved.constData());
         QCOMPARE(SavedObject(path, QStringLiteral("box1")).rect.top(), 41.0);
     }
@@ -392,9 +395,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("objects"); // shown when the designer opens; -1: it does not open
         const QByteArray whole = SampleTemplate().toXml();
-        QTest::newRow("cut short, installation's copy") << whole.left(200) << QStringLiteral("Installation's copy") << 2;
-        QTest::newRow("not XML, empty page") << QByteArray("Hello, world") << QStringLiteral("Empty page") << 0;
-        QTest::newRow("no <report>, back") << QByteArray("<?xml version='1.0'?><resources/>") << QStringLiteral("&Back") << -1;
+        QTest::newRow("cut short, installation's copy")
+            << whole.left(200) << QStringLiteral("Installation's copy") << 2;
+        QTest::newRow("not XML, empty page")
+            << QByteArray("Hello, world") << QStringLiteral("Empty page") << 0;
+        QTest::newRow("no <report>, back")
+            << QByteArray("<?xml version='1.0'?><resources/>") << QStringLiteral("&Back") << -1;
     }
     void damagedTemplateStartsFromTheInstallationsCopy()
     {

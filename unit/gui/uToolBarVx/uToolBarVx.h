@@ -403,4 +403,3 @@ private:
 // the last command chosen from its menus.
 extern TToolBarVx* MainMenuToolBar;
 extern QString LastMenuItemName;
-

@@ -353,9 +353,8 @@ private Q_SLOTS:
     {
         MemTable list({FieldDef("Id", ftInteger), FieldDef("Name", ftString, 20),
             FieldDef("Shown", ftString, 20, fkCalculated)});
-        list.onCalcFields = [](DataSet& ds) {
-            ds.fieldByName("Shown")->setAsString(ds.fieldByName("Name")->asString());
-        };
+        list.onCalcFields
+            = [](DataSet& ds) { ds.fieldByName("Shown")->setAsString(ds.fieldByName("Name")->asString()); };
         list.open();
         list.appendRecord({Value(1), Value(QStringLiteral("Alfa"))});
         list.appendRecord({Value(2), Value(QStringLiteral("Beta"))});
