@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <csignal>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Counts the exception dialogs and closes them with OK.
@@ -105,6 +107,55 @@ private Q_SLOTS:
         QCOMPARE(Tab, nullptr);
         QCOMPARE(TFormVx::MainForm(), nullptr);
         QVERIFY(!ApplicationObject::instance()->hasExceptionEvents());
+    }
+
+    void plantedFilesInTheProgramFolderStopNothing_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("settings file a pipe") << QStringLiteral("KavrelApp.ini") << true;
+        QTest::newRow("form-state file a pipe") << QStringLiteral("FS.ini") << false;
+        QTest::newRow("template a pipe") << QStringLiteral("reports/awb.fr3") << false;
+    }
+
+    // A pipe where the program reads a file of its folder lets the program start and end. One
+    // in place of the settings file is told once, and the run goes on with the default
+    // settings and leaves the pipe where it is.
+    void plantedFilesInTheProgramFolderStopNothing()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, told);
+        ProgramFolderFixture folder;
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("reports")));
+        folder.writeFile(
+            QStringLiteral("reports/fbl.fr3"), "<?xml version=\"1.0\"?>\n<report version=\"1\"/>\n");
+        const QByteArray path = QFile::encodeName(folder.path() + planted);
+        QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+        ExceptionDialogs dialogs;
+        DialogAnswerer boxes;
+        if (told)
+            boxes.answer(QStringLiteral("The program runs on its default settings"), QStringLiteral("OK"));
+        TMainBlockOptions options;
+        options.ProgramFolder = folder.path();
+        bool sawMainWindow = false;
+        options.OnMainWindow = [&](TfAwbSezn& w) {
+            sawMainWindow = true;
+            QCOMPARE(Tab->AppNG(), TAppNG{});
+            QCOMPARE(Tab->AdrData(), folder.path() + QStringLiteral("data") + QDir::separator());
+            QTimer::singleShot(0, &w, [&w] { w.Button1->click(); });
+        };
+        QCOMPARE(RunMainBlock(*ApplicationObject::instance(), options), 0);
+        QVERIFY(sawMainWindow);
+        QVERIFY(boxes.done());
+        QCOMPARE(boxes.shown().size(), told ? 1 : 0);
+        if (told)
+            QVERIFY2(boxes.shown()[0].text.startsWith(QStringLiteral("Unable to read ") + folder.ini()),
+                qPrintable(boxes.shown()[0].text));
+        QVERIFY(dialogs.messages.isEmpty());
+        struct stat st { };
+        QCOMPARE(::lstat(path.constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QVERIFY(!ApplicationObject::instance()->terminated());
     }
 
     void exceptionAfterTheStartIsShownAndTheProgramGoesOn()
