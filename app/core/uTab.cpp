@@ -181,15 +181,12 @@ TTab::TTab(QObject* owner, const QString& programFolder)
     try {
         MakeFolders();
         const QString iniName = FAppDir + QStringLiteral("KavrelApp.ini");
-        FIniApp = std::make_unique<IniFile>(iniName);
-        if (ApplyCodePageSetting(*FIniApp))
-            FIniApp = std::make_unique<IniFile>(iniName); // its texts are in that code page too
         FFormStateFile = FAppDir + QStringLiteral("FS.ini");
         // What writes killed at the last run left beside the two files.
-        RemoveReplacingLeftovers(FIniApp->fileName());
+        RemoveReplacingLeftovers(iniName);
         RemoveReplacingLeftovers(FFormStateFile);
         TidyLeftovers(FAppDir + QStringLiteral("reports"), QStringLiteral("*.fr3"), LeftoverPolicy::Remove);
-        ReadIni();
+        ReadSettingsOrDefaults(iniName);
         ChooseReportResources();
     } catch (...) {
         Tab = nullptr;
@@ -232,8 +229,28 @@ void TTab::ChooseReportResources()
         loader(FReportResourceFolder);
 }
 
+void TTab::ReadSettingsOrDefaults(const QString& iniName)
+{
+    FIniApp = std::make_unique<IniFile>(iniName);
+    try {
+        if (ApplyCodePageSetting(*FIniApp))
+            FIniApp = std::make_unique<IniFile>(iniName); // its texts are in that code page too
+        ReadIni();
+    } catch (const EInOutError& e) {
+        // A pipe, device, folder, oversized or forbidden file in its place: the program still
+        // works, on its defaults, and leaves the file to whoever can mend it.
+        FDefaultSettingsNotice = e.message()
+            + QStringLiteral(
+                "\r\n\r\nThe program runs on its default settings and does not change that file.");
+        FAppNG = FAppNGRead = TAppNG{};
+        ReportRecipient = FAppNG.Support_Email;
+    }
+}
+
 void TTab::ReadIni()
 {
+    if (!FDefaultSettingsNotice.isEmpty())
+        return;
     // One version of the file for every key, even while another program replaces it.
     const IniFile::Batch snapshot(*FIniApp);
     const IniFile& ini = *FIniApp;
@@ -257,6 +274,12 @@ void TTab::WriteIni()
     IniFile& ini = *FIniApp;
     const TAppNG& a = FAppNG;
     const TAppNG& was = FAppNGRead;
+    if (!FDefaultSettingsNotice.isEmpty())
+        RaiseErrorVx(
+            QStringLiteral("The settings were not saved: the settings file %1 cannot be read, so the "
+                           "program runs on its default settings and does not change that file.")
+                .arg(QDir::toNativeSeparators(ini.fileName())),
+            IkonaInformation);
     try {
         // Starts from the file as it is now and writes what changed since it was read (and what
         // the file lacks), so that another program's settings saved meanwhile stay; one

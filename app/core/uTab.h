@@ -51,7 +51,9 @@ public:
     // Makes the data and settings folders, opens "KavrelApp.ini", takes the documents' code page
     // from it ("CodePage" in [setApp], else the locale's), reads the settings, names
     // "FS.ini" and loads the report engine's resource files. Raises EAssertionFailed when the
-    // data folder can neither be found nor made, or the resource folder does not exist.
+    // data folder can neither be found nor made, or the resource folder does not exist. A
+    // settings file that is there but cannot be read leaves the run on the default settings
+    // (see DefaultSettingsNotice).
     // programFolder (with a trailing separator) is the folder of the program's own file
     // unless a caller names another.
     explicit TTab(QObject* owner = QCoreApplication::instance(), const QString& programFolder = {});
@@ -66,6 +68,10 @@ public:
     // The settings file "KavrelApp.ini"; every read and write goes straight to the file.
     IniFile& IniApp() const { return *FIniApp; }
     const TAppNG& AppNG() const { return FAppNG; }
+    // Empty when the settings were read at creation. Otherwise the run is on the default
+    // settings and never writes the settings file, so that nothing in it is lost; this is the
+    // text that tells the clerk so, naming the file.
+    const QString& DefaultSettingsNotice() const { return FDefaultSettingsNotice; }
     void SetAppNG(const TAppNG& value) { FAppNG = value; }
     // The form-state file: program folder + "FS.ini".
     const QString& FormStateFile() const { return FFormStateFile; }
@@ -73,11 +79,12 @@ public:
     const QString& ReportResourceFolder() const { return FReportResourceFolder; }
 
     // Loads AppNG (and "DataDir") from the settings file and sets the bug-report recipient.
+    // A run on the default settings keeps them.
     void ReadIni();
     // Stores AppNG into the settings file as one replacement of the file: the values that
     // differ from the ones last read (and keys the file lacks); the file's other values, saved
     // by another program meanwhile, are kept. A write the file refuses becomes an EErrorVx and
-    // leaves the file as it was.
+    // leaves the file as it was; so does every save of a run on the default settings.
     void WriteIni();
 
     // Loads the report engine's resource files of a folder into its table. The program's
@@ -89,6 +96,7 @@ public:
 private:
     void MakeFolders();
     void ChooseReportResources();
+    void ReadSettingsOrDefaults(const QString& iniName);
 
     QString FAppDir;
     QString FAdrData;
@@ -96,6 +104,7 @@ private:
     std::unique_ptr<IniFile> FIniApp;
     TAppNG FAppNG;
     TAppNG FAppNGRead; // the record as last read from the file or written to it
+    QString FDefaultSettingsNotice;
     QString FFormStateFile;
     QString FReportResourceFolder;
 };

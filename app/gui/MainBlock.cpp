@@ -73,6 +73,9 @@ int RunMainBlock(ApplicationObject& App, const TMainBlockOptions& Options)
         return 0;
     }
     ExceptionHandler->FTerminateOnError = false;
+    // Told once: the run goes on with the default settings and leaves the settings file alone.
+    if (!tab->DefaultSettingsNotice().isEmpty())
+        ShowMessageBox(tab->DefaultSettingsNotice(), MB_ICONEXCLAMATION);
 
     std::unique_ptr<TfAwbSezn> mainWindow;
     try {

@@ -404,7 +404,8 @@ void TfAwbSezn::FormCreate()
 {
     Label1->setText(QStringLiteral("Version ") + ProgramVersionText());
     Label3->setText(Tab ? Tab->AppNG().Support_Email : QString());
-    if (Tab)
+    // A run on the default settings neither reads nor writes the settings file.
+    if (Tab && Tab->DefaultSettingsNotice().isEmpty())
         PageControl1->setCurrentIndex(Tab->IniApp().readInteger(SectionApp, KeyActivePage, 0));
 
     DBNavigatorVx1->OnClickInsert = [this](QObject*) { DBNavigatorVx1ClickInsert(); };
@@ -448,7 +449,7 @@ void TfAwbSezn::DoClose(TCloseAction& Action)
 {
     TFormVx::DoClose(Action);
     try {
-        if (Tab)
+        if (Tab && Tab->DefaultSettingsNotice().isEmpty())
             Tab->IniApp().writeInteger(SectionApp, KeyActivePage, PageControl1->currentIndex());
     } catch (...) {
         WithException(std::current_exception(),

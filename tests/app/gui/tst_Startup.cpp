@@ -14,6 +14,7 @@
 #include "uAwbSpol.h"
 #include "uExceptDlgAWB.h"
 #include "uTab.h"
+#include "ZeroDevice.h"
 #include "report/ReportResources.h"
 
 #include <QLabel>
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,6 +108,66 @@ private Q_SLOTS:
         QCOMPARE(Tab, nullptr);
         QCOMPARE(TFormVx::MainForm(), nullptr);
         QVERIFY(!ApplicationObject::instance()->hasExceptionEvents());
+    }
+
+    void plantedFilesInTheProgramFolderStopNothing_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("pipe"); // else a link to a device
+        QTest::addColumn<bool>("told");
+        QTest::newRow("settings file a pipe") << QStringLiteral("KavrelApp.ini") << true << true;
+        QTest::newRow("settings file a link to a device") << QStringLiteral("KavrelApp.ini") << false << true;
+        QTest::newRow("form-state file a pipe") << QStringLiteral("FS.ini") << true << false;
+        QTest::newRow("template a pipe") << QStringLiteral("reports/awb.fr3") << true << false;
+        QTest::newRow("template a link to a device") << QStringLiteral("reports/awb.fr3") << false << false;
+        QTest::newRow("document a link to a device") << QStringLiteral("data/awbZ.kvf") << false << false;
+    }
+
+    // A pipe or a link to a device where the program reads a file of its folders lets the
+    // program start, list and end. One in place of the settings file is told once, and the run
+    // goes on with the default settings and leaves it where it is.
+    void plantedFilesInTheProgramFolderStopNothing()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, pipe);
+        QFETCH(bool, told);
+        ProgramFolderFixture folder;
+        for (const char* sub : {"reports", "data"})
+            QVERIFY(QDir(folder.path()).mkpath(QString::fromLatin1(sub)));
+        folder.writeFile(
+            QStringLiteral("reports/fbl.fr3"), "<?xml version=\"1.0\"?>\n<report version=\"1\"/>\n");
+        const QByteArray path = QFile::encodeName(folder.path() + planted);
+        if (pipe)
+            QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+        else
+            QCOMPARE(
+                ::symlink(ZeroDeviceIn(QFile::encodeName(folder.dir.path())).constData(), path.constData()),
+                0);
+        ExceptionDialogs dialogs;
+        DialogAnswerer boxes;
+        if (told)
+            boxes.answer(QStringLiteral("The program runs on its default settings"), QStringLiteral("OK"));
+        TMainBlockOptions options;
+        options.ProgramFolder = folder.path();
+        bool sawMainWindow = false;
+        options.OnMainWindow = [&](TfAwbSezn& w) {
+            sawMainWindow = true;
+            QCOMPARE(Tab->AppNG(), TAppNG{});
+            QCOMPARE(Tab->AdrData(), folder.path() + QStringLiteral("data") + QDir::separator());
+            QTimer::singleShot(0, &w, [&w] { w.Button1->click(); });
+        };
+        QCOMPARE(RunMainBlock(*ApplicationObject::instance(), options), 0);
+        QVERIFY(sawMainWindow);
+        QVERIFY(boxes.done());
+        QCOMPARE(boxes.shown().size(), told ? 1 : 0);
+        if (told)
+            QVERIFY2(boxes.shown()[0].text.startsWith(QStringLiteral("Unable to read ") + folder.ini()),
+                qPrintable(boxes.shown()[0].text));
+        QVERIFY(dialogs.messages.isEmpty());
+        struct stat st { };
+        QCOMPARE(::lstat(path.constData(), &st), 0);
+        QVERIFY(pipe ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+        QVERIFY(!ApplicationObject::instance()->terminated());
     }
 
     void exceptionAfterTheStartIsShownAndTheProgramGoesOn()

@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Replaces the system's printer list for one test.
@@ -104,6 +106,38 @@ private Q_SLOTS:
         QVERIFY(dlg.done());
         QCOMPARE(tab.AppNG().DefPrinterName, QStringLiteral("Office"));
         QVERIFY(p.iniText().contains("DefPrinterName=Office"));
+    }
+
+    // A run on the default settings (its settings file a pipe) refuses the dialog's save with
+    // the file's name and the dialog stays open; the pipe is left where it is.
+    void saveOfARunOnDefaultsIsRefused()
+    {
+        ProgramFolderFixture p;
+        const QByteArray path = QFile::encodeName(p.ini());
+        QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+        TTab tab(nullptr, p.path());
+        QVERIFY(!tab.DefaultSettingsNotice().isEmpty());
+        PrinterListScope printers({QStringLiteral("Lab"), QStringLiteral("Office")}, 0);
+        DialogAnswerer dlg;
+        dlg.answer(QStringLiteral("Save settings?"), QStringLiteral("&Yes"));
+        dlg.answer(QStringLiteral("The settings were not saved"), QStringLiteral("OK"));
+        bool stayedOpen = false;
+        TModalRunnerScope run([&stayedOpen](TFormVx& f) {
+            auto& d = static_cast<TfParSys&>(f);
+            d.cbPrintersDokl->setCurrentIndex(1);
+            QTest::mouseClick(d.BitBtn2, Qt::LeftButton); // Yes: refused
+            stayedOpen = d.isVisible();
+            QTest::mouseClick(d.BitBtn2, Qt::LeftButton); // the run keeps them: nothing to ask
+        });
+        TfParSys d;
+        d.ShowModal();
+        QVERIFY(dlg.done());
+        QVERIFY(stayedOpen);
+        QVERIFY2(
+            dlg.shown()[1].text.contains(QDir::toNativeSeparators(p.ini())), qPrintable(dlg.shown()[1].text));
+        struct stat st { };
+        QCOMPARE(::lstat(path.constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     // The factor edit itself refuses a factor outside its range: leaving it shows the range

@@ -2,6 +2,7 @@
 
 #include "FileAccessLimits.h"
 #include "ProgramFolderFixture.h"
+#include "ZeroDevice.h"
 #include "TestLocales.h"
 #include "SeamScope.h"
 #include "SysUtilsVx.h"
@@ -17,6 +18,9 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -440,27 +444,80 @@ private Q_SLOTS:
         QCOMPARE(r.count(), 1); // the other two files are not in the program folder
     }
 
-    // A settings file that cannot be read is reported, and the settings dialog's save does not
-    // replace it with the few settings the program holds.
-    void unreadableSettingsFileIsReportedAndKept()
+    void unreadableSettingsFileLeavesTheRunOnDefaultsAndIsKept_data()
     {
+        QTest::addColumn<QString>("odd");
+        for (const char* odd :
+            {"write-only", "no access", "pipe", "link to a device", "folder", "over the size cap"})
+            QTest::newRow(odd) << QString::fromLatin1(odd);
+    }
+
+    // A settings file that cannot be read (changed by hand since a start, or there at the start)
+    // is reported with its name. The start goes on with the default settings, and no save of
+    // that run, nor of a run that read it earlier, replaces the file with the few settings the
+    // program holds.
+    void unreadableSettingsFileLeavesTheRunOnDefaultsAndIsKept()
+    {
+        QFETCH(QString, odd);
         ProgramFolder p;
-        TTab tab(nullptr, p.path());
-        const QByteArray original("[setApp]\r\nagent_company=ACME\r\nTiskKopie=4\r\n");
-        p.writeFile(QStringLiteral("KavrelApp.ini"), original); // changed by hand since the start
-        QFile::setPermissions(p.ini(), QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
-        QFile::setPermissions(p.dir.path(),
-            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::WriteOther
-                | QFile::ExeOther);
+        TTab earlier(nullptr, p.path());
+        const QByteArray path = QFile::encodeName(p.ini());
+        const QByteArray original("[setApp]\r\nagent_company=ACME\r\nTiskKopie=4\r\nDataDir=elsewhere\r\n");
+        const bool regular = odd == QLatin1String("write-only") || odd == QLatin1String("no access")
+            || odd == QLatin1String("over the size cap");
+        if (regular) {
+            p.writeFile(QStringLiteral("KavrelApp.ini"), original);
+            if (odd == QLatin1String("over the size cap"))
+                QCOMPARE(::truncate(path.constData(), off_t(9) << 20), 0); // sparse
+            else
+                QCOMPARE(::chmod(path.constData(), odd == QLatin1String("write-only") ? 0222 : 0000), 0);
+        } else if (odd == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(path.constData(), 0666), 0);
+        } else if (odd == QLatin1String("link to a device")) {
+            QCOMPARE(
+                ::symlink(ZeroDeviceIn(QFile::encodeName(p.dir.path())).constData(), path.constData()), 0);
+        } else {
+            QVERIFY(QDir().mkdir(p.ini()));
+        }
+        QCOMPARE(::chmod(QFile::encodeName(p.dir.path()).constData(), 0777), 0);
+        struct stat before { };
+        QCOMPARE(::lstat(path.constData(), &before), 0);
         {
             UnprivilegedFileAccess ordinaryUser;
-            QVERIFY_THROWS_EXCEPTION(EInOutError, TTab(nullptr, p.path()));
-            QVERIFY_THROWS_EXCEPTION(EInOutError, tab.ReadIni());
+            QVERIFY_THROWS_EXCEPTION(EInOutError, earlier.ReadIni());
+            earlier.SetAppNG(SampleSettings());
+            QVERIFY_THROWS_EXCEPTION(EErrorVx, earlier.WriteIni());
+
+            TTab tab(nullptr, p.path());
+            const QString notice = tab.DefaultSettingsNotice();
+            QVERIFY2(notice.startsWith(QStringLiteral("Unable to read ") + p.ini()), qPrintable(notice));
+            QVERIFY2(notice.endsWith(QStringLiteral("The program runs on its default settings and does not "
+                                                    "change that file.")),
+                qPrintable(notice));
+            QCOMPARE(tab.AppNG(), TAppNG{});
+            QCOMPARE(tab.AdrData(), p.path() + QStringLiteral("data") + QDir::separator());
+            tab.ReadIni();
+            QCOMPARE(tab.AppNG(), TAppNG{});
             tab.SetAppNG(SampleSettings());
-            QVERIFY_THROWS_EXCEPTION(EErrorVx, tab.WriteIni());
+            try {
+                tab.WriteIni();
+                QFAIL("the settings were saved");
+            } catch (const EErrorVx& e) {
+                QCOMPARE(e.message(),
+                    QStringLiteral("The settings were not saved: the settings file %1 cannot be read, so the "
+                                   "program runs on its default settings and does not change that file.")
+                        .arg(QDir::toNativeSeparators(p.ini())));
+            }
         }
-        QFile::setPermissions(p.ini(), QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(p.iniText(), original);
+        struct stat after { };
+        QCOMPARE(::lstat(path.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_size, before.st_size);
+        if (regular) {
+            QCOMPARE(::chmod(path.constData(), 0600), 0);
+            QVERIFY(p.iniText().startsWith(original));
+        }
     }
 
     void refusedWriteBecomesAUserError()
