@@ -4,7 +4,7 @@
 #include "DisplayLossGuard.h"
 #include "AppUtilsVx.h"
 #include "uDBGridVxBalloon.h"
-#include "MainBlockQuit.h"
+#include "QuitRequest.h"
 #include "SynaUtilsVxGui.h"
 #include "SysUtilsVxGui.h"
 #include "ReportWindows.h"

@@ -2,7 +2,7 @@
 
 #include "gui/FormStateStore.h"
 #include "uTab.h"
-#include "uTabPagerStyler.h"
+#include "OfficePagerStyler.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -10,7 +10,7 @@
 #include "uFbl.h"
 #include "uTab.h"
 #include "uTabForms.h"
-#include "uTabPagerStyler.h"
+#include "OfficePagerStyler.h"
 
 #include <QTabBar>
 #include <QTabWidget>

@@ -6,7 +6,7 @@
 #include "DialogAnswerer.h"
 #include "FileUtilsVx.h"
 #include "MainBlock.h"
-#include "MainBlockQuit.h"
+#include "QuitRequest.h"
 #include "PrintCapture.h"
 #include "ProgramFolderFixture.h"
 #include "ReportProgramFolder.h"

@@ -1,4 +1,4 @@
-#include "MainBlockQuit.h"
+#include "QuitRequest.h"
 
 #include "OpenDocuments.h"
 #include "uExceptDlgVx.h"

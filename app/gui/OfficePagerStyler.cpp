@@ -1,4 +1,4 @@
-#include "uTabPagerStyler.h"
+#include "OfficePagerStyler.h"
 
 #include <QApplication>
 #include <QLinearGradient>
