@@ -1,6 +1,7 @@
 // The program starts with its main window minimized also under an X11 window manager that reads
-// the window's first hints (openbox): the window manager reports the window as iconic. The
-// program runs in a child process of this test on a private X server with openbox.
+// the window's first hints (openbox): the window manager reports the window as iconic, and the
+// program ends on SIGTERM by itself. The program runs in a child process of this test on a
+// private X server with openbox.
 #include "MainBlock.h"
 
 #include "ProgramFolderFixture.h"
@@ -158,6 +159,9 @@ private Q_SLOTS:
         const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
         QVERIFY2(!xvfb.isEmpty() && !openbox.isEmpty() && !xprop.isEmpty(),
             "Xvfb, openbox and xprop are installed by tools/setup.sh");
+        // The program's folder outlives the program: a program that lost its folder would ask
+        // about its settings not saved when it is told to end.
+        ProgramFolderFixture folder;
         Running server("Xvfb");
         Running manager("openbox");
         Running program("the program");
@@ -185,21 +189,20 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), name);
         manager.process.setProcessEnvironment(env);
-        manager.process.start(openbox, {});
+        // Openbox announces itself on the root window before it has set itself up. A window
+        // mapped in that span can stay in openbox's own event queue, unmanaged, until some other
+        // event reaches openbox: the program starts once openbox runs its start-up command,
+        // after its set-up.
+        const QByteArray ready("openbox is ready");
+        manager.process.start(
+            openbox, {QStringLiteral("--startup"), QStringLiteral("echo ") + QString::fromLatin1(ready)});
         QVERIFY(manager.process.waitForStarted(20000));
         report.step(QStringLiteral("openbox started"));
-        // The window manager is in charge once it announces itself on the root window.
-        QVERIFY2(WaitFor(
-                     [&] {
-                         return Xprop(xprop, env,
-                             {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                             .contains(QLatin1String("window id"));
-                     },
-                     {&server, &manager}, 60000),
-            "openbox did not announce itself on the root window");
-        report.step(QStringLiteral("openbox announced itself"));
+        QVERIFY2(WaitFor([&] { return manager.process.peek(1 << 16).contains(ready); }, {&server, &manager},
+                     60000),
+            "openbox did not finish its start");
+        report.step(QStringLiteral("openbox is ready"));
 
-        ProgramFolderFixture folder;
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QString::fromLatin1(ChildVariable), folder.path());
         program.process.setProcessEnvironment(env);
@@ -224,11 +227,16 @@ private Q_SLOTS:
                     return state.contains(QLatin1String("window state: Iconic"));
                 },
                 {&server, &manager, &program}, 60000),
-            qPrintable(QStringLiteral("the window is not iconic: ") + state));
+            qPrintable(QStringLiteral("the window is not iconic: ") + state + QStringLiteral(", its hints: ")
+                + Xprop(xprop, env, {QStringLiteral("-id"), window, QStringLiteral("WM_HINTS")})));
         report.step(QStringLiteral("the window is iconic"));
 
-        // Ended in order, the server leaves neither its lock file nor its socket behind.
+        // Told to end, the program ends by itself, with nothing to ask.
         program.stop();
+        QVERIFY2(program.process.exitStatus() == QProcess::NormalExit && program.process.exitCode() == 0,
+            qPrintable(QStringLiteral("the program on SIGTERM: ") + program.state()));
+        report.step(QStringLiteral("the program ended"));
+        // Ended in order, the server leaves neither its lock file nor its socket behind.
         manager.stop();
         server.stop();
         QCOMPARE(server.process.exitStatus(), QProcess::NormalExit);
