@@ -134,7 +134,9 @@ void TQuitRequest::Step()
         return;
     if (QWidget* modal = QApplication::activeModalWidget()) {
         // A form asks its question; a message box is the clerk's to answer first.
-        if (auto* form = qobject_cast<TFormVx*>(modal); form && !IsMessageBox(form) && !form->close()) {
+        auto* form = qobject_cast<TFormVx*>(modal);
+        m_waitsForAnswer = !form || IsMessageBox(form);
+        if (!m_waitsForAnswer && !form->close()) {
             Finish(true); // the clerk kept the form open: no quit
             return;
         }
@@ -151,6 +153,7 @@ void TQuitRequest::Step()
 void TQuitRequest::Finish(bool kept)
 {
     m_pending = false;
+    m_waitsForAnswer = false;
     m_kept = kept;
     if (m_waiting)
         m_waiting->quit();

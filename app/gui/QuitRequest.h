@@ -41,6 +41,9 @@ public:
     // Starts closing (nothing more when it is already under way).
     void Request();
     bool Pending() const { return m_pending; }
+    // The request has come to an open message box (or another modal window that is no form) and
+    // waits for the clerk's answer before it goes on.
+    bool WaitsForAnswer() const { return m_pending && m_waitsForAnswer; }
     // The session manager's save request: closes as Request does and returns when the clerk has
     // answered every question. Without leave to ask, what the open forms hold is kept as
     // recovered documents instead, and nothing closes.
@@ -55,6 +58,7 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     QTimer m_next;
     bool m_pending = false;
+    bool m_waitsForAnswer = false;
     bool m_kept = false; // the last request ended with a form the clerk kept open
     QEventLoop* m_waiting = nullptr; // CommitData's wait for the answers
 };

@@ -277,8 +277,8 @@ private Q_SLOTS:
                 return;
             signalled = true;
             ::kill(::getpid(), SIGTERM);
-            QTRY_VERIFY(run.quit.Pending());
-            QTest::qWait(300);
+            // The request has come to the box and waits for the answer, the box still up.
+            QTRY_VERIFY(run.quit.WaitsForAnswer());
             leftOpen = info.window->isVisible() && run.quit.Pending() && !run.ended;
         });
         if (box == QLatin1String("warning")) {
