@@ -6,6 +6,7 @@
 
 #include "FileUtilsVx.h"
 #include "PrivateXServer.h"
+#include "ProgramChild.h"
 #include "ProgramFolderFixture.h"
 #include "SysUtilsVxGui.h"
 #include "uAwb.h"
@@ -30,30 +31,24 @@ const QString Typed = QStringLiteral("ACC-777 lost?");
 // written on the output once the text is in the edit (not yet stored in its field).
 int ChildMain(int argc, char** argv)
 {
-    ApplicationObject app(argc, argv);
-    InstallSysUtilsVxGuiHooks();
-    InitApplication(app);
-    TMainBlockOptions options;
-    options.ProgramFolder = qEnvironmentVariable(ChildVariable);
-    QTimer typing;
-    options.OnMainWindow = [&typing](TfAwbSezn& w) {
+    return RunProgramChild(argc, argv, ChildVariable, [](TfAwbSezn& w) {
         QTimer::singleShot(0, &w, [&w] { w.DBNavigatorVx1ClickInsert(); });
-        typing.setInterval(20);
-        QObject::connect(&typing, &QTimer::timeout, [&typing] {
+        auto* typing = new QTimer(&w);
+        typing->setInterval(20);
+        QObject::connect(typing, &QTimer::timeout, [typing] {
             auto* form = qobject_cast<TfAwb*>(QApplication::activeModalWidget());
             auto* edit = form ? qobject_cast<QLineEdit*>(form->ControlOf(QStringLiteral("Identification")))
                               : nullptr;
             if (!edit || !edit->isVisible())
                 return;
-            typing.stop();
+            typing->stop();
             edit->setFocus();
             QTest::keyClicks(edit, Typed);
             std::printf("typed\n");
             std::fflush(stdout);
         });
-        typing.start();
-    };
-    return RunMainBlock(app, options);
+        typing->start();
+    });
 }
 
 // Stops a helper process of the test however the test ends.

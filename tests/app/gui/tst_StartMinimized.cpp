@@ -3,6 +3,7 @@
 // program ends on SIGTERM by itself. The program runs in a child process of this test on a
 // private X server with openbox.
 #include "MainBlock.h"
+#include "ProgramChild.h"
 
 #include "ProgramFolderFixture.h"
 #include "SysUtilsVxGui.h"
@@ -26,16 +27,10 @@ const char* const ChildVariable = "KV_START_MINIMIZED_CHILD";
 // The child: the program's start with its main window's X11 id on the first output line.
 int ChildMain(int argc, char** argv)
 {
-    ApplicationObject app(argc, argv);
-    InstallSysUtilsVxGuiHooks();
-    InitApplication(app);
-    TMainBlockOptions options;
-    options.ProgramFolder = qEnvironmentVariable(ChildVariable);
-    options.OnMainWindow = [](TfAwbSezn& w) {
+    return RunProgramChild(argc, argv, ChildVariable, [](TfAwbSezn& w) {
         std::printf("%llu\n", static_cast<unsigned long long>(w.winId()));
         std::fflush(stdout);
-    };
-    return RunMainBlock(app, options);
+    });
 }
 
 // A helper process of the test (the X server, the window manager, the program), stopped however
